@@ -83,7 +83,10 @@ public:
     // --- Display lists ------------------------------------------------------
     // Shows the list in RAM_DL: it becomes the front copy, and RAM_DL and the
     // back copy both hold the list shown before. Counts a change unless the
-    // new list shows the same as the old one.
+    // new list shows the same as the old one, and resets the swap polling
+    // counts. Takes no lock: the frame loop calls it holding the frame lock;
+    // the register writes that swap take that lock themselves (so they must
+    // never be made by a thread that holds it).
     void swap();
     // The 2048 words currently shown.
     uint32_t* displayList() { return m_lists[m_front.load(std::memory_order_acquire)].data(); }
