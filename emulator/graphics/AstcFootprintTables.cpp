@@ -1,6 +1,6 @@
-#include "AstcFootprintTables.h"
+#include "graphics/AstcFootprintTables.h"
 
-#include "AstcIntegerSequence.h"
+#include "graphics/AstcIntegerSequence.h"
 
 namespace qb2xxemu {
 

@@ -1,4 +1,4 @@
-#include "AstcIntegerSequence.h"
+#include "graphics/AstcIntegerSequence.h"
 
 #include <array>
 

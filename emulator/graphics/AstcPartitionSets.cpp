@@ -1,4 +1,4 @@
-#include "AstcPartitionSets.h"
+#include "graphics/AstcPartitionSets.h"
 
 namespace qb2xxemu {
 

@@ -1,8 +1,8 @@
-#include "AstcTables.h"
+#include "graphics/AstcTables.h"
 
-#include "AstcFootprintTables.h"
-#include "AstcIntegerSequence.h"
-#include "AstcPartitionSets.h"
+#include "graphics/AstcFootprintTables.h"
+#include "graphics/AstcIntegerSequence.h"
+#include "graphics/AstcPartitionSets.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "AstcUnquantisation.h"
+#include "graphics/AstcUnquantisation.h"
 
-#include "AstcIntegerSequence.h"
+#include "graphics/AstcIntegerSequence.h"
 
 namespace qb2xxemu {
 

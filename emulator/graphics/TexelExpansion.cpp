@@ -1,4 +1,4 @@
-#include "TexelExpansion.h"
+#include "graphics/TexelExpansion.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "AstcBlockFields.h"
-#include "AstcDecoder.h"
-#include "AstcFootprintTables.h"
-#include "AstcIntegerSequence.h"
-#include "AstcPartitionSets.h"
-#include "AstcTables.h"
-#include "AstcTexelBlock.h"
-#include "AstcUnquantisation.h"
+#include "graphics/AstcBlockFields.h"
+#include "graphics/AstcDecoder.h"
+#include "graphics/AstcFootprintTables.h"
+#include "graphics/AstcIntegerSequence.h"
+#include "graphics/AstcPartitionSets.h"
+#include "graphics/AstcTables.h"
+#include "graphics/AstcTexelBlock.h"
+#include "graphics/AstcUnquantisation.h"
 
 #include <gtest/gtest.h>
 
