@@ -1,0 +1,548 @@
+#include "core/Memory.h"
+
+#include "core/BuiltinImages.h"
+#include "core/FlashDevice.h"
+#include "core/System.h"
+#include "core/ThreadState.h"
+#include "core/Touch.h"
+#include "platform/CurrentThread.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace qb2xxemu {
+
+namespace {
+
+// Registers without a name of their own that still have a reset value, by
+// their third-generation address.
+constexpr uint32_t STORED_ONLY_0x302028 = 0x302028;
+constexpr uint32_t STORED_ONLY_0x3020A0 = 0x3020A0;
+constexpr uint32_t STORED_ONLY_0x302558 = 0x302558;
+constexpr uint32_t STORED_ONLY_0x30257C = 0x30257C;
+constexpr uint32_t STORED_ONLY_0x309028 = 0x309028;
+constexpr uint32_t FIRST_GENERATION_0x102424 = 0x102424; // 0x302028 there
+
+// The coprocessor counts changes and polls below this address.
+constexpr uint32_t COPROCESSOR_REGISTER_LIMIT = 0x309000;
+// Reads below this address are reads of general memory for the media count.
+constexpr uint32_t GENERAL_MEMORY_LIMIT = 0x300000;
+// Registers lie within this many bytes of the register area's start.
+constexpr uint32_t REGISTER_SPAN = 0x600;
+
+// Display-list entries that make an identical list still count as changed.
+constexpr uint32_t DL_CALL = 29;
+constexpr uint32_t DL_JUMP = 30;
+constexpr uint32_t DL_RETURN = 36;
+
+const ChipMap& mapForMode(int mode)
+{
+    Generation generation;
+    if (!ChipMap::generationForMode(mode, generation))
+        throw std::invalid_argument("unknown chip mode");
+    return ChipMap::forGeneration(generation);
+}
+
+} // namespace
+
+Memory::Memory(System& system, int mode, std::mutex& frameLock, ThreadState& mcuThread,
+               ThreadState& coprocessorThread, const std::string& romFilePath, const std::string& otpFilePath)
+    : m_system(system)
+    , m_mode(mode == 0 ? 0x800 : mode)
+    , m_map(mapForMode(mode))
+    , m_frameLock(frameLock)
+    , m_mcuThread(mcuThread)
+    , m_coprocessorThread(coprocessorThread)
+    , m_ram(new uint8_t[SIZE]())
+{
+    applyResetValues();
+    loadImages(romFilePath, otpFilePath);
+}
+
+Memory::~Memory() = default;
+
+void Memory::applyResetValues()
+{
+    const ChipMap& m = m_map;
+    const Generation g = m.generation;
+    const std::pair<uint32_t, uint32_t> common[] = {
+        {m.REG_IDENT, 0x7C},
+        {m.REG_SYSTEM_CLOCK_HZ, g == Generation::Second ? 60000000u : 48000000u},
+        {m.REG_SNAPSHOT_FORMAT, g == Generation::Second ? 0u : 32u},
+        {g == Generation::First ? FIRST_GENERATION_0x102424 : STORED_ONLY_0x302028, 0xFFFFFFFFu},
+        {m.REG_LINE_TOTAL, 548},
+        {m.REG_LINE_OFFSET, 43},
+        {m.REG_SCREEN_WIDTH, 480},
+        {m.REG_LINE_SYNC_END, 41},
+        {m.REG_FRAME_TOTAL, 292},
+        {m.REG_FRAME_OFFSET, 12},
+        {m.REG_SCREEN_HEIGHT, 272},
+        {m.REG_FRAME_SYNC_END, 10},
+        {m.REG_PANEL_BITS, 0x1B6},
+        {m.REG_PANEL_DITHER_ENABLE, 1},
+        {m.REG_PANEL_COLOR_SPREAD, 1},
+        {m.REG_SAMPLE_VOLUME, 255},
+        {m.REG_SYNTH_VOLUME, 255},
+        {m.REG_INTERRUPT_SELECT, 255},
+        {m.REG_SAMPLE_RATE, 8000},
+        {m.REG_BACKLIGHT_FREQUENCY, 250},
+        {m.REG_BACKLIGHT_DUTY, 128},
+        {m.REG_TOUCH_SAMPLE_MODE, 3},
+        {m.REG_TOUCH_EXTENDED_MODE, 1},
+        {m.REG_TOUCH_CHARGE_TIME, g == Generation::Third ? 9000u : 6000u},
+        {m.REG_TOUCH_SETTLE_TIME, 3},
+        {m.REG_TOUCH_SAMPLE_COUNT, 7},
+        {m.REG_TOUCH_PRESSURE_THRESHOLD, 0xFFFF},
+        {m.REG_TOUCH_POINT1_POSITION, 0xFFFFFFFFu},
+        {m.REG_TOUCH_PRESSURE, 0x7FFF},
+        {m.REG_TOUCH_SCREEN_POSITION, 0x80008000u},
+        {m.REG_TOUCH_MATRIX_A, 0x10000},
+        {m.REG_TOUCH_MATRIX_E, 0x10000},
+        {m.REG_FLASHSEQ_DATA_START, 22},
+    };
+    for (const auto& [address, value] : common)
+        store32(address, value);
+
+    if (g != Generation::First) {
+        store32(STORED_ONLY_0x3020A0, 1);
+        store32(STORED_ONLY_0x302558, 256);
+    }
+    if (g == Generation::Third) {
+        store32(m.REG_TOUCH_SETUP, 897);
+        store32(STORED_ONLY_0x30257C, 1);
+        store32(STORED_ONLY_0x309028, 1);
+    }
+}
+
+bool Memory::loadFile(const std::string& path, uint32_t address, uint32_t maxSize, const char* what)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        m_system.log(LOG_WARNING, "Unable to open %s file: %s", what, path.c_str());
+        return false;
+    }
+    std::fread(m_ram.get() + address, 1, maxSize, file);
+    std::fclose(file);
+    return true;
+}
+
+void Memory::loadImages(const std::string& romFilePath, const std::string& otpFilePath)
+{
+    const ChipMap& m = m_map;
+    if (!romFilePath.empty())
+        loadFile(romFilePath, m.ROM_AREA, m.ROM_SIZE, "ROM image");
+    else
+        BuiltinImages::copyMainRom(m_mode, m_ram.get() + m.ROM_AREA, m.ROM_SIZE);
+
+    if (m.generation == Generation::First) {
+        // The chip-id word replaces the first word of the ROM. An OTP file,
+        // which this chip has no area for, lands in general RAM at 0x800.
+        store32(m.CHIP_ID_WORD, BuiltinImages::chipIdWord(m_mode));
+        if (!otpFilePath.empty())
+            loadFile(otpFilePath, 0x800, ChipMap::OTP_SIZE, "OTP image");
+        return;
+    }
+
+    if (!otpFilePath.empty())
+        loadFile(otpFilePath, m.OTP_AREA, ChipMap::OTP_SIZE, "OTP image");
+    else
+        BuiltinImages::copyOtp(m_mode, m_ram.get() + m.OTP_AREA, ChipMap::OTP_SIZE);
+    store32(m.CHIP_ID_WORD, load32(m.OTP_AREA + ChipMap::OTP_SIZE - 4));
+}
+
+// --- Polling boost ----------------------------------------------------------
+
+void Memory::boostCoprocessor(bool sleep)
+{
+    m_coprocessorThread.setHighestPriority();
+    if (sleep)
+        m_system.delay(1);
+    else
+        CurrentThread::yield();
+    m_coprocessorThread.setNormalPriority();
+}
+
+void Memory::boostMcu(bool sleep)
+{
+    m_mcuThread.setHighestPriority();
+    if (sleep)
+        CurrentThread::sleepMillis(1);
+    else
+        CurrentThread::yield();
+    m_mcuThread.setNormalPriority();
+}
+
+void Memory::hostPoll(uint32_t a)
+{
+    const ChipMap& m = m_map;
+    std::atomic<int>* count = nullptr;
+    if (a == m.REG_RING_FREE_SPACE || a == m.REG_RING_READ_OFFSET)
+        count = &m_hostRingPolls;
+    else if (a == m.REG_LIST_SWAP)
+        count = &m_hostSwapPolls;
+    else if (a == m.REG_MEDIA_READ_OFFSET)
+        count = &m_hostMediaPolls;
+
+    if (count) {
+        if (count->fetch_add(1, std::memory_order_relaxed) + 1 > POLL_LIMIT)
+            boostCoprocessor(true);
+    } else if (a == m_hostLastAddress) {
+        if (++m_hostRepeat > POLL_LIMIT)
+            boostCoprocessor(false);
+    } else {
+        m_hostLastAddress = a;
+        m_hostRepeat = 0;
+    }
+}
+
+void Memory::coprocessorPoll(uint32_t a)
+{
+    const ChipMap& m = m_map;
+    std::atomic<int>* count = nullptr;
+    if (a == m.REG_LIST_SWAP)
+        count = &m_coprocessorSwapPolls;
+    else if (a == m.REG_RING_WRITE_OFFSET)
+        count = &m_coprocessorRingWritePolls;
+    else if (a == m.REG_MEDIA_WRITE_OFFSET)
+        count = &m_coprocessorMediaWritePolls;
+
+    if (count) {
+        if (count->fetch_add(1, std::memory_order_relaxed) + 1 > POLL_LIMIT)
+            boostMcu(true);
+        return;
+    }
+    if (m.inRamCommand(a)) {
+        m_coprocessorRingWritePolls.store(0, std::memory_order_relaxed);
+        m_commandIndex.store(static_cast<int>((a - m.RAM_COMMAND) / 4), std::memory_order_relaxed);
+    }
+    if (a == m_coprocessorLastAddress
+        || (a == m.REG_TOUCH_POINT1_POSITION && m_coprocessorLastAddress == m.REG_TOUCH_PRESSURE)) {
+        if (++m_coprocessorRepeat > POLL_LIMIT)
+            boostMcu(false);
+    } else {
+        m_coprocessorLastAddress = a;
+        m_coprocessorRepeat = 0;
+    }
+}
+
+void Memory::resetSwapPolling()
+{
+    m_hostSwapPolls.store(0, std::memory_order_relaxed);
+    m_coprocessorSwapPolls.store(0, std::memory_order_relaxed);
+}
+
+// --- Host paths -------------------------------------------------------------
+
+uint32_t Memory::hostRead32(uint32_t a)
+{
+    if (a >= SIZE)
+        return 0;
+    if (m_boost.load(std::memory_order_relaxed))
+        hostPoll(a);
+
+    const ChipMap& m = m_map;
+    if (a == m.REG_INTERRUPT_FLAGS)
+        return __atomic_exchange_n(reinterpret_cast<uint32_t*>(m_ram.get() + a), 0u, __ATOMIC_RELAXED);
+    if (a == m.REG_TOUCH_SCREEN_POSITION && m_touch)
+        return m_touch->currentPosition();
+    if (a == m.REG_RING_FREE_SPACE)
+        return 0xFFC - ((load32(m.REG_RING_WRITE_OFFSET) - load32(m.REG_RING_READ_OFFSET)) & 0xFFF);
+    return load32(a);
+}
+
+void Memory::hostWrite32(uint32_t a, uint32_t v)
+{
+    if (a >= SIZE)
+        return;
+    const ChipMap& m = m_map;
+    const bool aligned = (a & 3) == 0;
+    if (aligned)
+        v = registerWrite(a, v, 4);
+    store32(a, v);
+
+    if (a == m.REG_RING_WRITE_OFFSET || a == m.REG_RING_APPEND)
+        m_coprocessorRingWritePolls.store(0, std::memory_order_relaxed);
+    else if (a < m.RAM_COMMAND)
+        addChange();
+    if (a == m.REG_MEDIA_WRITE_OFFSET)
+        m_coprocessorMediaWritePolls.store(0, std::memory_order_relaxed);
+
+    if (aligned)
+        afterWrite32(a, v);
+}
+
+// --- Register behaviour -------------------------------------------------------
+
+uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
+{
+    const ChipMap& m = m_map;
+    if (a - m.REG_AREA >= REGISTER_SPAN)
+        return v;
+    const bool masks = m.generation != Generation::First;
+
+    if (a == m.REG_SNAPSHOT_START) {
+        if (v & 1)
+            store32(m.REG_SNAPSHOT_BUSY, 0xFFFFFFFFu);
+    } else if (a == m.REG_COPRO_RESET) {
+        if (v & 1)
+            m_resetLatch.store(true, std::memory_order_relaxed);
+    } else if (a == m.REG_LIST_SWAP) {
+        if ((v == 1 || v == 2) && load8(m.REG_PIXEL_CLOCK_DIVISOR) == 0) {
+            std::lock_guard<std::mutex> lock(m_frameLock);
+            swapLocked();
+            if (m_bitmapHandleUpdater)
+                m_bitmapHandleUpdater();
+            return 0;
+        }
+    } else if (a == m.REG_PIXEL_CLOCK_DIVISOR) {
+        const uint8_t request = load8(m.REG_LIST_SWAP);
+        if (v == 0 && (request == 1 || request == 2)) {
+            std::lock_guard<std::mutex> lock(m_frameLock);
+            swapLocked();
+            store8(m.REG_LIST_SWAP, 0);
+            if (m_bitmapHandleUpdater)
+                m_bitmapHandleUpdater();
+        }
+    } else if (a == m.REG_SYNTH_TRIGGER) {
+        if ((v & 1) && m_synthStart)
+            m_synthStart();
+    } else if (a == m.REG_SAMPLE_TRIGGER) {
+        if ((v & 1) && m_sampleStart)
+            m_sampleStart();
+    } else if (a == m.REG_COPRO_PATCH_MODE || a == m.REG_COPRO_AUX_BITS) {
+        return masks ? v & 3 : v;
+    } else if (a == m.REG_RING_READ_OFFSET || a == m.REG_RING_WRITE_OFFSET) {
+        return masks && width > 1 ? v & 0xFFF : v;
+    } else if (a == m.REG_COPRO_LIST_OFFSET) {
+        return masks && width > 1 ? v & 0x1FFF : v;
+    } else if (a == m.REG_RING_APPEND) {
+        const uint32_t offset = load32(m.REG_RING_WRITE_OFFSET) & 0xFFF;
+        store32(m.RAM_COMMAND + offset, v);
+        store32(m.REG_RING_WRITE_OFFSET, (offset + 4) & 0xFFF);
+    } else if (a == m.REG_FLASH_SPI_DATA) {
+        if (m_flash)
+            return driveFlash(v);
+    }
+    return v;
+}
+
+uint32_t Memory::driveFlash(uint32_t v)
+{
+    const ChipMap& m = m_map;
+    uint8_t driven = load8(m.REG_FLASH_SPI_DIRECTION);
+    if (driven & 0x10)
+        driven |= 0x20; // the clock is driven together with the select line
+    const uint8_t value = static_cast<uint8_t>(v);
+    uint8_t lines = static_cast<uint8_t>((load8(m.REG_FLASH_SPI_DATA) & ~driven) | (value & driven));
+    if (!(driven & 0x10))
+        lines |= 0x10; // an undriven select line reads as deselected
+    const uint8_t answer = m_flash->transferSpi4(lines);
+    if ((driven & 0x10) && !(value & 0x10))
+        return static_cast<uint32_t>(((value & driven) | (answer & ~driven)) & 0xF);
+    return static_cast<uint32_t>(value & driven & 0xF);
+}
+
+void Memory::afterWrite32(uint32_t a, uint32_t v)
+{
+    const ChipMap& m = m_map;
+    if (a - m.REG_AREA >= REGISTER_SPAN)
+        return;
+    if (a == m.REG_SNAPSHOT_START) {
+        if (v & 1)
+            m_system.wake();
+    } else if (a == m.REG_LIST_SWAP) {
+        resetSwapPolling();
+    } else if (a == m.REG_TOUCH_EXTENDED_MODE) {
+        if (v & 1) {
+            store32(m.REG_TOUCH_POINT2_POSITION, 0);
+            store32(m.REG_TOUCH_POINT3_POSITION, 0);
+            store32(m.REG_TOUCH_POINT4_X, 0);
+        }
+        if (m_touch)
+            m_touch->releaseAll();
+    }
+}
+
+void Memory::storeWidth(uint32_t address, uint32_t value, int width)
+{
+    if (width == 1)
+        store8(address, static_cast<uint8_t>(value));
+    else if (width == 2)
+        store16(address, static_cast<uint16_t>(value));
+    else
+        store32(address, value);
+}
+
+// --- Display lists ----------------------------------------------------------
+
+void Memory::swap()
+{
+    swapLocked();
+}
+
+void Memory::swapLocked()
+{
+    const int previous = m_front.load(std::memory_order_relaxed);
+    const int next = 1 - previous;
+    uint32_t* ramDl = reinterpret_cast<uint32_t*>(m_ram.get() + m_map.RAM_DL);
+    std::memcpy(m_lists[next].data(), ramDl, ChipMap::RAM_DL_SIZE);
+    std::memcpy(ramDl, m_lists[previous].data(), ChipMap::RAM_DL_SIZE);
+    m_swapCount.fetch_add(1, std::memory_order_relaxed);
+    m_front.store(next, std::memory_order_release);
+    resetSwapPolling();
+
+    const auto& shown = m_lists[next];
+    const auto& before = m_lists[previous];
+    for (uint32_t i = 0; i < DISPLAY_LIST_WORDS; ++i) {
+        if (shown[i] != before[i]) {
+            addChange();
+            return;
+        }
+        const uint32_t opcode = shown[i] >> 24;
+        if (opcode == 0)
+            return;
+        if (opcode == DL_CALL || opcode == DL_JUMP || opcode == DL_RETURN) {
+            addChange();
+            return;
+        }
+    }
+}
+
+void Memory::clearCoprocessorWrites()
+{
+    m_coprocessorWrites.fill(-1);
+}
+
+// --- Coprocessor paths ------------------------------------------------------
+
+uint32_t Memory::coprocessorRead32(uint32_t a)
+{
+    if (a >= SIZE)
+        return 0;
+    const ChipMap& m = m_map;
+    if (m_boost.load(std::memory_order_relaxed)) {
+        if (a < COPROCESSOR_REGISTER_LIMIT || a == m.REG_MEDIA_WRITE_OFFSET)
+            coprocessorPoll(a);
+    } else {
+        if (m.inRamCommand(a))
+            m_commandIndex.store(static_cast<int>((a - m.RAM_COMMAND) / 4), std::memory_order_relaxed);
+        if (a < GENERAL_MEMORY_LIMIT)
+            m_coprocessorMediaWritePolls.store(0, std::memory_order_relaxed);
+    }
+
+    if (a == m.REG_TOUCH_SCREEN_POSITION && m_touch)
+        return m_touch->currentPosition();
+    if (a == m.REG_RENDER_STATUS)
+        return (m_renderStatusToggles.fetch_add(1, std::memory_order_relaxed) + 1) & 1 ? 0x800u : 0u;
+    if (a == m.REG_FLASHSEQ_START)
+        return __atomic_exchange_n(reinterpret_cast<uint32_t*>(m_ram.get() + a), 0u, __ATOMIC_RELAXED);
+    return load32(a);
+}
+
+void Memory::coprocessorNarrowRead(uint32_t a)
+{
+    const ChipMap& m = m_map;
+    if ((a & 3) != 0)
+        return;
+    if (m.inRamCommand(a)) {
+        m_coprocessorRingWritePolls.store(0, std::memory_order_relaxed);
+        m_commandIndex.store(static_cast<int>((a - m.RAM_COMMAND) / 4), std::memory_order_relaxed);
+    }
+    if (a < GENERAL_MEMORY_LIMIT)
+        m_coprocessorMediaWritePolls.store(0, std::memory_order_relaxed);
+}
+
+uint8_t Memory::coprocessorRead8(uint32_t a)
+{
+    if (a >= SIZE)
+        return 0;
+    coprocessorNarrowRead(a);
+    return load8(a);
+}
+
+uint16_t Memory::coprocessorRead16(uint32_t a)
+{
+    if (a >= SIZE)
+        return 0;
+    coprocessorNarrowRead(a);
+    return load16(a);
+}
+
+void Memory::coprocessorWrite32(uint32_t a, uint32_t v)
+{
+    if (a >= SIZE)
+        return;
+    const ChipMap& m = m_map;
+    if (m.inRamDl(a)) {
+        m_coprocessorWrites[(a - m.RAM_DL) / 4] = m_commandIndex.load(std::memory_order_relaxed);
+    } else if (a < COPROCESSOR_REGISTER_LIMIT && a != m.REG_LIST_SWAP && a != m.REG_RING_READ_OFFSET
+               && a != m.REG_COPRO_LIST_OFFSET && a != m.REG_COPRO_INT_RAISE && a != m.REG_INTERRUPT_FLAGS) {
+        addChange();
+    }
+
+    const bool aligned = (a & 3) == 0;
+    if (aligned)
+        v = registerWrite(a, v, 4);
+    store32(a, v);
+    if (aligned)
+        afterWrite32(a, v);
+
+    if (a == m.REG_RING_READ_OFFSET || a == m.REG_RING_FREE_SPACE)
+        m_hostRingPolls.store(0, std::memory_order_relaxed);
+    else if (a == m.REG_MEDIA_READ_OFFSET)
+        m_hostMediaPolls.store(0, std::memory_order_relaxed);
+}
+
+void Memory::coprocessorNarrowWrite(uint32_t a, uint32_t v, int width)
+{
+    if (a >= SIZE)
+        return;
+    const ChipMap& m = m_map;
+    if (a < COPROCESSOR_REGISTER_LIMIT)
+        addChange();
+
+    if ((a & 3) != 0) {
+        storeWidth(a, v, width);
+        return;
+    }
+    if (width == 1 && a == m.REG_COPRO_INT_RAISE) {
+        if (v & 0xFF) {
+            __atomic_fetch_or(reinterpret_cast<uint32_t*>(m_ram.get() + m.REG_INTERRUPT_FLAGS), 0x20u,
+                              __ATOMIC_RELAXED);
+            return;
+        }
+    }
+    storeWidth(a, registerWrite(a, v, width), width);
+    if (a == m.REG_LIST_SWAP)
+        resetSwapPolling();
+}
+
+void Memory::coprocessorWrite16(uint32_t a, uint16_t v)
+{
+    coprocessorNarrowWrite(a, v, 2);
+}
+
+void Memory::coprocessorWrite8(uint32_t a, uint8_t v)
+{
+    coprocessorNarrowWrite(a, v, 1);
+}
+
+// --- Reset and stop -----------------------------------------------------------
+
+bool Memory::consumeCoprocessorReset()
+{
+    const bool latched = m_resetLatch.exchange(false, std::memory_order_relaxed);
+    return latched || (load32(m_map.REG_COPRO_RESET) & 1) != 0;
+}
+
+void Memory::applyStopFixup()
+{
+    const ChipMap& m = m_map;
+    store32(m.REG_RING_READ_OFFSET, load32(m.REG_RING_WRITE_OFFSET));
+    store32(m.REG_LIST_SWAP, 0);
+    store32(m.REG_MEDIA_READ_OFFSET, load32(m.REG_MEDIA_WRITE_OFFSET));
+}
+
+} // namespace qb2xxemu

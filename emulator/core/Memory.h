@@ -1,0 +1,262 @@
+#pragma once
+
+#include "core/ChipMap.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "chip memory is kept in host byte order, which must be little-endian");
+
+namespace qb2xxemu {
+
+class FlashDevice;
+class System;
+class ThreadState;
+class Touch;
+
+// The chip's 4 MB little-endian address space with its registers, and the
+// access paths that give registers their behaviour.
+//
+// Two agents drive the chip through paths with side effects: the host (SPI
+// transfers become hostRead32/hostWrite32) and the coprocessor (8, 16 and
+// 32-bit reads and writes). The frame loop, the renderer, audio and touch
+// read and write chip memory directly (load/store, or ram()). Every path
+// reads 0 above 0x3FFFFF and ignores writes there; unaligned accesses reach
+// the bytes they cover.
+//
+// Chip memory itself is not locked. Only the display-list swaps caused by
+// register writes take the frame lock, so they never fall into a frame.
+class Memory {
+public:
+    using Hook = std::function<void()>;
+
+    static constexpr uint32_t SIZE = ChipMap::ADDRESS_SPACE_SIZE;
+    static constexpr uint32_t DISPLAY_LIST_WORDS = ChipMap::DISPLAY_LIST_WORDS;
+    // Repeated polls beyond this count hand the processor to the other agent.
+    static constexpr int POLL_LIMIT = 8;
+
+    // Builds the address space of the mode's generation with its reset
+    // values and images: the main ROM and the OTP image come from the named
+    // files when given (a short file leaves the rest zero, a missing one the
+    // whole area, with a warning in the log), else from the built-in images.
+    // The mode must be one ChipMap::generationForMode accepts.
+    Memory(System& system, int mode, std::mutex& frameLock, ThreadState& mcuThread,
+           ThreadState& coprocessorThread, const std::string& romFilePath = std::string(),
+           const std::string& otpFilePath = std::string());
+    ~Memory();
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+
+    int mode() const { return m_mode; }
+    Generation generation() const { return m_map.generation; }
+    const ChipMap& map() const { return m_map; }
+    System& system() const { return m_system; }
+
+    // --- Direct access, without register behaviour -----------------------
+    uint8_t* ram() { return m_ram.get(); }
+    const uint8_t* ram() const { return m_ram.get(); }
+    uint8_t load8(uint32_t address) const;
+    uint16_t load16(uint32_t address) const;
+    uint32_t load32(uint32_t address) const;
+    void store8(uint32_t address, uint8_t value);
+    void store16(uint32_t address, uint16_t value);
+    void store32(uint32_t address, uint32_t value);
+
+    // --- The host's paths (SPI) ---------------------------------------------
+    uint32_t hostRead32(uint32_t address);
+    void hostWrite32(uint32_t address, uint32_t value);
+
+    // --- The coprocessor's paths (coprocessor, JPEG assist, flash sequencer)
+    uint8_t coprocessorRead8(uint32_t address);
+    uint16_t coprocessorRead16(uint32_t address);
+    uint32_t coprocessorRead32(uint32_t address);
+    void coprocessorWrite8(uint32_t address, uint8_t value);
+    void coprocessorWrite16(uint32_t address, uint16_t value);
+    void coprocessorWrite32(uint32_t address, uint32_t value);
+
+    // --- Display lists ------------------------------------------------------
+    // Shows the list in RAM_DL: it becomes the front copy, and RAM_DL and the
+    // back copy both hold the list shown before. Counts a change unless the
+    // new list shows the same as the old one, and resets the swap polling
+    // counts. Takes no lock: the frame loop calls it holding the frame lock;
+    // the register writes that swap take that lock themselves (so they must
+    // never be made by a thread that holds it).
+    void swap();
+    // The 2048 words currently shown.
+    uint32_t* displayList() { return m_lists[m_front.load(std::memory_order_acquire)].data(); }
+    const uint32_t* displayList() const { return m_lists[m_front.load(std::memory_order_acquire)].data(); }
+    // For each RAM_DL word, the RAM_COMMAND word index the coprocessor had
+    // read last when it wrote that word; -1 = none.
+    int* coprocessorWrites() { return m_coprocessorWrites.data(); }
+    void clearCoprocessorWrites();
+    // The RAM_COMMAND word index the coprocessor read last; -1 = none yet.
+    int currentCommandIndex() const { return m_commandIndex.load(std::memory_order_relaxed); }
+
+    // --- Counters -----------------------------------------------------------
+    // Moves on every change that may alter the picture.
+    uint32_t changeCount() const { return m_changeCount.load(std::memory_order_relaxed); }
+    void addChange() { m_changeCount.fetch_add(1, std::memory_order_relaxed); }
+    // Moves on every display-list swap.
+    uint32_t swapCount() const { return m_swapCount.load(std::memory_order_relaxed); }
+    // Resets the host's and the coprocessor's polling counts of REG_LIST_SWAP
+    // (the frame loop calls it after the swap it performs).
+    void resetSwapPolling();
+
+    // --- Coprocessor reset, stop, polling boost -------------------------------
+    // True while bit 0 of REG_COPRO_RESET is set, and once after any write
+    // that set it; that one-shot mark is consumed here.
+    bool consumeCoprocessorReset();
+    // Leaves the registers a host polls as an idle chip shows them.
+    void applyStopFixup();
+    // When on, busy polling by one agent hands the processor to the other.
+    void setPollingBoost(bool enabled) { m_boost.store(enabled, std::memory_order_relaxed); }
+    bool pollingBoost() const { return m_boost.load(std::memory_order_relaxed); }
+
+    // --- Links, set before the emulator's threads start and cleared after ---
+    void setTouch(Touch* touch) { m_touch = touch; }
+    Touch* touch() const { return m_touch; }
+    // The flash device on the flash interface (third generation only).
+    void setFlash(FlashDevice* flash) { m_flash = flash; }
+    FlashDevice* flash() const { return m_flash; }
+    // Called under the frame lock after a swap caused by a register write.
+    void setBitmapHandleUpdater(Hook hook) { m_bitmapHandleUpdater = std::move(hook); }
+    // Called when a write asks the synthesizer, or sample playback, to start.
+    void setSynthStartHandler(Hook hook) { m_synthStart = std::move(hook); }
+    void setSampleStartHandler(Hook hook) { m_sampleStart = std::move(hook); }
+
+private:
+    enum class Agent { Host, Coprocessor };
+
+    void loadImages(const std::string& romFilePath, const std::string& otpFilePath);
+    void applyResetValues();
+    bool loadFile(const std::string& path, uint32_t address, uint32_t maxSize, const char* what);
+
+    // Register behaviour of an aligned write of the given width (1, 2, 4);
+    // returns the value to store.
+    uint32_t registerWrite(uint32_t address, uint32_t value, int width);
+    // Effects after the stored value of an aligned 32-bit write.
+    void afterWrite32(uint32_t address, uint32_t value);
+    void storeWidth(uint32_t address, uint32_t value, int width);
+    void coprocessorNarrowWrite(uint32_t address, uint32_t value, int width);
+    void coprocessorNarrowRead(uint32_t address);
+    uint32_t driveFlash(uint32_t value);
+    void swapLocked();
+    void hostPoll(uint32_t address);
+    void coprocessorPoll(uint32_t address);
+    void boostCoprocessor(bool sleep);
+    void boostMcu(bool sleep);
+
+    System& m_system;
+    const int m_mode;
+    const ChipMap& m_map;
+    std::mutex& m_frameLock;
+    ThreadState& m_mcuThread;
+    ThreadState& m_coprocessorThread;
+
+    std::unique_ptr<uint8_t[]> m_ram;
+    std::array<std::array<uint32_t, DISPLAY_LIST_WORDS>, 2> m_lists{};
+    std::atomic<int> m_front{0};
+    std::array<int, DISPLAY_LIST_WORDS> m_coprocessorWrites{};
+    std::atomic<int> m_commandIndex{-1};
+    std::atomic<uint32_t> m_swapCount{0};
+    std::atomic<uint32_t> m_changeCount{0};
+
+    // Polling counts. The repeat detectors belong to one agent each; the
+    // other counts are reset by the other agent too.
+    uint32_t m_hostLastAddress = ChipMap::ABSENT;
+    int m_hostRepeat = 0;
+    std::atomic<int> m_hostRingPolls{0};
+    std::atomic<int> m_hostSwapPolls{0};
+    std::atomic<int> m_hostMediaPolls{0};
+    uint32_t m_coprocessorLastAddress = ChipMap::ABSENT;
+    int m_coprocessorRepeat = 0;
+    std::atomic<int> m_coprocessorSwapPolls{0};
+    std::atomic<int> m_coprocessorRingWritePolls{0};
+    std::atomic<int> m_coprocessorMediaWritePolls{0};
+
+    std::atomic<uint32_t> m_renderStatusToggles{0};
+    std::atomic<bool> m_boost{false};
+    std::atomic<bool> m_resetLatch{false};
+
+    Touch* m_touch = nullptr;
+    FlashDevice* m_flash = nullptr;
+    Hook m_bitmapHandleUpdater;
+    Hook m_synthStart;
+    Hook m_sampleStart;
+};
+
+// --- Direct access -----------------------------------------------------------
+
+inline uint8_t Memory::load8(uint32_t address) const
+{
+    if (address >= SIZE)
+        return 0;
+    return __atomic_load_n(m_ram.get() + address, __ATOMIC_RELAXED);
+}
+
+inline uint16_t Memory::load16(uint32_t address) const
+{
+    if (address <= SIZE - 2 && (address & 1) == 0)
+        return __atomic_load_n(reinterpret_cast<const uint16_t*>(m_ram.get() + address), __ATOMIC_RELAXED);
+    if (address >= SIZE)
+        return 0;
+    // Near the end of the address space: the missing bytes read as 0.
+    return static_cast<uint16_t>(load8(address) | (load8(address + 1) << 8));
+}
+
+inline uint32_t Memory::load32(uint32_t address) const
+{
+    if (address <= SIZE - 4) {
+        if ((address & 3) == 0)
+            return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + address), __ATOMIC_RELAXED);
+        uint32_t value;
+        std::memcpy(&value, m_ram.get() + address, 4);
+        return value;
+    }
+    if (address >= SIZE)
+        return 0;
+    return static_cast<uint32_t>(load8(address)) | (static_cast<uint32_t>(load8(address + 1)) << 8)
+        | (static_cast<uint32_t>(load8(address + 2)) << 16) | (static_cast<uint32_t>(load8(address + 3)) << 24);
+}
+
+inline void Memory::store8(uint32_t address, uint8_t value)
+{
+    if (address < SIZE)
+        __atomic_store_n(m_ram.get() + address, value, __ATOMIC_RELAXED);
+}
+
+inline void Memory::store16(uint32_t address, uint16_t value)
+{
+    if (address <= SIZE - 2 && (address & 1) == 0) {
+        __atomic_store_n(reinterpret_cast<uint16_t*>(m_ram.get() + address), value, __ATOMIC_RELAXED);
+        return;
+    }
+    if (address >= SIZE)
+        return;
+    // Near the end of the address space: bytes beyond it are dropped.
+    store8(address, static_cast<uint8_t>(value));
+    store8(address + 1, static_cast<uint8_t>(value >> 8));
+}
+
+inline void Memory::store32(uint32_t address, uint32_t value)
+{
+    if (address <= SIZE - 4) {
+        if ((address & 3) == 0)
+            __atomic_store_n(reinterpret_cast<uint32_t*>(m_ram.get() + address), value, __ATOMIC_RELAXED);
+        else
+            std::memcpy(m_ram.get() + address, &value, 4);
+        return;
+    }
+    if (address >= SIZE)
+        return;
+    for (int i = 0; i < 4; ++i)
+        store8(address + i, static_cast<uint8_t>(value >> (8 * i)));
+}
+
+} // namespace qb2xxemu

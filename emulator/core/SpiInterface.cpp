@@ -1,0 +1,137 @@
+#include "core/SpiInterface.h"
+
+#include "core/ChipMap.h"
+#include "core/Memory.h"
+
+namespace qb2xxemu {
+
+
+SpiInterface::SpiInterface(System& system, Memory& memory)
+    : m_system(system)
+    , m_memory(memory)
+{
+}
+
+void SpiInterface::cs(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+
+    if (m_bitCount != 0) {
+        // Complete the partly written word with the bytes already in memory
+        // (0 beyond the address space), so the register sees a whole write.
+        while (m_bitCount < 32) {
+            m_word |= static_cast<uint32_t>(m_memory.load8(m_address)) << m_bitCount;
+            ++m_address;
+            m_bitCount += 8;
+        }
+        m_memory.hostWrite32(m_address - 4, m_word);
+        m_word = 0;
+        m_bitCount = 0;
+    }
+    m_phase = Header;
+    m_address = 0;
+    m_addressBytes = 0;
+}
+
+uint8_t SpiInterface::transfer(uint8_t data)
+{
+    if (!m_selected)
+        return 0;
+
+    switch (m_phase) {
+    case Header:
+        switch (data >> 6) {
+        case 0:
+            m_phase = ReadAddress;
+            m_address = data & 0x3F;
+            break;
+        case 2:
+            m_phase = WriteAddress;
+            m_address = data & 0x3F;
+            break;
+        case 1:
+            m_phase = IgnoreA;
+            break;
+        default:
+            m_phase = IgnoreB;
+            break;
+        }
+        return 0;
+
+    case IgnoreA:
+    case IgnoreB:
+        return 0;
+
+    case ReadAddress:
+        if (m_addressBytes < 2) {
+            m_address = (m_address << 8) | data;
+            ++m_addressBytes;
+            return 0;
+        }
+        // The dummy byte.
+        m_phase = ReadData;
+        if (m_address & 3)
+            m_word = m_memory.hostRead32(m_address & ~3u) >> (8 * (m_address & 3));
+        else
+            m_word = 0;
+        return 0;
+
+    case ReadData: {
+        if ((m_address & 3) == 0)
+            m_word = m_memory.hostRead32(m_address);
+        const uint8_t result = static_cast<uint8_t>(m_word);
+        m_word >>= 8;
+        ++m_address;
+        return result;
+    }
+
+    case WriteAddress:
+        if (m_addressBytes < 2) {
+            m_address = (m_address << 8) | data;
+            ++m_addressBytes;
+            return 0;
+        }
+        // The first data byte.
+        m_phase = WriteData;
+        m_writeStart = m_address;
+        if (m_address & 3) {
+            const uint32_t shift = 8 * (m_address & 3);
+            m_word = m_memory.load32(m_address & ~3u) & ((1u << shift) - 1);
+            m_bitCount = static_cast<int>(shift);
+        } else {
+            m_word = 0;
+            m_bitCount = 0;
+        }
+        writeDataByte(data);
+        return 0;
+
+    case WriteData:
+        writeDataByte(data);
+        return 0;
+    }
+    return 0;
+}
+
+void SpiInterface::writeDataByte(uint8_t data)
+{
+    m_word |= static_cast<uint32_t>(data) << m_bitCount;
+    m_bitCount += 8;
+    if (m_bitCount == 32) {
+        m_memory.hostWrite32(m_address - 3, m_word);
+        m_word = 0;
+        m_bitCount = 0;
+    }
+
+    const ChipMap& map = m_memory.map();
+    const uint32_t ringEnd = map.RAM_COMMAND + ChipMap::RAM_COMMAND_SIZE - 1;
+    if (m_address == ringEnd && m_writeStart >= map.RAM_COMMAND)
+        m_address = map.RAM_COMMAND;
+    else if (ChipMap::has(map.REG_RING_APPEND) && m_address == map.REG_RING_APPEND + 3)
+        m_address = map.REG_RING_APPEND;
+    else
+        ++m_address;
+}
+
+} // namespace qb2xxemu
