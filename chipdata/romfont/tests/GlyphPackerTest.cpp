@@ -17,8 +17,9 @@ TEST(GlyphPacker, AstcBlockOrder)
     EXPECT_EQ(GlyphPacker::astcBlockOffset(1, 0, 64, 3), 48u);
     EXPECT_EQ(GlyphPacker::astcBlockOffset(2, 2, 64, 3), 160u);
     // An odd number of columns: the last column's group holds two blocks.
-    EXPECT_EQ(GlyphPacker::astcBlockOffset(4, 0, 80, 7), 64u);
-    EXPECT_EQ(GlyphPacker::astcBlockOffset(4, 1, 80, 7), 80u);
+    EXPECT_EQ(GlyphPacker::astcBlockOffset(4, 0, 80, 7), 128u);
+    EXPECT_EQ(GlyphPacker::astcBlockOffset(4, 1, 80, 7), 144u);
+    EXPECT_EQ(GlyphPacker::astcBlockOffset(4, 6, 80, 7), 3 * 160u + 64u);
 }
 
 TEST(GlyphPacker, OneAndFourBitCells)
