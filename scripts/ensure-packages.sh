@@ -9,7 +9,7 @@ packages=(
   libtcc-dev tcc
   libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core libfreetype-dev
 )
 
 missing=()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "graphics/AstcTexelBlock.h"
+
+#include <cstdint>
+
+namespace qb2xxemu {
+
+// The last ASTC block the texel fetch decoded on the current line, keyed by
+// its place alone: which memory (chip or flash) and the byte address.
+// Neighbouring pixels and filter taps mostly fall into the same block, so
+// it is decoded once for all of them.
+struct AstcBlockCache {
+    bool valid = false;
+    bool inFlash = false;
+    uint64_t address = 0;
+    uint64_t decodeCount = 0; // blocks decoded, for tests and measurements
+    AstcTexelBlock texels;
+
+    void clear() { valid = false; }
+    bool holds(bool flash, uint64_t at) const { return valid && inFlash == flash && address == at; }
+};
+
+} // namespace qb2xxemu
