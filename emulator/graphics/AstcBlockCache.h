@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/AstcTexelBlock.h"
+#include "graphics/AstcPreparedBlock.h"
 
 #include <cstdint>
 
@@ -15,7 +15,7 @@ struct AstcBlockCache {
     bool inFlash = false;
     uint64_t address = 0;
     uint64_t decodeCount = 0; // blocks decoded, for tests and measurements
-    AstcTexelBlock texels;
+    AstcPreparedBlock block; // texels are made from it as the line asks for them
 
     void clear() { valid = false; }
     bool holds(bool flash, uint64_t at) const { return valid && inFlash == flash && address == at; }
