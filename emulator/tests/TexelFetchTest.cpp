@@ -144,6 +144,20 @@ TEST(TexelFetch, WrapModes)
     EXPECT_EQ(f.fetch(f.bitmap(TexelFetch::L1, 1, 1, 1, 0), 9, 0), 0xFFFFFFFFu);
 }
 
+TEST(TexelFetch, TexelAddressesWrapAtTheGenerationsWidth)
+{
+    // 20 bits on the first generation, 22 on the others.
+    FetchFixture first(Generation::First);
+    first.bytes[0x000000] = 0x11;
+    first.bytes[0x100000] = 0x22;
+    EXPECT_EQ(first.fetch(first.bitmap(TexelFetch::L8, 4, 1), 1, 0, 0xFFFFF), 0x11FFFFFFu);
+    FetchFixture third;
+    third.bytes[0x000000] = 0x11;
+    third.bytes[0x100000] = 0x22;
+    EXPECT_EQ(third.fetch(third.bitmap(TexelFetch::L8, 4, 1), 1, 0, 0xFFFFF), 0x22FFFFFFu);
+    EXPECT_EQ(third.fetch(third.bitmap(TexelFetch::L8, 4, 1), 1, 0, 0x3FFFFF), 0x11FFFFFFu);
+}
+
 TEST(TexelFetch, Palettes)
 {
     FetchFixture f;
