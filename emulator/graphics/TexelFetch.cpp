@@ -211,7 +211,7 @@ uint32_t TexelFetch::fetchAstc(const BitmapInfo& info, uint32_t format, const Bi
     if (!memory.holds(block, 16))
         return X::TransparentBlack;
 
-    if (!m_cache.holds(memory.inFlash, block)) {
+    if (!m_cache.holds(memory.inFlash, block, format)) {
         uint8_t bytes[16];
         for (int i = 0; i < 16; ++i)
             bytes[i] = uint8_t(memory.byte(block + i));
@@ -221,6 +221,7 @@ uint32_t TexelFetch::fetchAstc(const BitmapInfo& info, uint32_t format, const Bi
         m_cache.valid = true;
         m_cache.inFlash = memory.inFlash;
         m_cache.address = block;
+        m_cache.format = format;
         ++m_cache.decodeCount;
     }
     float rgba[4];

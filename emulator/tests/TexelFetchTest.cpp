@@ -320,6 +320,12 @@ TEST(TexelFetch, AstcBlockOrderAndCache)
     EXPECT_EQ(f.cache.decodeCount, 2u);
     blockOf(0, 0);
     EXPECT_EQ(f.cache.decodeCount, 3u);
+    // The same place read with a larger footprint is decoded for it.
+    BitmapInfo large = info;
+    large.extFormat = 0x93BD; // 12x12
+    large.layoutPixelHeight = 36;
+    EXPECT_EQ((f.fetch(large, 11, 11, 0x4000) >> 16) & 0xFF, 0u);
+    EXPECT_EQ(f.cache.decodeCount, 4u);
 }
 
 TEST(TexelFetch, AstcErrorTexelsAreMagenta)
