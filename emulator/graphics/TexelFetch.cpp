@@ -1,5 +1,6 @@
 #include "graphics/TexelFetch.h"
 
+#include "core/ChipMap.h"
 #include "graphics/AstcBlockFields.h"
 #include "graphics/AstcDecoder.h"
 #include "graphics/RenderContext.h"
@@ -13,8 +14,6 @@ using X = TexelExpansion;
 
 constexpr uint32_t kAstcWidths[14] = {4, 5, 5, 6, 6, 8, 8, 8, 10, 10, 10, 10, 12, 12};
 constexpr uint32_t kAstcHeights[14] = {4, 4, 5, 5, 6, 5, 6, 8, 5, 6, 8, 10, 10, 12};
-
-constexpr uint32_t kFirstPaletteRam = 0x102000;
 
 // Byte offset of texel tx in its row for the formats that fetchPlain does
 // not read.
@@ -45,7 +44,7 @@ TexelFetch::TexelFetch(const GenerationRules& rules, const BitmapMemory& chip, A
     , m_cache(cache)
     , m_context(context)
     , m_addressMask(rules.isFirst() ? 0xFFFFF : 0x3FFFFF)
-    , m_paletteRam(kFirstPaletteRam)
+    , m_paletteRam(ChipMap::forGeneration(Generation::First).RAM_PALETTE)
 {
 }
 
