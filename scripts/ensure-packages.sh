@@ -9,7 +9,7 @@ packages=(
   libtcc-dev tcc
   libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libjpeg-dev
+  libjpeg-dev libfreetype-dev
   xvfb xauth fonts-dejavu-core
 )
 

@@ -1,6 +1,7 @@
 #include "GraphicsProcessor.h"
 
 #include "BitmapHandleResolver.h"
+#include "graphics/AstcTables.h"
 #include "RomFontLoader.h"
 #include "core/Memory.h"
 
@@ -18,6 +19,9 @@ GraphicsProcessor::GraphicsProcessor(System* system, Memory* memory, Touch* touc
       context_(system),
       noMmcss_(noMmcss)
 {
+    // The process-wide ASTC tables, built once, before any line needs them.
+    if (rules_.hasExtendedFormats)
+        AstcTables::initAstcTables();
     RomFontLoader(rules_, *memory_, system_).load(bitmapHandles_);
 }
 
