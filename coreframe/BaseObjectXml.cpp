@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QUndoStack>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -310,7 +311,10 @@ QSharedPointer<BaseObject> BaseObject::internaliseFile(MetaLibrary const* librar
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, false, &message, &line, &column)) {
+    // The stream reader builds the document markedly faster than the default
+    // reader, with the same result.
+    QXmlStreamReader reader(&file);
+    if (!document.setContent(&reader, false, &message, &line, &column)) {
         reportLoad(parent, QStringLiteral("<h1>Unable to load XML document</h1><p><b>Error: </b>")
                                + message.toHtmlEscaped() + QStringLiteral("<br><b>Line: </b>")
                                + QString::number(line) + QStringLiteral("<br><b>Column: </b>")
