@@ -12,7 +12,6 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QUndoStack>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -311,10 +310,7 @@ QSharedPointer<BaseObject> BaseObject::internaliseFile(MetaLibrary const* librar
     QString message;
     int line = 0;
     int column = 0;
-    // The stream reader builds the document markedly faster than the default
-    // reader, with the same result.
-    QXmlStreamReader reader(&file);
-    if (!document.setContent(&reader, false, &message, &line, &column)) {
+    if (!document.setContent(&file, false, &message, &line, &column)) {
         reportLoad(parent, QStringLiteral("<h1>Unable to load XML document</h1><p><b>Error: </b>")
                                + message.toHtmlEscaped() + QStringLiteral("<br><b>Line: </b>")
                                + QString::number(line) + QStringLiteral("<br><b>Column: </b>")

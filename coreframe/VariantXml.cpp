@@ -31,6 +31,17 @@ QVariant::Type typeFromName(QString const& name)
     return type;
 }
 
+// The document reader drops text that is only blanks; such text goes into a
+// CDATA section, which it keeps.
+void writeText(QXmlStreamWriter& writer, QString const& text)
+{
+    QString const safe = VariantXml::xmlText(text);
+    if (!safe.isEmpty() && safe.trimmed().isEmpty())
+        writer.writeCDATA(safe);
+    else
+        writer.writeCharacters(safe);
+}
+
 } // namespace
 
 QString VariantXml::xmlText(QString const& text)
@@ -106,8 +117,11 @@ void VariantXml::writeContent(QXmlStreamWriter& writer, QVariant const& value)
         return;
     }
     if (isStringList(value)) {
-        for (QString const& item : value.toStringList())
-            writer.writeTextElement(kLi, xmlText(item));
+        for (QString const& item : value.toStringList()) {
+            writer.writeStartElement(kLi);
+            writeText(writer, item);
+            writer.writeEndElement();
+        }
         return;
     }
     switch (value.userType()) {
@@ -121,7 +135,7 @@ void VariantXml::writeContent(QXmlStreamWriter& writer, QVariant const& value)
     case QMetaType::QString:
     case QMetaType::QUuid:
     case QMetaType::QColor:
-        writer.writeCharacters(xmlText(valueText(value)));
+        writeText(writer, valueText(value));
         break;
     default:
         break;
