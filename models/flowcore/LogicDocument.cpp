@@ -167,7 +167,17 @@ void LogicDocument::validate()
 
 QSharedPointer<ContainerObject> LogicDocument::findContainer(const QString& typeName)
 {
-    return findChildByType(typeName).dynamicCast<ContainerObject>();
+    // An object that merely carries the type name without being a container
+    // is passed over, so it never causes a new container on every call.
+    QSharedPointer<ContainerObject> found;
+    recurse(
+        [&](QSharedPointer<BaseObject> object) {
+            if (object->getTypeName() == typeName)
+                found = object.dynamicCast<ContainerObject>();
+            return !found;
+        },
+        true);
+    return found;
 }
 
 QSharedPointer<ContainerObject> LogicDocument::findOrCreateContainer(const QString& typeName)
