@@ -98,8 +98,11 @@ void LogicDocument::init()
 
 void LogicDocument::internalise(QDomElement& element)
 {
-    // A file without a version reads as version 0.
+    // A file without a version reads as version 0; the flags describe the
+    // file being read, not one read before.
     setPropertyDefault(kVersion);
+    setPropertyDefault(kUpgrade);
+    setPropertyDefault(kFuture);
     ContainerObject::internalise(element);
     validate();
     // A loaded document is saved back in the current format; one that a
@@ -113,9 +116,11 @@ bool LogicDocument::externaliseFile(const QString& path)
 {
     if (isNewerVersion()) {
         if (!overwriteNewerVersion) {
-            log(ErrorTypeError, QStringLiteral("Not saved: the document was written by a newer version (%1) of the "
-                                             "designer, and saving it here would drop what that version stored.")
-                                  .arg(getProperty(kVersion).toInt()));
+            const QString message = QStringLiteral("Not saved: the document was written by a newer version (%1) of "
+                                                   "the designer, and saving it here would drop what that version "
+                                                   "stored.")
+                                        .arg(getProperty(kVersion).toInt());
+            log(ErrorTypeError, message);
             return false;
         }
         // The caller accepted the loss: the file is written in this
