@@ -34,10 +34,6 @@ void registerFrameworkTypes(MetaLibrary* library)
     addWidgetType(library, "Vx_Kro_Button", {});
     addWidgetType(library, "Vx_Kro_Slider", {"Range", "Max"});
     addWidgetType(library, "Vx_Kro_Image", {"Color", "BitmapCell"});
-    // Page types, as the header parser registers them from the headers
-    // generated for page documents.
-    addWidgetType(library, "AppScreen", {});
-    addWidgetType(library, "Home", {});
 
     QSharedPointer<MetaRenderFunction> line(new MetaRenderFunction());
     line->displayName = "Line";
