@@ -34,6 +34,12 @@ QList<QSharedPointer<BaseObject>> below(const QSharedPointer<BaseObject>& root, 
     return result;
 }
 
+// The depth with its sense reversed; a zero depth stays a plain zero.
+QVariant reversedDepth(const QSharedPointer<BaseObject>& widget)
+{
+    return 0.0 - widget->getProperty(QStringLiteral("_z")).toDouble();
+}
+
 Connection::ConnectionType connectionType(int value)
 {
     return static_cast<Connection::ConnectionType>(value);
@@ -152,7 +158,7 @@ void WidgetDocumentUpgrade::wrapInFixedLayout()
             for (const auto& pair : geometry)
                 widget->setProperty(QLatin1String(pair[0]), widget->getProperty(QLatin1String(pair[1])));
             if (page)
-                widget->setProperty(QStringLiteral("_z"), -widget->getProperty(QStringLiteral("_z")).toDouble());
+                widget->setProperty(QStringLiteral("_z"), reversedDepth(widget));
         }
     }
 
@@ -308,7 +314,7 @@ void WidgetDocumentUpgrade::reverseDepth()
 {
     const QString z = QStringLiteral("_z");
     for (const QSharedPointer<BaseObject>& widget : allWidgets(false))
-        widget->setProperty(z, -widget->getProperty(z).toDouble());
+        widget->setProperty(z, reversedDepth(widget));
 }
 
 void WidgetDocumentUpgrade::renameSwitchCell()

@@ -162,8 +162,9 @@ TEST_F(WidgetUpgrades, From30102)
     EXPECT_EQ(wire(document, 234)->getSourceConnector(), "_return");
     EXPECT_EQ(wire(document, 235)->getSourceConnector(), "_return");
 
-    // Depths reversed.
+    // Depths reversed; a zero depth stays unset rather than becoming -0.
     EXPECT_EQ(slider->getProperty("_z").toDouble(), -1.0);
+    EXPECT_TRUE(object(document, 224)->isPropertyDefault("_z"));
 
     // Everything in the container its kind belongs to.
     QSharedPointer<BaseObject> stray = object(document, 213);
