@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class QDomElement;
+class QXmlStreamWriter;
+
+// The text form of property values in the persistence format: the `type`
+// attribute, the content, and the reverse.
+class VariantXml
+{
+public:
+    // The `type` attribute: the QVariant type name without a leading "Q";
+    // empty for an invalid value.
+    static QString typeName(QVariant const& value);
+    // The text of a single value: colours as "#rrggbb" or "#aarrggbb",
+    // everything else as QVariant::toString gives it.
+    static QString valueText(QVariant const& value);
+    // A text that differs exactly when the written forms of two values differ
+    // (type and content, lists item by item).
+    static QString contentText(QVariant const& value);
+    // Writes the `type` attribute and the content of a value into the element
+    // the caller has opened.
+    static void writeContent(QXmlStreamWriter& writer, QVariant const& value);
+    // Reads a value element; invalid when its type cannot be read.
+    static QVariant readValue(QDomElement const& element);
+};
