@@ -33,7 +33,8 @@ BaseObject::BaseObject(MetaLibrary const* library, QString const& typeName, QStr
 }
 
 BaseObject::BaseObject(BaseObject const& other)
-    : m_MetaLibrary(other.m_MetaLibrary)
+    : QEnableSharedFromThis<BaseObject>()
+    , m_MetaLibrary(other.m_MetaLibrary)
     , m_TypeName(other.m_TypeName)
     , m_SuperTypeName(other.m_SuperTypeName)
     , m_Target(other.m_Target)
@@ -74,7 +75,9 @@ QSharedPointer<BaseObject> BaseObject::getSharedPointer()
     QSharedPointer<BaseObject> self = m_Self.toStrongRef();
     if (self)
         return self;
-    self = QSharedPointer<BaseObject>(this);
+    self = sharedFromThis();
+    if (!self)
+        self = QSharedPointer<BaseObject>(this);
     m_Self = self;
     return self;
 }
@@ -83,7 +86,8 @@ QSharedPointer<BaseObject> BaseObject::getSharedPointerProtected() const
 {
     // Answers null for an object that no shared pointer owns yet; it never
     // takes ownership.
-    return m_Self.toStrongRef();
+    QSharedPointer<BaseObject> self = m_Self.toStrongRef();
+    return self ? self : const_cast<BaseObject*>(this)->sharedFromThis();
 }
 
 // --- Properties ------------------------------------------------------------
@@ -312,12 +316,12 @@ BaseObjectSignals* BaseObject::getSignals() const
 
 void BaseObject::log(ErrorType type, QString const& message)
 {
-    emit m_Signals->log(m_Self, type, message);
+    emit m_Signals->log(getSharedPointerProtected().toWeakRef(), type, message);
 }
 
 void BaseObject::clearLog()
 {
-    emit m_Signals->clearLog(m_Self);
+    emit m_Signals->clearLog(getSharedPointerProtected().toWeakRef());
 }
 
 void BaseObject::createQObject()

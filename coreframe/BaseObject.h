@@ -32,8 +32,9 @@ class UuidLookup;
 // carrier through which every change is announced.
 //
 // Objects are always owned by QSharedPointer: a factory creates one with new
-// and at once calls getSharedPointer(), which takes ownership.
-class COREFRAME_EXPORT BaseObject
+// and at once calls getSharedPointer(), which takes ownership. An object put
+// into a QSharedPointer directly is recognised too, so it is never owned twice.
+class COREFRAME_EXPORT BaseObject : public QEnableSharedFromThis<BaseObject>
 {
     friend class BaseObjectRecursive;
     friend class ContainerObject;

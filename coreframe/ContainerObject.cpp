@@ -132,7 +132,7 @@ bool ContainerObject::contains(BaseObject* object) const
 {
     if (!object || object->getParent().data() != this)
         return false;
-    QSharedPointer<BaseObject> self = object->m_Self.toStrongRef();
+    QSharedPointer<BaseObject> self = object->getSharedPointerProtected();
     return self && m_Children.contains(self);
 }
 

@@ -105,6 +105,11 @@ TestCatalogue::TestCatalogue()
     undo->displayName = QStringLiteral("Undo");
     undo->factory = factoryOf<UndoContainer>();
     m_Library->add(QStringLiteral("_Undo"), QStringLiteral("_Undo"), undo);
+
+    auto root = QSharedPointer<MetaObject>::create();
+    root->displayName = QStringLiteral("Root");
+    root->factory = factoryOf<TargetRoot>();
+    m_Library->add(QStringLiteral("_Root"), QStringLiteral("_Root"), root);
 }
 
 QSharedPointer<ContainerObject> TestCatalogue::container(QString const& name)
@@ -126,4 +131,9 @@ QSharedPointer<BaseObject> TestCatalogue::node(QString const& name)
 QSharedPointer<TestProxy> TestCatalogue::proxy()
 {
     return create(QStringLiteral("_Proxy")).dynamicCast<TestProxy>();
+}
+
+QSharedPointer<TargetRoot> TestCatalogue::root()
+{
+    return create(QStringLiteral("_Root")).dynamicCast<TargetRoot>();
 }

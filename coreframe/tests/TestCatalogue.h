@@ -8,6 +8,18 @@
 #include <QUndoStack>
 
 #include <memory>
+#include <ostream>
+
+// Readable test failures for Qt values.
+inline void PrintTo(QString const& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(QVariant const& value, std::ostream* out)
+{
+    *out << value.typeName() << '(' << value.toString().toStdString() << ')';
+}
 
 // A proxy that stands for a node; opening and closing do nothing.
 class TestProxy : public ProxyObject
@@ -31,12 +43,22 @@ public:
     QUndoStack stack;
 };
 
+// A container whose build target a test can set, as a project root does.
+class TargetRoot : public ContainerObject
+{
+public:
+    using ContainerObject::ContainerObject;
+    void pushTarget(QString const& target) { targetChanged(target); }
+    using ContainerObject::getTarget;
+};
+
 // A catalogue with the basic C types declared in code and a few object types
 // that use every kind of value:
 //   _Node       plain object with every value type, node built-ins, arrays
 //   _Container  container of nodes
 //   _Proxy      a TestProxy
 //   _Undo       container owning an undo stack
+//   _Root       a TargetRoot
 class TestCatalogue
 {
 public:
@@ -47,6 +69,7 @@ public:
     QSharedPointer<ContainerObject> container(QString const& name = QString());
     QSharedPointer<BaseObject> node(QString const& name = QString());
     QSharedPointer<TestProxy> proxy();
+    QSharedPointer<TargetRoot> root();
 
     static QSharedPointer<MetaObject> cType(int native, int edit, int fixedBits = 0);
 

@@ -98,8 +98,11 @@ void LogicDocument::init()
 
 void LogicDocument::internalise(QDomElement& element)
 {
-    // A file without a version reads as version 0.
+    // A file without a version reads as version 0; the flags describe the
+    // file being read, not one read before.
     setPropertyDefault(kVersion);
+    setPropertyDefault(kUpgrade);
+    setPropertyDefault(kFuture);
     ContainerObject::internalise(element);
     validate();
     // A loaded document is saved back in the current format; one that a
@@ -113,9 +116,11 @@ bool LogicDocument::externaliseFile(const QString& path)
 {
     if (isNewerVersion()) {
         if (!overwriteNewerVersion) {
-            log(ErrorTypeError, QStringLiteral("Not saved: the document was written by a newer version (%1) of the "
-                                             "designer, and saving it here would drop what that version stored.")
-                                  .arg(getProperty(kVersion).toInt()));
+            const QString message = QStringLiteral("Not saved: the document was written by a newer version (%1) of "
+                                                   "the designer, and saving it here would drop what that version "
+                                                   "stored.")
+                                        .arg(getProperty(kVersion).toInt());
+            log(ErrorTypeError, message);
             return false;
         }
         // The caller accepted the loss: the file is written in this
@@ -167,7 +172,17 @@ void LogicDocument::validate()
 
 QSharedPointer<ContainerObject> LogicDocument::findContainer(const QString& typeName)
 {
-    return findChildByType(typeName).dynamicCast<ContainerObject>();
+    // An object that merely carries the type name without being a container
+    // is passed over, so it never causes a new container on every call.
+    QSharedPointer<ContainerObject> found;
+    recurse(
+        [&](QSharedPointer<BaseObject> object) {
+            if (object->getTypeName() == typeName)
+                found = object.dynamicCast<ContainerObject>();
+            return !found;
+        },
+        true);
+    return found;
 }
 
 QSharedPointer<ContainerObject> LogicDocument::findOrCreateContainer(const QString& typeName)

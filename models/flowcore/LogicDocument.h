@@ -36,6 +36,7 @@ public:
     void init();
 
     void internalise(QDomElement& element) override;
+    using ContainerObject::internalise;
     // Writes the document as a file. A document that a newer designer
     // wrote is refused (false, and an error is logged) unless the caller
     // allowed it through setOverwriteNewerVersion.

@@ -164,3 +164,19 @@ TEST(LogicDocument, IterateConnectionsVisitsEachWireOfANodeOnce)
     EXPECT_EQ(ofA.size(), 2);
     EXPECT_TRUE(ofA.contains(ab) && ofA.contains(self));
 }
+
+TEST(LogicDocument, AnImpostorContainerIsPassedOverOnce)
+{
+    FlowcoreCatalogue catalogue;
+    auto document = catalogue.newDocument();
+    document->getNodeContainer()->removeFromParent();
+    auto impostor = (new BaseObject(catalogue.library(), "_NodeContainer", QString()))->getSharedPointer();
+    impostor->setName("A impostor"); // sorts before the real one
+    document->add(impostor);
+
+    auto nodes = document->getNodeContainer();
+    ASSERT_TRUE(nodes);
+    EXPECT_NE(nodes.staticCast<BaseObject>(), impostor);
+    EXPECT_EQ(document->getNodeContainer(), nodes);
+    EXPECT_EQ(document->getChildren().size(), 3);
+}
