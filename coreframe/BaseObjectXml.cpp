@@ -110,9 +110,12 @@ void BaseObject::externalise(QXmlStreamWriter& writer)
             writer.writeAttribute(kSuper, m_SuperTypeName);
         // A type the catalogue does not know keeps every stored property. The
         // names are sorted so that the same object always gives the same file.
+        // The super type is written as the `_super` attribute only.
         QStringList names = m_Properties.keys();
         std::sort(names.begin(), names.end());
         for (QString const& name : qAsConst(names)) {
+            if (name == kSuper)
+                continue;
             PropertyValue const& stored = m_Properties[name];
             if (stored.value.isValid() || !stored.targets.isEmpty())
                 writePropertyElements(writer, name, stored, QVariant(), propertiesOpen);
@@ -188,10 +191,11 @@ void BaseObject::internalise(QDomElement& element)
     QSharedPointer<MetaObject const> meta = getType();
     auto isInternal = [&meta](QString const& name) { return meta && meta->properties.value(name).internal; };
 
+    // `_super` is markup: the catalogue already made the object from it.
     QDomNamedNodeMap const attributes = element.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         QDomAttr const attribute = attributes.item(i).toAttr();
-        if (!isInternal(attribute.name()))
+        if (attribute.name() != kSuper && !isInternal(attribute.name()))
             setProperty(attribute.name(), attribute.value());
     }
 
