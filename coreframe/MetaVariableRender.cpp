@@ -133,6 +133,8 @@ QString doubleLiteral(double d)
 {
     if (!std::isfinite(d))
         return specialReal(d, false);
+    if (d == 0)
+        return std::signbit(d) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
     QString text = trimZeros(QString::number(d, 'f', 12));
     if (text.toDouble() == d)
         return text;
@@ -149,6 +151,8 @@ QString floatLiteral(double d)
     float const f = static_cast<float>(d);
     if (!std::isfinite(f))
         return specialReal(std::isnan(d) ? d : (d < 0 ? -HUGE_VAL : HUGE_VAL), true);
+    if (f == 0)
+        return std::signbit(f) ? QStringLiteral("-0.0f") : QStringLiteral("0.0f");
     QString text = trimZeros(QString::number(static_cast<double>(f), 'f', 6));
     if (static_cast<float>(text.toDouble()) != f) {
         for (int precision = 6; precision <= 9; ++precision) {
@@ -264,8 +268,10 @@ QString MetaVariable::literalValue(QVariant const& value, NativeType native, Edi
         return fixedLiteral(value.toDouble(), native, bits);
 
     switch (native) {
-    case NativeInt64:
-        return signedDecimal(asLongLong(value)) + QStringLiteral("LL");
+    case NativeInt64: {
+        qint64 const v = asLongLong(value);
+        return v == std::numeric_limits<qint64>::min() ? signedDecimal(v) : QString::number(v) + QStringLiteral("LL");
+    }
     case NativeInt32: {
         qint64 v = value.toInt();
         if (v == 0)

@@ -34,7 +34,7 @@ void ProjectFileLink::reportCycle(const QString& fileName)
 {
     qWarning().noquote() << QStringLiteral("Project file link ") + getName() + QStringLiteral(" links back to ")
             + fileName + QStringLiteral(", which is already being loaded; the link stays closed");
-    log(ErrorTypeWarning, QStringLiteral("<h1>Project link cycle</h1><p><b>Path: </b>") + fileName
+    log(ErrorTypeWarning, QStringLiteral("<h1>Project link cycle</h1><p><b>Path: </b>") + fileName.toHtmlEscaped()
             + QStringLiteral("<br>The file is already being loaded; the link stays closed.</p>"));
 }
 

@@ -60,7 +60,7 @@ bool ProjectFileResource::save()
     if (!m_SaveFunction)
         return false;
     if (!m_SaveFunction()) {
-        log(ErrorTypeError, QStringLiteral("<h1>Unable to save file</h1><p><b>Path: </b>") + getFileName()
+        log(ErrorTypeError, QStringLiteral("<h1>Unable to save file</h1><p><b>Path: </b>") + getFileName().toHtmlEscaped()
                 + QStringLiteral("</p>"));
         return false;
     }

@@ -13,7 +13,7 @@ public:
     {
         if (!QCoreApplication::instance()) {
             static int argc = 1;
-            static char name[] = "workcore_tests";
+            static char name[] = "loomwright_tests";
             static char* argv[] = {name, nullptr};
             m_App = new QApplication(argc, argv);
         }
