@@ -221,7 +221,6 @@ TEST_F(InterpreterTest, MirroredUpsideDownAndExchangedAxes)
 
 TEST_F(InterpreterTest, VertexPrecisionAndOffsets)
 {
-    const uint32_t white = 0xFFFFFFFF;
     auto at = [&](std::vector<uint32_t> prefix, uint32_t vertex) {
         std::vector<uint32_t> list = {D::clear(true, false, false), D::pointRadius(0), D::blend(1, 0)};
         list.insert(list.end(), prefix.begin(), prefix.end());
@@ -234,7 +233,6 @@ TEST_F(InterpreterTest, VertexPrecisionAndOffsets)
                 return int(i);
         return -1;
     };
-    (void)white;
     EXPECT_EQ(at({}, D::vertex(16 * 3, 16 * 2)), 16 * 2 + 3);
     EXPECT_EQ(at({D::precision(0)}, D::vertex(3, 2)), 16 * 2 + 3);
     EXPECT_EQ(at({D::offsetX(16), D::offsetY(32)}, D::vertexInt(3, 2)), 16 * 4 + 4);
