@@ -1,6 +1,7 @@
 #include "core/BuiltinImages.h"
 
 #include "core/ChipMap.h"
+#include "core/RomFontSkeleton.h"
 
 #include <cstring>
 
@@ -8,8 +9,17 @@ namespace qb2xxemu {
 
 namespace {
 
-// Size of the ROM font table: 16 blocks of 148 bytes for handles 16 to 31.
-constexpr uint32_t FONT_TABLE_SIZE = 16 * 148;
+// The OTP image of every mode with an OTP area: zero but for its last word,
+// the chip-id word 0x0001nn08 (nn the low byte of the mode).
+struct OtpImage {
+    int mode;
+    uint32_t chipId;
+};
+
+constexpr OtpImage OTP_IMAGES[] = {
+    {0x810, 0x00011008}, {0x811, 0x00011108}, {0x812, 0x00011208},
+    {0x813, 0x00011308}, {0x815, 0x00011508}, {0x816, 0x00011608},
+};
 
 void putWord(uint8_t* dest, uint32_t value)
 {
@@ -18,9 +28,9 @@ void putWord(uint8_t* dest, uint32_t value)
 
 } // namespace
 
-// The images built in here are the smallest the chip works with: an empty
-// ROM whose last word points at a font table of 16 empty font blocks just
-// below it, and an OTP image holding only the chip-id word.
+// The main ROM built in here holds the font table with blank glyphs
+// (RomFontSkeleton) and nothing else; an OTP image holds only the chip-id
+// word.
 
 void BuiltinImages::copyMainRom(int mode, uint8_t* dest, std::size_t size)
 {
@@ -31,15 +41,18 @@ void BuiltinImages::copyMainRom(int mode, uint8_t* dest, std::size_t size)
     const ChipMap& map = ChipMap::forGeneration(generation);
     if (size != map.ROM_SIZE)
         return;
-    const uint32_t tableOffset = map.ROM_SIZE - 4 - FONT_TABLE_SIZE;
-    putWord(dest + map.ROM_SIZE - 4, map.ROM_AREA + tableOffset);
+    RomFontSkeleton::writeInto(generation, dest, size);
 }
 
 void BuiltinImages::copyOtp(int mode, uint8_t* dest, std::size_t size)
 {
     std::memset(dest, 0, size);
-    if (size >= 4)
-        putWord(dest + size - 4, chipIdWord(mode));
+    if (size < 4)
+        return;
+    for (const OtpImage& image : OTP_IMAGES) {
+        if (image.mode == mode)
+            putWord(dest + size - 4, image.chipId);
+    }
 }
 
 uint32_t BuiltinImages::chipIdWord(int mode)
