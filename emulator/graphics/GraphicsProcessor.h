@@ -48,6 +48,7 @@ public:
     // n fewer render threads; fewer than 2 left gives 1.
     void reduceThreads(int n);
     int threadCount() const { return threadCount_; }
+    const RenderThreadPool& threadPool() const { return pool_; }
     // The processor count enableMultithread uses (the platform's by default).
     void setProcessorCount(int count) { processorCount_ = count; }
 

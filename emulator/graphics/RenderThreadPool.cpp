@@ -72,6 +72,11 @@ void RenderThreadPool::copyTable(const BitmapHandleTable& table)
         info->bitmapHandles = table;
 }
 
+const BitmapHandleTable& RenderThreadPool::table(uint32_t worker) const
+{
+    return m_workers[worker]->bitmapHandles;
+}
+
 void RenderThreadPool::slaveThread(ThreadInfo& info)
 {
     ThreadState state;

@@ -46,6 +46,8 @@ public:
     void wait(uint32_t worker);
     // Copies the table into every (idle) worker's own table.
     void copyTable(const BitmapHandleTable& table);
+    // Worker i's own table; read it only while the worker is idle.
+    const BitmapHandleTable& table(uint32_t worker) const;
 
 private:
     struct ThreadInfo;

@@ -350,17 +350,17 @@ void ChipEmulator::joinThread(Thread& thread, const char* name, const std::funct
             nudge();
         if (thread.joinFor(std::chrono::milliseconds(10)))
             break;
-        if (!reported && Clock::now() - start >= std::chrono::milliseconds(THREAD_END_BOUND_MS)) {
+        if (!reported && Clock::now() - start >= std::chrono::milliseconds(m_threadEndBoundMs)) {
             reported = true;
             if (mayLeave) {
                 m_system->log(LOG_ERROR, "%s did not end within %d ms after the emulator stopped; it is left running",
-                              name, THREAD_END_BOUND_MS);
+                              name, m_threadEndBoundMs);
                 thread.detach();
                 m_threadsLeftRunning = true;
                 return;
             }
             m_system->log(LOG_WARNING, "%s did not end within %d ms after the emulator stopped; still waiting",
-                          name, THREAD_END_BOUND_MS);
+                          name, m_threadEndBoundMs);
         }
     }
     if (reported)
@@ -380,7 +380,7 @@ void ChipEmulator::setBusy(bool busy)
 void ChipEmulator::waitUntilIdle()
 {
     std::unique_lock<std::mutex> lock(m_stateMutex);
-    if (m_idle.wait_for(lock, std::chrono::milliseconds(THREAD_END_BOUND_MS), [this] { return !m_busy; }))
+    if (m_idle.wait_for(lock, std::chrono::milliseconds(m_threadEndBoundMs), [this] { return !m_busy; }))
         return;
     lock.unlock();
     m_system->log(LOG_WARNING, "Waiting for the emulator's threads to end");

@@ -69,6 +69,8 @@ public:
     Generation generation() const { return m_generation; }
     bool isOwnThread() const;
     bool threadsLeftRunning() const { return m_threadsLeftRunning.load(); }
+    // Replaces THREAD_END_BOUND_MS (tests).
+    void setThreadEndBound(int ms) { m_threadEndBoundMs = ms; }
 
     // QB2XXEMU::Emulator
     void stop() override;
@@ -114,6 +116,7 @@ private:
 
     const Generation m_generation;
     const std::size_t m_frameBufferBytes;
+    int m_threadEndBoundMs = THREAD_END_BOUND_MS;
     std::unique_ptr<System> m_system;
 
     // Copies of the parameter record.
