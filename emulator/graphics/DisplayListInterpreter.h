@@ -96,8 +96,10 @@ private:
     bool swapXY_ = false;
     bool mirrored_ = false;
 
-    alignas(64) uint8_t stencil_[InterpreterLimits::LineLength];
-    alignas(64) uint8_t tag_[InterpreterLimits::LineLength];
+    // Zero until a line sets them up, so that a line the limiter stops
+    // before its first clear shows defined values.
+    alignas(64) uint8_t stencil_[InterpreterLimits::LineLength] = {};
+    alignas(64) uint8_t tag_[InterpreterLimits::LineLength] = {};
 };
 
 } // namespace qb2xxemu

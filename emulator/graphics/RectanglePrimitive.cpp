@@ -126,8 +126,9 @@ void RectanglePrimitive::drawRectangle(const GraphicsState& state, const LineTar
         return;
     }
 
-    // The columns of the outer box inside the scissor, with the partly
-    // covered first and last columns handed to `edges` when unclipped.
+    // The columns of the outer box inside the scissor: the first and last
+    // column with their own alphas when they are not clipped and are
+    // marked, then the columns between with `inner`.
     auto span = [&](bool firstSpecial, int64_t firstAlpha, bool lastSpecial, int64_t lastAlpha, uint32_t inner) {
         int64_t first = std::max(c0, sx);
         int64_t end = std::min(c1, sr);

@@ -285,6 +285,15 @@ TEST_F(InterpreterTest, TraceListsEntriesInTheOrderTheyRan)
     EXPECT_EQ(chip.trace(6, 6, 32, 1), (std::vector<int32_t>{0}));
     EXPECT_EQ(chip.trace(2, 8, 32), (std::vector<int32_t>{0, 5}));
     EXPECT_EQ(chip.trace(30, 30, 32), (std::vector<int32_t>{0}));
+    // A point records its vertex once; an edge fill records where the
+    // stencil test passes, even with every channel masked, and nothing
+    // where the alpha test fails.
+    chip.setList({D::begin(D::Points), D::vertexInt(10, 10), D::end()});
+    EXPECT_EQ(chip.trace(10, 10, 32), (std::vector<int32_t>{1}));
+    chip.setList({D::colorMask(false, false, false, false), D::begin(D::EdgeRight), D::vertexInt(4, 0),
+                  D::vertexInt(4, 20), D::alphaTest(0, 0), D::vertexInt(4, 0), D::end()});
+    EXPECT_EQ(chip.trace(6, 6, 32), (std::vector<int32_t>{3}));
+
     // The traced line's buffers are private: the trace renders nothing visible.
     std::vector<int32_t> none(4, -1);
     int32_t size = 4;
