@@ -3,7 +3,7 @@
 
 #include "qb2xxemu.h"
 
-#include "api/FlashLibrary.h"
+#include "core/FlashLibraryLoader.h"
 #include "runtime/ChipEmulator.h"
 #include "runtime/EmulatorFactory.h"
 #include "runtime/Utf16Text.h"
@@ -155,26 +155,14 @@ void QB2XXEMU_Flash_defaults(uint32_t version, QB2XXEMU_FlashParameters* params)
     if (!checkVersion(version) || !params)
         return;
     std::memset(params, 0, sizeof *params);
-    qb2xxemu::Utf16Text::fromAscii("flashdev", params->deviceType, QB2XXEMU_FLASH_DEVICE_UNITS);
+    qb2xxemu::Utf16Text::fromAscii("flashdev", params->deviceType, QB2XXEMU_FLASH_DEVICE_TYPE_UNITS);
     params->sizeBytes = 0x800000;
 }
 
 QB2XXEMU_Flash* QB2XXEMU_Flash_create(uint32_t version, const QB2XXEMU_FlashParameters* params)
 {
-    if (!checkVersion(version))
-        return nullptr;
-    if (!params) {
-        std::fputs("Failed to load flash library\n", stderr);
-        return nullptr;
-    }
-    const std::string deviceType = qb2xxemu::Utf16Text::toUtf8(params->deviceType, QB2XXEMU_FLASH_DEVICE_UNITS);
-    const QB2XXEMU_FlashCreateFunction create = qb2xxemu::FlashLibrary::load(deviceType);
-    if (!create)
-        return nullptr;
-    QB2XXEMU_Flash* flash = create(QB2XXEMU_VERSION_API, params);
-    if (!flash)
-        std::fputs("Unable to create flash emulator instance\n", stderr);
-    return flash;
+    // From the folder of this library only, under a checked name.
+    return qb2xxemu::FlashLibraryLoader().create(version, params);
 }
 
 void QB2XXEMU_Flash_destroy(QB2XXEMU_Flash* flash)

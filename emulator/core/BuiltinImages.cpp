@@ -1,6 +1,7 @@
 #include "core/BuiltinImages.h"
 
 #include "core/ChipMap.h"
+#include "core/RomFontImage.h"
 #include "core/RomFontSkeleton.h"
 
 #include <cstring>
@@ -28,9 +29,9 @@ void putWord(uint8_t* dest, uint32_t value)
 
 } // namespace
 
-// The main ROM built in here holds the font table with blank glyphs
-// (RomFontSkeleton) and nothing else; an OTP image holds only the chip-id
-// word.
+// The main ROM holds the fonts drawn at build time (RomFontImage). Without
+// them it holds the font table with blank glyphs (RomFontSkeleton) and
+// nothing else. An OTP image holds only the chip-id word.
 
 void BuiltinImages::copyMainRom(int mode, uint8_t* dest, std::size_t size)
 {
@@ -40,6 +41,10 @@ void BuiltinImages::copyMainRom(int mode, uint8_t* dest, std::size_t size)
         return;
     const ChipMap& map = ChipMap::forGeneration(generation);
     if (size != map.ROM_SIZE)
+        return;
+    // The fonts drawn at build time, when made for this ROM.
+    const RomFontImage* fonts = RomFontImage::forGeneration(generation);
+    if (fonts && fonts->romArea == map.ROM_AREA && fonts->writeInto(dest, size))
         return;
     RomFontSkeleton::writeInto(generation, dest, size);
 }

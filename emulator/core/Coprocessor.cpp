@@ -196,35 +196,45 @@ uint64_t Coprocessor::executeBatchOf(uint64_t count)
     uint32_t* const rs = m_returnStack.data();
     const uint16_t* const program = m_program.data();
     const uint32_t mask = m_programMask;
+    bool sequencerActive = !FIRST && m_sequencerActive;
     bool endBatch = false;
     uint64_t done = 0;
 
+    // Classes as the second encoding numbers them (bits 15:13); the first
+    // encoding's are mapped onto these.
+    enum : unsigned { JUMP = 0, CALL = 2, LITERAL = 4, ALU = 6, JUMP_IF_ZERO = 7 };
+    static constexpr unsigned kFirstClass[4] = {JUMP, JUMP_IF_ZERO, CALL, ALU};
+    constexpr uint32_t targetMask = FIRST ? 0x1FFFu : 0x3FFFu;
+
     while (done < count) {
         uint16_t w;
-        if (!FIRST && pc >= kPatchStart && m_memory.load32(m_map.REG_COPRO_PATCH_MODE) == kPatchEnabled)
+        if (!FIRST && __builtin_expect(pc >= kPatchStart, 0)
+            && m_memory.load32(m_map.REG_COPRO_PATCH_MODE) == kPatchEnabled)
             w = m_memory.load16(m_map.COPRO_PATCH_WORDS + 2 * pc);
         else
             w = program[pc & mask]; // beyond program memory the address wraps
         ++done;
 
-        unsigned cls;
-        if (FIRST)
-            cls = (w & 0x8000) ? 4 : ((w >> 13) & 3); // 0 jump, 1 jz, 2 call, 3 ALU, 4 literal
-        else
-            cls = w >> 13;
-
-        if (FIRST ? cls == 4 : (cls == 4 || cls == 5)) {
+        const unsigned cls = FIRST ? ((w & 0x8000) ? unsigned(LITERAL) : kFirstClass[(w >> 13) & 3]) : (w >> 13);
+        switch (cls) {
+        case JUMP:
+        case JUMP + 1:
+            pc = w & targetMask;
+            break;
+        case CALL:
+        case CALL + 1:
+            rsp = (rsp + 1) & kStackMask;
+            rs[rsp] = 2 * ((pc + 1) & 0xFFFF);
+            pc = w & targetMask;
+            break;
+        case LITERAL:
+        case LITERAL + 1:
             dsp = (dsp + 1) & kStackMask;
             ds[dsp] = t;
             t = FIRST ? (w & 0x7FFFu) : (w & 0x3FFFu);
             pc = (pc + 1) & 0xFFFF;
-        } else if (FIRST ? cls == 0 : cls <= 1) {
-            pc = FIRST ? (w & 0x1FFFu) : (w & 0x3FFFu);
-        } else if (FIRST ? cls == 2 : (cls == 2 || cls == 3)) {
-            rsp = (rsp + 1) & kStackMask;
-            rs[rsp] = 2 * ((pc + 1) & 0xFFFF);
-            pc = FIRST ? (w & 0x1FFFu) : (w & 0x3FFFu);
-        } else if (FIRST ? cls == 1 : cls == 7) {
+            break;
+        case JUMP_IF_ZERO: {
             const uint32_t v = t;
             t = ds[dsp];
             dsp = (dsp - 1) & kStackMask;
@@ -232,7 +242,9 @@ uint64_t Coprocessor::executeBatchOf(uint64_t count)
                 pc = FIRST ? (w & 0x1FFFu) : ((w & 0x1FFFu) | (pc & 0x2000));
             else
                 pc = (pc + 1) & 0xFFFF;
-        } else {
+            break;
+        }
+        default: {
             // ALU: return address, operands, result, stack moves, store.
             const uint32_t r = rs[rsp];
             const uint32_t next = (w & 0x80) ? ((r >> 1) & 0xFFFF) : ((pc + 1) & 0xFFFF);
@@ -245,21 +257,25 @@ uint64_t Coprocessor::executeBatchOf(uint64_t count)
                 ds[dsp] = t;
             } else if (field == 2) {
                 rs[rsp] = t;
-            } else if (field >= 3) {
-                if (FIRST && field == 3)
+            } else if (__builtin_expect(field >= 3, 0)) {
+                if (FIRST && field == 3) {
                     rs[rsp] += 1;
-                else if (field != 3)
+                } else if (field != 3) {
                     endBatch = store<FIRST>(field, t, n);
+                    sequencerActive = !FIRST && m_sequencerActive;
+                }
             }
             t = result;
             pc = next;
+            break;
+        }
         }
 
-        if (!FIRST && m_sequencerActive) {
+        if (!FIRST && __builtin_expect(sequencerActive, 0)) {
             m_sequencer->step();
-            m_sequencerActive = m_sequencer->isActive();
+            sequencerActive = m_sequencerActive = m_sequencer->isActive();
         }
-        if (endBatch)
+        if (__builtin_expect(endBatch, 0))
             break;
     }
 
@@ -272,7 +288,7 @@ uint64_t Coprocessor::executeBatchOf(uint64_t count)
 }
 
 template <bool FIRST>
-uint32_t Coprocessor::alu(uint16_t w, uint32_t t, uint32_t n, uint32_t r)
+inline __attribute__((always_inline)) uint32_t Coprocessor::alu(uint16_t w, uint32_t t, uint32_t n, uint32_t r)
 {
     uint32_t result;
     switch ((w >> 8) & 31) {
@@ -381,7 +397,7 @@ uint32_t Coprocessor::alu(uint16_t w, uint32_t t, uint32_t n, uint32_t r)
 // REG_COPRO_RESET, so that the reset request is looked at before the next
 // instruction.
 template <bool FIRST>
-bool Coprocessor::store(unsigned field, uint32_t t, uint32_t n)
+__attribute__((noinline)) bool Coprocessor::store(unsigned field, uint32_t t, uint32_t n)
 {
     const ChipMap& m = m_map;
     switch (field) {

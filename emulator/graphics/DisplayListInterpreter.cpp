@@ -18,7 +18,7 @@ using E = DisplayListEntry;
 
 DisplayListInterpreter::DisplayListInterpreter(const GenerationRules& rules, Memory& memory, Touch* touch,
                                                RenderContext& context, const RenderSettings& settings)
-    : rules_(rules), memory_(memory), touch_(touch), context_(context), settings_(settings)
+    : rules_(rules), memory_(memory), touch_(touch), context_(context), settings_(settings), bitmaps_(rules, memory)
 {
     states_.reserve(InterpreterLimits::StateDepth);
 }
@@ -54,6 +54,7 @@ void DisplayListInterpreter::setUpLine(const Frame& frame, uint32_t* row)
     pending_.clear();
     callDepth_ = 0;
     states_.clear();
+    bitmaps_.beginLine();
 
     // A list that begins by clearing a buffer (maybe after setting the
     // clear colour) keeps what the row held for that buffer.
@@ -211,7 +212,7 @@ void DisplayListInterpreter::vertex(uint32_t word, BitmapHandleTable& table)
 
     switch (kind_) {
     case E::PRIM_BITMAPS:
-        BitmapPrimitive::drawBitmap<Trace>(state_, line_, x, y, handle, cell, swapXY_, table);
+        bitmaps_.drawBitmap<Trace>(state_, line_, x, y, handle, cell, swapXY_, table);
         break;
     case E::PRIM_POINTS:
         PointPrimitive::drawPoint<Trace>(state_, state_.pointSize, state_.scissorX, state_.scissorY,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BitmapHandleTable.h"
+#include "BitmapPrimitive.h"
 #include "GenerationRules.h"
 #include "GraphicsState.h"
 #include "InterpreterLimits.h"
@@ -81,6 +82,7 @@ private:
     RenderContext& context_;
     const RenderSettings settings_;
     const uint32_t* list_ = nullptr;
+    BitmapPrimitive bitmaps_;
 
     // Per line.
     GraphicsState state_;

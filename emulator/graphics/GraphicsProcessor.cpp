@@ -1,6 +1,7 @@
 #include "GraphicsProcessor.h"
 
 #include "BitmapHandleResolver.h"
+#include "graphics/AstcTables.h"
 #include "RomFontLoader.h"
 #include "core/Memory.h"
 #include "core/System.h"
@@ -23,6 +24,9 @@ GraphicsProcessor::GraphicsProcessor(System* system, Memory* memory, Touch* touc
       processorCount_(System::getCpuCount()),
       pool_(*this)
 {
+    // The process-wide ASTC tables, built once, before any line needs them.
+    if (rules_.hasExtendedFormats)
+        AstcTables::initAstcTables();
     RomFontLoader(rules_, *memory_, system_).load(bitmapHandles_);
 }
 

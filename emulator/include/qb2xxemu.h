@@ -11,13 +11,19 @@
  * from programs compiled at run time by libtcc. Truth values are returned as
  * int32_t (0 or 1) on every side. Paths in the parameter record are
  * NUL-terminated UTF-16 strings of uint16_t units; an empty string means the
- * path is not given.
+ * path is not given. The flash types come from qb2xxemu_flash.h, which this
+ * header includes and which is installed beside it.
  */
 #ifndef QB2XXEMU_H
 #define QB2XXEMU_H
 
 #include <stddef.h>
 #include <stdint.h>
+
+/* The flash device interface shared with flash device libraries: the flash
+ * parameter record QB2XXEMU_FlashParameters, the flash object QB2XXEMU_Flash
+ * with its function table, and a library's create function. */
+#include "qb2xxemu_flash.h"
 
 #if defined(QB2XXEMU_BUILDING_LIBRARY) && defined(__GNUC__)
 #define QB2XXEMU_API __attribute__((visibility("default")))
@@ -77,8 +83,6 @@ typedef struct QB2XXEMU_Emulator QB2XXEMU_Emulator;
 
 /* Units in each path of the parameter record, the terminating zero included. */
 #define QB2XXEMU_PATH_UNITS 260
-/* Units in the flash device type name, the terminating zero included. */
-#define QB2XXEMU_FLASH_DEVICE_UNITS 26
 
 /* The host application's main function: run on the thread "VX1XXEMU MCU". */
 typedef void (*QB2XXEMU_MainCallback)(QB2XXEMU_Emulator* emulator, void* userContext);
@@ -94,8 +98,6 @@ typedef void (*QB2XXEMU_LogCallback)(QB2XXEMU_Emulator* emulator, void* userCont
                                      const char* message);
 /* Asks the host application to end when the output has ended. */
 typedef void (*QB2XXEMU_CloseCallback)(QB2XXEMU_Emulator* emulator, void* userContext);
-
-typedef struct QB2XXEMU_Flash QB2XXEMU_Flash;
 
 /* The parameter record of QB2XXEMU_run. */
 typedef struct QB2XXEMU_EmulatorParameters {
@@ -115,30 +117,6 @@ typedef struct QB2XXEMU_EmulatorParameters {
     void* userContext;
     QB2XXEMU_Flash* flash;          /* third generation only; not owned by the emulator */
 } QB2XXEMU_EmulatorParameters;
-
-/* The parameter record of QB2XXEMU_Flash_create. */
-typedef struct QB2XXEMU_FlashParameters {
-    uint16_t deviceType[QB2XXEMU_FLASH_DEVICE_UNITS]; /* library name, without "lib" and ".so" */
-    uint32_t sizeBytes;
-    uint8_t device[1060];                             /* read only by the flash device library */
-} QB2XXEMU_FlashParameters;
-
-/* The functions of a flash object, each taking the object first. */
-typedef struct QB2XXEMU_FlashFunctions {
-    void (*destroy)(QB2XXEMU_Flash* flash);
-    uint8_t (*transferSpi4)(QB2XXEMU_Flash* flash, uint8_t signals);
-    uint8_t* (*data)(QB2XXEMU_Flash* flash);
-    size_t (*size)(QB2XXEMU_Flash* flash);
-} QB2XXEMU_FlashFunctions;
-
-/* A flash object made by a flash device library: its first word points to
- * its function table; the library may keep more data behind it. */
-struct QB2XXEMU_Flash {
-    const QB2XXEMU_FlashFunctions* functions;
-};
-
-/* The one export of a flash device library, named "QB2XXEMU_Flash_create". */
-typedef QB2XXEMU_Flash* (*QB2XXEMU_FlashCreateFunction)(uint32_t version, const QB2XXEMU_FlashParameters* params);
 
 QB2XXEMU_API const char* QB2XXEMU_version(void);
 QB2XXEMU_API void QB2XXEMU_defaults(uint32_t version, QB2XXEMU_EmulatorParameters* params, int32_t mode);

@@ -1,6 +1,7 @@
 #include "runtime/ChipEmulator.h"
 
 #include "core/Coprocessor.h"
+#include "core/ExternalFlashDevice.h"
 #include "core/Memory.h"
 #include "core/SpiInterface.h"
 #include "core/System.h"
@@ -8,7 +9,6 @@
 #include "graphics/GraphicsProcessor.h"
 #include "runtime/AudioEngine.h"
 #include "runtime/BufferFrameOutput.h"
-#include "runtime/FlashObjectDevice.h"
 #include "runtime/FrameLoop.h"
 #include "runtime/FrameTiming.h"
 #include "runtime/HostParts.h"
@@ -151,7 +151,7 @@ void ChipEmulator::buildParts(const QB2XXEMU_EmulatorParameters& params)
                                         otpPath);
     const int mode = m_memory->mode();
     if (m_generation == Generation::Third && params.flash) {
-        m_flash = std::make_unique<FlashObjectDevice>(params.flash);
+        m_flash = std::make_unique<ExternalFlashDevice>(params.flash);
         m_memory->setFlash(m_flash.get());
     }
 

@@ -19,7 +19,7 @@ namespace qb2xxemu {
 
 class AudioEngine;
 class Coprocessor;
-class FlashObjectDevice;
+class ExternalFlashDevice;
 class FrameLoop;
 class FrameOutput;
 class FrameTiming;
@@ -132,7 +132,7 @@ private:
 
     // The parts of a run, in the order they are built.
     std::unique_ptr<Memory> m_memory;
-    std::unique_ptr<FlashObjectDevice> m_flash;
+    std::unique_ptr<ExternalFlashDevice> m_flash;
     std::unique_ptr<Touch> m_touch;
     std::unique_ptr<GraphicsProcessor> m_graphics;
     std::unique_ptr<SpiInterface> m_spi;

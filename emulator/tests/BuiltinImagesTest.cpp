@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 using namespace qb2xxemu;
 
 TEST(BuiltinImages, EveryModeCarriesItsChipIdWord)
@@ -55,8 +58,8 @@ TEST(BuiltinImages, RomFontTableGivesTheHandlesOfTheExample)
         EXPECT_EQ(info.sizeHeight, e.height) << h;
         EXPECT_EQ(info.layoutHeight, e.height) << h;
         EXPECT_EQ(info.filter, h >= 25 ? 1u : 0u) << h;
-        // Blank glyphs inside the ROM.
-        EXPECT_EQ(info.source, 0x200000u + RomFontSkeleton::BLANK_GLYPHS_OFFSET) << h;
+        EXPECT_GE(info.source, 0x200000u) << h; // glyphs inside the ROM
+        EXPECT_LT(info.source, 0x300000u) << h;
     }
     const BitmapInfo& largest = table[31];
     EXPECT_EQ(largest.format, 31u);
@@ -66,8 +69,37 @@ TEST(BuiltinImages, RomFontTableGivesTheHandlesOfTheExample)
     EXPECT_EQ(largest.swizzle, 0x02010101u);
     EXPECT_EQ(largest.filter, 1u);
     EXPECT_EQ(chip.errors(), 0);
-    // The table sits just below the ROM's last word, which points at it.
-    EXPECT_EQ(chip.memory.load32(0x2FFFFC), 0x300000u - 4 - RomFontSkeleton::TABLE_SIZE);
+}
+
+TEST(BuiltinImages, FontTableWithoutGlyphsPointsAtBlankGlyphs)
+{
+    for (Generation g : {Generation::First, Generation::Second, Generation::Third}) {
+        const ChipMap& map = ChipMap::forGeneration(g);
+        std::vector<uint8_t> rom(map.ROM_SIZE);
+        EXPECT_FALSE(RomFontSkeleton::writeInto(g, rom.data(), rom.size() - 4));
+        ASSERT_TRUE(RomFontSkeleton::writeInto(g, rom.data(), rom.size()));
+        uint32_t table;
+        std::memcpy(&table, &rom[map.ROM_SIZE - 4], 4);
+        EXPECT_EQ(table, map.ROM_AREA + map.ROM_SIZE - 4 - RomFontSkeleton::TABLE_SIZE);
+        for (uint32_t i = 0; i < RomFontSkeleton::HANDLE_COUNT; ++i) {
+            const uint8_t* block = &rom[table - map.ROM_AREA + RomFontSkeleton::BLOCK_SIZE * i];
+            uint32_t fields[5];
+            std::memcpy(fields, block + 128, sizeof fields);
+            const RomFontSkeleton::Font f = RomFontSkeleton::font(g, i);
+            EXPECT_EQ(fields[0], f.format);
+            EXPECT_EQ(fields[1], f.stride);
+            EXPECT_EQ(fields[2], f.width);
+            EXPECT_EQ(fields[3], f.height);
+            EXPECT_EQ(fields[4], map.ROM_AREA + RomFontSkeleton::BLANK_GLYPHS_OFFSET);
+            EXPECT_EQ(block['A'], f.width);
+            // The glyphs of the largest size, 128 cells, are blank.
+            const uint32_t rows = f.format == 0x93B7 ? (f.height + 7) / 8 : f.height;
+            const uint32_t glyphBytes = 128 * f.stride * rows;
+            ASSERT_LT(RomFontSkeleton::BLANK_GLYPHS_OFFSET + glyphBytes, table - map.ROM_AREA);
+        }
+        EXPECT_EQ(RomFontSkeleton::font(g, 15).format,
+                  g == Generation::Third ? 0x93B7u : g == Generation::Second ? 2u : 1u);
+    }
 }
 
 TEST(BuiltinImages, OlderGenerationsUseFormatsTheyDecode)
@@ -83,6 +115,7 @@ TEST(BuiltinImages, OlderGenerationsUseFormatsTheyDecode)
     // The first generation's table pointer is the last word of its ROM.
     test::GraphicsChip first(test::GraphicsChip::Mode1);
     const uint32_t table = first.memory.load32(0xFFFFC);
-    EXPECT_EQ(table, 0x100000u - 4 - RomFontSkeleton::TABLE_SIZE);
+    EXPECT_GE(table, 0xC0000u);
+    EXPECT_LT(table, 0x100000u);
     EXPECT_EQ(first.memory.load32(table + 136), 8u); // handle 16's glyph width
 }

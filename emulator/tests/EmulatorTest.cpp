@@ -229,11 +229,11 @@ TEST(EmulatorInterface, FlashDefaultsAndDestroyOfNothing)
     QB2XXEMU_FlashParameters p;
     std::memset(&p, 0xCD, sizeof p);
     QB2XXEMU_Flash_defaults(QB2XXEMU_VERSION_API, &p);
-    EXPECT_EQ(qb2xxemu::Utf16Text::toUtf8(p.deviceType, QB2XXEMU_FLASH_DEVICE_UNITS), "flashdev");
+    EXPECT_EQ(qb2xxemu::Utf16Text::toUtf8(p.deviceType, QB2XXEMU_FLASH_DEVICE_TYPE_UNITS), "flashdev");
     EXPECT_EQ(p.deviceType[8], 0);
     EXPECT_EQ(p.sizeBytes, 8388608u);
-    EXPECT_EQ(p.device[0], 0);
-    EXPECT_EQ(p.device[1059], 0);
+    EXPECT_EQ(p.imageFilePath[0], 0);
+    EXPECT_EQ(p.reserved[sizeof p.reserved - 1], 0);
     QB2XXEMU_Flash_destroy(nullptr);
 }
 
@@ -241,15 +241,21 @@ TEST(EmulatorInterface, FlashLibrariesComeOnlyFromTheLibraryFolderUnderACheckedN
 {
     QB2XXEMU_FlashParameters p;
     QB2XXEMU_Flash_defaults(QB2XXEMU_VERSION_API, &p);
-    for (const char* name : {"../tests/qb2xxemu_testflash", "a/b", "flash dev", "nosuchflashdevice",
-                             "abcdefghijklmnopqrstuvwxyz"}) {
-        qb2xxemu::Utf16Text::fromAscii(name, p.deviceType, QB2XXEMU_FLASH_DEVICE_UNITS);
+    for (const char* name : {"../bin/flashdev", "a/b", "flash dev", "", "*"}) {
+        if (name[0] == '*')
+            std::fill(std::begin(p.deviceType), std::end(p.deviceType), uint16_t('a')); // no terminator
+        else
+            ASSERT_TRUE(qb2xxemu::Utf16Text::fromAscii(name, p.deviceType, QB2XXEMU_FLASH_DEVICE_TYPE_UNITS));
         testing::internal::CaptureStderr();
         EXPECT_EQ(QB2XXEMU_Flash_create(QB2XXEMU_VERSION_API, &p), nullptr) << name;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to load flash library\n") << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Invalid flash device type", 0), 0u) << name;
     }
+    qb2xxemu::Utf16Text::fromAscii("nosuchflashdevice", p.deviceType, QB2XXEMU_FLASH_DEVICE_TYPE_UNITS);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(QB2XXEMU_Flash_create(QB2XXEMU_VERSION_API, &p), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to load flash library\n");
 
-    qb2xxemu::Utf16Text::fromAscii("qb2xxemu_testflash", p.deviceType, QB2XXEMU_FLASH_DEVICE_UNITS);
+    qb2xxemu::Utf16Text::fromAscii("qb2xxemu_testflash", p.deviceType, QB2XXEMU_FLASH_DEVICE_TYPE_UNITS);
     p.sizeBytes = 0; // the library refuses it
     testing::internal::CaptureStderr();
     EXPECT_EQ(QB2XXEMU_Flash_create(QB2XXEMU_VERSION_API, &p), nullptr);
@@ -269,7 +275,7 @@ TEST(EmulatorInterface, FlashIsDrivenByThirdGenerationEmulatorsOnly)
 {
     QB2XXEMU_FlashParameters fp;
     QB2XXEMU_Flash_defaults(QB2XXEMU_VERSION_API, &fp);
-    qb2xxemu::Utf16Text::fromAscii("qb2xxemu_testflash", fp.deviceType, QB2XXEMU_FLASH_DEVICE_UNITS);
+    qb2xxemu::Utf16Text::fromAscii("qb2xxemu_testflash", fp.deviceType, QB2XXEMU_FLASH_DEVICE_TYPE_UNITS);
     fp.sizeBytes = 64;
     for (int mode : {0x815, 0x810}) {
         QB2XXEMU_Flash* flash = QB2XXEMU_Flash_create(QB2XXEMU_VERSION_API, &fp);

@@ -52,7 +52,7 @@ LAYOUT_CHECK(sizeof(((PARAMS*)0)->romFilePath) == 520, "path size");
 
 LAYOUT_CHECK(offsetof(QB2XXEMU_FlashParameters, deviceType) == 0, "deviceType");
 LAYOUT_CHECK(offsetof(QB2XXEMU_FlashParameters, sizeBytes) == 52, "sizeBytes");
-LAYOUT_CHECK(offsetof(QB2XXEMU_FlashParameters, device) == 56, "device bytes");
+LAYOUT_CHECK(offsetof(QB2XXEMU_FlashParameters, imageFilePath) == 56, "device library bytes");
 LAYOUT_CHECK(sizeof(QB2XXEMU_FlashParameters) == 1116, "size of the flash parameter record");
 
 LAYOUT_CHECK(offsetof(QB2XXEMU_FlashFunctions, transferSpi4) == sizeof(void*), "transferSpi4");

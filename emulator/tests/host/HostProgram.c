@@ -2,7 +2,8 @@
  * every chip mode it starts an emulator, writes a display list over SPI
  * (clear colour, a rectangle, a point), swaps, and checks pixels of the frame
  * the graphics callback receives; stop and destroy must end every thread of
- * the emulator. Exit code 0 when everything holds. */
+ * the emulator. Third-generation chips get the flash device library found
+ * beside the emulator library. Exit code 0 when everything holds. */
 #define _GNU_SOURCE
 #include "qb2xxemu.h"
 
@@ -135,6 +136,7 @@ static int runMode(int32_t mode)
     };
     QB2XXEMU_EmulatorParameters params;
     QB2XXEMU_Emulator* emulator = NULL;
+    QB2XXEMU_Flash* flash = NULL;
     Frames frames;
     struct timespec deadline;
     int failures = 0;
@@ -150,6 +152,16 @@ static int runMode(int32_t mode)
     params.reduceGraphicsThreads = -1; /* at least two render threads */
     params.graphicsCallback = onFrame;
     params.userContext = &frames;
+    if (mode == 0x815 || mode == 0x816) {
+        QB2XXEMU_FlashParameters flashParams;
+        QB2XXEMU_Flash_defaults(QB2XXEMU_VERSION_API, &flashParams);
+        flash = QB2XXEMU_Flash_create(QB2XXEMU_VERSION_API, &flashParams);
+        if (!flash || QB2XXEMU_Flash_size(flash) != 0x800000) {
+            fprintf(stderr, "mode %#x: no flash device\n", mode);
+            ++failures;
+        }
+        params.flash = flash;
+    }
     QB2XXEMU_run(QB2XXEMU_VERSION_API, &emulator, &params);
     if (!emulator) {
         fprintf(stderr, "mode %#x: no emulator\n", mode);
@@ -199,6 +211,7 @@ static int runMode(int32_t mode)
         ++failures;
     }
     QB2XXEMU_destroy(emulator);
+    QB2XXEMU_Flash_destroy(flash);
     if (emulatorThreads() != 0) {
         fprintf(stderr, "mode %#x: %d emulator threads left\n", mode, emulatorThreads());
         ++failures;
