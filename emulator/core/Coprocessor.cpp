@@ -40,6 +40,9 @@ struct NibbleTable {
 };
 constexpr NibbleTable kCrcNibbles;
 
+// Decoded kinds besides the 32 ALU operations, which keep their numbers.
+enum : uint8_t { KIND_JUMP = 32, KIND_CALL, KIND_LITERAL, KIND_JUMP_IF_ZERO };
+
 Generation generationOf(int mode)
 {
     Generation g = Generation::Third;
@@ -67,6 +70,7 @@ Coprocessor::Coprocessor(System& system, Memory& memory, const std::string& firm
     const size_t words = m_generation == Generation::First ? 8192 : 16384;
     m_program.assign(words, 0);
     m_programMask = static_cast<uint32_t>(words - 1);
+    decodeProgram(0, words);
     loadFirmware(firmwarePath, mode);
     if (m_generation != Generation::First)
         m_jpeg = std::make_unique<JpegAssist>(memory);
@@ -89,6 +93,7 @@ void Coprocessor::loadFirmware(const std::string& path, int mode)
             const size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
             for (size_t i = 0; i + 1 < got; i += 2)
                 m_program[i / 2] = static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8));
+            decodeProgram(0, m_program.size());
             return;
         }
         // A firmware that cannot be read would leave the processor running
@@ -106,6 +111,66 @@ void Coprocessor::loadProgram(const uint16_t* words, size_t count, uint32_t addr
         return;
     count = std::min(count, m_program.size() - address);
     std::copy(words, words + count, m_program.begin() + address);
+    decodeProgram(address, address + count);
+}
+
+Coprocessor::Decoded Coprocessor::decode(uint16_t w, uint32_t pc) const
+{
+    Decoded d{};
+    unsigned cls; // as the second encoding numbers the classes (bits 15:13)
+    if (m_generation == Generation::First) {
+        static constexpr unsigned kFirstClass[4] = {0 /* jump */, 7 /* jump if zero */, 2 /* call */, 6 /* ALU */};
+        cls = (w & 0x8000) ? 4 : kFirstClass[(w >> 13) & 3];
+    } else {
+        cls = w >> 13;
+    }
+    const bool first = m_generation == Generation::First;
+    const uint16_t target = first ? (w & 0x1FFF) : (w & 0x3FFF);
+    switch (cls) {
+    case 0:
+    case 1:
+        d.kind = KIND_JUMP;
+        d.operand = target;
+        break;
+    case 2:
+    case 3:
+        d.kind = KIND_CALL;
+        d.operand = target;
+        break;
+    case 4:
+    case 5:
+        d.kind = KIND_LITERAL;
+        d.operand = first ? (w & 0x7FFF) : (w & 0x3FFF);
+        break;
+    case 7:
+        // The second encoding's target stays in the 8,192-word half the
+        // instruction sits in; PC bit 13 is the same for every PC that
+        // fetches this program word, so it can be fixed here.
+        d.kind = KIND_JUMP_IF_ZERO;
+        d.operand = first ? (w & 0x1FFF) : ((w & 0x1FFF) | (pc & 0x2000));
+        break;
+    default: { // 6: ALU
+        d.kind = static_cast<uint8_t>((w >> 8) & 31);
+        unsigned field = (w >> 4) & 7;
+        // Fields that do nothing in this encoding become 0, so that the
+        // interpreter tests one value for "no store".
+        if ((!first && field == 3) || (first && field == 7))
+            field = 0;
+        d.store = static_cast<uint8_t>(field);
+        d.dataMove = static_cast<uint8_t>(kMove[w & 3]);
+        d.returnMove = static_cast<uint8_t>(kMove[(w >> 2) & 3]);
+        d.returns = (w & 0x80) ? 1 : 0;
+        break;
+    }
+    }
+    return d;
+}
+
+void Coprocessor::decodeProgram(size_t begin, size_t end)
+{
+    m_decoded.resize(m_program.size());
+    for (size_t i = begin; i < end; ++i)
+        m_decoded[i] = decode(m_program[i], static_cast<uint32_t>(i));
 }
 
 void Coprocessor::applyReset()
@@ -162,22 +227,23 @@ uint64_t Coprocessor::runInstructions(uint64_t count)
 
 void Coprocessor::execute(uint16_t word)
 {
-    // Run the word from a one-word program at the current PC.
+    // Run the word from a one-word program at the current PC: in the patch
+    // window when the fetch would read it, else in the decoded program.
     const uint32_t at = m_pc & m_programMask;
-    const uint16_t saved = m_program[at];
     const uint32_t patchMode = m_memory.load32(m_map.REG_COPRO_PATCH_MODE);
     const bool patched = m_generation != Generation::First && m_pc >= kPatchStart && patchMode == kPatchEnabled;
-    const uint32_t patchAddress = m_map.COPRO_PATCH_WORDS + 2 * m_pc;
-    const uint16_t savedPatch = patched ? m_memory.load16(patchAddress) : 0;
-    if (patched)
+    if (patched) {
+        const uint32_t patchAddress = m_map.COPRO_PATCH_WORDS + 2 * m_pc;
+        const uint16_t savedPatch = m_memory.load16(patchAddress);
         m_memory.store16(patchAddress, word);
-    else
-        m_program[at] = word;
-    executeBatch(1);
-    if (patched)
+        executeBatch(1);
         m_memory.store16(patchAddress, savedPatch);
-    else
-        m_program[at] = saved;
+    } else {
+        const Decoded saved = m_decoded[at];
+        m_decoded[at] = decode(word, m_pc);
+        executeBatch(1);
+        m_decoded[at] = saved;
+    }
 }
 
 uint64_t Coprocessor::executeBatch(uint64_t count)
@@ -185,6 +251,10 @@ uint64_t Coprocessor::executeBatch(uint64_t count)
     return m_generation == Generation::First ? executeBatchOf<true>(count) : executeBatchOf<false>(count);
 }
 
+// The interpreter. The registers live in locals for the whole batch and go
+// back to the object at its end; the object is touched per instruction only
+// for the stacks, the latch and the rare paths (memory, assists). Each
+// instruction is one load of its decoded form and one dispatch on its kind.
 template <bool FIRST>
 uint64_t Coprocessor::executeBatchOf(uint64_t count)
 {
@@ -192,204 +262,196 @@ uint64_t Coprocessor::executeBatchOf(uint64_t count)
     uint32_t t = m_t;
     unsigned dsp = m_dataIndex;
     unsigned rsp = m_returnIndex;
+    uint32_t lastAlu = m_lastAluResult;
     uint32_t* const ds = m_dataStack.data();
     uint32_t* const rs = m_returnStack.data();
-    const uint16_t* const program = m_program.data();
-    const uint32_t mask = m_programMask;
+    const Decoded* const code = m_decoded.data();
+    // The program size follows from the encoding; a constant mask keeps a
+    // register free.
+    constexpr uint32_t mask = FIRST ? 0x1FFF : 0x3FFF;
     bool sequencerActive = !FIRST && m_sequencerActive;
-    bool endBatch = false;
     uint64_t done = 0;
 
-    // Classes as the second encoding numbers them (bits 15:13); the first
-    // encoding's are mapped onto these.
-    enum : unsigned { JUMP = 0, CALL = 2, LITERAL = 4, ALU = 6, JUMP_IF_ZERO = 7 };
-    static constexpr unsigned kFirstClass[4] = {JUMP, JUMP_IF_ZERO, CALL, ALU};
-    constexpr uint32_t targetMask = FIRST ? 0x1FFFu : 0x3FFFu;
-
     while (done < count) {
-        uint16_t w;
+        const Decoded* d = &code[pc & mask]; // beyond program memory the address wraps
+        Decoded patched;
         if (!FIRST && __builtin_expect(pc >= kPatchStart, 0)
-            && m_memory.load32(m_map.REG_COPRO_PATCH_MODE) == kPatchEnabled)
-            w = m_memory.load16(m_map.COPRO_PATCH_WORDS + 2 * pc);
-        else
-            w = program[pc & mask]; // beyond program memory the address wraps
+            && m_memory.load32(m_map.REG_COPRO_PATCH_MODE) == kPatchEnabled) {
+            patched = decode(m_memory.load16(m_map.COPRO_PATCH_WORDS + 2 * pc), pc);
+            d = &patched;
+        }
         ++done;
 
-        const unsigned cls = FIRST ? ((w & 0x8000) ? unsigned(LITERAL) : kFirstClass[(w >> 13) & 3]) : (w >> 13);
-        switch (cls) {
-        case JUMP:
-        case JUMP + 1:
-            pc = w & targetMask;
-            break;
-        case CALL:
-        case CALL + 1:
+        // The other classes jump past the ALU's common tail to "next"; the
+        // ALU operations leave the result for it.
+        uint32_t result;
+        switch (d->kind) {
+        case KIND_JUMP:
+            pc = d->operand;
+            goto next;
+        case KIND_CALL:
             rsp = (rsp + 1) & kStackMask;
             rs[rsp] = 2 * ((pc + 1) & 0xFFFF);
-            pc = w & targetMask;
-            break;
-        case LITERAL:
-        case LITERAL + 1:
+            pc = d->operand;
+            goto next;
+        case KIND_LITERAL:
             dsp = (dsp + 1) & kStackMask;
             ds[dsp] = t;
-            t = FIRST ? (w & 0x7FFFu) : (w & 0x3FFFu);
+            t = d->operand;
             pc = (pc + 1) & 0xFFFF;
-            break;
-        case JUMP_IF_ZERO: {
+            goto next;
+        case KIND_JUMP_IF_ZERO: {
             const uint32_t v = t;
             t = ds[dsp];
             dsp = (dsp - 1) & kStackMask;
-            if (v == 0)
-                pc = FIRST ? (w & 0x1FFFu) : ((w & 0x1FFFu) | (pc & 0x2000));
+            pc = v == 0 ? d->operand : (pc + 1) & 0xFFFF;
+            goto next;
+        }
+
+        // ALU operations; T, N, R and the latch are the values before the
+        // instruction.
+        case 0: result = t; break;
+        case 1: result = ds[dsp]; break;
+        case 2: result = t + ds[dsp]; break;
+        case 3: result = t & ds[dsp]; break;
+        case 4: result = t | ds[dsp]; break;
+        case 5: result = t ^ ds[dsp]; break;
+        case 6: result = ~t; break;
+        case 7: result = ds[dsp] == t ? 0xFFFFFFFFu : 0; break;
+        case 8: result = static_cast<int32_t>(ds[dsp]) < static_cast<int32_t>(t) ? 0xFFFFFFFFu : 0; break;
+        case 9:
+            if (FIRST)
+                result = ds[dsp] >> (t & 31);
             else
-                pc = (pc + 1) & 0xFFFF;
+                result = static_cast<uint32_t>(static_cast<int32_t>(ds[dsp]) >> (t & 31));
+            break;
+        case 10: result = t - 1; break;
+        case 11: result = rs[rsp]; break;
+        case 12:
+            if (FIRST)
+                result = m_memory.coprocessorRead32(t & ~3u);
+            else
+                result = m_latch;
+            break;
+        case 13: result = ds[dsp] * t; break;
+        case 14:
+            if (FIRST)
+                result = (ds[dsp] << 15) | (t & 0x7FFF);
+            else
+                result = (ds[dsp] << 14) | (t & 0x3FFF);
+            break;
+        case 15: result = ds[dsp] < t ? 0xFFFFFFFFu : 0; break;
+        case 16:
+            if (FIRST) {
+                result = ds[dsp] << (t & 31);
+            } else {
+                result = t + 4;
+                const uint32_t crcRegister = m_map.REG_COPRO_CRC;
+                m_memory.store32(crcRegister, crc32NibbleStep(m_memory.load32(crcRegister), m_latch));
+            }
+            break;
+        case 17: result = ds[dsp] << (t & 31); break;
+        case 18: result = m_memory.coprocessorRead8(t); break;
+        case 19: result = m_memory.coprocessorRead16(FIRST ? (t & ~1u) : t); break;
+        case 20:
+            result = static_cast<uint32_t>(
+                static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(ds[dsp])) * static_cast<int32_t>(t))
+                >> 32);
+            break;
+        case 21:
+            result = static_cast<uint32_t>(
+                static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(ds[dsp])) * static_cast<int32_t>(t))
+                >> 16);
+            break;
+        case 22:
+            if (FIRST)
+                result = t == rs[rsp] ? 1 : 0;
+            else
+                result = (t & ~0xFFFu) | ((t + 4) & 0xFFF);
+            break;
+        case 23: result = ds[dsp] - t; break;
+        case 24: result = t + 1; break;
+        case 25:
+            result = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(m_memory.coprocessorRead16(t))));
+            break;
+        case 26: {
+            const uint32_t s = t + ds[dsp];
+            if (FIRST && static_cast<int32_t>(s) < 0)
+                result = 0;
+            else
+                result = (s & 0x7FFFFF00u) ? 255 : (s & 0xFF);
             break;
         }
-        default: {
-            // ALU: return address, operands, result, stack moves, store.
-            const uint32_t r = rs[rsp];
-            const uint32_t next = (w & 0x80) ? ((r >> 1) & 0xFFFF) : ((pc + 1) & 0xFFFF);
+        case 27:
+            if (FIRST)
+                result = (t & 0xFFF) | 0x109000;
+            else if (t < 0x1000)
+                result = 0x302000 + t;
+            else if (t < 0x2000)
+                result = 0x309000 + (t & 0xFFF);
+            else
+                result = lastAlu; // no result of its own
+            break;
+        case 28: result = t + 2; break;
+        case 29: result = t * 2; break;
+        case 30: result = t + 4; break;
+        case 31:
+            if (FIRST) {
+                result = lastAlu; // no result of its own
+            } else {
+                const uint32_t l = m_latch;
+                const bool noMarker = (l & 0xFF) != 0xFF && ((l >> 8) & 0xFF) != 0xFF
+                    && ((l >> 16) & 0xFF) != 0xFF && (l >> 24) != 0xFF;
+                result = noMarker ? 1 : 0;
+                if (noMarker)
+                    m_jpeg->feed(32, l);
+            }
+            break;
+        default:
+            __builtin_unreachable(); // decode() makes no other kind
+        }
+
+        {
+            // The ALU's common tail: next PC (R taken before the moves), the
+            // stack moves, the store field with old T and the N from before
+            // the moves, then T and PC.
             const uint32_t n = ds[dsp];
-            const uint32_t result = alu<FIRST>(w, t, n, r);
-            dsp = (dsp + kMove[w & 3]) & kStackMask;
-            rsp = (rsp + kMove[(w >> 2) & 3]) & kStackMask;
-            const unsigned field = (w >> 4) & 7;
+            const uint32_t nextPc = d->returns ? (rs[rsp] >> 1) & 0xFFFF : (pc + 1) & 0xFFFF;
+            dsp = (dsp + d->dataMove) & kStackMask;
+            rsp = (rsp + d->returnMove) & kStackMask;
+            const unsigned field = d->store;
             if (field == 1) {
                 ds[dsp] = t;
             } else if (field == 2) {
                 rs[rsp] = t;
-            } else if (__builtin_expect(field >= 3, 0)) {
+            } else if (__builtin_expect(field != 0, 0)) {
                 if (FIRST && field == 3) {
                     rs[rsp] += 1;
-                } else if (field != 3) {
-                    endBatch = store<FIRST>(field, t, n);
+                } else {
+                    if (store<FIRST>(field, t, n))
+                        count = done; // the reset register was written: end the batch here
                     sequencerActive = !FIRST && m_sequencerActive;
                 }
             }
+            lastAlu = result;
             t = result;
-            pc = next;
-            break;
-        }
+            pc = nextPc;
         }
 
+    next:
         if (!FIRST && __builtin_expect(sequencerActive, 0)) {
             m_sequencer->step();
             sequencerActive = m_sequencerActive = m_sequencer->isActive();
         }
-        if (__builtin_expect(endBatch, 0))
-            break;
     }
 
     m_pc = pc;
     m_t = t;
     m_dataIndex = dsp;
     m_returnIndex = rsp;
+    m_lastAluResult = lastAlu;
     m_instructions += done;
     return done;
-}
-
-template <bool FIRST>
-inline __attribute__((always_inline)) uint32_t Coprocessor::alu(uint16_t w, uint32_t t, uint32_t n, uint32_t r)
-{
-    uint32_t result;
-    switch ((w >> 8) & 31) {
-    case 0: result = t; break;
-    case 1: result = n; break;
-    case 2: result = t + n; break;
-    case 3: result = t & n; break;
-    case 4: result = t | n; break;
-    case 5: result = t ^ n; break;
-    case 6: result = ~t; break;
-    case 7: result = n == t ? 0xFFFFFFFFu : 0; break;
-    case 8: result = static_cast<int32_t>(n) < static_cast<int32_t>(t) ? 0xFFFFFFFFu : 0; break;
-    case 9:
-        if (FIRST)
-            result = n >> (t & 31);
-        else
-            result = static_cast<uint32_t>(static_cast<int32_t>(n) >> (t & 31));
-        break;
-    case 10: result = t - 1; break;
-    case 11: result = r; break;
-    case 12:
-        if (FIRST)
-            result = m_memory.coprocessorRead32(t & ~3u);
-        else
-            result = m_latch;
-        break;
-    case 13: result = n * t; break;
-    case 14:
-        if (FIRST)
-            result = (n << 15) | (t & 0x7FFF);
-        else
-            result = (n << 14) | (t & 0x3FFF);
-        break;
-    case 15: result = n < t ? 0xFFFFFFFFu : 0; break;
-    case 16:
-        if (FIRST) {
-            result = n << (t & 31);
-        } else {
-            result = t + 4;
-            const uint32_t crcRegister = m_map.REG_COPRO_CRC;
-            m_memory.store32(crcRegister, crc32NibbleStep(m_memory.load32(crcRegister), m_latch));
-        }
-        break;
-    case 17: result = n << (t & 31); break;
-    case 18: result = m_memory.coprocessorRead8(t); break;
-    case 19: result = m_memory.coprocessorRead16(FIRST ? (t & ~1u) : t); break;
-    case 20:
-        result = static_cast<uint32_t>(
-            static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(n)) * static_cast<int32_t>(t)) >> 32);
-        break;
-    case 21:
-        result = static_cast<uint32_t>(
-            static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(n)) * static_cast<int32_t>(t)) >> 16);
-        break;
-    case 22:
-        if (FIRST)
-            result = t == r ? 1 : 0;
-        else
-            result = (t & ~0xFFFu) | ((t + 4) & 0xFFF);
-        break;
-    case 23: result = n - t; break;
-    case 24: result = t + 1; break;
-    case 25:
-        result = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(m_memory.coprocessorRead16(t))));
-        break;
-    case 26: {
-        const uint32_t s = t + n;
-        if (FIRST && static_cast<int32_t>(s) < 0)
-            result = 0;
-        else
-            result = (s & 0x7FFFFF00u) ? 255 : (s & 0xFF);
-        break;
-    }
-    case 27:
-        if (FIRST)
-            result = (t & 0xFFF) | 0x109000;
-        else if (t < 0x1000)
-            result = 0x302000 + t;
-        else if (t < 0x2000)
-            result = 0x309000 + (t & 0xFFF);
-        else
-            result = m_lastAluResult; // no result of its own
-        break;
-    case 28: result = t + 2; break;
-    case 29: result = t * 2; break;
-    case 30: result = t + 4; break;
-    default: // 31
-        if (FIRST) {
-            result = m_lastAluResult; // no result of its own
-        } else {
-            const uint32_t l = m_latch;
-            const bool noMarker = (l & 0xFF) != 0xFF && ((l >> 8) & 0xFF) != 0xFF && ((l >> 16) & 0xFF) != 0xFF
-                && (l >> 24) != 0xFF;
-            result = noMarker ? 1 : 0;
-            if (noMarker)
-                m_jpeg->feed(32, l);
-        }
-        break;
-    }
-    m_lastAluResult = result;
-    return result;
 }
 
 // The memory store fields (4 to 7) of an ALU instruction, with old T as the
