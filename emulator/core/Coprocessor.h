@@ -103,17 +103,16 @@ public:
 
 private:
     // An instruction word decoded once, when it enters program memory, so
-    // that the interpreter dispatches on a single small number instead of
-    // taking the word apart on every fetch. Eight bytes: the decoded copy of
-    // program memory stays small enough for the caches.
+    // that the interpreter dispatches on one number instead of taking the
+    // word apart on every fetch. Eight bytes: the decoded copy of program
+    // memory stays small enough for the caches.
     struct Decoded {
-        uint8_t kind;       // an ALU operation (0..31), or one of the other classes (Kind in the .cpp)
-        uint8_t store;      // ALU: the store field
+        uint16_t kind;      // the handler: an ALU operation with its shape, or another class (see the .cpp)
+        uint16_t operand;   // jump/call target, conditional jump target, or literal value
         uint8_t dataMove;   // ALU: data stack index step, modulo 32
         uint8_t returnMove; // ALU: return stack index step, modulo 32
-        uint8_t returns;    // ALU: 1 when the next PC comes from R
+        uint8_t store;      // ALU: the store field
         uint8_t unused;
-        uint16_t operand;   // jump/call target, conditional jump target, or literal value
     };
 
     void loadFirmware(const std::string& path, int mode);
@@ -126,6 +125,15 @@ private:
     uint64_t executeBatch(uint64_t count);
     template <bool FIRST>
     uint64_t executeBatchOf(uint64_t count);
+    template <bool FIRST>
+    uint64_t interpret(uint64_t count, bool& endBatch);
+    template <bool FIRST>
+    const Decoded* fetchOutsideDecoded(uint32_t pc, Decoded& scratch) const;
+    template <bool FIRST, unsigned OP, unsigned SHAPE>
+    bool aluStep(const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& dsp, unsigned& rsp, uint32_t& lastAlu,
+                 bool& endBatch);
+    template <bool FIRST, unsigned OP>
+    uint32_t aluOperation(uint32_t t, uint32_t n, uint32_t r, uint32_t lastAlu);
     template <bool FIRST>
     bool store(unsigned field, uint32_t t, uint32_t n);
 
