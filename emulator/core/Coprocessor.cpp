@@ -26,19 +26,27 @@ constexpr uint32_t kPatchEnabled = 3;
 // 32-bit writes to this address are dropped before they reach memory.
 constexpr uint32_t kDroppedWriteAddress = 0x600000;
 
-struct NibbleTable {
-    uint32_t entry[16];
-    constexpr NibbleTable() : entry()
+// CRC-32 (reflected polynomial 0xEDB88320) over a whole 32-bit word at a
+// time: entry[k][b] is the register change for byte b followed by k zero
+// bytes. CRC is linear, so this gives exactly the result of stepping the
+// word's eight nibbles one by one, with four independent lookups in place of
+// a chain of eight dependent ones (the CRC loops of the firmware wait on it).
+struct WordCrcTables {
+    uint32_t entry[4][256];
+    constexpr WordCrcTables() : entry()
     {
-        for (uint32_t k = 0; k < 16; ++k) {
-            uint32_t c = k;
-            for (int i = 0; i < 4; ++i)
+        for (uint32_t b = 0; b < 256; ++b) {
+            uint32_t c = b;
+            for (int i = 0; i < 8; ++i)
                 c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-            entry[k] = c;
+            entry[0][b] = c;
         }
+        for (int k = 1; k < 4; ++k)
+            for (uint32_t b = 0; b < 256; ++b)
+                entry[k][b] = (entry[k - 1][b] >> 8) ^ entry[0][entry[k - 1][b] & 0xFF];
     }
 };
-constexpr NibbleTable kCrcNibbles;
+constexpr WordCrcTables kCrcTables;
 
 // Decoded kinds. An ALU instruction's kind is its operation and its shape,
 // (operation << 3) | shape, so that each combination has a handler of its
@@ -71,11 +79,9 @@ Generation generationOf(int mode)
 
 uint32_t Coprocessor::crc32NibbleStep(uint32_t crc, uint32_t word)
 {
-    for (int i = 0; i < 8; ++i) {
-        crc = (crc >> 4) ^ kCrcNibbles.entry[(crc ^ word) & 0xF];
-        word >>= 4;
-    }
-    return crc;
+    crc ^= word;
+    return kCrcTables.entry[3][crc & 0xFF] ^ kCrcTables.entry[2][(crc >> 8) & 0xFF]
+        ^ kCrcTables.entry[1][(crc >> 16) & 0xFF] ^ kCrcTables.entry[0][crc >> 24];
 }
 
 Coprocessor::Coprocessor(System& system, Memory& memory, const std::string& firmwarePath, int mode)

@@ -331,6 +331,24 @@ TEST(Coprocessor, CrcStepMatchesTheStandardCrc32)
     EXPECT_EQ(c.memory().load32(0x302178), Coprocessor::crc32NibbleStep(0xFFFFFFFF, 0x34333231));
 }
 
+TEST(Coprocessor, CrcStepMatchesABitSerialCrcOverManyWords)
+{
+    // Every table entry the step can use, against the CRC taken one bit at
+    // a time over the word's bytes, least significant first.
+    uint32_t crc = 0xFFFFFFFF, reference = 0xFFFFFFFF;
+    uint32_t word = 1;
+    for (int i = 0; i < 4096; ++i) {
+        word = word * 1664525u + 1013904223u;
+        crc = Coprocessor::crc32NibbleStep(crc, word);
+        for (int b = 0; b < 4; ++b) {
+            reference ^= (word >> (8 * b)) & 0xFF;
+            for (int k = 0; k < 8; ++k)
+                reference = (reference & 1) ? (reference >> 1) ^ 0xEDB88320u : reference >> 1;
+        }
+        ASSERT_EQ(crc, reference) << "word " << i;
+    }
+}
+
 TEST(Coprocessor, ProgramChangesReachTheNextFetch)
 {
     // Words loaded over a program that has already run replace it.
