@@ -98,7 +98,8 @@ public:
     FlashSequencer* flashSequencer() { return m_sequencer.get(); }
 
     // One CRC-32 step (reflected polynomial 0xEDB88320, no inversions) over
-    // the four bytes of word, least significant first, four bits at a time.
+    // the four bytes of word, least significant first: the result of
+    // stepping its eight nibbles in turn (computed a word at a time).
     static uint32_t crc32NibbleStep(uint32_t crc, uint32_t word);
 
 private:
