@@ -7,6 +7,7 @@
 #include "core/FlashLibraryLoader.h"
 #include "core/FlashSequencer.h"
 
+#include <cstring>
 #include <vector>
 
 using namespace qb2xxemu;
@@ -214,4 +215,42 @@ TEST(FlashSequencer, StartAndStopRules)
     EXPECT_EQ(c.cop->latch(), 1u);
     c.cop->execute(c.alu(read));
     EXPECT_EQ(c.cop->latch(), 0u);
+}
+
+TEST(FlashSequencer, RunsOfManyInstructionsStepItAsSingleStepsDo)
+{
+    // Firmware that starts the sequencer, then counts down beside it, over
+    // and over: a run of many instructions must step it after exactly the
+    // same instructions as single steps do, starting with the one that
+    // starts it.
+    const char* const program = R"(
+        begin
+            0 [0x3025E8] !
+            100 begin dup while 1- repeat drop
+        again
+    )";
+    SequencerChip batched, single;
+    ScriptedFlash batchedFlash, singleFlash;
+    for (SequencerChip* c : {&batched, &single}) {
+        Memory& m = c->memory();
+        m.setFlash(c == &batched ? &batchedFlash : &singleFlash);
+        writeCodes(m, {24, 23, 22, 21, 20, 19, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31});
+        m.store32(PARAM, 0x123456);
+        m.store32(COUNT, 1);
+        c->load(program);
+    }
+    for (uint64_t run : {1, 3, 40, 255, 256, 257, 1000, 5000}) {
+        EXPECT_EQ(batched.cop->runInstructions(run), run);
+        for (uint64_t i = 0; i < run; ++i)
+            single.cop->step();
+        ASSERT_EQ(batched.cop->pc(), single.cop->pc()) << "after a run of " << run;
+        EXPECT_EQ(batched.cop->top(), single.cop->top());
+        EXPECT_EQ(batched.cop->flashSequencer()->isActive(), single.cop->flashSequencer()->isActive());
+        EXPECT_EQ(batchedFlash.calls, singleFlash.calls);
+        EXPECT_EQ(batchedFlash.driven, singleFlash.driven);
+        EXPECT_EQ(batched.memory().load32(START), single.memory().load32(START));
+        EXPECT_EQ(0, std::memcmp(batched.memory().ram() + WINDOW, single.memory().ram() + WINDOW, 64));
+    }
+    EXPECT_GT(singleFlash.calls, 0);
+    EXPECT_EQ(batched.cop->instructionCount(), single.cop->instructionCount());
 }
