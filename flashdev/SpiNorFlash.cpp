@@ -39,8 +39,8 @@ uint8_t SpiNorFlash::transfer(uint8_t signals)
             deselect();
     } else {
         if (!m_selected)
-            select();
-        else if (clock && !m_clock)
+            select(); // a clock edge in the same step still counts
+        if (clock && !m_clock)
             risingEdge(signals & 0xF);
         else if (!clock && m_clock)
             fallingEdge();

@@ -9,7 +9,8 @@ packages=(
   libtcc-dev tcc
   libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core libfreetype-dev
+  libjpeg-dev libfreetype-dev
+  xvfb xauth fonts-dejavu-core
 )
 
 missing=()

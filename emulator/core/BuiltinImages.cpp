@@ -2,6 +2,7 @@
 
 #include "core/ChipMap.h"
 #include "core/RomFontImage.h"
+#include "core/RomFontSkeleton.h"
 
 #include <cstring>
 
@@ -9,8 +10,17 @@ namespace qb2xxemu {
 
 namespace {
 
-// Size of the ROM font table: 16 blocks of 148 bytes for handles 16 to 31.
-constexpr uint32_t FONT_TABLE_SIZE = 16 * 148;
+// The OTP image of every mode with an OTP area: zero but for its last word,
+// the chip-id word 0x0001nn08 (nn the low byte of the mode).
+struct OtpImage {
+    int mode;
+    uint32_t chipId;
+};
+
+constexpr OtpImage OTP_IMAGES[] = {
+    {0x810, 0x00011008}, {0x811, 0x00011108}, {0x812, 0x00011208},
+    {0x813, 0x00011308}, {0x815, 0x00011508}, {0x816, 0x00011608},
+};
 
 void putWord(uint8_t* dest, uint32_t value)
 {
@@ -20,8 +30,8 @@ void putWord(uint8_t* dest, uint32_t value)
 } // namespace
 
 // The main ROM holds the fonts drawn at build time (RomFontImage). Without
-// them it would be an empty ROM whose last word points at a font table of 16
-// empty font blocks just below it. The OTP image holds only the chip-id word.
+// them it holds the font table with blank glyphs (RomFontSkeleton) and
+// nothing else. An OTP image holds only the chip-id word.
 
 void BuiltinImages::copyMainRom(int mode, uint8_t* dest, std::size_t size)
 {
@@ -36,15 +46,18 @@ void BuiltinImages::copyMainRom(int mode, uint8_t* dest, std::size_t size)
     const RomFontImage* fonts = RomFontImage::forGeneration(generation);
     if (fonts && fonts->romArea == map.ROM_AREA && fonts->writeInto(dest, size))
         return;
-    const uint32_t tableOffset = map.ROM_SIZE - 4 - FONT_TABLE_SIZE;
-    putWord(dest + map.ROM_SIZE - 4, map.ROM_AREA + tableOffset);
+    RomFontSkeleton::writeInto(generation, dest, size);
 }
 
 void BuiltinImages::copyOtp(int mode, uint8_t* dest, std::size_t size)
 {
     std::memset(dest, 0, size);
-    if (size >= 4)
-        putWord(dest + size - 4, chipIdWord(mode));
+    if (size < 4)
+        return;
+    for (const OtpImage& image : OTP_IMAGES) {
+        if (image.mode == mode)
+            putWord(dest + size - 4, image.chipId);
+    }
 }
 
 uint32_t BuiltinImages::chipIdWord(int mode)

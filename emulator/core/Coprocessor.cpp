@@ -26,19 +26,47 @@ constexpr uint32_t kPatchEnabled = 3;
 // 32-bit writes to this address are dropped before they reach memory.
 constexpr uint32_t kDroppedWriteAddress = 0x600000;
 
-struct NibbleTable {
-    uint32_t entry[16];
-    constexpr NibbleTable() : entry()
+// CRC-32 (reflected polynomial 0xEDB88320) over a whole 32-bit word at a
+// time: entry[k][b] is the register change for byte b followed by k zero
+// bytes. CRC is linear, so this gives exactly the result of stepping the
+// word's eight nibbles one by one, with four independent lookups in place of
+// a chain of eight dependent ones (the CRC loops of the firmware wait on it).
+struct WordCrcTables {
+    uint32_t entry[4][256];
+    constexpr WordCrcTables() : entry()
     {
-        for (uint32_t k = 0; k < 16; ++k) {
-            uint32_t c = k;
-            for (int i = 0; i < 4; ++i)
+        for (uint32_t b = 0; b < 256; ++b) {
+            uint32_t c = b;
+            for (int i = 0; i < 8; ++i)
                 c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-            entry[k] = c;
+            entry[0][b] = c;
         }
+        for (int k = 1; k < 4; ++k)
+            for (uint32_t b = 0; b < 256; ++b)
+                entry[k][b] = (entry[k - 1][b] >> 8) ^ entry[0][entry[k - 1][b] & 0xFF];
     }
 };
-constexpr NibbleTable kCrcNibbles;
+constexpr WordCrcTables kCrcTables;
+
+// Decoded kinds. An ALU instruction's kind is its operation and its shape,
+// (operation << 3) | shape, so that each combination has a handler of its
+// own with no tests left for what the decoder already knew. The shape is
+// the store class in bits 1:0 and the return bit in bit 2.
+enum : unsigned {
+    STORE_NONE = 0,   // nothing stored (field 0, and the fields that do nothing in the encoding)
+    STORE_T_TO_N = 1, // old T to the entry at the new data index
+    STORE_T_TO_R = 2, // old T to the entry at the new return index
+    STORE_OTHER = 3,  // memory, the latch, or the first encoding's R + 1
+    SHAPE_RETURNS = 4,
+    SHAPES = 8,
+};
+enum : uint16_t {
+    KIND_JUMP = 32 * SHAPES,
+    KIND_CALL,
+    KIND_LITERAL,
+    KIND_JUMP_IF_ZERO,
+    KIND_COUNT
+};
 
 Generation generationOf(int mode)
 {
@@ -51,11 +79,9 @@ Generation generationOf(int mode)
 
 uint32_t Coprocessor::crc32NibbleStep(uint32_t crc, uint32_t word)
 {
-    for (int i = 0; i < 8; ++i) {
-        crc = (crc >> 4) ^ kCrcNibbles.entry[(crc ^ word) & 0xF];
-        word >>= 4;
-    }
-    return crc;
+    crc ^= word;
+    return kCrcTables.entry[3][crc & 0xFF] ^ kCrcTables.entry[2][(crc >> 8) & 0xFF]
+        ^ kCrcTables.entry[1][(crc >> 16) & 0xFF] ^ kCrcTables.entry[0][crc >> 24];
 }
 
 Coprocessor::Coprocessor(System& system, Memory& memory, const std::string& firmwarePath, int mode)
@@ -66,7 +92,9 @@ Coprocessor::Coprocessor(System& system, Memory& memory, const std::string& firm
 {
     const size_t words = m_generation == Generation::First ? 8192 : 16384;
     m_program.assign(words, 0);
+    m_decoded.resize(words);
     m_programMask = static_cast<uint32_t>(words - 1);
+    decodeProgram(0, words);
     loadFirmware(firmwarePath, mode);
     if (m_generation != Generation::First)
         m_jpeg = std::make_unique<JpegAssist>(memory);
@@ -89,6 +117,7 @@ void Coprocessor::loadFirmware(const std::string& path, int mode)
             const size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
             for (size_t i = 0; i + 1 < got; i += 2)
                 m_program[i / 2] = static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8));
+            decodeProgram(0, m_program.size());
             return;
         }
         // A firmware that cannot be read would leave the processor running
@@ -106,6 +135,71 @@ void Coprocessor::loadProgram(const uint16_t* words, size_t count, uint32_t addr
         return;
     count = std::min(count, m_program.size() - address);
     std::copy(words, words + count, m_program.begin() + address);
+    decodeProgram(address, address + count);
+}
+
+Coprocessor::Decoded Coprocessor::decode(uint16_t w, uint32_t pc) const
+{
+    Decoded d{};
+    const bool first = m_generation == Generation::First;
+    unsigned cls; // as the second encoding numbers the classes (bits 15:13)
+    if (first) {
+        static constexpr unsigned kFirstClass[4] = {0 /* jump */, 7 /* jump if zero */, 2 /* call */, 6 /* ALU */};
+        cls = (w & 0x8000) ? 4 : kFirstClass[(w >> 13) & 3];
+    } else {
+        cls = w >> 13;
+    }
+    const uint16_t target = first ? (w & 0x1FFF) : (w & 0x3FFF);
+    switch (cls) {
+    case 0:
+    case 1:
+        d.kind = KIND_JUMP;
+        d.operand = target;
+        break;
+    case 2:
+    case 3:
+        d.kind = KIND_CALL;
+        d.operand = target;
+        break;
+    case 4:
+    case 5:
+        d.kind = KIND_LITERAL;
+        d.operand = first ? (w & 0x7FFF) : (w & 0x3FFF);
+        break;
+    case 7:
+        // The second encoding's target stays in the 8,192-word half the
+        // instruction sits in; PC bit 13 is the same for every PC that
+        // fetches this program word, so it can be fixed here.
+        d.kind = KIND_JUMP_IF_ZERO;
+        d.operand = first ? (w & 0x1FFF) : ((w & 0x1FFF) | (pc & 0x2000));
+        break;
+    default: { // 6: ALU
+        const unsigned field = (w >> 4) & 7;
+        unsigned storeClass;
+        if (field == 0 || (!first && field == 3) || (first && field == 7))
+            storeClass = STORE_NONE;
+        else if (field == 1)
+            storeClass = STORE_T_TO_N;
+        else if (field == 2)
+            storeClass = STORE_T_TO_R;
+        else
+            storeClass = STORE_OTHER;
+        const unsigned shape = storeClass | ((w & 0x80) ? unsigned(SHAPE_RETURNS) : 0u);
+        d.kind = static_cast<uint16_t>((((w >> 8) & 31) << 3) | shape);
+        d.store = static_cast<uint8_t>(field);
+        d.dataMove = static_cast<uint8_t>(kMove[w & 3]);
+        d.returnMove = static_cast<uint8_t>(kMove[(w >> 2) & 3]);
+        break;
+    }
+    }
+    return d;
+}
+
+void Coprocessor::decodeProgram(size_t begin, size_t end)
+{
+    static_assert(sizeof(Decoded) == 8, "decoded instructions are kept small for the caches");
+    for (size_t i = begin; i < end; ++i)
+        m_decoded[i] = decode(m_program[i], static_cast<uint32_t>(i));
 }
 
 void Coprocessor::applyReset()
@@ -162,22 +256,23 @@ uint64_t Coprocessor::runInstructions(uint64_t count)
 
 void Coprocessor::execute(uint16_t word)
 {
-    // Run the word from a one-word program at the current PC.
+    // Run the word from a one-word program at the current PC: in the patch
+    // window when the fetch would read it, else in the decoded program.
     const uint32_t at = m_pc & m_programMask;
-    const uint16_t saved = m_program[at];
     const uint32_t patchMode = m_memory.load32(m_map.REG_COPRO_PATCH_MODE);
     const bool patched = m_generation != Generation::First && m_pc >= kPatchStart && patchMode == kPatchEnabled;
-    const uint32_t patchAddress = m_map.COPRO_PATCH_WORDS + 2 * m_pc;
-    const uint16_t savedPatch = patched ? m_memory.load16(patchAddress) : 0;
-    if (patched)
+    if (patched) {
+        const uint32_t patchAddress = m_map.COPRO_PATCH_WORDS + 2 * m_pc;
+        const uint16_t savedPatch = m_memory.load16(patchAddress);
         m_memory.store16(patchAddress, word);
-    else
-        m_program[at] = word;
-    executeBatch(1);
-    if (patched)
+        executeBatch(1);
         m_memory.store16(patchAddress, savedPatch);
-    else
-        m_program[at] = saved;
+    } else {
+        const Decoded saved = m_decoded[at];
+        m_decoded[at] = decode(word, m_pc);
+        executeBatch(1);
+        m_decoded[at] = saved;
+    }
 }
 
 uint64_t Coprocessor::executeBatch(uint64_t count)
@@ -188,192 +283,293 @@ uint64_t Coprocessor::executeBatch(uint64_t count)
 template <bool FIRST>
 uint64_t Coprocessor::executeBatchOf(uint64_t count)
 {
-    uint32_t pc = m_pc;
-    uint32_t t = m_t;
-    unsigned dsp = m_dataIndex;
-    unsigned rsp = m_returnIndex;
-    uint32_t* const ds = m_dataStack.data();
-    uint32_t* const rs = m_returnStack.data();
-    const uint16_t* const program = m_program.data();
-    const uint32_t mask = m_programMask;
-    bool endBatch = false;
+    // The flash sequencer steps after every instruction while it is active:
+    // the interpreter then runs one instruction at a time, and otherwise
+    // stops right after the instruction that starts it. Its own loop thus
+    // never has to look at the sequencer.
     uint64_t done = 0;
-
-    while (done < count) {
-        uint16_t w;
-        if (!FIRST && pc >= kPatchStart && m_memory.load32(m_map.REG_COPRO_PATCH_MODE) == kPatchEnabled)
-            w = m_memory.load16(m_map.COPRO_PATCH_WORDS + 2 * pc);
-        else
-            w = program[pc & mask]; // beyond program memory the address wraps
-        ++done;
-
-        unsigned cls;
-        if (FIRST)
-            cls = (w & 0x8000) ? 4 : ((w >> 13) & 3); // 0 jump, 1 jz, 2 call, 3 ALU, 4 literal
-        else
-            cls = w >> 13;
-
-        if (FIRST ? cls == 4 : (cls == 4 || cls == 5)) {
-            dsp = (dsp + 1) & kStackMask;
-            ds[dsp] = t;
-            t = FIRST ? (w & 0x7FFFu) : (w & 0x3FFFu);
-            pc = (pc + 1) & 0xFFFF;
-        } else if (FIRST ? cls == 0 : cls <= 1) {
-            pc = FIRST ? (w & 0x1FFFu) : (w & 0x3FFFu);
-        } else if (FIRST ? cls == 2 : (cls == 2 || cls == 3)) {
-            rsp = (rsp + 1) & kStackMask;
-            rs[rsp] = 2 * ((pc + 1) & 0xFFFF);
-            pc = FIRST ? (w & 0x1FFFu) : (w & 0x3FFFu);
-        } else if (FIRST ? cls == 1 : cls == 7) {
-            const uint32_t v = t;
-            t = ds[dsp];
-            dsp = (dsp - 1) & kStackMask;
-            if (v == 0)
-                pc = FIRST ? (w & 0x1FFFu) : ((w & 0x1FFFu) | (pc & 0x2000));
-            else
-                pc = (pc + 1) & 0xFFFF;
-        } else {
-            // ALU: return address, operands, result, stack moves, store.
-            const uint32_t r = rs[rsp];
-            const uint32_t next = (w & 0x80) ? ((r >> 1) & 0xFFFF) : ((pc + 1) & 0xFFFF);
-            const uint32_t n = ds[dsp];
-            const uint32_t result = alu<FIRST>(w, t, n, r);
-            dsp = (dsp + kMove[w & 3]) & kStackMask;
-            rsp = (rsp + kMove[(w >> 2) & 3]) & kStackMask;
-            const unsigned field = (w >> 4) & 7;
-            if (field == 1) {
-                ds[dsp] = t;
-            } else if (field == 2) {
-                rs[rsp] = t;
-            } else if (field >= 3) {
-                if (FIRST && field == 3)
-                    rs[rsp] += 1;
-                else if (field != 3)
-                    endBatch = store<FIRST>(field, t, n);
-            }
-            t = result;
-            pc = next;
-        }
-
-        if (!FIRST && m_sequencerActive) {
+    bool endBatch = false;
+    while (done < count && !endBatch) {
+        done += interpret<FIRST>(m_sequencerActive ? 1 : count - done, endBatch);
+        if (!FIRST && __builtin_expect(m_sequencerActive, 0)) {
             m_sequencer->step();
             m_sequencerActive = m_sequencer->isActive();
         }
-        if (endBatch)
-            break;
     }
-
-    m_pc = pc;
-    m_t = t;
-    m_dataIndex = dsp;
-    m_returnIndex = rsp;
     m_instructions += done;
     return done;
 }
 
+// A fetch the decoded program cannot answer: from the patch window while it
+// is enabled (read from chip memory at each fetch, as the host may rewrite
+// it at any time), else from program memory, where a PC beyond it wraps.
 template <bool FIRST>
-uint32_t Coprocessor::alu(uint16_t w, uint32_t t, uint32_t n, uint32_t r)
+__attribute__((noinline)) const Coprocessor::Decoded* Coprocessor::fetchOutsideDecoded(uint32_t pc,
+                                                                                      Decoded& scratch) const
 {
-    uint32_t result;
-    switch ((w >> 8) & 31) {
-    case 0: result = t; break;
-    case 1: result = n; break;
-    case 2: result = t + n; break;
-    case 3: result = t & n; break;
-    case 4: result = t | n; break;
-    case 5: result = t ^ n; break;
-    case 6: result = ~t; break;
-    case 7: result = n == t ? 0xFFFFFFFFu : 0; break;
-    case 8: result = static_cast<int32_t>(n) < static_cast<int32_t>(t) ? 0xFFFFFFFFu : 0; break;
+    if (!FIRST && pc >= kPatchStart && m_memory.load32(m_map.REG_COPRO_PATCH_MODE) == kPatchEnabled) {
+        scratch = decode(m_memory.load16(m_map.COPRO_PATCH_WORDS + 2 * pc), pc);
+        return &scratch;
+    }
+    return &m_decoded[pc & m_programMask];
+}
+
+// The interpreter: runs up to count instructions, fewer when one of them
+// writes REG_COPRO_RESET (endBatch is then set) or starts the flash
+// sequencer. Returns the number executed.
+//
+// The registers live in locals for the whole run and go back to the object
+// at its end. Dispatch is threaded: every handler ends with its own fetch
+// and indirect jump to the next handler (a GCC extension, labels as values),
+// so that the processor predicts each jump from the instruction before it,
+// and no handler tests anything the decoder already settled.
+template <bool FIRST>
+uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
+{
+    // PCs below this are fetched straight from the decoded program; the
+    // patch window and PCs beyond program memory take the slow fetch.
+    constexpr uint32_t kDecodedLimit = FIRST ? 0x2000 : kPatchStart;
+
+    uint32_t pc = m_pc;
+    uint32_t t = m_t;
+    unsigned dsp = m_dataIndex;
+    unsigned rsp = m_returnIndex;
+    uint32_t lastAlu = m_lastAluResult;
+    const Decoded* const code = m_decoded.data();
+    const Decoded* d;
+    Decoded fetched;
+    uint64_t remaining = count; // instructions still to start
+
+    // The handlers in kind order: eight shapes of each ALU operation, then
+    // the other classes.
+    static_assert(KIND_JUMP == 32 * SHAPES && KIND_COUNT == KIND_JUMP + 4, "handler table out of step with the kinds");
+#define COPRO_ALU_LABELS(OP)                                                                                        \
+    &&alu_##OP##_0, &&alu_##OP##_1, &&alu_##OP##_2, &&alu_##OP##_3, &&alu_##OP##_4, &&alu_##OP##_5, &&alu_##OP##_6, \
+        &&alu_##OP##_7
+    static const void* const kHandlers[KIND_COUNT] = {
+        COPRO_ALU_LABELS(0),  COPRO_ALU_LABELS(1),  COPRO_ALU_LABELS(2),  COPRO_ALU_LABELS(3),
+        COPRO_ALU_LABELS(4),  COPRO_ALU_LABELS(5),  COPRO_ALU_LABELS(6),  COPRO_ALU_LABELS(7),
+        COPRO_ALU_LABELS(8),  COPRO_ALU_LABELS(9),  COPRO_ALU_LABELS(10), COPRO_ALU_LABELS(11),
+        COPRO_ALU_LABELS(12), COPRO_ALU_LABELS(13), COPRO_ALU_LABELS(14), COPRO_ALU_LABELS(15),
+        COPRO_ALU_LABELS(16), COPRO_ALU_LABELS(17), COPRO_ALU_LABELS(18), COPRO_ALU_LABELS(19),
+        COPRO_ALU_LABELS(20), COPRO_ALU_LABELS(21), COPRO_ALU_LABELS(22), COPRO_ALU_LABELS(23),
+        COPRO_ALU_LABELS(24), COPRO_ALU_LABELS(25), COPRO_ALU_LABELS(26), COPRO_ALU_LABELS(27),
+        COPRO_ALU_LABELS(28), COPRO_ALU_LABELS(29), COPRO_ALU_LABELS(30), COPRO_ALU_LABELS(31),
+        &&jump,               &&call,               &&literal,            &&jumpIfZero,
+    };
+#undef COPRO_ALU_LABELS
+
+#define COPRO_NEXT()                                                                                                \
+    do {                                                                                                            \
+        if (__builtin_expect(remaining == 0, 0))                                                                    \
+            goto finish;                                                                                            \
+        --remaining;                                                                                                \
+        d = __builtin_expect(pc < kDecodedLimit, 1) ? &code[pc] : fetchOutsideDecoded<FIRST>(pc, fetched);         \
+        goto* kHandlers[d->kind];                                                                                   \
+    } while (0)
+
+    COPRO_NEXT();
+
+jump:
+    pc = d->operand;
+    COPRO_NEXT();
+
+call:
+    rsp = (rsp + 1) & kStackMask;
+    m_returnStack[rsp] = 2 * ((pc + 1) & 0xFFFF);
+    pc = d->operand;
+    COPRO_NEXT();
+
+literal:
+    dsp = (dsp + 1) & kStackMask;
+    m_dataStack[dsp] = t;
+    t = d->operand;
+    pc = (pc + 1) & 0xFFFF;
+    COPRO_NEXT();
+
+jumpIfZero : {
+    const uint32_t v = t;
+    t = m_dataStack[dsp];
+    dsp = (dsp - 1) & kStackMask;
+    pc = v == 0 ? d->operand : (pc + 1) & 0xFFFF;
+    COPRO_NEXT();
+}
+
+#define COPRO_ALU_HANDLER(OP, SHAPE)                                                                                \
+    alu_##OP##_##SHAPE : if (aluStep<FIRST, OP, SHAPE>(*d, pc, t, dsp, rsp, lastAlu, endBatch)) goto finish;        \
+    COPRO_NEXT();
+#define COPRO_ALU_HANDLERS(OP)                                                                                      \
+    COPRO_ALU_HANDLER(OP, 0)                                                                                        \
+    COPRO_ALU_HANDLER(OP, 1)                                                                                        \
+    COPRO_ALU_HANDLER(OP, 2)                                                                                        \
+    COPRO_ALU_HANDLER(OP, 3)                                                                                        \
+    COPRO_ALU_HANDLER(OP, 4)                                                                                        \
+    COPRO_ALU_HANDLER(OP, 5)                                                                                        \
+    COPRO_ALU_HANDLER(OP, 6)                                                                                        \
+    COPRO_ALU_HANDLER(OP, 7)
+
+    COPRO_ALU_HANDLERS(0)
+    COPRO_ALU_HANDLERS(1)
+    COPRO_ALU_HANDLERS(2)
+    COPRO_ALU_HANDLERS(3)
+    COPRO_ALU_HANDLERS(4)
+    COPRO_ALU_HANDLERS(5)
+    COPRO_ALU_HANDLERS(6)
+    COPRO_ALU_HANDLERS(7)
+    COPRO_ALU_HANDLERS(8)
+    COPRO_ALU_HANDLERS(9)
+    COPRO_ALU_HANDLERS(10)
+    COPRO_ALU_HANDLERS(11)
+    COPRO_ALU_HANDLERS(12)
+    COPRO_ALU_HANDLERS(13)
+    COPRO_ALU_HANDLERS(14)
+    COPRO_ALU_HANDLERS(15)
+    COPRO_ALU_HANDLERS(16)
+    COPRO_ALU_HANDLERS(17)
+    COPRO_ALU_HANDLERS(18)
+    COPRO_ALU_HANDLERS(19)
+    COPRO_ALU_HANDLERS(20)
+    COPRO_ALU_HANDLERS(21)
+    COPRO_ALU_HANDLERS(22)
+    COPRO_ALU_HANDLERS(23)
+    COPRO_ALU_HANDLERS(24)
+    COPRO_ALU_HANDLERS(25)
+    COPRO_ALU_HANDLERS(26)
+    COPRO_ALU_HANDLERS(27)
+    COPRO_ALU_HANDLERS(28)
+    COPRO_ALU_HANDLERS(29)
+    COPRO_ALU_HANDLERS(30)
+    COPRO_ALU_HANDLERS(31)
+#undef COPRO_ALU_HANDLERS
+#undef COPRO_ALU_HANDLER
+#undef COPRO_NEXT
+
+finish:
+    m_pc = pc;
+    m_t = t;
+    m_dataIndex = dsp;
+    m_returnIndex = rsp;
+    m_lastAluResult = lastAlu;
+    return count - remaining;
+}
+
+// One ALU instruction of a given operation and shape: (1) next PC, from R
+// when it returns, (2) N, (3) the operation on the old T, N, R and latch,
+// (4) the stack moves, (5) the store field with old T and that N, (6) T,
+// (7) PC. Returns true when the run must stop after it: it wrote
+// REG_COPRO_RESET (endBatch is set) or started the flash sequencer.
+template <bool FIRST, unsigned OP, unsigned SHAPE>
+inline __attribute__((always_inline)) bool Coprocessor::aluStep(const Decoded& d, uint32_t& pc, uint32_t& t,
+                                                                unsigned& dsp, unsigned& rsp, uint32_t& lastAlu,
+                                                                bool& endBatch)
+{
+    constexpr unsigned storeClass = SHAPE & 3;
+    const uint32_t r = m_returnStack[rsp];
+    const uint32_t nextPc = (SHAPE & SHAPE_RETURNS) ? (r >> 1) & 0xFFFF : (pc + 1) & 0xFFFF;
+    const uint32_t n = m_dataStack[dsp];
+    const uint32_t result = aluOperation<FIRST, OP>(t, n, r, lastAlu);
+    dsp = (dsp + d.dataMove) & kStackMask;
+    rsp = (rsp + d.returnMove) & kStackMask;
+    bool stop = false;
+    if (storeClass == STORE_T_TO_N) {
+        m_dataStack[dsp] = t;
+    } else if (storeClass == STORE_T_TO_R) {
+        m_returnStack[rsp] = t;
+    } else if (storeClass == STORE_OTHER) {
+        if (FIRST && d.store == 3) {
+            m_returnStack[rsp] += 1;
+        } else {
+            endBatch = store<FIRST>(d.store, t, n);
+            stop = endBatch || m_sequencerActive;
+        }
+    }
+    lastAlu = result;
+    t = result;
+    pc = nextPc;
+    return stop;
+}
+
+// The ALU operations; T, N, R and the latch are the values before the
+// instruction.
+template <bool FIRST, unsigned OP>
+inline __attribute__((always_inline)) uint32_t Coprocessor::aluOperation(uint32_t t, uint32_t n, uint32_t r,
+                                                                         uint32_t lastAlu)
+{
+    switch (OP) {
+    case 0: return t;
+    case 1: return n;
+    case 2: return t + n;
+    case 3: return t & n;
+    case 4: return t | n;
+    case 5: return t ^ n;
+    case 6: return ~t;
+    case 7: return n == t ? 0xFFFFFFFFu : 0;
+    case 8: return static_cast<int32_t>(n) < static_cast<int32_t>(t) ? 0xFFFFFFFFu : 0;
     case 9:
         if (FIRST)
-            result = n >> (t & 31);
-        else
-            result = static_cast<uint32_t>(static_cast<int32_t>(n) >> (t & 31));
-        break;
-    case 10: result = t - 1; break;
-    case 11: result = r; break;
+            return n >> (t & 31);
+        return static_cast<uint32_t>(static_cast<int32_t>(n) >> (t & 31));
+    case 10: return t - 1;
+    case 11: return r;
     case 12:
         if (FIRST)
-            result = m_memory.coprocessorRead32(t & ~3u);
-        else
-            result = m_latch;
-        break;
-    case 13: result = n * t; break;
+            return m_memory.coprocessorRead32(t & ~3u);
+        return m_latch;
+    case 13: return n * t;
     case 14:
         if (FIRST)
-            result = (n << 15) | (t & 0x7FFF);
-        else
-            result = (n << 14) | (t & 0x3FFF);
-        break;
-    case 15: result = n < t ? 0xFFFFFFFFu : 0; break;
+            return (n << 15) | (t & 0x7FFF);
+        return (n << 14) | (t & 0x3FFF);
+    case 15: return n < t ? 0xFFFFFFFFu : 0;
     case 16:
-        if (FIRST) {
-            result = n << (t & 31);
-        } else {
-            result = t + 4;
-            const uint32_t crcRegister = m_map.REG_COPRO_CRC;
-            m_memory.store32(crcRegister, crc32NibbleStep(m_memory.load32(crcRegister), m_latch));
-        }
-        break;
-    case 17: result = n << (t & 31); break;
-    case 18: result = m_memory.coprocessorRead8(t); break;
-    case 19: result = m_memory.coprocessorRead16(FIRST ? (t & ~1u) : t); break;
+        if (FIRST)
+            return n << (t & 31);
+        m_memory.store32(m_map.REG_COPRO_CRC, crc32NibbleStep(m_memory.load32(m_map.REG_COPRO_CRC), m_latch));
+        return t + 4;
+    case 17: return n << (t & 31);
+    case 18: return m_memory.coprocessorRead8(t);
+    case 19: return m_memory.coprocessorRead16(FIRST ? (t & ~1u) : t);
     case 20:
-        result = static_cast<uint32_t>(
+        return static_cast<uint32_t>(
             static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(n)) * static_cast<int32_t>(t)) >> 32);
-        break;
     case 21:
-        result = static_cast<uint32_t>(
+        return static_cast<uint32_t>(
             static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(n)) * static_cast<int32_t>(t)) >> 16);
-        break;
     case 22:
         if (FIRST)
-            result = t == r ? 1 : 0;
-        else
-            result = (t & ~0xFFFu) | ((t + 4) & 0xFFF);
-        break;
-    case 23: result = n - t; break;
-    case 24: result = t + 1; break;
-    case 25:
-        result = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(m_memory.coprocessorRead16(t))));
-        break;
+            return t == r ? 1 : 0;
+        return (t & ~0xFFFu) | ((t + 4) & 0xFFF);
+    case 23: return n - t;
+    case 24: return t + 1;
+    case 25: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(m_memory.coprocessorRead16(t))));
     case 26: {
         const uint32_t s = t + n;
         if (FIRST && static_cast<int32_t>(s) < 0)
-            result = 0;
-        else
-            result = (s & 0x7FFFFF00u) ? 255 : (s & 0xFF);
-        break;
+            return 0;
+        return (s & 0x7FFFFF00u) ? 255 : (s & 0xFF);
     }
     case 27:
         if (FIRST)
-            result = (t & 0xFFF) | 0x109000;
-        else if (t < 0x1000)
-            result = 0x302000 + t;
-        else if (t < 0x2000)
-            result = 0x309000 + (t & 0xFFF);
-        else
-            result = m_lastAluResult; // no result of its own
-        break;
-    case 28: result = t + 2; break;
-    case 29: result = t * 2; break;
-    case 30: result = t + 4; break;
-    default: // 31
-        if (FIRST) {
-            result = m_lastAluResult; // no result of its own
-        } else {
-            const uint32_t l = m_latch;
-            const bool noMarker = (l & 0xFF) != 0xFF && ((l >> 8) & 0xFF) != 0xFF && ((l >> 16) & 0xFF) != 0xFF
-                && (l >> 24) != 0xFF;
-            result = noMarker ? 1 : 0;
-            if (noMarker)
-                m_jpeg->feed(32, l);
-        }
-        break;
+            return (t & 0xFFF) | 0x109000;
+        if (t < 0x1000)
+            return 0x302000 + t;
+        if (t < 0x2000)
+            return 0x309000 + (t & 0xFFF);
+        return lastAlu; // no result of its own
+    case 28: return t + 2;
+    case 29: return t * 2;
+    case 30: return t + 4;
+    default: { // 31
+        if (FIRST)
+            return lastAlu; // no result of its own
+        const uint32_t l = m_latch;
+        const bool noMarker = (l & 0xFF) != 0xFF && ((l >> 8) & 0xFF) != 0xFF && ((l >> 16) & 0xFF) != 0xFF
+            && (l >> 24) != 0xFF;
+        if (noMarker)
+            m_jpeg->feed(32, l);
+        return noMarker ? 1 : 0;
     }
-    m_lastAluResult = result;
-    return result;
+    }
 }
 
 // The memory store fields (4 to 7) of an ALU instruction, with old T as the
@@ -381,7 +577,7 @@ uint32_t Coprocessor::alu(uint16_t w, uint32_t t, uint32_t n, uint32_t r)
 // REG_COPRO_RESET, so that the reset request is looked at before the next
 // instruction.
 template <bool FIRST>
-bool Coprocessor::store(unsigned field, uint32_t t, uint32_t n)
+__attribute__((noinline)) bool Coprocessor::store(unsigned field, uint32_t t, uint32_t n)
 {
     const ChipMap& m = m_map;
     switch (field) {

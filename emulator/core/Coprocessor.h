@@ -98,17 +98,43 @@ public:
     FlashSequencer* flashSequencer() { return m_sequencer.get(); }
 
     // One CRC-32 step (reflected polynomial 0xEDB88320, no inversions) over
-    // the four bytes of word, least significant first, four bits at a time.
+    // the four bytes of word, least significant first: the result of
+    // stepping its eight nibbles in turn (computed a word at a time).
     static uint32_t crc32NibbleStep(uint32_t crc, uint32_t word);
 
 private:
+    // An instruction word decoded once, when it enters program memory, so
+    // that the interpreter dispatches on one number instead of taking the
+    // word apart on every fetch. Eight bytes: the decoded copy of program
+    // memory stays small enough for the caches.
+    struct Decoded {
+        uint16_t kind;      // the handler: an ALU operation with its shape, or another class (see the .cpp)
+        uint16_t operand;   // jump/call target, conditional jump target, or literal value
+        uint8_t dataMove;   // ALU: data stack index step, modulo 32
+        uint8_t returnMove; // ALU: return stack index step, modulo 32
+        uint8_t store;      // ALU: the store field
+        uint8_t unused;
+    };
+
     void loadFirmware(const std::string& path, int mode);
     void applyReset();
+    // Decodes one word as fetched at a PC (the conditional jump's target
+    // depends on the half of program memory it sits in).
+    Decoded decode(uint16_t word, uint32_t pc) const;
+    // Brings the decoded copy of program words [begin, end) up to date.
+    void decodeProgram(size_t begin, size_t end);
     uint64_t executeBatch(uint64_t count);
     template <bool FIRST>
     uint64_t executeBatchOf(uint64_t count);
     template <bool FIRST>
-    uint32_t alu(uint16_t word, uint32_t t, uint32_t n, uint32_t r);
+    uint64_t interpret(uint64_t count, bool& endBatch);
+    template <bool FIRST>
+    const Decoded* fetchOutsideDecoded(uint32_t pc, Decoded& scratch) const;
+    template <bool FIRST, unsigned OP, unsigned SHAPE>
+    bool aluStep(const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& dsp, unsigned& rsp, uint32_t& lastAlu,
+                 bool& endBatch);
+    template <bool FIRST, unsigned OP>
+    uint32_t aluOperation(uint32_t t, uint32_t n, uint32_t r, uint32_t lastAlu);
     template <bool FIRST>
     bool store(unsigned field, uint32_t t, uint32_t n);
 
@@ -117,6 +143,10 @@ private:
     const ChipMap& m_map;
     const Generation m_generation;
     std::vector<uint16_t> m_program;
+    // m_program decoded, word for word; every change of m_program goes
+    // through decodeProgram. The patch window is not decoded: the host may
+    // rewrite it at any time, so it is read and decoded on each fetch.
+    std::vector<Decoded> m_decoded;
     uint32_t m_programMask;
 
     uint32_t m_pc = 0;

@@ -64,6 +64,88 @@ uint32_t BitmapPrimitive::reorder(uint32_t colour, uint32_t swizzle)
     return select(swizzle >> 24) << 24 | select(swizzle >> 16) << 16 | select(swizzle >> 8) << 8 | select(swizzle);
 }
 
+namespace {
+
+// What stays the same along one vertex's span on one line.
+struct Span {
+    int64_t left, right;
+    int32_t x;
+    int64_t a, d, u0, v0;
+    int fractionShift; // 19 in the third generation, else 12
+    int weightShift;   // 7 in the third generation, else 0
+    bool wrapping;     // 32-bit products and sums (first generation)
+    bool bilinear;
+    bool reordered;
+    uint32_t swizzle;
+    uint32_t color;
+};
+
+// Steps 7 to 11 for every pixel of the span, with fetch(tx, ty) giving texels.
+template <bool Trace, class Fetch>
+void drawSpan(const Span& s, const FragmentPipeline& pipeline, Fetch fetch)
+{
+    for (int64_t px = s.left; px <= s.right; ++px) {
+        // 7. Texel coordinates of the pixel's top-left corner.
+        const int64_t dx = 16 * px - s.x;
+        int64_t u, v;
+        if (s.wrapping) {
+            u = int32_t(uint32_t(dx * s.a) + uint32_t(s.u0));
+            v = int32_t(uint32_t(dx * s.d) + uint32_t(s.v0));
+        } else {
+            u = dx * s.a + s.u0;
+            v = dx * s.d + s.v0;
+        }
+        const int64_t tx = u >> s.fractionShift;
+        const int64_t ty = v >> s.fractionShift;
+
+        // 8. Filter.
+        uint32_t colour;
+        if (!s.bilinear) {
+            colour = fetch(tx, ty);
+        } else {
+            const uint32_t fu = uint32_t(u >> s.weightShift) & 0xFFF;
+            const uint32_t fv = uint32_t(v >> s.weightShift) & 0xFFF;
+            const uint32_t wu = fu >> 4, wv = fv >> 4;
+            if (fu == 0 && fv == 0) {
+                colour = fetch(tx, ty);
+            } else if (fu == 0) {
+                const uint32_t t0 = fetch(tx, ty);
+                colour = BitmapPrimitive::mix(t0, fetch(tx, ty + 1), wv);
+            } else if (fv == 0) {
+                const uint32_t t0 = fetch(tx, ty);
+                colour = BitmapPrimitive::mix(t0, fetch(tx + 1, ty), wu);
+            } else {
+                const uint32_t t00 = fetch(tx, ty);
+                const uint32_t t10 = fetch(tx + 1, ty);
+                const uint32_t t01 = fetch(tx, ty + 1);
+                const uint32_t t11 = fetch(tx + 1, ty + 1);
+                colour = BitmapPrimitive::mix(BitmapPrimitive::mix(t00, t10, wu), BitmapPrimitive::mix(t01, t11, wu), wv);
+            }
+        }
+
+        // 9. Channel order, 10. modulation, 11. the fragment pipeline.
+        if (s.reordered)
+            colour = BitmapPrimitive::reorder(colour, s.swizzle);
+        pipeline.apply<Trace>(int32_t(px), BitmapPrimitive::modulate(colour, s.color));
+    }
+}
+
+// Texels of one plain format, read inline.
+template <uint32_t Format>
+struct PlainTexels {
+    const BitmapInfo& info;
+    const BitmapMemory& memory;
+    uint32_t cellBase;
+    uint32_t addressMask;
+
+    uint32_t operator()(int64_t tx, int64_t ty) const
+    {
+        return TexelFetch::fetchPlain<Format>(info, memory, cellBase, tx, ty, addressMask);
+    }
+};
+
+} // namespace
+
 template <bool Trace>
 void BitmapPrimitive::drawBitmap(GraphicsState& state, const LineTarget& line, int32_t x, int32_t y, int handle,
                                  int cell, bool swapXY, const BitmapHandleTable& table)
@@ -101,84 +183,66 @@ void BitmapPrimitive::drawBitmap(GraphicsState& state, const LineTarget& line, i
     }
 
     // 4. The span on the line.
-    const int64_t left = std::max<int64_t>((int64_t(x) + 15) >> 4, state.scissorX);
-    const int64_t right = std::min<int64_t>((int64_t(x) - 1 + 16 * w) >> 4, int64_t(state.scissorRight) - 1);
-    if (left > right)
+    Span s;
+    s.left = std::max<int64_t>((int64_t(x) + 15) >> 4, state.scissorX);
+    s.right = std::min<int64_t>((int64_t(x) - 1 + 16 * w) >> 4, int64_t(state.scissorRight) - 1);
+    if (s.left > s.right)
         return;
 
     // 5. Format and cell.
     TexelFetch fetcher(rules_, chip_, cache_, state.context);
     const uint32_t format = fetcher.resolvedFormat(info);
     const uint32_t cellBase = source + info.layoutHeight * info.layoutStride * uint32_t(cell);
-    auto fetch = [&](int64_t tx, int64_t ty) {
-        return fetcher.fetchTexel(info, format, *memory, cellBase, tx, ty, state.paletteAddress, table);
-    };
 
-    // The transform: texel coordinates with 19 fractional bits in the third
-    // generation, 12 in the others (32-bit wrapping arithmetic on the first).
+    // 6. Per-line terms. Texel coordinates have 19 fractional bits in the
+    // third generation, 12 in the others (32-bit wrapping on the first).
     const bool third = rules_.generation == Generation::Third;
-    const bool wrapping = rules_.isFirst();
-    const int fractionShift = third ? 19 : 12;
-    const int weightShift = third ? 7 : 0;
-    const int64_t A = state.bitmapTransformA, B = state.bitmapTransformB, C = state.bitmapTransformC;
-    const int64_t D = state.bitmapTransformD, E = state.bitmapTransformE, F = state.bitmapTransformF;
-
-    // 6. Per-line terms.
+    s.x = x;
+    s.wrapping = rules_.isFirst();
+    s.fractionShift = third ? 19 : 12;
+    s.weightShift = third ? 7 : 0;
+    s.a = state.bitmapTransformA;
+    s.d = state.bitmapTransformD;
     const int64_t dy = 16 * int64_t(line.y) - y;
-    int64_t u0 = dy * B + C;
-    int64_t v0 = dy * E + F;
-    if (wrapping) {
-        u0 = int32_t(uint32_t(u0));
-        v0 = int32_t(uint32_t(v0));
+    s.u0 = dy * state.bitmapTransformB + state.bitmapTransformC;
+    s.v0 = dy * state.bitmapTransformE + state.bitmapTransformF;
+    if (s.wrapping) {
+        s.u0 = int32_t(uint32_t(s.u0));
+        s.v0 = int32_t(uint32_t(s.v0));
     }
+    s.bilinear = info.filter == 1;
+    s.reordered = third && info.format == TexelFetch::EXTENDED && info.swizzle != BitmapInfo::IdentitySwizzle;
+    s.swizzle = info.swizzle;
+    s.color = state.color;
+    const FragmentPipeline pipeline(state, line);
 
-    const bool reordered = third && info.format == TexelFetch::EXTENDED && info.swizzle != BitmapInfo::IdentitySwizzle;
-    const bool bilinear = info.filter == 1;
-    const uint32_t color = state.color;
-    FragmentPipeline pipeline(state, line);
-
-    for (int64_t px = left; px <= right; ++px) {
-        // 7. Texel coordinates of the pixel's top-left corner.
-        const int64_t dx = 16 * px - x;
-        int64_t u = dx * A + u0;
-        int64_t v = dx * D + v0;
-        if (wrapping) {
-            u = int32_t(uint32_t(dx * A) + uint32_t(u0));
-            v = int32_t(uint32_t(dx * D) + uint32_t(v0));
-        }
-        const int64_t tx = u >> fractionShift;
-        const int64_t ty = v >> fractionShift;
-
-        // 8. Filter.
-        uint32_t colour;
-        if (!bilinear) {
-            colour = fetch(tx, ty);
-        } else {
-            const uint32_t fu = uint32_t(u >> weightShift) & 0xFFF;
-            const uint32_t fv = uint32_t(v >> weightShift) & 0xFFF;
-            const uint32_t wu = fu >> 4, wv = fv >> 4;
-            if (fu == 0 && fv == 0) {
-                colour = fetch(tx, ty);
-            } else if (fu == 0) {
-                const uint32_t t0 = fetch(tx, ty);
-                colour = mix(t0, fetch(tx, ty + 1), wv);
-            } else if (fv == 0) {
-                const uint32_t t0 = fetch(tx, ty);
-                colour = mix(t0, fetch(tx + 1, ty), wu);
-            } else {
-                const uint32_t t00 = fetch(tx, ty);
-                const uint32_t t10 = fetch(tx + 1, ty);
-                const uint32_t t01 = fetch(tx, ty + 1);
-                const uint32_t t11 = fetch(tx + 1, ty + 1);
-                colour = mix(mix(t00, t10, wu), mix(t01, t11, wu), wv);
-            }
-        }
-
-        // 9. Channel order, 10. modulation, 11. the fragment pipeline.
-        if (reordered)
-            colour = reorder(colour, info.swizzle);
-        pipeline.apply<Trace>(int32_t(px), modulate(colour, color));
+    // The plain formats are read inline; the rest through the full fetch.
+    const uint32_t mask = fetcher.addressMask();
+    switch (fetcher.decodes(format) ? format : ~0u) {
+    case TexelFetch::ARGB1555:
+        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::ARGB1555>{info, *memory, cellBase, mask});
+    case TexelFetch::L1:
+        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::L1>{info, *memory, cellBase, mask});
+    case TexelFetch::L2:
+        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::L2>{info, *memory, cellBase, mask});
+    case TexelFetch::L4:
+        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::L4>{info, *memory, cellBase, mask});
+    case TexelFetch::L8:
+        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::L8>{info, *memory, cellBase, mask});
+    case TexelFetch::RGB332:
+        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::RGB332>{info, *memory, cellBase, mask});
+    case TexelFetch::ARGB2:
+        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::ARGB2>{info, *memory, cellBase, mask});
+    case TexelFetch::ARGB4:
+        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::ARGB4>{info, *memory, cellBase, mask});
+    case TexelFetch::RGB565:
+        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::RGB565>{info, *memory, cellBase, mask});
+    default:
+        break;
     }
+    drawSpan<Trace>(s, pipeline, [&](int64_t tx, int64_t ty) {
+        return fetcher.fetchTexel(info, format, *memory, cellBase, tx, ty, state.paletteAddress, table);
+    });
 }
 
 template void BitmapPrimitive::drawBitmap<false>(GraphicsState&, const LineTarget&, int32_t, int32_t, int, int, bool,

@@ -4,6 +4,9 @@
 #include "graphics/AstcTables.h"
 #include "RomFontLoader.h"
 #include "core/Memory.h"
+#include "core/System.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <memory>
@@ -17,7 +20,9 @@ GraphicsProcessor::GraphicsProcessor(System* system, Memory* memory, Touch* touc
       touch_(touch),
       rules_(GenerationRules::of(memory->generation())),
       context_(system),
-      noMmcss_(noMmcss)
+      noMmcss_(noMmcss),
+      processorCount_(System::getCpuCount()),
+      pool_(*this)
 {
     // The process-wide ASTC tables, built once, before any line needs them.
     if (rules_.hasExtendedFormats)
@@ -32,12 +37,57 @@ void GraphicsProcessor::process(uint32_t* buffer, bool upsideDown, bool mirrored
 {
     const ChipMap& map = memory_->map();
     memory_->store32(map.REG_TOUCH_TAG_POSITION, memory_->load32(map.REG_TOUCH_SCREEN_POSITION));
-    processPart(buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, lineStep, bitmapHandles_);
+
+    // Thread i draws lines firstLine + i × lineStep + k × n × lineStep.
+    const uint32_t n = pool_.workerCount() + 1;
+    const uint64_t step = uint64_t(lineStep) * n;
+    const uint32_t threadStep = uint32_t(std::min<uint64_t>(step, 0xFFFFFFFFu));
+    for (uint32_t i = 1; i < n; ++i) {
+        const uint64_t first = uint64_t(firstLine) + uint64_t(i) * lineStep;
+        RenderThreadPool::Job job;
+        job.buffer = buffer;
+        job.upsideDown = upsideDown;
+        job.mirrored = mirrored;
+        job.swapXY = swapXY;
+        job.hsize = hsize;
+        job.vsize = vsize;
+        job.firstLine = uint32_t(std::min<uint64_t>(first, 0xFFFFFFFFu)); // past vsize: the table is resolved
+        job.lineStep = threadStep;
+        pool_.start(i - 1, job);
+    }
+    processPart(buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, threadStep, bitmapHandles_);
+    for (uint32_t i = 1; i < n; ++i)
+        pool_.wait(i - 1);
 }
 
 void GraphicsProcessor::updateBitmapHandles()
 {
     resolveBitmapHandles(bitmapHandles_);
+    pool_.copyTable(bitmapHandles_);
+}
+
+void GraphicsProcessor::enableMultithread(bool on)
+{
+    threadCount_ = on ? std::max(processorCount_, 1) : 1;
+    if (system_)
+        system_->log(LOG_MESSAGE, "Graphics processor threads: %i", threadCount_);
+    resizeThreadPool(uint32_t(threadCount_ - 1));
+}
+
+void GraphicsProcessor::reduceThreads(int n)
+{
+    // In 64 bits, so that no reduction can overflow; a negative reduction
+    // adds threads, but never more than a sane bound.
+    const int64_t wanted = int64_t(threadCount_) - n;
+    threadCount_ = wanted < 2 ? 1 : int(std::min<int64_t>(wanted, MaxThreadCount));
+    if (system_)
+        system_->log(LOG_MESSAGE, "Graphics processor threads: %i", threadCount_);
+    resizeThreadPool(uint32_t(threadCount_ - 1));
+}
+
+void GraphicsProcessor::resizeThreadPool(uint32_t workers)
+{
+    pool_.resize(workers);
 }
 
 void GraphicsProcessor::resolveBitmapHandles(BitmapHandleTable& table)

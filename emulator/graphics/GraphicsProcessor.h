@@ -4,6 +4,7 @@
 #include "DisplayListInterpreter.h"
 #include "GenerationRules.h"
 #include "RenderContext.h"
+#include "RenderThreadPool.h"
 
 #include <cstdint>
 
@@ -27,14 +28,29 @@ public:
     GraphicsProcessor(const GraphicsProcessor&) = delete;
     GraphicsProcessor& operator=(const GraphicsProcessor&) = delete;
 
-    // Renders one frame or field on the calling thread: latches the touch
-    // position for the tag lookup, then renders the lines firstLine,
-    // firstLine + lineStep, … below vsize on the persistent table.
+    // Renders one frame or field: latches the touch position for the tag
+    // lookup, then renders the lines firstLine, firstLine + lineStep, …
+    // below vsize, spread over the calling thread (on the persistent table)
+    // and the render workers (on their own copies); returns when all are
+    // done.
     void process(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize, uint32_t vsize,
                  uint32_t firstLine, uint32_t lineStep);
     // Brings the persistent table up to date with the list shown, for a
-    // list that becomes current without being rendered.
+    // list that becomes current without being rendered, and copies it to
+    // every render worker.
     void updateBitmapHandles();
+
+    // Render threads, the caller of process included: the processor count
+    // when on, else 1. Logs the count and restarts the workers.
+    void enableMultithread(bool on);
+    // The most render threads reduceThreads gives.
+    static constexpr int MaxThreadCount = 256;
+    // n fewer render threads; fewer than 2 left gives 1.
+    void reduceThreads(int n);
+    int threadCount() const { return threadCount_; }
+    const RenderThreadPool& threadPool() const { return pool_; }
+    // The processor count enableMultithread uses (the platform's by default).
+    void setProcessorCount(int count) { processorCount_ = count; }
 
     // The interpreter: renders lines y = firstLine, firstLine + lineStep, …
     // below vsize into rows of buffer (hsize × vsize pixels), with the given
@@ -74,6 +90,7 @@ public:
 private:
     template <bool Trace>
     void runPart(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table);
+    void resizeThreadPool(uint32_t workers);
 
     System* system_;
     Memory* memory_;
@@ -85,6 +102,9 @@ private:
     LimiterReport limiter_;
     bool realtimePriority_ = true;
     bool noMmcss_;
+    int threadCount_ = 1;
+    int processorCount_;
+    RenderThreadPool pool_;
 };
 
 } // namespace qb2xxemu

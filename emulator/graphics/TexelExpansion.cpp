@@ -1,7 +1,5 @@
 #include "graphics/TexelExpansion.h"
 
-#include <cmath>
-
 namespace qb2xxemu {
 
 namespace {
@@ -21,15 +19,6 @@ uint32_t TexelExpansion::characterCell(uint32_t glyphRow, uint32_t attribute, in
     if ((glyphRow >> (7 - (tx & 7))) & 1)
         return kTextPalette[attribute & 15] | 0xFF000000u;
     return kTextPalette[(attribute >> 4) & 15];
-}
-
-uint32_t TexelExpansion::astcChannel(float v)
-{
-    float scaled = std::floor(v * 255.0f + 0.5f);
-    if (!(scaled > 0.0f))
-        return 0;
-    uint32_t c = uint32_t(scaled);
-    return c > 255 ? 255 : c;
 }
 
 } // namespace qb2xxemu

@@ -70,8 +70,16 @@ public:
     // (high nibble, with the palette's alpha 0).
     static uint32_t characterCell(uint32_t glyphRow, uint32_t attribute, int64_t tx);
 
-    // One ASTC channel value (0.0 .. 1.0) as an 8-bit channel.
-    static uint32_t astcChannel(float v);
+    // One ASTC channel value (0.0 .. 1.0) as an 8-bit channel: the floor
+    // of v * 255 + 0.5 in single precision (truncation, as it is positive).
+    static uint32_t astcChannel(float v)
+    {
+        const float scaled = v * 255.0f + 0.5f;
+        if (!(scaled > 0.0f))
+            return 0;
+        const uint32_t c = uint32_t(scaled);
+        return c > 255 ? 255 : c;
+    }
 };
 
 } // namespace qb2xxemu

@@ -1,5 +1,6 @@
 #include "graphics/TexelFetch.h"
 
+#include "core/ChipMap.h"
 #include "graphics/AstcBlockFields.h"
 #include "graphics/AstcDecoder.h"
 #include "graphics/RenderContext.h"
@@ -14,43 +15,14 @@ using X = TexelExpansion;
 constexpr uint32_t kAstcWidths[14] = {4, 5, 5, 6, 6, 8, 8, 8, 10, 10, 10, 10, 12, 12};
 constexpr uint32_t kAstcHeights[14] = {4, 4, 5, 5, 6, 5, 6, 8, 5, 6, 8, 10, 10, 12};
 
-constexpr uint32_t kFirstPaletteRam = 0x102000;
-
-// Byte offset of texel tx in its row, by format; false for a format
-// without one.
-bool byteOffset(uint32_t format, int64_t tx, int64_t& xb)
+// Byte offset of texel tx in its row for the formats that fetchPlain does
+// not read.
+int64_t byteOffset(uint32_t format, int64_t tx)
 {
     switch (format) {
-    case TexelFetch::ARGB1555:
-    case TexelFetch::ARGB4:
-    case TexelFetch::RGB565:
-        xb = 2 * tx;
-        return true;
-    case TexelFetch::L1:
-    case TexelFetch::CHAR_8X8:
-        xb = tx >> 3;
-        return true;
-    case TexelFetch::CHAR_VGA:
-        xb = 2 * (tx >> 3);
-        return true;
-    case TexelFetch::L4:
-        xb = tx >> 1;
-        return true;
-    case TexelFetch::L2:
-        xb = tx >> 2;
-        return true;
-    case TexelFetch::L8:
-    case TexelFetch::RGB332:
-    case TexelFetch::ARGB2:
-    case TexelFetch::PALETTED:
-    case TexelFetch::BAR_GRAPH:
-    case TexelFetch::PALETTED565:
-    case TexelFetch::PALETTED4444:
-    case TexelFetch::PALETTED8:
-        xb = tx;
-        return true;
-    default:
-        return false;
+    case TexelFetch::CHAR_8X8: return tx >> 3;
+    case TexelFetch::CHAR_VGA: return 2 * (tx >> 3);
+    default: return tx; // one byte per texel: palettes and the bar graph
     }
 }
 
@@ -72,7 +44,7 @@ TexelFetch::TexelFetch(const GenerationRules& rules, const BitmapMemory& chip, A
     , m_cache(cache)
     , m_context(context)
     , m_addressMask(rules.isFirst() ? 0xFFFFF : 0x3FFFFF)
-    , m_paletteRam(kFirstPaletteRam)
+    , m_paletteRam(ChipMap::forGeneration(Generation::First).RAM_PALETTE)
 {
 }
 
@@ -129,9 +101,20 @@ uint32_t TexelFetch::fetchTexel(const BitmapInfo& info, uint32_t format, const B
     }
     if (format >= ASTC_FIRST)
         return fetchAstc(info, format, memory, cellBase, tx, ty);
+    switch (format) {
+    case ARGB1555: return fetchPlain<ARGB1555>(info, memory, cellBase, tx, ty, m_addressMask);
+    case L1: return fetchPlain<L1>(info, memory, cellBase, tx, ty, m_addressMask);
+    case L2: return fetchPlain<L2>(info, memory, cellBase, tx, ty, m_addressMask);
+    case L4: return fetchPlain<L4>(info, memory, cellBase, tx, ty, m_addressMask);
+    case L8: return fetchPlain<L8>(info, memory, cellBase, tx, ty, m_addressMask);
+    case RGB332: return fetchPlain<RGB332>(info, memory, cellBase, tx, ty, m_addressMask);
+    case ARGB2: return fetchPlain<ARGB2>(info, memory, cellBase, tx, ty, m_addressMask);
+    case ARGB4: return fetchPlain<ARGB4>(info, memory, cellBase, tx, ty, m_addressMask);
+    case RGB565: return fetchPlain<RGB565>(info, memory, cellBase, tx, ty, m_addressMask);
+    default: break;
+    }
 
-    int64_t xb = 0;
-    byteOffset(format, tx, xb);
+    int64_t xb = byteOffset(format, tx);
     if (info.wrapX == 0) {
         if (xb < 0 || xb >= int64_t(info.layoutStride))
             return X::TransparentBlack;
@@ -151,30 +134,10 @@ uint32_t TexelFetch::fetchTexel(const BitmapInfo& info, uint32_t format, const B
     uint32_t address = uint32_t(uint64_t(cellBase) + uint64_t(row) * info.layoutStride + uint64_t(xb));
     address &= m_addressMask;
 
-    switch (format) {
-    case ARGB1555:
-    case ARGB4:
-    case RGB565: {
-        address &= ~1u;
-        if (!memory.holds(address, 2))
-            return X::TransparentBlack;
-        const uint32_t v = memory.word16(address);
-        return format == ARGB1555 ? X::argb1555(v) : format == ARGB4 ? X::argb4(v) : X::rgb565(v);
-    }
-    default:
-        break;
-    }
-
     if (!memory.holds(address, 1))
         return X::TransparentBlack;
     const uint32_t byte = memory.byte(address);
     switch (format) {
-    case L1: return X::l1(byte, tx);
-    case L2: return X::l2(byte, tx);
-    case L4: return X::l4(byte, tx);
-    case L8: return X::l8(byte);
-    case RGB332: return X::rgb332(byte);
-    case ARGB2: return X::argb2(byte);
     case PALETTED:
         if (m_rules.isFirst()) {
             const uint64_t at = uint64_t(m_paletteRam) + 4 * byte;
@@ -247,23 +210,24 @@ uint32_t TexelFetch::fetchAstc(const BitmapInfo& info, uint32_t format, const Bi
     if (!memory.holds(block, 16))
         return X::TransparentBlack;
 
-    if (!m_cache.holds(memory.inFlash, block)) {
+    if (!m_cache.holds(memory.inFlash, block, format)) {
         uint8_t bytes[16];
         for (int i = 0; i < 16; ++i)
             bytes[i] = uint8_t(memory.byte(block + i));
         AstcBlockFields fields;
         AstcDecoder::decodeAstcBlock(int(fw), int(fh), bytes, fields);
-        AstcDecoder::expandAstcBlock(int(fw), int(fh), fields, m_cache.texels);
+        m_cache.block.prepare(int(fw), int(fh), fields);
         m_cache.valid = true;
         m_cache.inFlash = memory.inFlash;
         m_cache.address = block;
+        m_cache.format = format;
         ++m_cache.decodeCount;
     }
-    const AstcTexelBlock& t = m_cache.texels;
-    if (t.error[inBlock])
+    float rgba[4];
+    if (!m_cache.block.texel(inBlock, rgba))
         return X::Magenta;
-    return X::argb(X::astcChannel(t.alpha[inBlock]), X::astcChannel(t.red[inBlock]),
-                   X::astcChannel(t.green[inBlock]), X::astcChannel(t.blue[inBlock]));
+    return X::argb(X::astcChannel(rgba[3]), X::astcChannel(rgba[0]), X::astcChannel(rgba[1]),
+                   X::astcChannel(rgba[2]));
 }
 
 } // namespace qb2xxemu

@@ -5,6 +5,7 @@
 #include "graphics/BitmapInfo.h"
 #include "graphics/BitmapMemory.h"
 #include "graphics/GenerationRules.h"
+#include "graphics/TexelExpansion.h"
 
 #include <cstdint>
 
@@ -55,6 +56,72 @@ public:
 
     // The format codes the fetch decodes in this generation.
     bool decodes(uint32_t format) const;
+
+    // True for the formats whose texels fetchPlain reads: one memory read
+    // and a fixed expansion (the direct colour and luminance formats).
+    static constexpr bool isPlain(uint32_t format)
+    {
+        return format <= ARGB4 || format == RGB565 || format == L2;
+    }
+
+    // Texel (tx, ty) of a plain format, after the wrap modes; addressMask
+    // reduces texel addresses to the generation's width. Inline, so that a
+    // span of one format is drawn without a call per texel.
+    template <uint32_t Format>
+    static uint32_t fetchPlain(const BitmapInfo& info, const BitmapMemory& memory, uint32_t cellBase, int64_t tx,
+                               int64_t ty, uint32_t addressMask)
+    {
+        static_assert(isPlain(Format), "a plain format");
+        constexpr bool wide = Format == ARGB1555 || Format == ARGB4 || Format == RGB565;
+        int64_t xb;
+        if (wide)
+            xb = 2 * tx;
+        else if (Format == L1)
+            xb = tx >> 3;
+        else if (Format == L2)
+            xb = tx >> 2;
+        else if (Format == L4)
+            xb = tx >> 1;
+        else
+            xb = tx;
+        if (info.wrapX == 0) {
+            if (xb < 0 || xb >= int64_t(info.layoutStride))
+                return TexelExpansion::TransparentBlack;
+        } else {
+            xb &= int64_t(info.layoutStride) - 1;
+        }
+        if (info.wrapY == 0) {
+            if (ty < 0 || ty >= int64_t(info.layoutPixelHeight))
+                return TexelExpansion::TransparentBlack;
+        } else {
+            ty &= int64_t(info.layoutPixelHeight) - 1;
+        }
+        uint32_t address = uint32_t(uint64_t(cellBase) + uint64_t(ty) * info.layoutStride + uint64_t(xb)) & addressMask;
+        if (wide) {
+            address &= ~1u;
+            if (!memory.holds(address, 2))
+                return TexelExpansion::TransparentBlack;
+            const uint32_t v = memory.word16(address);
+            if (Format == ARGB1555)
+                return TexelExpansion::argb1555(v);
+            if (Format == ARGB4)
+                return TexelExpansion::argb4(v);
+            return TexelExpansion::rgb565(v);
+        }
+        if (!memory.holds(address, 1))
+            return TexelExpansion::TransparentBlack;
+        const uint32_t byte = memory.byte(address);
+        switch (Format) {
+        case L1: return TexelExpansion::l1(byte, tx);
+        case L2: return TexelExpansion::l2(byte, tx);
+        case L4: return TexelExpansion::l4(byte, tx);
+        case L8: return TexelExpansion::l8(byte);
+        case RGB332: return TexelExpansion::rgb332(byte);
+        default: return TexelExpansion::argb2(byte);
+        }
+    }
+
+    uint32_t addressMask() const { return m_addressMask; }
 
 private:
     uint32_t fetchAstc(const BitmapInfo& info, uint32_t format, const BitmapMemory& memory, uint32_t cellBase,

@@ -61,4 +61,10 @@ bool Thread::joinFor(std::chrono::milliseconds timeout)
     return true;
 }
 
+void Thread::detach()
+{
+    if (m_thread.joinable())
+        m_thread.detach();
+}
+
 } // namespace qb2xxemu

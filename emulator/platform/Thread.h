@@ -37,6 +37,9 @@ public:
     // Waits at most timeout for the body to return and joins it then;
     // false when it is still running (the thread stays joinable).
     bool joinFor(std::chrono::milliseconds timeout);
+    // Lets a thread that would not end go on alone; its owner must keep
+    // everything the body uses alive for the rest of the process.
+    void detach();
 
 private:
     struct Done {

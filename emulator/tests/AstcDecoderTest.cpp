@@ -362,3 +362,35 @@ TEST(AstcPartitionSets, SmallFootprintsDoubleTheirCoordinates)
             ASSERT_LT(small->partitions(2, index)[i], 2);
     EXPECT_EQ(small->partitions(3, 100)[1 + 4 * 2], AstcPartitionSets::selectPartition(100, 2, 4, 0, 3, false));
 }
+
+TEST(AstcDecoder, RandomBlocksOfEveryFootprintDecodeWithinRange)
+{
+    // Whatever the bits, decoding never fails and every texel is either an
+    // error texel or has channels between 0 and 1.
+    uint32_t seed = 99;
+    int errors = 0, good = 0;
+    for (int fp = 0; fp < AstcTables::FootprintCount; ++fp) {
+        const int w = AstcTables::footprintWidth(fp), h = AstcTables::footprintHeight(fp);
+        for (int round = 0; round < 400; ++round) {
+            Block b;
+            for (uint8_t& byte : b.bytes) {
+                seed = seed * 1664525u + 1013904223u;
+                byte = uint8_t(seed >> 24);
+            }
+            if (round % 2)
+                b.set(11, 2, 0); // half of them single-partition, more often legal
+            AstcTexelBlock t = decode(w, h, b);
+            for (int i = 0; i < w * h; ++i) {
+                if (t.error[i]) {
+                    ++errors;
+                    continue;
+                }
+                ++good;
+                for (float c : {t.red[i], t.green[i], t.blue[i], t.alpha[i]})
+                    ASSERT_TRUE(c >= 0.0f && c <= 1.0f);
+            }
+        }
+    }
+    EXPECT_GT(good, 0);
+    EXPECT_GT(errors, 0);
+}

@@ -331,6 +331,68 @@ TEST(Coprocessor, CrcStepMatchesTheStandardCrc32)
     EXPECT_EQ(c.memory().load32(0x302178), Coprocessor::crc32NibbleStep(0xFFFFFFFF, 0x34333231));
 }
 
+TEST(Coprocessor, CrcStepMatchesABitSerialCrcOverManyWords)
+{
+    // Every table entry the step can use, against the CRC taken one bit at
+    // a time over the word's bytes, least significant first.
+    uint32_t crc = 0xFFFFFFFF, reference = 0xFFFFFFFF;
+    uint32_t word = 1;
+    for (int i = 0; i < 4096; ++i) {
+        word = word * 1664525u + 1013904223u;
+        crc = Coprocessor::crc32NibbleStep(crc, word);
+        for (int b = 0; b < 4; ++b) {
+            reference ^= (word >> (8 * b)) & 0xFF;
+            for (int k = 0; k < 8; ++k)
+                reference = (reference & 1) ? (reference >> 1) ^ 0xEDB88320u : reference >> 1;
+        }
+        ASSERT_EQ(crc, reference) << "word " << i;
+    }
+}
+
+TEST(Coprocessor, ProgramChangesReachTheNextFetch)
+{
+    // Words loaded over a program that has already run replace it.
+    TestCoprocessor c;
+    const uint16_t one = 0x8001, two = 0x8002;
+    c.cop->loadProgram(&one, 1, 0);
+    c.cop->step();
+    EXPECT_EQ(c.cop->top(), 1u);
+    c.cop->loadProgram(&two, 1, 0);
+    c.cop->setPc(0);
+    c.cop->step();
+    EXPECT_EQ(c.cop->top(), 2u);
+
+    // A word run with execute() leaves the program as it was.
+    c.cop->setPc(0);
+    c.cop->execute(0x8007);
+    EXPECT_EQ(c.cop->top(), 7u);
+    c.cop->setPc(0);
+    c.cop->step();
+    EXPECT_EQ(c.cop->top(), 2u);
+    EXPECT_EQ(c.cop->program()[0], 0x8002);
+
+    // A conditional jump loaded into the upper half stays in that half, also
+    // when fetched through a PC beyond program memory.
+    const uint16_t jumpIfZero = 0xE010;
+    c.cop->loadProgram(&jumpIfZero, 1, 0x2100);
+    for (uint16_t pc : {0x2100, 0x6100}) {
+        c.cop->setTop(0);
+        c.cop->setPc(pc);
+        c.cop->step();
+        EXPECT_EQ(c.cop->pc(), 0x2010) << std::hex << pc;
+    }
+
+    // Patch words are read at each fetch: the host may rewrite them.
+    Memory& m = c.memory();
+    m.store32(0x3020F0, 3);
+    for (uint16_t word : {0x8123, 0x8124}) {
+        m.store16(0x30A000, word);
+        c.cop->setPc(0x3C00);
+        c.cop->step();
+        EXPECT_EQ(c.cop->top(), word & 0x3FFFu);
+    }
+}
+
 TEST(Coprocessor, ResetRestartsTheFirmware)
 {
     TestCoprocessor c;
@@ -404,6 +466,24 @@ TEST(Coprocessor, FirmwareImages)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("/nonexistent/firmware.bin"), std::string::npos);
     EXPECT_TRUE(std::equal(image.words, image.words + image.count, missing.program()));
+}
+
+TEST(Coprocessor, FirmwareFromAFileRuns)
+{
+    // The words read from the file are what runs, not just what program()
+    // shows: a literal, then a jump back to it.
+    char path[] = "/tmp/copro-fwXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const unsigned char bytes[] = {0x23, 0x81, 0x00, 0x00};
+    ASSERT_EQ(write(fd, bytes, sizeof bytes), static_cast<ssize_t>(sizeof bytes));
+    close(fd);
+    TestCoprocessor c(0x815, path);
+    unlink(path);
+    EXPECT_EQ(c.cop->runInstructions(3), 3u);
+    EXPECT_EQ(c.cop->top(), 0x123u);
+    EXPECT_EQ(c.cop->second(), 0x123u);
+    EXPECT_EQ(c.cop->pc(), 1u);
 }
 
 TEST(Coprocessor, AssistsPerGeneration)

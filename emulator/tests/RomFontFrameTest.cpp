@@ -152,11 +152,13 @@ TEST(RomFontGlyphs, TheTableFollowsTheExampleLayout)
                 const bool printable = upper ? code >= 32 : (code >= 32 && code < 127);
                 EXPECT_EQ(w > 0, printable) << "handle " << h + 16 << " code " << code;
                 EXPECT_LE(w, cellWidth);
-                if (printable && h < 4)
+                if (printable && h < 4) {
                     EXPECT_EQ(w, 8u);
+                }
             }
-            if (h >= 4)
+            if (h >= 4) {
                 EXPECT_GT(chip.memory.load8(b + 'M'), chip.memory.load8(b + 'i'));
+            }
             // The glyph data lies in the ROM.
             const uint32_t data = chip.memory.load32(b + 144);
             const ChipMap& map = chip.memory.map();
@@ -201,9 +203,11 @@ TEST(RomFontGlyphs, EveryHandleDrawsLegibleText)
             EXPECT_GE(tallest * 2, h);
         } else if (c.code == '-') {
             // A horizontal stroke in the middle half, nothing above or below.
-            for (int y = 0; y < h; ++y)
-                if (y < h / 4 || y >= h - h / 4)
+            for (int y = 0; y < h; ++y) {
+                if (y < h / 4 || y >= h - h / 4) {
                     EXPECT_EQ(rows[size_t(y)], 0) << "row " << y;
+                }
+            }
             EXPECT_GE(longestRun(columns, 1), 2);
         } else if (c.code == '.') {
             for (int y = 0; y < h / 2; ++y)

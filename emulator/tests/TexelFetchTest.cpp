@@ -144,6 +144,20 @@ TEST(TexelFetch, WrapModes)
     EXPECT_EQ(f.fetch(f.bitmap(TexelFetch::L1, 1, 1, 1, 0), 9, 0), 0xFFFFFFFFu);
 }
 
+TEST(TexelFetch, TexelAddressesWrapAtTheGenerationsWidth)
+{
+    // 20 bits on the first generation, 22 on the others.
+    FetchFixture first(Generation::First);
+    first.bytes[0x000000] = 0x11;
+    first.bytes[0x100000] = 0x22;
+    EXPECT_EQ(first.fetch(first.bitmap(TexelFetch::L8, 4, 1), 1, 0, 0xFFFFF), 0x11FFFFFFu);
+    FetchFixture third;
+    third.bytes[0x000000] = 0x11;
+    third.bytes[0x100000] = 0x22;
+    EXPECT_EQ(third.fetch(third.bitmap(TexelFetch::L8, 4, 1), 1, 0, 0xFFFFF), 0x22FFFFFFu);
+    EXPECT_EQ(third.fetch(third.bitmap(TexelFetch::L8, 4, 1), 1, 0, 0x3FFFFF), 0x11FFFFFFu);
+}
+
 TEST(TexelFetch, Palettes)
 {
     FetchFixture f;
@@ -306,6 +320,12 @@ TEST(TexelFetch, AstcBlockOrderAndCache)
     EXPECT_EQ(f.cache.decodeCount, 2u);
     blockOf(0, 0);
     EXPECT_EQ(f.cache.decodeCount, 3u);
+    // The same place read with a larger footprint is decoded for it.
+    BitmapInfo large = info;
+    large.extFormat = 0x93BD; // 12x12
+    large.layoutPixelHeight = 36;
+    EXPECT_EQ((f.fetch(large, 11, 11, 0x4000) >> 16) & 0xFF, 0u);
+    EXPECT_EQ(f.cache.decodeCount, 4u);
 }
 
 TEST(TexelFetch, AstcErrorTexelsAreMagenta)

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Annotation.h"
+
+#include <MetaObject.h>
+
+#include <QHash>
+#include <QIcon>
+#include <QSharedPointer>
+#include <QString>
+
+#include <functional>
+
+class ScanLog;
+
+// Turns the annotations of one header, in reading order, into meta objects:
+// object annotations create a meta object and open it, member annotations
+// fill the open one. Keeps the registered objects of the file by name.
+class AnnotationBuilder
+{
+public:
+    // includeDefault: the header's own file name (the default of every
+    // `Include` key); icons: a cache of loaded icons shared between files;
+    // applicationSeen: called at once for every KRO_APPLICATION.
+    AnnotationBuilder(QString const& includeDefault, ScanLog& log, QHash<QString, QIcon>& icons,
+                      std::function<void()> applicationSeen);
+
+    void apply(Annotation& annotation);
+
+    // A plain word inside an enumeration scope: one more value.
+    bool enumerationOpen() const;
+    void appendEnumerationValue(QString const& value);
+
+    // Hides the activity switch of actor and widget types that have no
+    // Update, Render or Idle slot.
+    void hideActivityOfIdleActors();
+
+    QHash<QString, QSharedPointer<MetaObject>> const& objects() const { return m_Objects; }
+    bool hasApplication() const { return m_HasApplication; }
+
+private:
+    void applyObject(Annotation& annotation);
+    void applyMember(Annotation& annotation);
+    void applyProperty(Annotation& annotation);
+    void applyConnector(Annotation& annotation);
+    void applyTypeKeys(Annotation& annotation, struct MetaType& type);
+    void applyFunctionKeys(Annotation& annotation, struct MetaFunction& function);
+    void applyLogicKeys(Annotation& annotation, struct MetaLogicObject& logic, bool callbackDefault);
+    QIcon icon(QString const& path);
+    void unexpected(Annotation const& annotation);
+
+    static QString descriptionText(QString const& description);
+
+    QString m_IncludeDefault;
+    ScanLog& m_Log;
+    QHash<QString, QIcon>& m_Icons;
+    std::function<void()> m_ApplicationSeen;
+
+    QHash<QString, QSharedPointer<MetaObject>> m_Objects;
+    QSharedPointer<MetaObject> m_Current;
+    // The open object is the throw-away one left by KRO_END: members are
+    // read without effect and without complaint.
+    bool m_Ended = false;
+    bool m_HasApplication = false;
+};

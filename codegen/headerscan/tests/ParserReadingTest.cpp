@@ -1,0 +1,189 @@
+// How the parser reads a header: comments and descriptions, where
+// annotations may stand, repeated readings of a file, the application flag,
+// quoted values and text encoding.
+#include "ParserFixture.h"
+
+#include <MetaFunction.h>
+#include <MetaLogicObject.h>
+#include <MetaType.h>
+
+
+namespace {
+
+using ParserReadingTest = ParserFixture;
+
+TEST_F(ParserReadingTest, HeaderWithoutAnnotationsGivesAnEmptyGroup)
+{
+    ASSERT_TRUE(parse(QStringLiteral("KRO_TYPE(Old)\n")));
+    EXPECT_TRUE(parse(QStringLiteral("#include <stdio.h>\nint add(int a, int b);\n/* KRO_TYPE(x) */\n")));
+    EXPECT_TRUE(messages.isEmpty()) << messageText().toStdString();
+    EXPECT_TRUE(library->list(path).isEmpty());
+    EXPECT_FALSE(library->get("Old"));
+}
+
+TEST_F(ParserReadingTest, CommentsDescribeTheirLineAndTheNext)
+{
+    ASSERT_TRUE(parse(QStringLiteral("// Far away\n"
+                                     "\n"
+                                     "KRO_TYPE(A)\n"
+                                     "// Just before\n"
+                                     "KRO_TYPE(B)\n"
+                                     "KRO_TYPE(C) // Beside\n"
+                                     "/*\n"
+                                     " * First line\n"
+                                     " * Second line */\n"
+                                     "KRO_TYPE(D)\n"
+                                     "/* Once */ KRO_TYPE(NotRead)\n"
+                                     "KRO_TYPE(E) /* Open\n"
+                                     "   closed */ KRO_TYPE(F)\n")))
+        << messageText().toStdString();
+    EXPECT_EQ(library->get("A")->description, "");
+    EXPECT_EQ(library->get("B")->description, "Just before");
+    EXPECT_EQ(library->get("C")->description, "Beside");
+    EXPECT_EQ(library->get("D")->description, "* First line\n * Second line");
+    // Text after a block comment that closes on its line is not read.
+    EXPECT_FALSE(library->get("NotRead"));
+    EXPECT_EQ(library->get("E")->description, "Open");
+    EXPECT_EQ(library->get("F")->description, "Open\n   closed");
+}
+
+TEST_F(ParserReadingTest, AnnotationsShareLinesAndFollowCode)
+{
+    ASSERT_TRUE(parse(QStringLiteral("typedef int Speed; KRO_TYPE(Speed, Native = int) KRO_TYPE(Gear)\n"
+                                     "#define KRO_TYPE(x) ignored\n"
+                                     "  # pragma KRO_TYPE(Hidden)\n"
+                                     "x = 1; # KRO_TYPE(Hash)\n")))
+        << messageText().toStdString();
+    EXPECT_TRUE(library->get("Speed"));
+    EXPECT_TRUE(library->get("Gear"));
+    EXPECT_FALSE(library->get("x"));
+    EXPECT_FALSE(library->get("Hidden"));
+    // A '#' after a word of the line has no special meaning.
+    EXPECT_TRUE(library->get("Hash"));
+}
+
+TEST_F(ParserReadingTest, ReadingAgainReplacesTheGroupAsAWhole)
+{
+    ASSERT_TRUE(parse(QStringLiteral("KRO_TYPE(A)\nKRO_TYPE(B)\n")));
+    ASSERT_TRUE(parse(QStringLiteral("KRO_TYPE(B, Native = int)\nKRO_TYPE(C)\n")));
+    EXPECT_FALSE(library->get("A"));
+    EXPECT_EQ(library->get("B").dynamicCast<MetaType const>()->nativeType, MetaVariable::NativeInt32);
+    EXPECT_TRUE(library->get("C"));
+
+    // Two object annotations of one name: the second stands.
+    ASSERT_TRUE(parse(QStringLiteral("KRO_LOGIC(Twice)\nKRO_SLOT(First)\nKRO_LOGIC(Twice)\nKRO_SLOT(Second)\n")));
+    auto twice = library->get("Twice").dynamicCast<MetaLogicObject const>();
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->slotCallbacks.keys(), QList<QString>({"Second"}));
+    EXPECT_EQ(library->list(path).size(), 1);
+
+    parser->removeFile(path);
+    EXPECT_FALSE(library->get("Twice"));
+}
+
+TEST_F(ParserReadingTest, EditRolesFromKeyOrName)
+{
+    ASSERT_TRUE(parse(QStringLiteral("KRO_LOGIC(L)\n"
+                                     "KRO_INPUT(width)\n"
+                                     "KRO_INPUT(height, EditRole = none)\n"
+                                     "KRO_INPUT(x, EditRole = Y)\n"
+                                     "KRO_INPUT(picture, EditRole = Bitmap)\n")));
+    auto logic = library->get("L");
+    EXPECT_EQ(logic->properties.value("width").role, MetaProperty::RoleWidth);
+    EXPECT_EQ(logic->properties.value("height").role, MetaProperty::RoleNone);
+    EXPECT_EQ(logic->properties.value("x").role, MetaProperty::RoleY);
+    EXPECT_EQ(logic->properties.value("picture").role, MetaProperty::RoleBitmap);
+
+    // An unknown role text is warned about and the name's role still applies.
+    parse(QStringLiteral("KRO_LOGIC(L)\nKRO_INPUT(width, EditRole = Depth)\n"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(library->get("L")->properties.value("width").role, MetaProperty::RoleWidth);
+}
+
+TEST_F(ParserReadingTest, ApplicationFlagFollowsTheFileThatDeclaresIt)
+{
+    QString const app = writeHeader(QStringLiteral("KRO_APPLICATION(App)\n"), QStringLiteral("App.h"));
+    QString const other = writeHeader(QStringLiteral("KRO_TYPE(T)\n"), QStringLiteral("Other.h"));
+    EXPECT_TRUE(parser->parseFile(app));
+    EXPECT_TRUE(parser->hasApplication());
+    EXPECT_TRUE(parser->parseFile(other));
+    EXPECT_TRUE(parser->hasApplication());
+
+    // A file with errors still declares the application.
+    QString const broken = writeHeader(QStringLiteral("KRO_APPLICATION(App2)\nKRO_TYPE\n"), QStringLiteral("Broken.h"));
+    EXPECT_FALSE(parser->parseFile(broken));
+    EXPECT_EQ(applicationChanges, QList<bool>({true, true}));
+
+    // Reading the declaring file again without the annotation clears it.
+    writeHeader(QStringLiteral("KRO_TYPE(NoLongerApp)\n"), QStringLiteral("Broken.h"));
+    EXPECT_TRUE(parser->parseFile(broken));
+    EXPECT_FALSE(parser->hasApplication());
+    EXPECT_EQ(applicationChanges, QList<bool>({true, true, false}));
+
+    // Removing another file leaves the flag; removing the declaring one
+    // clears it.
+    EXPECT_TRUE(parser->parseFile(app));
+    parser->removeFile(other);
+    EXPECT_TRUE(parser->hasApplication());
+    parser->removeFile(app);
+    EXPECT_FALSE(parser->hasApplication());
+    EXPECT_EQ(applicationChanges, QList<bool>({true, true, false, true, false}));
+}
+
+TEST_F(ParserReadingTest, QuotedValuesKeepQuotesBackslashesAndCommentMarkers)
+{
+    ASSERT_TRUE(parse(QStringLiteral("KRO_LOGIC(L, DisplayName = \"Say \\\"hi\\\", // not /* a comment\")\n"
+                                     "KRO_INPUT(path, Default = \"C:\\\\dir\\\\\", DisplayName = \"a=b)c\")\n"
+                                     "KRO_INPUT(lines, Default = \"one\\ntwo\\ttab\\q\")\n"
+                                     "KRO_INPUT(comma, Default = \"1, 2\") // described\n")))
+        << messageText().toStdString();
+    auto logic = library->get("L");
+    EXPECT_EQ(logic->displayName, "Say \"hi\", // not /* a comment");
+    EXPECT_EQ(logic->properties.value("path").defaultValue.toString(), "C:\\dir\\");
+    EXPECT_EQ(logic->properties.value("path").displayName, "a=b)c");
+    EXPECT_EQ(logic->properties.value("lines").defaultValue.toString(), "one\ntwo\ttab\\q");
+    EXPECT_EQ(logic->properties.value("comma").defaultValue.toString(), "1, 2");
+    EXPECT_EQ(logic->properties.value("comma").description, "described");
+}
+
+TEST_F(ParserReadingTest, QuotesOfCodeDoNotHideComments)
+{
+    ASSERT_TRUE(parse(QStringLiteral("char quote = '\"'; // KRO_TYPE(InComment)\n"
+                                     "char apostrophe = '\\''; KRO_TYPE(AfterCharacter)\n"
+                                     "const char *url = \"http://example\"; KRO_TYPE(AfterString) // KRO_TYPE(Hidden)\n")))
+        << messageText().toStdString();
+    EXPECT_FALSE(library->get("InComment"));
+    EXPECT_TRUE(library->get("AfterCharacter"));
+    EXPECT_TRUE(library->get("AfterString"));
+    EXPECT_FALSE(library->get("Hidden"));
+}
+
+TEST_F(ParserReadingTest, HeadersAreUtf8)
+{
+    ASSERT_TRUE(parse(QString::fromUtf8("// Größe in \xE2\x82\xAC\r\n"
+                                        "KRO_LOGIC(Gauge, DisplayName = \"Zähler \xF0\x9F\x98\x80\")\r\n"
+                                        "KRO_INPUT(a, DisplayName = \"\\xc3\\xa9t\\xc3\\xa9\")\r\n"
+                                        "KRO_INPUT(b, DisplayName = \"\\xe9t\\xe9\")\r\n")))
+        << messageText().toStdString();
+    auto gauge = library->get("Gauge");
+    EXPECT_EQ(gauge->displayName, QString::fromUtf8("Zähler \xF0\x9F\x98\x80"));
+    EXPECT_EQ(gauge->description, QString::fromUtf8("Größe in \xE2\x82\xAC"));
+    // Escaped bytes: UTF-8 when they are, else Latin-1 as C literals write them.
+    EXPECT_EQ(gauge->properties.value("a").displayName, QString::fromUtf8("été"));
+    EXPECT_EQ(gauge->properties.value("b").displayName, QString::fromUtf8("été"));
+}
+
+TEST_F(ParserReadingTest, ChangesAreAnnouncedByTheCatalogue)
+{
+    int changed = 0;
+    QObject::connect(library.get(), &MetaLibrary::metaObjectChanged, [&changed] { ++changed; });
+    ASSERT_TRUE(parse(QStringLiteral("KRO_TYPE(A)\n")));
+    EXPECT_EQ(changed, 1);
+    // A rejected reading changes nothing.
+    EXPECT_FALSE(parse(QStringLiteral("KRO_TYPE(B)\nKRO_TYPE\n")));
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(library->get("A"));
+    EXPECT_FALSE(library->get("B"));
+}
+
+} // namespace

@@ -1,0 +1,528 @@
+#include "BaseObject.h"
+
+#include "MetaEnum.h"
+#include "MetaLibrary.h"
+#include "MetaObject.h"
+#include "MetaType.h"
+#include "VariantXml.h"
+
+int BaseObject::m_ObjectCount = 0;
+
+namespace {
+
+QString const kUuid = QStringLiteral("_uuid");
+QString const kName = QStringLiteral("_name");
+QString const kX = QStringLiteral("_x");
+QString const kY = QStringLiteral("_y");
+QString const kLocked = QStringLiteral("_locked");
+
+} // namespace
+
+BaseObject::BaseObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName)
+    : m_MetaLibrary(library)
+    , m_TypeName(typeName)
+    , m_SuperTypeName(superTypeName)
+    , m_Signals(new BaseObjectSignals())
+{
+    ++m_ObjectCount;
+    bool const wasBlocked = m_Signals->blockSignals(true);
+    setProperty(kUuid, QVariant::fromValue(QUuid::createUuid()));
+    setProperty(kName, getSafeType()->displayName);
+    m_Signals->blockSignals(wasBlocked);
+}
+
+BaseObject::BaseObject(BaseObject const& other)
+    : QEnableSharedFromThis<BaseObject>()
+    , m_MetaLibrary(other.m_MetaLibrary)
+    , m_TypeName(other.m_TypeName)
+    , m_SuperTypeName(other.m_SuperTypeName)
+    , m_Target(other.m_Target)
+    , m_Properties(other.m_Properties)
+    , m_Signals(new BaseObjectSignals())
+{
+    ++m_ObjectCount;
+}
+
+BaseObject& BaseObject::operator=(BaseObject const& other)
+{
+    if (this != &other) {
+        m_MetaLibrary = other.m_MetaLibrary;
+        m_TypeName = other.m_TypeName;
+        m_SuperTypeName = other.m_SuperTypeName;
+        m_Target = other.m_Target;
+        m_Properties = other.m_Properties;
+    }
+    return *this;
+}
+
+BaseObject::~BaseObject()
+{
+    delete m_Signals;
+    --m_ObjectCount;
+}
+
+int BaseObject::getObjectCount()
+{
+    return m_ObjectCount;
+}
+
+// --- Ownership -------------------------------------------------------------
+
+QSharedPointer<BaseObject> BaseObject::getSharedPointer()
+{
+    QSharedPointer<BaseObject> self = m_Self.toStrongRef();
+    if (self)
+        return self;
+    self = sharedFromThis();
+    if (!self)
+        self = QSharedPointer<BaseObject>(this);
+    m_Self = self;
+    return self;
+}
+
+QSharedPointer<BaseObject> BaseObject::getSharedPointerProtected() const
+{
+    // Answers null for an object that no shared pointer owns yet; it never
+    // takes ownership.
+    QSharedPointer<BaseObject> self = m_Self.toStrongRef();
+    return self ? self : const_cast<BaseObject*>(this)->sharedFromThis();
+}
+
+// --- Properties ------------------------------------------------------------
+
+QVariant BaseObject::getProperty(QString const& name) const
+{
+    return getPropertyTarget(name, m_Target);
+}
+
+QVariant BaseObject::getPropertyTarget(QString const& name, QString const& target) const
+{
+    auto it = m_Properties.constFind(name);
+    if (it != m_Properties.constEnd()) {
+        QVariant const& stored = it->storedFor(target);
+        if (stored.isValid())
+            return stored;
+    }
+    return getPropertyDefault(name);
+}
+
+QVariant BaseObject::getPropertyDefault(QString const& name) const
+{
+    if (!m_MetaLibrary)
+        return QVariant();
+    QSharedPointer<MetaObject const> meta = m_MetaLibrary->get(m_TypeName);
+    if (!meta)
+        return QVariant();
+    MetaProperty const& property = meta->properties.value(name);
+    if (property.array) {
+        // A non-empty declared list default is honoured, so that a value equal
+        // to it survives a save and load; otherwise an array reads as empty.
+        QVariant const& declared = property.defaultValue;
+        if ((declared.userType() == QMetaType::QVariantList || declared.userType() == QMetaType::QStringList)
+            && !declared.toList().isEmpty())
+            return declared;
+        return QVariantList();
+    }
+    return property.defaultValue;
+}
+
+void BaseObject::setProperty(QString const& name, QVariant const& value)
+{
+    QVariant const requested = value.isValid() ? value : getPropertyDefault(name);
+    if (getProperty(name) == requested)
+        return;
+    PropertyValue& entry = m_Properties[name];
+    auto target = entry.targets.find(m_Target);
+    if (target != entry.targets.end())
+        target.value() = value;
+    else
+        entry.value = value;
+    announcePropertyChanged(name, value);
+}
+
+void BaseObject::setPropertyDefault(QString const& name)
+{
+    setProperty(name, QVariant());
+}
+
+void BaseObject::removeProperty(QString const& name)
+{
+    if (!m_Properties.contains(name))
+        return;
+    QVariant const before = getProperty(name);
+    m_Properties.remove(name);
+    QVariant const after = getProperty(name);
+    if (before != after)
+        announcePropertyChanged(name, QVariant());
+}
+
+void BaseObject::setPropertyTarget(QString const& name, QVariant const& value, QString const& target)
+{
+    PropertyValue& entry = m_Properties[name];
+    if (!entry.targets.contains(target))
+        entry.targets.insert(target, entry.value);
+    QVariant const requested = value.isValid() ? value : getPropertyDefault(name);
+    if (getPropertyTarget(name, target) == requested)
+        return;
+    m_Properties[name].targets[target] = value;
+    if (target == m_Target)
+        announcePropertyChanged(name, value);
+}
+
+void BaseObject::makePropertyTarget(QString const& name)
+{
+    PropertyValue& entry = m_Properties[name];
+    if (!entry.targets.contains(m_Target))
+        entry.targets.insert(m_Target, entry.value);
+    announcePropertyChanged(name, getProperty(name));
+}
+
+void BaseObject::makePropertyAny(QString const& name)
+{
+    m_Properties[name].targets.remove(m_Target);
+    announcePropertyChanged(name, getProperty(name));
+}
+
+bool BaseObject::isPropertyTarget(QString const& name) const
+{
+    auto it = m_Properties.constFind(name);
+    return it != m_Properties.constEnd() && it->targets.contains(m_Target);
+}
+
+bool BaseObject::isPropertyAny(QString const& name) const
+{
+    return !isPropertyTarget(name);
+}
+
+bool BaseObject::isPropertyDefault(QString const& name) const
+{
+    auto it = m_Properties.constFind(name);
+    return it == m_Properties.constEnd() || !it->storedFor(m_Target).isValid();
+}
+
+// --- Built-in properties ---------------------------------------------------
+
+QString BaseObject::getName() const
+{
+    return getProperty(kName).toString();
+}
+
+void BaseObject::setName(QString const& name)
+{
+    setProperty(kName, name);
+}
+
+QUuid BaseObject::getUuid() const
+{
+    return getProperty(kUuid).toUuid();
+}
+
+void BaseObject::setUuid(QUuid const& uuid)
+{
+    setProperty(kUuid, QVariant::fromValue(uuid));
+}
+
+int BaseObject::getX() const
+{
+    return getProperty(kX).toInt();
+}
+
+void BaseObject::setX(int x)
+{
+    setProperty(kX, x);
+}
+
+int BaseObject::getY() const
+{
+    return getProperty(kY).toInt();
+}
+
+void BaseObject::setY(int y)
+{
+    setProperty(kY, y);
+}
+
+void BaseObject::setLocked(bool locked)
+{
+    setProperty(kLocked, locked);
+}
+
+// --- Build target ----------------------------------------------------------
+
+QString const& BaseObject::getTarget() const
+{
+    return m_Target;
+}
+
+bool BaseObject::processTargetChanged(QString const& target)
+{
+    if (target == m_Target)
+        return false;
+    QString const old = m_Target;
+    m_Target = target;
+    // Collect first: a listener may write properties while we announce.
+    QList<QPair<QString, QVariant>> changes;
+    for (auto it = m_Properties.cbegin(); it != m_Properties.cend(); ++it) {
+        QVariant const& now = it->storedFor(target);
+        if (now != it->storedFor(old) || now.isValid() != it->storedFor(old).isValid())
+            changes.append(qMakePair(it.key(), now));
+    }
+    for (auto const& change : changes)
+        announcePropertyChanged(change.first, change.second);
+    return true;
+}
+
+void BaseObject::targetChanged(QString const& target)
+{
+    processTargetChanged(target);
+}
+
+void BaseObject::targetChangedStatic(BaseObject* object, QString const& target)
+{
+    if (object)
+        object->targetChanged(target);
+}
+
+// --- Type ------------------------------------------------------------------
+
+QString const& BaseObject::getTypeName() const
+{
+    return m_TypeName;
+}
+
+QString const& BaseObject::getSuperTypeName() const
+{
+    return m_SuperTypeName;
+}
+
+MetaLibrary const* BaseObject::getMetaLibrary() const
+{
+    return m_MetaLibrary;
+}
+
+QSharedPointer<MetaObject const> BaseObject::getType() const
+{
+    return m_MetaLibrary ? m_MetaLibrary->get(m_TypeName) : QSharedPointer<MetaObject const>();
+}
+
+QSharedPointer<MetaObject const> BaseObject::getSafeType() const
+{
+    if (m_MetaLibrary) {
+        if (auto meta = m_MetaLibrary->get(m_TypeName))
+            return meta;
+        if (auto meta = m_MetaLibrary->get(m_SuperTypeName))
+            return meta;
+    }
+    return QSharedPointer<MetaObject const>(new MetaObject());
+}
+
+// --- Signals and log -------------------------------------------------------
+
+BaseObjectSignals* BaseObject::getSignals() const
+{
+    return m_Signals;
+}
+
+void BaseObject::log(ErrorType type, QString const& message)
+{
+    announceLog(getSharedPointerProtected().toWeakRef(), type, message);
+}
+
+void BaseObject::clearLog()
+{
+    announceClearLog(getSharedPointerProtected().toWeakRef());
+}
+
+void BaseObject::createQObject()
+{
+    m_Signals = new BaseObjectSignals();
+}
+
+void BaseObject::disconnectSignals()
+{
+    BaseObjectSignals* old = m_Signals;
+    m_Signals = nullptr;
+    delete old;
+    createQObject();
+    if (!m_Signals)
+        m_Signals = new BaseObjectSignals();
+    connectSignals();
+}
+
+void BaseObject::connectSignals()
+{
+    // The base reactions (forwarding to the parent, the lock copy) are run
+    // by the announcements themselves; subclasses connect what they add.
+}
+
+void BaseObject::lockChanged()
+{
+    updateLockedRecursive();
+}
+
+void BaseObject::announcePropertyChanged(QString const& name, QVariant const& value)
+{
+    if (m_Signals->signalsBlocked())
+        return;
+    if (name == QLatin1String("_locked") || name == QLatin1String("_lockedRecursive"))
+        lockChanged();
+    emit m_Signals->propertyChanged(this, name, value);
+}
+
+void BaseObject::announceChildAdded(BaseObject* parent, QSharedPointer<BaseObject> const& child)
+{
+    if (m_Signals->signalsBlocked())
+        return;
+    if (QSharedPointer<BaseObject> up = getRealParent())
+        up->announceChildAdded(parent, child);
+    emit m_Signals->childAdded(parent, child);
+}
+
+void BaseObject::announceChildRemoved(BaseObject* parent, QSharedPointer<BaseObject> const& child)
+{
+    if (m_Signals->signalsBlocked())
+        return;
+    if (QSharedPointer<BaseObject> up = getRealParent())
+        up->announceChildRemoved(parent, child);
+    emit m_Signals->childRemoved(parent, child);
+}
+
+void BaseObject::announceLog(QWeakPointer<BaseObject> const& sender, ErrorType type, QString const& message)
+{
+    if (m_Signals->signalsBlocked())
+        return;
+    if (QSharedPointer<BaseObject> up = getParent())
+        up->announceLog(sender, type, message);
+    emit m_Signals->log(sender, type, message);
+}
+
+void BaseObject::announceClearLog(QWeakPointer<BaseObject> const& sender)
+{
+    if (m_Signals->signalsBlocked())
+        return;
+    if (QSharedPointer<BaseObject> up = getParent())
+        up->announceClearLog(sender);
+    emit m_Signals->clearLog(sender);
+}
+
+void BaseObject::watchProperty(QString name, QObject* context,
+                               std::function<void(BaseObject*, QString const&, QVariant const&)> fn)
+{
+    if (!fn)
+        return;
+    fn(this, name, getProperty(name));
+    QObject::connect(m_Signals, &BaseObjectSignals::propertyChanged, context ? context : m_Signals,
+                     [name, fn](BaseObject* sender, QString const& changed, QVariant const& value) {
+                         if (changed == name)
+                             fn(sender, name, value);
+                     });
+}
+
+// --- Comparison ------------------------------------------------------------
+
+bool BaseObject::equalsLocal(QSharedPointer<BaseObject> other, bool compareUuid)
+{
+    if (!other || m_MetaLibrary != other->m_MetaLibrary || m_TypeName != other->m_TypeName)
+        return false;
+    auto same = [&](QString const& name) {
+        if (!compareUuid && name == kUuid)
+            return true;
+        return VariantXml::contentText(getProperty(name)) == VariantXml::contentText(other->getProperty(name));
+    };
+    if (QSharedPointer<MetaObject const> meta = getType()) {
+        for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
+            if (!it.value().internal && !same(it.key()))
+                return false;
+        }
+        return true;
+    }
+    for (auto it = m_Properties.cbegin(); it != m_Properties.cend(); ++it) {
+        if (!same(it.key()))
+            return false;
+    }
+    for (auto it = other->m_Properties.cbegin(); it != other->m_Properties.cend(); ++it) {
+        if (!same(it.key()))
+            return false;
+    }
+    return true;
+}
+
+bool BaseObject::equalsRecurse(QSharedPointer<BaseObject> other, bool compareUuid)
+{
+    if (!other)
+        return false;
+    QList<QSharedPointer<BaseObject>> mine;
+    QList<QSharedPointer<BaseObject>> theirs;
+    recurse([&](QSharedPointer<BaseObject> object) { mine.append(object); return true; }, true);
+    other->recurse([&](QSharedPointer<BaseObject> object) { theirs.append(object); return true; }, true);
+    if (mine.size() != theirs.size())
+        return false;
+    for (int i = 0; i < mine.size(); ++i) {
+        if (!mine.at(i)->equalsLocal(theirs.at(i), compareUuid))
+            return false;
+    }
+    return true;
+}
+
+// --- Defaults of the virtual operations -------------------------------------
+
+bool BaseObject::save()
+{
+    return false;
+}
+
+bool BaseObject::ownsUndoStack()
+{
+    return false;
+}
+
+QList<QSharedPointer<BaseObject>> BaseObject::getSortedChildren()
+{
+    return {};
+}
+
+QList<QSharedPointer<BaseObject>> BaseObject::getUnsortedChildren()
+{
+    return getSortedChildren();
+}
+
+void BaseObject::postInternaliseProperties()
+{
+}
+
+// --- Dynamic meta properties ---------------------------------------------------
+
+void BaseObject::transformDynamicMetaProperty(MetaProperty& property)
+{
+    if (property.role == MetaProperty::RoleValue) {
+        QSharedPointer<MetaObject const> meta = getSafeType();
+        if (QString const* name = meta->findEditRole(MetaProperty::RoleType))
+            property.type = MetaVariable::standardizeType(getProperty(*name).toString());
+        if (QString const* name = meta->findEditRole(MetaProperty::RoleEditRole))
+            property.role = MetaProperty::getPropertyRoleFromString(getProperty(*name).toString());
+        auto limit = [&](MetaProperty::PropertyRole role, QVariant& target) {
+            if (QString const* name = meta->findEditRole(role)) {
+                QVariant const value = getProperty(*name);
+                if (value.isValid() && !value.toString().isEmpty())
+                    target = value;
+            }
+        };
+        limit(MetaProperty::RoleMin, property.minimum);
+        limit(MetaProperty::RoleMax, property.maximum);
+        limit(MetaProperty::RoleSingleStep, property.singleStep);
+    }
+
+    if (!m_MetaLibrary)
+        return;
+    QSharedPointer<MetaObject const> typeMeta = m_MetaLibrary->get(property.type);
+    if (auto enumeration = typeMeta.dynamicCast<MetaEnum const>())
+        typeMeta = m_MetaLibrary->get(enumeration->type);
+    auto type = typeMeta.dynamicCast<MetaType const>();
+    if (!type)
+        return;
+    int const variantType = MetaVariable::editVariantType(static_cast<MetaVariable::EditType>(type->editType));
+    if (variantType == QVariant::Invalid)
+        return;
+    for (QVariant* value : {&property.defaultValue, &property.minimum, &property.maximum, &property.singleStep})
+        value->convert(variantType);
+}

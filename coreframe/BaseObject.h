@@ -1,0 +1,203 @@
+#pragma once
+
+#include "BaseObjectRecursive.h"
+#include "BaseObjectSignals.h"
+#include "ErrorType.h"
+#include "PropertyValue.h"
+#include "coreframe_export.h"
+
+#include <QHash>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QUuid>
+#include <QVariant>
+#include <QWeakPointer>
+
+#include <functional>
+
+class ContainerObject;
+class MetaLibrary;
+struct MetaObject;
+struct MetaProperty;
+class ProxyObject;
+class QDomDocument;
+class QDomElement;
+class QUndoStack;
+class QXmlStreamWriter;
+class UuidLookup;
+
+// The node type of every document: named properties whose values may differ
+// per build target, a place in a tree, a type from the catalogue and a signal
+// carrier through which every change is announced.
+//
+// Objects are always owned by QSharedPointer: a factory creates one with new
+// and at once calls getSharedPointer(), which takes ownership. An object put
+// into a QSharedPointer directly is recognised too, so it is never owned twice.
+class COREFRAME_EXPORT BaseObject : public QEnableSharedFromThis<BaseObject>
+{
+    friend class BaseObjectRecursive;
+    friend class ContainerObject;
+    friend class ProxyObject;
+
+public:
+    BaseObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName);
+    // A copy takes the type, target and stored properties; it is unowned, has
+    // no parent and a carrier of its own.
+    BaseObject(BaseObject const& other);
+    // Takes the type, target and stored properties; keeps its own owner,
+    // parent and carrier. Nothing is announced.
+    BaseObject& operator=(BaseObject const& other);
+    virtual ~BaseObject();
+
+    // Persistence (XML).
+    virtual bool externaliseFile(QString const& path);
+    virtual void internalise(QDomElement& element);
+    virtual void internalise(QString const& name, QDomElement& element);
+    virtual void externalise(QXmlStreamWriter& writer);
+    virtual void externalise(QString const& name, QXmlStreamWriter& writer);
+    virtual QString externalizeProperty(QString const& name);
+    virtual void internalizeProperty(QString const& name, QString const& text);
+
+    // Puts this object in the place of `other`, which is left detached with
+    // fresh uuids.
+    virtual void replaceAndInvalidate(QSharedPointer<BaseObject> other);
+    virtual bool save();
+    virtual bool ownsUndoStack();
+    virtual QUndoStack* getUndoStack();
+    virtual UuidLookup* getUuidLookup() const;
+    // Depth-first pre-order walk; stops as soon as fn returns false.
+    virtual bool recurse(std::function<bool(QSharedPointer<BaseObject>)> fn, bool includeSelf);
+    virtual void listUuidPropertyValues(QString const& name, std::function<void(QSharedPointer<BaseObject>)> fn);
+
+    // Ownership.
+    QSharedPointer<BaseObject> getSharedPointer();
+
+    // Properties.
+    QVariant getProperty(QString const& name) const;
+    QVariant getPropertyTarget(QString const& name, QString const& target) const;
+    QVariant getPropertyDefault(QString const& name) const;
+    void setProperty(QString const& name, QVariant const& value);
+    void setPropertyDefault(QString const& name);
+    // Forgets every stored value of the property, for all targets, so that
+    // it is no longer written; announces when the effective value changes.
+    void removeProperty(QString const& name);
+    void setPropertyTarget(QString const& name, QVariant const& value, QString const& target);
+    void makePropertyTarget(QString const& name);
+    void makePropertyAny(QString const& name);
+    bool isPropertyTarget(QString const& name) const;
+    bool isPropertyAny(QString const& name) const;
+    bool isPropertyDefault(QString const& name) const;
+
+    // Built-in properties.
+    QString getName() const;
+    void setName(QString const& name);
+    QUuid getUuid() const;
+    void setUuid(QUuid const& uuid);
+    int getX() const;
+    void setX(int x);
+    int getY() const;
+    void setY(int y);
+    void setLocked(bool locked);
+
+    // Type.
+    QString const& getTypeName() const;
+    QString const& getSuperTypeName() const;
+    MetaLibrary const* getMetaLibrary() const;
+    QSharedPointer<MetaObject const> getType() const;
+    QSharedPointer<MetaObject const> getSafeType() const;
+    // Adapts a copy of one of this object's meta properties to the object's
+    // current data (value nodes carry their own type, role and limits).
+    void transformDynamicMetaProperty(MetaProperty& property);
+
+    // Signals and log.
+    BaseObjectSignals* getSignals() const;
+    void log(ErrorType type, QString const& message);
+    void clearLog();
+    // Replaces the carrier, cutting every listener, and makes the object's
+    // internal connections anew.
+    void disconnectSignals();
+    void watchProperty(QString name, QObject* context,
+                       std::function<void(BaseObject*, QString const&, QVariant const&)> fn);
+
+    // Comparison.
+    bool equalsLocal(QSharedPointer<BaseObject> other, bool compareUuid);
+    bool equalsRecurse(QSharedPointer<BaseObject> other, bool compareUuid);
+
+    // Trees.
+    QSharedPointer<BaseObject> getParent() const;
+    QSharedPointer<BaseObject> getRoot();
+    int getRootDepth();
+    QSharedPointer<ProxyObject> getRootProxy();
+    bool hasHierarchicalParent(QWeakPointer<BaseObject> candidate);
+    void removeFromParent();
+    bool isLocked() const;
+    bool isLockedRecursive();
+    void updateLockedRecursive();
+    BaseObjectRecursive recursive(bool sorted, bool includeRoot);
+    QSharedPointer<BaseObject> findChildByType(QString const& typeName);
+    void watchChildren(QObject* context, std::function<void(QSharedPointer<BaseObject>)> added,
+                       std::function<void(QSharedPointer<BaseObject>)> removed, bool includeSelf);
+
+    // Uuids.
+    QSharedPointer<BaseObject> getUuidPropertyObject(QString const& name);
+    void regenerateUuids();
+
+    // Loading.
+    static QSharedPointer<BaseObject> internaliseFile(MetaLibrary const* library, QString const& path,
+                                                      QSharedPointer<BaseObject> parent);
+    static QSharedPointer<BaseObject> internaliseDom(MetaLibrary const* library, QDomDocument& document,
+                                                     QSharedPointer<BaseObject> parent);
+
+    static int getObjectCount();
+
+protected:
+    virtual void targetChanged(QString const& target);
+    virtual QList<QSharedPointer<BaseObject>> getSortedChildren();
+    virtual QList<QSharedPointer<BaseObject>> getUnsortedChildren();
+    virtual void postInternaliseProperties();
+    virtual void createQObject();
+    virtual void connectSignals();
+    // The object's own reaction to a change of `_locked` or
+    // `_lockedRecursive`, run before listeners hear of it: the base brings
+    // its own copy up to date; containers and proxies pass it down.
+    virtual void lockChanged();
+
+    // Announcements. Each runs the object's internal reaction first (the
+    // child and log announcements travel on to the parent), then emits on the
+    // carrier; nothing happens while the carrier's signals are blocked.
+    void announcePropertyChanged(QString const& name, QVariant const& value);
+    void announceChildAdded(BaseObject* parent, QSharedPointer<BaseObject> const& child);
+    void announceChildRemoved(BaseObject* parent, QSharedPointer<BaseObject> const& child);
+    void announceLog(QWeakPointer<BaseObject> const& sender, ErrorType type, QString const& message);
+    void announceClearLog(QWeakPointer<BaseObject> const& sender);
+
+    QSharedPointer<BaseObject> getSharedPointerProtected() const;
+    QString const& getTarget() const;
+    bool processTargetChanged(QString const& target);
+    QSharedPointer<BaseObject> getRealParent() const;
+    static void targetChangedStatic(BaseObject* object, QString const& target);
+
+    // Writes the property elements of one property, given its storage and its
+    // declared default; opens `__Properties` on first use.
+    static void writePropertyElements(QXmlStreamWriter& writer, QString const& name, PropertyValue const& stored,
+                                      QVariant const& metaDefault, bool& propertiesOpen);
+    // Reads a child element below this object: creates it through the
+    // catalogue and reads it with `parent` and `target` in place.
+    QSharedPointer<BaseObject> internaliseChild(QDomElement& element, QString const& target);
+
+    MetaLibrary const* m_MetaLibrary;
+    QString m_TypeName;
+    QString m_SuperTypeName;
+    QString m_Target;
+    QHash<QString, PropertyValue> m_Properties;
+    QWeakPointer<BaseObject> m_Self;
+    QWeakPointer<BaseObject> m_Parent;
+    BaseObjectSignals* m_Signals;
+
+private:
+    static int m_ObjectCount;
+};
+
+Q_DECLARE_METATYPE(QSharedPointer<BaseObject>)
+Q_DECLARE_METATYPE(QWeakPointer<BaseObject>)

@@ -1,0 +1,8 @@
+#include "BaseObjectSignals.h"
+
+BaseObjectSignals::BaseObjectSignals()
+    : QObject(nullptr)
+{
+}
+
+BaseObjectSignals::~BaseObjectSignals() = default;

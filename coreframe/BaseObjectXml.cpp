@@ -1,0 +1,323 @@
+// The persistence side of BaseObject: writing and reading object trees as XML.
+#include "BaseObject.h"
+
+#include "MetaLibrary.h"
+#include "MetaObject.h"
+#include "ProxyObject.h"
+#include "VariantXml.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QUndoStack>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcPersistence, "loomwright.coreframe.persistence", QtWarningMsg)
+
+namespace {
+
+QString const kProperties = QStringLiteral("__Properties");
+QString const kLegacyTarget = QStringLiteral("__Target");
+QString const kSuper = QStringLiteral("_super");
+QString const kTarget = QStringLiteral("target");
+QString const kName = QStringLiteral("name");
+
+bool isListValue(QVariant const& value)
+{
+    return value.userType() == QMetaType::QVariantList || value.userType() == QMetaType::QStringList;
+}
+
+// Load failures go to the object the tree was to be attached to; without one,
+// to the application's message handler.
+void reportLoad(QSharedPointer<BaseObject> const& parent, QString const& message)
+{
+    if (parent)
+        parent->log(ErrorTypeError, message);
+    else
+        qCWarning(lcPersistence).noquote() << message;
+}
+
+QString parentName(QSharedPointer<BaseObject> const& parent)
+{
+    return parent ? parent->getName() : QStringLiteral("NULL");
+}
+
+} // namespace
+
+// --- Writing ---------------------------------------------------------------
+
+bool BaseObject::externaliseFile(QString const& path)
+{
+    // Written beside the old file and moved over it only when complete, so a
+    // failed write leaves the old file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        log(ErrorTypeError, QStringLiteral("<h1>Unable to save file</h1><p><b>Path: </b>") + path.toHtmlEscaped()
+                                + QStringLiteral("<br><b>Reason: </b>") + file.errorString().toHtmlEscaped()
+                                + QStringLiteral("</p>"));
+        return false;
+    }
+    QXmlStreamWriter writer(&file);
+    writer.setCodec("UTF-8");
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(m_TypeName);
+    externalise(writer);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    if (writer.hasError() || !file.commit()) {
+        QString const reason = file.errorString();
+        file.cancelWriting();
+        log(ErrorTypeError, QStringLiteral("<h1>Unable to save file</h1><p><b>Path: </b>") + path.toHtmlEscaped()
+                                + QStringLiteral("<br><b>Reason: </b>") + reason.toHtmlEscaped()
+                                + QStringLiteral("</p>"));
+        return false;
+    }
+    return true;
+}
+
+void BaseObject::writePropertyElements(QXmlStreamWriter& writer, QString const& name, PropertyValue const& stored,
+                                       QVariant const& metaDefault, bool& propertiesOpen)
+{
+    if (!propertiesOpen) {
+        writer.writeStartElement(kProperties);
+        propertiesOpen = true;
+    }
+    QVariant const& shared = stored.value.isValid() ? stored.value : metaDefault;
+    if (shared.isValid()) {
+        writer.writeStartElement(name);
+        VariantXml::writeContent(writer, shared);
+        writer.writeEndElement();
+    }
+    for (auto it = stored.targets.cbegin(); it != stored.targets.cend(); ++it) {
+        writer.writeStartElement(name);
+        writer.writeAttribute(kTarget, VariantXml::xmlText(it.key()));
+        VariantXml::writeContent(writer, it.value());
+        writer.writeEndElement();
+    }
+}
+
+void BaseObject::externalise(QXmlStreamWriter& writer)
+{
+    bool propertiesOpen = false;
+    QSharedPointer<MetaObject const> meta = getType();
+    if (!meta) {
+        if (!m_SuperTypeName.isEmpty())
+            writer.writeAttribute(kSuper, VariantXml::xmlText(m_SuperTypeName));
+        // A type the catalogue does not know keeps every stored property. The
+        // names are sorted so that the same object always gives the same file.
+        // The super type is written as the `_super` attribute only.
+        QStringList names = m_Properties.keys();
+        std::sort(names.begin(), names.end());
+        for (QString const& name : qAsConst(names)) {
+            if (name == kSuper)
+                continue;
+            PropertyValue const& stored = m_Properties[name];
+            if (stored.value.isValid() || !stored.targets.isEmpty()) {
+                writePropertyElements(writer, name, stored, QVariant(), propertiesOpen);
+            } else {
+                // A property reset to its default is written empty, so that
+                // the value a new object starts with does not come back.
+                if (!propertiesOpen) {
+                    writer.writeStartElement(kProperties);
+                    propertiesOpen = true;
+                }
+                writer.writeEmptyElement(name);
+            }
+        }
+        if (propertiesOpen)
+            writer.writeEndElement();
+        return;
+    }
+
+    if (!meta->superTypeName.isEmpty())
+        writer.writeAttribute(kSuper, VariantXml::xmlText(meta->superTypeName));
+    m_SuperTypeName = meta->superTypeName;
+
+    QVector<bool> asAttribute(meta->properties.size(), false);
+    int index = 0;
+    for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it, ++index) {
+        MetaProperty const& property = it.value();
+        if (property.internal || !property.attribute || isListValue(property.defaultValue))
+            continue;
+        auto stored = m_Properties.constFind(it.key());
+        bool const hasValue = stored != m_Properties.constEnd() && stored->value.isValid();
+        if (hasValue && isListValue(stored->value))
+            continue;
+        writer.writeAttribute(it.key(),
+                              VariantXml::xmlText(VariantXml::valueText(hasValue ? stored->value : property.defaultValue)));
+        asAttribute[index] = true;
+    }
+
+    index = 0;
+    for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it, ++index) {
+        MetaProperty const& property = it.value();
+        if (property.internal || asAttribute.at(index))
+            continue;
+        auto stored = m_Properties.constFind(it.key());
+        if (stored == m_Properties.constEnd()) {
+            if (property.defaultValue.isValid())
+                writePropertyElements(writer, it.key(), PropertyValue(), property.defaultValue, propertiesOpen);
+        } else if (property.defaultValue.isValid() || stored->value.isValid() || !stored->targets.isEmpty()) {
+            writePropertyElements(writer, it.key(), *stored, property.defaultValue, propertiesOpen);
+        }
+    }
+    if (propertiesOpen)
+        writer.writeEndElement();
+}
+
+void BaseObject::externalise(QString const& name, QXmlStreamWriter& writer)
+{
+    Q_UNUSED(name)
+    externalise(writer);
+    if (QUndoStack* stack = getUndoStack())
+        stack->setClean();
+}
+
+QString BaseObject::externalizeProperty(QString const& name)
+{
+    return getProperty(name).toString();
+}
+
+void BaseObject::internalizeProperty(QString const& name, QString const& text)
+{
+    setProperty(name, text);
+}
+
+// --- Reading ---------------------------------------------------------------
+
+void BaseObject::internalise(QString const& name, QDomElement& element)
+{
+    Q_UNUSED(name)
+    internalise(element);
+}
+
+void BaseObject::internalise(QDomElement& element)
+{
+    QSharedPointer<MetaObject const> meta = getType();
+    auto isInternal = [&meta](QString const& name) { return meta && meta->properties.value(name).internal; };
+
+    // `_super` is markup: the catalogue already made the object from it.
+    QDomNamedNodeMap const attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        QDomAttr const attribute = attributes.item(i).toAttr();
+        if (attribute.name() != kSuper && !isInternal(attribute.name()))
+            setProperty(attribute.name(), attribute.value());
+    }
+
+    QDomElement const properties = element.firstChildElement(kProperties);
+    QDomElement const legacy = element.firstChildElement(kLegacyTarget);
+    QDomElement current = properties.firstChildElement();
+    while (!current.isNull()) {
+        QString const name = current.tagName();
+        QDomElement next = current.nextSiblingElement();
+        if (isInternal(name)) {
+            current = next;
+            continue;
+        }
+        QVariant const metaDefault = meta ? meta->properties.value(name).defaultValue : QVariant();
+        PropertyValue stored;
+        for (;;) {
+            QVariant const value = VariantXml::readValue(current);
+            if (current.hasAttribute(kTarget))
+                stored.targets.insert(current.attribute(kTarget), value);
+            else if (!(value == metaDefault))
+                stored.value = value;
+            if (next.isNull() || next.tagName() != name)
+                break;
+            current = next;
+            next = current.nextSiblingElement();
+        }
+        for (QDomElement old = legacy.firstChildElement(name).firstChildElement(); !old.isNull();
+             old = old.nextSiblingElement())
+            stored.targets.insert(old.attribute(kName), VariantXml::readValue(old));
+        m_Properties.insert(name, stored);
+        current = next;
+    }
+
+    // Children readers see object elements only.
+    for (QString const& markup : {kProperties, kLegacyTarget}) {
+        for (QDomElement found = element.firstChildElement(markup); !found.isNull();
+             found = element.firstChildElement(markup))
+            element.removeChild(found);
+    }
+
+    postInternaliseProperties();
+}
+
+QSharedPointer<BaseObject> BaseObject::internaliseChild(QDomElement& element, QString const& target)
+{
+    QString const type = element.tagName();
+    QString const superType = element.attribute(kSuper);
+    QSharedPointer<BaseObject> child;
+    if (m_MetaLibrary) {
+        child = m_MetaLibrary->createObjectEx(type, superType);
+    } else {
+        child = MetaObject::defaultFactory(nullptr, type, superType);
+        child->disconnectSignals();
+    }
+    child->m_Parent = getSharedPointerProtected();
+    child->m_Target = target;
+    child->internalise(element);
+    child->m_Parent.clear();
+    return child;
+}
+
+QSharedPointer<BaseObject> BaseObject::internaliseDom(MetaLibrary const* library, QDomDocument& document,
+                                                      QSharedPointer<BaseObject> parent)
+{
+    QDomElement root = document.documentElement();
+    QString const type = root.tagName();
+    if (!library || !library->get(type)) {
+        reportLoad(parent, QStringLiteral("<h1>Unable to load object</h1><p><b>Reason: </b>Unknown type<br><b>Type: </b>")
+                               + type.toHtmlEscaped() + QStringLiteral("<br></p>"));
+        return {};
+    }
+    QSharedPointer<BaseObject> object = library->createObject(type);
+    if (!object) {
+        reportLoad(parent,
+                   QStringLiteral("<h1>Unable to load object</h1><p><b>Reason: </b>Failed to construct object<br><b>Type: </b>")
+                       + type.toHtmlEscaped() + QStringLiteral("<br></p>"));
+        return {};
+    }
+    QString target;
+    if (auto proxy = parent.dynamicCast<ProxyObject>())
+        target = proxy->getSubTarget();
+    else if (parent)
+        target = parent->getTarget();
+    object->m_Parent = parent;
+    object->m_Target = target;
+    qCInfo(lcPersistence).noquote() << "Load document using target" << target << "and parent" << parentName(parent);
+    object->internalise(root);
+    object->m_Parent.clear();
+    return object;
+}
+
+QSharedPointer<BaseObject> BaseObject::internaliseFile(MetaLibrary const* library, QString const& path,
+                                                       QSharedPointer<BaseObject> parent)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportLoad(parent, QStringLiteral("<h1>Unable to open file</h1><p><b>Path: </b>") + path.toHtmlEscaped()
+                               + QStringLiteral("</p>"));
+        return {};
+    }
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(&file, false, &message, &line, &column)) {
+        reportLoad(parent, QStringLiteral("<h1>Unable to load XML document</h1><p><b>Error: </b>")
+                               + message.toHtmlEscaped() + QStringLiteral("<br><b>Line: </b>")
+                               + QString::number(line) + QStringLiteral("<br><b>Column: </b>")
+                               + QString::number(column) + QStringLiteral("</p>"));
+        return {};
+    }
+    file.close();
+    qCInfo(lcPersistence).noquote() << "Load file" << path << "using parent" << parentName(parent);
+    return internaliseDom(library, document, parent);
+}

@@ -1,0 +1,204 @@
+#include "ContainerObject.h"
+
+#include <QDomElement>
+#include <QUndoStack>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+ContainerObject::ContainerObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName)
+    : BaseObject(library, typeName, superTypeName)
+{
+}
+
+ContainerObject::ContainerObject(ContainerObject const& other)
+    : BaseObject(other)
+{
+}
+
+ContainerObject& ContainerObject::operator=(ContainerObject const& other)
+{
+    BaseObject::operator=(other);
+    return *this;
+}
+
+ContainerObject::~ContainerObject()
+{
+    for (QSharedPointer<BaseObject> const& child : qAsConst(m_Children)) {
+        if (child->ownsUndoStack()) {
+            if (QUndoStack* stack = child->getUndoStack())
+                stack->clear();
+        }
+        child->disconnectSignals();
+    }
+    m_Children.clear();
+}
+
+void ContainerObject::connectSignals()
+{
+    BaseObject::connectSignals();
+}
+
+void ContainerObject::lockChanged()
+{
+    BaseObject::lockChanged();
+    QList<QSharedPointer<BaseObject>> const children = m_Children.values();
+    for (QSharedPointer<BaseObject> const& child : children)
+        child->updateLockedRecursive();
+}
+
+bool ContainerObject::less(QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b) const
+{
+    QString const nameA = a->getName();
+    QString const nameB = b->getName();
+    int order = nameA.compare(nameB, Qt::CaseInsensitive);
+    if (order != 0)
+        return order < 0;
+    order = nameA.compare(nameB, Qt::CaseSensitive);
+    if (order != 0)
+        return order < 0;
+    return a->getUuid() < b->getUuid();
+}
+
+void ContainerObject::add(QSharedPointer<BaseObject> child)
+{
+    // A container never holds itself or one of its ancestors: that would make
+    // a cycle of owners that walks never leave.
+    if (!child || hasHierarchicalParent(child))
+        return;
+    QSharedPointer<ContainerObject> previous = child->getParent().dynamicCast<ContainerObject>();
+    if (previous.data() == this && m_Children.contains(child))
+        return;
+    if (previous)
+        previous->remove(child);
+    child->m_Parent = getSharedPointerProtected();
+    targetChangedStatic(child.data(), m_Target);
+    child->updateLockedRecursive();
+    m_Children.insert(child);
+    announceChildAdded(this, child);
+}
+
+void ContainerObject::remove(QSharedPointer<BaseObject> child)
+{
+    if (!child || child->getParent().data() != this || !m_Children.contains(child))
+        return;
+    removeFound(child);
+}
+
+void ContainerObject::remove(BaseObject* child)
+{
+    if (!child || child->getParent().data() != this)
+        return;
+    for (QSharedPointer<BaseObject> const& held : qAsConst(m_Children)) {
+        if (held.data() == child) {
+            removeFound(held);
+            return;
+        }
+    }
+}
+
+void ContainerObject::removeFound(QSharedPointer<BaseObject> child)
+{
+    // `child` is a copy, so the child lives through the announcement.
+    if (child->ownsUndoStack()) {
+        if (QUndoStack* stack = child->getUndoStack())
+            stack->clear();
+    }
+    m_Children.remove(child);
+    announceChildRemoved(this, child);
+    child->m_Parent.clear();
+    child->disconnectSignals();
+}
+
+void ContainerObject::clear()
+{
+    QList<QSharedPointer<BaseObject>> const children = m_Children.values();
+    for (QSharedPointer<BaseObject> const& child : children) {
+        announceChildRemoved(this, child);
+        child->m_Parent.clear();
+        child->disconnectSignals();
+    }
+    m_Children.clear();
+}
+
+bool ContainerObject::contains(BaseObject* object) const
+{
+    if (!object || object->getParent().data() != this)
+        return false;
+    QSharedPointer<BaseObject> self = object->getSharedPointerProtected();
+    return self && m_Children.contains(self);
+}
+
+QSharedPointer<BaseObject> ContainerObject::findChild(QString const& name)
+{
+    for (QSharedPointer<BaseObject> const& child : qAsConst(m_Children)) {
+        if (child->getName() == name)
+            return child;
+    }
+    return {};
+}
+
+QSet<QSharedPointer<BaseObject>> const& ContainerObject::getChildren() const
+{
+    return m_Children;
+}
+
+QList<QSharedPointer<BaseObject>> ContainerObject::getUnsortedChildren()
+{
+    return m_Children.values();
+}
+
+QList<QSharedPointer<BaseObject>> ContainerObject::getSortedChildren()
+{
+    QList<QSharedPointer<BaseObject>> children = m_Children.values();
+    std::sort(children.begin(), children.end(),
+              [this](QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b) { return less(a, b); });
+    return children;
+}
+
+void ContainerObject::targetChanged(QString const& target)
+{
+    if (!processTargetChanged(target))
+        return;
+    for (QSharedPointer<BaseObject> const& child : getSortedChildren())
+        targetChangedStatic(child.data(), target);
+}
+
+bool ContainerObject::recurse(std::function<bool(QSharedPointer<BaseObject>)> fn, bool includeSelf)
+{
+    if (!BaseObject::recurse(fn, includeSelf))
+        return false;
+    for (QSharedPointer<BaseObject> const& child : getSortedChildren()) {
+        if (!child->recurse(fn, true))
+            return false;
+    }
+    return true;
+}
+
+void ContainerObject::replaceAndInvalidate(QSharedPointer<BaseObject> other)
+{
+    if (auto container = other.dynamicCast<ContainerObject>(); container && container.data() != this) {
+        for (QSharedPointer<BaseObject> const& child : container->getSortedChildren())
+            add(child);
+    }
+    BaseObject::replaceAndInvalidate(other);
+}
+
+void ContainerObject::externalise(QXmlStreamWriter& writer)
+{
+    BaseObject::externalise(writer);
+    for (QSharedPointer<BaseObject> const& child : getSortedChildren()) {
+        writer.writeStartElement(child->getTypeName());
+        child->externalise(writer);
+        writer.writeEndElement();
+    }
+}
+
+void ContainerObject::internalise(QDomElement& element)
+{
+    clear();
+    BaseObject::internalise(element);
+    for (QDomElement childElement = element.firstChildElement(); !childElement.isNull();
+         childElement = childElement.nextSiblingElement())
+        add(internaliseChild(childElement, getTarget()));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "BaseObject.h"
+#include "coreframe_export.h"
+
+#include <QList>
+#include <QSet>
+#include <QSharedPointer>
+
+// A base object that owns a set of children. The set has no order of its
+// own; every ordered use sorts the children with the virtual `less`.
+class COREFRAME_EXPORT ContainerObject : public BaseObject
+{
+public:
+    ContainerObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName);
+    // A copy takes the base part only: a child belongs to one parent.
+    ContainerObject(ContainerObject const& other);
+    ContainerObject& operator=(ContainerObject const& other);
+    ~ContainerObject() override;
+
+    void internalise(QDomElement& element) override;
+    using BaseObject::internalise;
+    void externalise(QXmlStreamWriter& writer) override;
+    using BaseObject::externalise;
+    void replaceAndInvalidate(QSharedPointer<BaseObject> other) override;
+    bool recurse(std::function<bool(QSharedPointer<BaseObject>)> fn, bool includeSelf) override;
+
+    // The child order: names case-insensitively, then case-sensitively, then
+    // uuids.
+    virtual bool less(QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b) const;
+
+    void add(QSharedPointer<BaseObject> child);
+    void remove(QSharedPointer<BaseObject> child);
+    void remove(BaseObject* child);
+    void clear();
+    bool contains(BaseObject* object) const;
+    QSharedPointer<BaseObject> findChild(QString const& name);
+    QSet<QSharedPointer<BaseObject>> const& getChildren() const;
+
+protected:
+    void targetChanged(QString const& target) override;
+    QList<QSharedPointer<BaseObject>> getSortedChildren() override;
+    QList<QSharedPointer<BaseObject>> getUnsortedChildren() override;
+    void connectSignals() override;
+    void lockChanged() override;
+
+    QSet<QSharedPointer<BaseObject>> m_Children;
+
+private:
+    void removeFound(QSharedPointer<BaseObject> child);
+};

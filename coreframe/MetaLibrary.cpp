@@ -1,0 +1,189 @@
+#include "MetaLibrary.h"
+
+#include "BaseObject.h"
+#include "MetaEnum.h"
+#include "MetaObject.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+MetaLibrary::MetaLibrary(QObject* parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<ErrorType>("ErrorType");
+    qRegisterMetaType<QSharedPointer<MetaObject const>>("QSharedPointer<MetaObject const>");
+}
+
+MetaLibrary::~MetaLibrary() = default;
+
+void MetaLibrary::addLockedLook(MetaObject& meta)
+{
+    // Pixmaps need a GUI application; a catalogue used without one keeps its
+    // icons as they are.
+    if (meta.icon.isNull() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    QPixmap pixmap = meta.icon.pixmap(16, 16, QIcon::Disabled, QIcon::Off);
+    if (pixmap.isNull())
+        return;
+    {
+        QPainter painter(&pixmap);
+        painter.drawImage(QPoint(4, 4), QImage(QStringLiteral(":/icons/lock-small.png")));
+    }
+    meta.icon.addPixmap(pixmap, QIcon::Disabled, QIcon::Off);
+}
+
+void MetaLibrary::removeEntries(QString const& name, QSharedPointer<MetaObject> const& meta)
+{
+    auto it = objects.find(name);
+    while (it != objects.end() && it.key() == name) {
+        if (it.value() == meta)
+            it = objects.erase(it);
+        else
+            ++it;
+    }
+}
+
+void MetaLibrary::add(QString const& source, QString const& name, QSharedPointer<MetaObject> meta)
+{
+    if (!meta)
+        return;
+    addLockedLook(*meta);
+    meta->cacheEditRoles();
+    objects.insert(name, meta);
+    sources[source].insert(name, meta);
+    validate(name);
+    emit metaObjectChanged(name, get(name));
+}
+
+void MetaLibrary::set(QString const& source, QHash<QString, QSharedPointer<MetaObject>> const& newObjects)
+{
+    emit clearLog(source);
+    QHash<QString, QSharedPointer<MetaObject>> old = sources.value(source);
+    for (auto it = newObjects.cbegin(); it != newObjects.cend(); ++it) {
+        auto previous = old.find(it.key());
+        if (previous != old.end()) {
+            removeEntries(it.key(), previous.value());
+            old.erase(previous);
+        }
+        if (it.value()) {
+            it.value()->cacheEditRoles();
+            objects.insert(it.key(), it.value());
+        }
+    }
+    for (auto it = old.cbegin(); it != old.cend(); ++it) {
+        removeEntries(it.key(), it.value());
+        validate(it.key());
+        emit metaObjectChanged(it.key(), get(it.key()));
+    }
+    for (auto it = newObjects.cbegin(); it != newObjects.cend(); ++it) {
+        validate(it.key());
+        emit metaObjectChanged(it.key(), get(it.key()));
+    }
+    sources[source] = newObjects;
+}
+
+void MetaLibrary::remove(QString const& source, QString const& name)
+{
+    QHash<QString, QSharedPointer<MetaObject>>& table = sources[source];
+    QSharedPointer<MetaObject> meta = table.value(name);
+    if (meta)
+        removeEntries(name, meta);
+    table.remove(name);
+    validate(name);
+    emit metaObjectChanged(name, get(name));
+}
+
+void MetaLibrary::remove(QString const& source)
+{
+    emit clearLog(source);
+    QHash<QString, QSharedPointer<MetaObject>> const table = sources.value(source);
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        removeEntries(it.key(), it.value());
+        validate(it.key());
+        emit metaObjectChanged(it.key(), get(it.key()));
+    }
+    sources.remove(source);
+}
+
+QSharedPointer<MetaObject const> MetaLibrary::get(QString const& name) const
+{
+    return objects.value(name);
+}
+
+QStringList MetaLibrary::getEnum(QString const& name) const
+{
+    auto meta = get(name).dynamicCast<MetaEnum const>();
+    return meta ? meta->values : QStringList();
+}
+
+QHash<QString, QSharedPointer<MetaObject>> const& MetaLibrary::list(QString const& source)
+{
+    return sources[source];
+}
+
+void MetaLibrary::listNames(QStringList& names,
+                            std::function<bool(QString const&, QSharedPointer<MetaObject const>)> filter) const
+{
+    for (auto const& table : sources) {
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            // An empty filter accepts every name.
+            if (!filter || filter(it.key(), it.value()))
+                names.append(it.key());
+        }
+    }
+}
+
+QSharedPointer<MetaObject> MetaLibrary::clone(QString const& name)
+{
+    QSharedPointer<MetaObject const> meta = get(name);
+    if (!meta)
+        return QSharedPointer<MetaObject>::create();
+    // Only the MetaObject part is copied, whatever kind the original is.
+    return QSharedPointer<MetaObject>::create(static_cast<MetaObject const&>(*meta));
+}
+
+QSharedPointer<BaseObject> MetaLibrary::createObject(QString const& type) const
+{
+    QSharedPointer<MetaObject const> meta = get(type);
+    if (!meta || !meta->factory)
+        return {};
+    QSharedPointer<BaseObject> object = meta->factory(this, type, meta->superTypeName);
+    if (object)
+        object->disconnectSignals();
+    return object;
+}
+
+QSharedPointer<BaseObject> MetaLibrary::createObjectEx(QString const& type, QString const& superType) const
+{
+    QSharedPointer<BaseObject> object;
+    if (QSharedPointer<MetaObject const> meta = get(type); meta && meta->factory)
+        object = meta->factory(this, type, meta->superTypeName);
+    else if (QSharedPointer<MetaObject const> super = get(superType); super && super->factory)
+        object = super->factory(this, type, superType);
+    if (!object)
+        object = MetaObject::defaultFactory(this, type, superType);
+    object->disconnectSignals();
+    return object;
+}
+
+uint MetaLibrary::makeClassId(QString const& name)
+{
+    uint h = 0;
+    for (QChar c : name)
+        h = 31u * h + c.unicode();
+    return h;
+}
+
+void MetaLibrary::validate(QString const& name)
+{
+    QString const key = QStringLiteral("MetaObject::") + name;
+    emit clearLog(key);
+    int const count = objects.count(name);
+    if (count >= 2) {
+        emit log(key, ErrorTypeError,
+                 QStringLiteral("Duplicate meta object '") + name + QStringLiteral("' (defined ")
+                     + QString::number(count) + QStringLiteral(" times)"));
+    }
+}

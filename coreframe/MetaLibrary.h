@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ErrorType.h"
+#include "MetaObject.h"
+#include "coreframe_export.h"
+
+#include <QHash>
+#include <QMultiHash>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class BaseObject;
+
+// The one catalogue of meta objects. Registrations are grouped by the source
+// they came from (a header path, or the type name of a built-in type); a name
+// resolves to its newest registration, and every change of what a name
+// resolves to is announced through metaObjectChanged.
+class COREFRAME_EXPORT MetaLibrary : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MetaLibrary(QObject* parent = nullptr);
+    ~MetaLibrary() override;
+
+    void add(QString const& source, QString const& name, QSharedPointer<MetaObject> meta);
+    void set(QString const& source, QHash<QString, QSharedPointer<MetaObject>> const& objects);
+    void remove(QString const& source, QString const& name);
+    void remove(QString const& source);
+
+    QSharedPointer<MetaObject const> get(QString const& name) const;
+    QStringList getEnum(QString const& name) const;
+    QHash<QString, QSharedPointer<MetaObject>> const& list(QString const& source);
+    void listNames(QStringList& names,
+                   std::function<bool(QString const&, QSharedPointer<MetaObject const>)> filter) const;
+    QSharedPointer<MetaObject> clone(QString const& name);
+
+    QSharedPointer<BaseObject> createObject(QString const& type) const;
+    QSharedPointer<BaseObject> createObjectEx(QString const& type, QString const& superType) const;
+
+    static uint makeClassId(QString const& name);
+
+signals:
+    void metaObjectChanged(QString const& name, QSharedPointer<MetaObject const> current);
+    void log(QString const& source, ErrorType type, QString const& message);
+    void clearLog(QString const& source);
+
+private:
+    void validate(QString const& name);
+    void removeEntries(QString const& name, QSharedPointer<MetaObject> const& meta);
+    static void addLockedLook(MetaObject& meta);
+
+    QMultiHash<QString, QSharedPointer<MetaObject>> objects;
+    QHash<QString, QHash<QString, QSharedPointer<MetaObject>>> sources;
+};

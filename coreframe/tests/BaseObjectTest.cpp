@@ -1,0 +1,295 @@
+#include "TestCatalogue.h"
+
+#include "BaseObject.h"
+#include "MetaType.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+namespace {
+
+class BaseObjectTest : public ::testing::Test
+{
+protected:
+    TestCatalogue catalogue;
+    QSharedPointer<BaseObject> node = catalogue.node();
+};
+
+struct Announcements
+{
+    explicit Announcements(BaseObject* object)
+    {
+        QObject::connect(object->getSignals(), &BaseObjectSignals::propertyChanged, &context,
+                         [this](BaseObject*, QString const& name, QVariant const& value) { list.append({name, value}); });
+    }
+    QObject context;
+    QList<QPair<QString, QVariant>> list;
+};
+
+TEST_F(BaseObjectTest, NewObjectHasDisplayNameAndFreshUuidWithoutAnnouncing)
+{
+    EXPECT_EQ(node->getName(), "Node");
+    EXPECT_FALSE(node->getUuid().isNull());
+    EXPECT_NE(node->getUuid(), catalogue.node()->getUuid());
+    EXPECT_EQ(node->getTypeName(), "_Node");
+    EXPECT_EQ(node->getMetaLibrary(), catalogue.library());
+}
+
+TEST_F(BaseObjectTest, UnwrittenPropertiesReadTheirDefaults)
+{
+    EXPECT_EQ(node->getProperty("count"), QVariant(5));
+    EXPECT_FALSE(node->getProperty("unknownName").isValid());
+    // An array without a declared default reads as an empty list.
+    EXPECT_EQ(node->getProperty("items"), QVariant(QVariantList()));
+    // A declared non-empty array default is honoured.
+    EXPECT_EQ(node->getProperty("names").toStringList(), QStringList{"one"});
+    EXPECT_TRUE(node->isPropertyDefault("count"));
+}
+
+TEST_F(BaseObjectTest, WritingTheCurrentValueStoresAndAnnouncesNothing)
+{
+    Announcements seen(node.data());
+    node->setProperty("count", 5);
+    EXPECT_TRUE(seen.list.isEmpty());
+    EXPECT_TRUE(node->isPropertyDefault("count"));
+
+    node->setProperty("count", 6);
+    ASSERT_EQ(seen.list.size(), 1);
+    EXPECT_EQ(seen.list.at(0).first, "count");
+    EXPECT_EQ(seen.list.at(0).second, QVariant(6));
+    node->setProperty("count", 6);
+    EXPECT_EQ(seen.list.size(), 1);
+}
+
+TEST_F(BaseObjectTest, ResetStoresInvalidValueAndAnnouncesIt)
+{
+    node->setProperty("count", 9);
+    Announcements seen(node.data());
+    node->setPropertyDefault("count");
+    ASSERT_EQ(seen.list.size(), 1);
+    EXPECT_FALSE(seen.list.at(0).second.isValid());
+    EXPECT_TRUE(node->isPropertyDefault("count"));
+    EXPECT_EQ(node->getProperty("count"), QVariant(5));
+}
+
+TEST_F(BaseObjectTest, RemoveForgetsEveryTargetAndAnnouncesOnlyAChange)
+{
+    node->setProperty("count", 9);
+    node->setPropertyTarget("count", 7, "Other");
+    node->setProperty("stray", "left over");
+    Announcements seen(node.data());
+    node->removeProperty("count");
+    node->removeProperty("stray");
+    node->removeProperty("never stored");
+    ASSERT_EQ(seen.list.size(), 2);
+    EXPECT_EQ(node->getProperty("count"), QVariant(5));
+    EXPECT_EQ(node->getPropertyTarget("count", "Other"), QVariant(5));
+    EXPECT_FALSE(node->getProperty("stray").isValid());
+    EXPECT_TRUE(node->isPropertyDefault("count"));
+}
+
+TEST_F(BaseObjectTest, ResetOfAStoredValueEqualToTheDefaultDoesNothing)
+{
+    node->setProperty("count", 9);
+    node->setProperty("count", 5);
+    EXPECT_FALSE(node->isPropertyDefault("count"));
+    Announcements seen(node.data());
+    node->setPropertyDefault("count");
+    EXPECT_TRUE(seen.list.isEmpty());
+    EXPECT_FALSE(node->isPropertyDefault("count"));
+}
+
+TEST_F(BaseObjectTest, TargetsKeepTheirOwnValuesAndSwitchingAnnouncesTheDifferences)
+{
+    node->setProperty("count", 1);
+    node->setPropertyTarget("count", 2, "Debug");
+    node->setPropertyTarget("count", 3, "Release");
+    node->setProperty("ratio", 0.25);
+    node->setPropertyTarget("ratio", 0.25, "Debug");
+    auto root = catalogue.root();
+    root->add(node);
+    EXPECT_EQ(node->getProperty("count"), QVariant(1));
+    EXPECT_EQ(node->getPropertyTarget("count", "Other"), QVariant(1));
+
+    Announcements seen(node.data());
+    root->pushTarget("Debug");
+    // Equal stored values (ratio) are not announced.
+    ASSERT_EQ(seen.list.size(), 1);
+    EXPECT_EQ(seen.list.at(0).first, "count");
+    EXPECT_EQ(seen.list.at(0).second, QVariant(2));
+    root->pushTarget("Debug");
+    EXPECT_EQ(seen.list.size(), 1);
+
+    node->setProperty("count", 20);
+    EXPECT_EQ(node->getPropertyTarget("count", "Debug"), QVariant(20));
+    EXPECT_EQ(node->getPropertyTarget("count", "Release"), QVariant(3));
+    EXPECT_EQ(node->getPropertyTarget("count", QString()), QVariant(1));
+    EXPECT_TRUE(node->isPropertyTarget("count"));
+    EXPECT_FALSE(node->isPropertyAny("count"));
+}
+
+TEST_F(BaseObjectTest, SetPropertyTargetAnnouncesOnlyForTheCurrentTarget)
+{
+    Announcements seen(node.data());
+    node->setPropertyTarget("count", 8, "Debug");
+    EXPECT_TRUE(seen.list.isEmpty());
+    node->setPropertyTarget("count", 8, QString());
+    EXPECT_EQ(seen.list.size(), 1);
+}
+
+TEST_F(BaseObjectTest, SetPropertyTargetWithTheSameValueStillMakesTheTargetEntry)
+{
+    node->setPropertyTarget("count", 5, "Debug");
+    node->setPropertyTarget("count", 5, QString());
+    EXPECT_TRUE(node->isPropertyTarget("count"));
+}
+
+TEST_F(BaseObjectTest, MakeTargetThenAnyAnnouncesTwiceWithTheSameValue)
+{
+    Announcements seen(node.data());
+    node->makePropertyTarget("count");
+    EXPECT_TRUE(node->isPropertyTarget("count"));
+    node->makePropertyAny("count");
+    EXPECT_FALSE(node->isPropertyTarget("count"));
+    ASSERT_EQ(seen.list.size(), 2);
+    EXPECT_EQ(seen.list.at(0).second, QVariant(5));
+    EXPECT_EQ(seen.list.at(1).second, QVariant(5));
+}
+
+TEST_F(BaseObjectTest, InvalidTargetEntryReadsAsDefaultEvenWithASharedValue)
+{
+    node->setProperty("count", 9);
+    node->makePropertyTarget("count");
+    node->setProperty("count", QVariant());
+    EXPECT_EQ(node->getProperty("count"), QVariant(5));
+    EXPECT_TRUE(node->isPropertyDefault("count"));
+}
+
+TEST_F(BaseObjectTest, UnknownTypeHasNoDefaultsButASafeTypeFromItsSuperType)
+{
+    auto object = catalogue.library()->createObjectEx("Unknown", "_Node");
+    EXPECT_FALSE(object->getProperty("count").isValid());
+    EXPECT_TRUE(object->getSafeType()->properties.contains("count"));
+    EXPECT_FALSE(object->getType());
+    auto plain = catalogue.library()->createObjectEx("Unknown", "Missing");
+    EXPECT_EQ(plain->getSafeType()->properties.size(), 4);
+}
+
+TEST_F(BaseObjectTest, WatchPropertyCallsAtOnceFollowsItsNameAndEndsWithTheCarrier)
+{
+    QObject context;
+    QList<QVariant> values;
+    node->watchProperty("count", &context,
+                        [&](BaseObject*, QString const& name, QVariant const& value) {
+                            EXPECT_EQ(name, "count");
+                            values.append(value);
+                        });
+    node->setProperty("ratio", 2.0);
+    node->setProperty("count", 3);
+    EXPECT_EQ(values, (QList<QVariant>{5, 3}));
+    node->disconnectSignals();
+    node->setProperty("count", 4);
+    EXPECT_EQ(values.size(), 2);
+}
+
+TEST_F(BaseObjectTest, EqualsLocalComparesDeclaredPropertiesByTheirText)
+{
+    auto other = catalogue.node();
+    EXPECT_TRUE(node->equalsLocal(other, false));
+    EXPECT_FALSE(node->equalsLocal(other, true));
+    // Internal properties never count; the written text does ("7" and 7).
+    other->setProperty("scratch", 99);
+    other->setProperty("count", "5");
+    EXPECT_TRUE(node->equalsLocal(other, false));
+    other->setProperty("count", 6);
+    EXPECT_FALSE(node->equalsLocal(other, false));
+
+    EXPECT_FALSE(node->equalsLocal(catalogue.container(), false));
+    TestCatalogue otherCatalogue;
+    EXPECT_FALSE(node->equalsLocal(otherCatalogue.node(), false));
+}
+
+TEST_F(BaseObjectTest, ObjectCountFollowsLifetimes)
+{
+    int const before = BaseObject::getObjectCount();
+    {
+        auto a = catalogue.node();
+        auto b = catalogue.container();
+        b->add(a);
+        EXPECT_EQ(BaseObject::getObjectCount(), before + 2);
+    }
+    EXPECT_EQ(BaseObject::getObjectCount(), before);
+}
+
+TEST_F(BaseObjectTest, LogCarriesTheObjectAsSender)
+{
+    auto parent = catalogue.container();
+    parent->add(node);
+    QObject context;
+    QList<QPair<QSharedPointer<BaseObject>, ErrorType>> seen;
+    QObject::connect(parent->getSignals(), &BaseObjectSignals::log, &context,
+                     [&](QWeakPointer<BaseObject> sender, ErrorType type, QString const&) {
+                         seen.append({sender.toStrongRef(), type});
+                     });
+    node->log(ErrorTypeWarning, "careful");
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.at(0).first, node);
+    EXPECT_EQ(seen.at(0).second, ErrorTypeWarning);
+}
+
+TEST_F(BaseObjectTest, TransformDynamicMetaPropertyTakesTypeRoleAndLimitsFromTheObject)
+{
+    auto meta = QSharedPointer<MetaObject>::create();
+    MetaProperty typeProperty;
+    typeProperty.role = MetaProperty::RoleType;
+    meta->properties["_type"] = typeProperty;
+    MetaProperty roleProperty;
+    roleProperty.role = MetaProperty::RoleEditRole;
+    meta->properties["_editRole"] = roleProperty;
+    MetaProperty minProperty;
+    minProperty.role = MetaProperty::RoleMin;
+    meta->properties["_min"] = minProperty;
+    MetaProperty maxProperty;
+    maxProperty.role = MetaProperty::RoleMax;
+    meta->properties["_max"] = maxProperty;
+    MetaProperty value;
+    value.role = MetaProperty::RoleValue;
+    value.minimum = -1;
+    value.maximum = 10;
+    value.defaultValue = "3";
+    meta->properties["value"] = value;
+    catalogue.library()->add("_Value", "_Value", meta);
+
+    auto object = catalogue.create("_Value");
+    object->setProperty("_type", "int16_t ");
+    object->setProperty("_editRole", "Width");
+    object->setProperty("_min", "");
+    object->setProperty("_max", 20);
+    MetaProperty copy = meta->properties.value("value");
+    object->transformDynamicMetaProperty(copy);
+    EXPECT_EQ(copy.type, "int16_t");
+    EXPECT_EQ(copy.role, MetaProperty::RoleWidth);
+    EXPECT_EQ(copy.minimum, QVariant(-1));
+    EXPECT_EQ(copy.maximum, QVariant(20));
+    // int16_t is an integer type: the default becomes an integer.
+    EXPECT_EQ(copy.defaultValue.userType(), QMetaType::Int);
+    EXPECT_EQ(copy.defaultValue.toInt(), 3);
+}
+
+TEST_F(BaseObjectTest, TransformConvertsThroughAnEnumerationsValueType)
+{
+    MetaProperty alignment;
+    alignment.type = "Alignment";
+    alignment.defaultValue = "1";
+    node->transformDynamicMetaProperty(alignment);
+    EXPECT_EQ(alignment.defaultValue.userType(), QMetaType::Int);
+
+    MetaProperty unknown;
+    unknown.type = "NoSuchType";
+    unknown.defaultValue = "1";
+    node->transformDynamicMetaProperty(unknown);
+    EXPECT_EQ(unknown.defaultValue.userType(), QMetaType::QString);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#include "TestCatalogue.h"
+
+#include "MetaEnum.h"
+#include "MetaType.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+// Records what a catalogue announces.
+struct LibraryEvents
+{
+    explicit LibraryEvents(MetaLibrary* library)
+    {
+        QObject::connect(library, &MetaLibrary::metaObjectChanged, &context,
+                         [this](QString const& name, QSharedPointer<MetaObject const> current) {
+                             changed.append({name, current});
+                         });
+        QObject::connect(library, &MetaLibrary::log, &context,
+                         [this](QString const& source, ErrorType type, QString const& message) {
+                             logs.append({source, message});
+                             EXPECT_EQ(type, ErrorTypeError);
+                         });
+        QObject::connect(library, &MetaLibrary::clearLog, &context,
+                         [this](QString const& source) { cleared.append(source); });
+    }
+    QObject context;
+    QList<QPair<QString, QSharedPointer<MetaObject const>>> changed;
+    QList<QPair<QString, QString>> logs;
+    QStringList cleared;
+};
+
+QSharedPointer<MetaObject> meta(QString const& displayName)
+{
+    auto object = QSharedPointer<MetaObject>::create();
+    object->displayName = displayName;
+    return object;
+}
+
+TEST(MetaLibraryTest, NewestRegistrationWinsAndDuplicatesAreReported)
+{
+    MetaLibrary library;
+    LibraryEvents events(&library);
+    auto s1 = meta("S1");
+    auto s2 = meta("S2");
+    library.add("S1", "A", s1);
+    library.add("S2", "A", s2);
+    EXPECT_EQ(library.get("A"), s2);
+    ASSERT_EQ(events.logs.size(), 1);
+    EXPECT_EQ(events.logs.at(0).first, "MetaObject::A");
+    EXPECT_EQ(events.logs.at(0).second, "Duplicate meta object 'A' (defined 2 times)");
+
+    events.changed.clear();
+    events.cleared.clear();
+    library.remove("S2");
+    EXPECT_EQ(library.get("A"), s1);
+    EXPECT_TRUE(events.cleared.contains("MetaObject::A"));
+    ASSERT_EQ(events.changed.size(), 1);
+    EXPECT_EQ(events.changed.at(0).second, s1);
+    EXPECT_EQ(events.logs.size(), 1);
+}
+
+TEST(MetaLibraryTest, SameNameTwiceInOneSourceKeepsTheFirstAfterTheSourceGoes)
+{
+    MetaLibrary library;
+    LibraryEvents events(&library);
+    auto first = meta("first");
+    auto second = meta("second");
+    library.add("S", "A", first);
+    library.add("S", "A", second);
+    EXPECT_EQ(events.logs.size(), 1);
+    EXPECT_EQ(library.list("S").value("A"), second);
+    library.remove("S");
+    EXPECT_EQ(library.get("A"), first);
+}
+
+TEST(MetaLibraryTest, SetAnnouncesVanishedNamesBeforeNewOnes)
+{
+    MetaLibrary library;
+    library.set("S", {{"B", meta("B")}, {"C", meta("C")}});
+    LibraryEvents events(&library);
+    auto a = meta("A2");
+    auto b = meta("B2");
+    library.set("S", {{"A", a}, {"B", b}});
+
+    ASSERT_EQ(events.changed.size(), 3);
+    EXPECT_EQ(events.changed.at(0).first, "C");
+    EXPECT_FALSE(events.changed.at(0).second);
+    QStringList later{events.changed.at(1).first, events.changed.at(2).first};
+    later.sort();
+    EXPECT_EQ(later, (QStringList{"A", "B"}));
+    EXPECT_EQ(events.cleared.first(), "S");
+    EXPECT_EQ(library.get("B"), b);
+    EXPECT_FALSE(library.get("C"));
+    QStringList names = library.list("S").keys();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"A", "B"}));
+}
+
+TEST(MetaLibraryTest, RemoveOneRegistrationRevealsTheOlderOne)
+{
+    MetaLibrary library;
+    auto older = meta("older");
+    library.add("S1", "A", older);
+    library.add("S2", "A", meta("newer"));
+    LibraryEvents events(&library);
+    library.remove("S2", "A");
+    EXPECT_EQ(library.get("A"), older);
+    ASSERT_EQ(events.changed.size(), 1);
+    EXPECT_EQ(events.changed.at(0).second, older);
+}
+
+TEST(MetaLibraryTest, CreateObjectFallsBackThroughTheSuperType)
+{
+    TestCatalogue catalogue;
+    MetaLibrary* library = catalogue.library();
+    EXPECT_FALSE(library->createObject("Unknown"));
+
+    auto viaSuper = library->createObjectEx("Unknown", "_Container");
+    EXPECT_TRUE(viaSuper.dynamicCast<ContainerObject>());
+    EXPECT_EQ(viaSuper->getTypeName(), "Unknown");
+    EXPECT_EQ(viaSuper->getSuperTypeName(), "_Container");
+
+    auto plain = library->createObjectEx("Unknown", "Missing");
+    EXPECT_FALSE(plain.dynamicCast<ContainerObject>());
+    EXPECT_EQ(plain->getTypeName(), "Unknown");
+    EXPECT_EQ(plain->getSuperTypeName(), "Missing");
+}
+
+TEST(MetaLibraryTest, ObjectsFromTheCatalogueRunTheirOwnInternalConnections)
+{
+    TestCatalogue catalogue;
+    // A container made by the catalogue spreads locks (its own connection).
+    auto container = catalogue.container();
+    auto child = catalogue.node();
+    container->add(child);
+    container->setLocked(true);
+    EXPECT_TRUE(child->isLocked());
+}
+
+TEST(MetaLibraryTest, ClassIdsAreTheStableStringHash)
+{
+    EXPECT_EQ(MetaLibrary::makeClassId(""), 0u);
+    EXPECT_EQ(MetaLibrary::makeClassId("a"), 97u);
+    EXPECT_EQ(MetaLibrary::makeClassId("ab"), 3105u);
+    EXPECT_EQ(MetaLibrary::makeClassId("_LogicDocument"), qHash(QStringLiteral("_LogicDocument"), 0));
+}
+
+TEST(MetaLibraryTest, ListEntersUnknownSourcesEmpty)
+{
+    MetaLibrary library;
+    EXPECT_TRUE(library.list("nothing").isEmpty());
+    QStringList names;
+    library.listNames(names, {});
+    EXPECT_TRUE(names.isEmpty());
+}
+
+TEST(MetaLibraryTest, ListNamesOffersANameOncePerSourceAndEmptyFilterAcceptsAll)
+{
+    MetaLibrary library;
+    library.add("S1", "A", meta("A"));
+    library.add("S2", "A", meta("A"));
+    library.add("S2", "B", meta("B"));
+    QStringList all;
+    library.listNames(all, {});
+    all.sort();
+    EXPECT_EQ(all, (QStringList{"A", "A", "B"}));
+    QStringList onlyB;
+    library.listNames(onlyB, [](QString const& name, QSharedPointer<MetaObject const>) { return name == "B"; });
+    EXPECT_EQ(onlyB, QStringList{"B"});
+}
+
+TEST(MetaLibraryTest, EnumValuesAndClones)
+{
+    TestCatalogue catalogue;
+    MetaLibrary* library = catalogue.library();
+    EXPECT_EQ(library->getEnum("Alignment"), (QStringList{"AlignLeft", "AlignRight"}));
+    EXPECT_TRUE(library->getEnum("int").isEmpty());
+    EXPECT_TRUE(library->getEnum("Missing").isEmpty());
+
+    auto clone = library->clone("Alignment");
+    EXPECT_FALSE(clone.dynamicCast<MetaEnum>());
+    EXPECT_EQ(clone->properties.size(), 4);
+    auto nodeClone = library->clone("_Node");
+    nodeClone->displayName = "Changed";
+    EXPECT_EQ(library->get("_Node")->displayName, "Node");
+    EXPECT_TRUE(nodeClone->properties.contains("count"));
+}
+
+TEST(MetaLibraryTest, RegistrationGivesTheDisabledIconItsLockedLook)
+{
+    QPixmap plain(16, 16);
+    plain.fill(Qt::blue);
+    auto object = meta("icon");
+    object->icon = QIcon(plain);
+    MetaLibrary library;
+    library.add("S", "A", object);
+    EXPECT_FALSE(library.get("A")->icon.pixmap(16, 16, QIcon::Disabled).isNull());
+
+    auto empty = meta("empty");
+    library.add("S", "B", empty);
+    EXPECT_TRUE(library.get("B")->icon.isNull());
+}
+
+} // namespace

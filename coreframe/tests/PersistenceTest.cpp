@@ -1,0 +1,342 @@
+#include "TestCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QXmlStreamWriter>
+#include <QUuid>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+class PersistenceTest : public ::testing::Test
+{
+protected:
+    QString path(QString const& name) const { return dir.filePath(name); }
+
+    QByteArray save(QSharedPointer<BaseObject> const& object, QString const& name = "saved.xml")
+    {
+        QString const file = path(name);
+        EXPECT_TRUE(object->externaliseFile(file));
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        return in.readAll();
+    }
+
+    QSharedPointer<BaseObject> load(QByteArray const& text, QSharedPointer<BaseObject> parent = {})
+    {
+        QString const file = path("load.xml");
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text);
+        out.close();
+        return BaseObject::internaliseFile(catalogue.library(), file, parent);
+    }
+
+    // Messages logged on a parent object.
+    struct Reports
+    {
+        explicit Reports(BaseObject* parent)
+        {
+            QObject::connect(parent->getSignals(), &BaseObjectSignals::log, &context,
+                             [this](QWeakPointer<BaseObject>, ErrorType type, QString const& message) {
+                                 EXPECT_EQ(type, ErrorTypeError);
+                                 list.append(message);
+                             });
+        }
+        QObject context;
+        QStringList list;
+    };
+
+    TestCatalogue catalogue;
+    QTemporaryDir dir;
+};
+
+// A tree that uses every value type the format knows.
+QSharedPointer<ContainerObject> richTree(TestCatalogue& catalogue)
+{
+    auto root = catalogue.container("root");
+    auto node = catalogue.node("every value");
+    root->add(node);
+    node->setProperty("count", 12);
+    node->setPropertyTarget("count", 7, "Debug");
+    node->setPropertyTarget("count", QVariant(), "Release");
+    node->setProperty("ratio", 0.1);
+    node->setProperty("title", QString::fromUtf8("Grüße <&> \"quoted\" 'apostrophe'\ttab"));
+    node->setProperty("enabled", false);
+    node->setProperty("tint", QColor(0x12, 0x34, 0x56, 0x80));
+    node->setProperty("_color", QColor(0x12, 0x34, 0x56));
+    node->setProperty("level", -2.75);
+    node->setProperty("items", QVariantList{1, QStringLiteral("two"), QVariantList{3.5, true}, QColor(1, 2, 3, 4)});
+    node->setProperty("names", QStringList{"alpha", "beta", ""});
+    node->setProperty("_x", 100);
+    node->setProperty("_y", -40);
+
+    int index = 0;
+    for (QVariant const& value :
+         QVariantList{true, 42, 42u, Q_INT64_C(-9000000000), Q_UINT64_C(18000000000000000000), 1.0 / 3.0,
+                      QVariant::fromValue(QChar(0x263A)), QStringLiteral("text"), QVariant::fromValue(QUuid::createUuid()),
+                      QColor(Qt::green)}) {
+        auto holder = catalogue.node(QStringLiteral("value %1").arg(index++));
+        holder->setProperty("note", value);
+        root->add(holder);
+    }
+
+    auto unknownWithSuper = catalogue.library()->createObjectEx("FancyWidget", "_Node");
+    unknownWithSuper->setName("fancy");
+    unknownWithSuper->setProperty("count", 3);
+    unknownWithSuper->setProperty("extra", "kept");
+    root->add(unknownWithSuper);
+
+    auto mystery = catalogue.library()->createObjectEx("Mystery", "Gone");
+    mystery->setName("mystery");
+    mystery->setProperty("anything", QVariantList{1, 2});
+    mystery->setPropertyTarget("anything", QStringList{"x"}, "Debug");
+    root->add(mystery);
+
+    auto proxy = catalogue.proxy();
+    proxy->setProperty("fileName", "doc.xml");
+    proxy->setObject(catalogue.node("held"));
+    root->add(proxy);
+    return root;
+}
+
+TEST_F(PersistenceTest, SavingALoadedTreeGivesTheSameBytes)
+{
+    auto original = richTree(catalogue);
+    QByteArray const first = save(original);
+    auto loaded = load(first);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(original->equalsRecurse(loaded, true));
+    QByteArray const second = save(loaded);
+    EXPECT_EQ(QString::fromUtf8(first).toStdString(), QString::fromUtf8(second).toStdString());
+    EXPECT_TRUE(first.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<_Container"));
+}
+
+TEST_F(PersistenceTest, LoadedValuesKeepTheirTypesAndTargets)
+{
+    auto loaded = load(save(richTree(catalogue))).dynamicCast<ContainerObject>();
+    ASSERT_TRUE(loaded);
+    auto node = loaded->findChild("every value");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->getProperty("count"), QVariant(12));
+    EXPECT_EQ(node->getPropertyTarget("count", "Debug"), QVariant(7));
+    EXPECT_TRUE(node->isPropertyDefault("count") == false);
+    EXPECT_EQ(node->getPropertyTarget("count", "Release"), QVariant(5));
+    EXPECT_EQ(node->getProperty("tint").value<QColor>(), QColor(0x12, 0x34, 0x56, 0x80));
+    EXPECT_EQ(node->getProperty("title").toString(), QString::fromUtf8("Grüße <&> \"quoted\" 'apostrophe'\ttab"));
+    QVariantList const items = node->getProperty("items").toList();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items.at(0).userType(), QMetaType::Int);
+    EXPECT_EQ(items.at(2).toList().at(1), QVariant(true));
+    EXPECT_EQ(node->getProperty("names").toStringList(), (QStringList{"alpha", "beta", ""}));
+    EXPECT_EQ(loaded->findChild("value 5")->getProperty("note").toDouble(), 1.0 / 3.0);
+    EXPECT_EQ(loaded->findChild("value 4")->getProperty("note").toULongLong(), Q_UINT64_C(18000000000000000000));
+
+    auto fancy = loaded->findChild("fancy");
+    EXPECT_EQ(fancy->getTypeName(), "FancyWidget");
+    EXPECT_EQ(fancy->getProperty("extra"), QVariant("kept"));
+    auto mystery = loaded->findChild("mystery");
+    EXPECT_EQ(mystery->getPropertyTarget("anything", "Debug").toStringList(), QStringList{"x"});
+}
+
+TEST_F(PersistenceTest, LegacyTargetElementsLoadAndSaveInTheCurrentForm)
+{
+    QByteArray const legacy = "<_Node _name=\"old\"><__Properties><count type=\"int\">3</count></__Properties>"
+                              "<__Target><count><v name=\"Debug\" type=\"int\">8</v><v name=\"Release\" type=\"int\">9</v>"
+                              "</count><ratio><v name=\"Debug\" type=\"double\">2</v></ratio></__Target></_Node>";
+    auto loaded = load(legacy);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->getProperty("count"), QVariant(3));
+    EXPECT_EQ(loaded->getPropertyTarget("count", "Debug"), QVariant(8));
+    EXPECT_EQ(loaded->getPropertyTarget("count", "Release"), QVariant(9));
+    // A legacy entry of a property without an element is ignored.
+    EXPECT_EQ(loaded->getPropertyTarget("ratio", "Debug"), QVariant(0.5));
+
+    QByteArray const first = save(loaded);
+    EXPECT_FALSE(first.contains("__Target"));
+    EXPECT_TRUE(first.contains("<count target=\"Debug\" type=\"int\">8</count>"));
+    EXPECT_EQ(save(load(first)), first);
+}
+
+TEST_F(PersistenceTest, ANewObjectWritesItsBuiltInsAsAttributesOnly)
+{
+    auto meta = QSharedPointer<MetaObject>::create();
+    meta->displayName = "Plain";
+    catalogue.library()->add("_Plain", "_Plain", meta);
+    auto object = catalogue.create("_Plain");
+    QString const text = QString::fromUtf8(save(object));
+    QString const expected = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<_Plain _uuid=\"%1\" "
+                                            "_name=\"Plain\" _locked=\"false\"/>\n")
+                                 .arg(object->getUuid().toString());
+    EXPECT_EQ(text, expected);
+}
+
+TEST_F(PersistenceTest, DefaultsAreWrittenButReadBackUnset)
+{
+    auto node = catalogue.node();
+    QByteArray const text = save(node);
+    EXPECT_TRUE(text.contains("<count type=\"int\">5</count>"));
+    EXPECT_TRUE(text.contains("enabled=\"true\""));
+    EXPECT_FALSE(text.contains("scratch"));
+    EXPECT_FALSE(text.contains("<items"));
+    auto loaded = load(text);
+    EXPECT_TRUE(loaded->isPropertyDefault("count"));
+    EXPECT_TRUE(loaded->isPropertyDefault("names"));
+}
+
+TEST_F(PersistenceTest, ValuesAreWrittenInTheirTextForms)
+{
+    auto node = catalogue.node();
+    node->setProperty("count", 3);
+    node->setPropertyTarget("count", 7, "Debug");
+    node->setProperty("tint", QColor(255, 0, 0));
+    node->setProperty("_color", QColor(0x11, 0x22, 0x33, 0x80));
+    node->setProperty("items", QVariantList{1, 2});
+    node->setProperty("names", QStringList{"a", "b"});
+    QByteArray const text = save(node);
+    EXPECT_TRUE(text.contains("<count type=\"int\">3</count>\n"
+                              "        <count target=\"Debug\" type=\"int\">7</count>"));
+    EXPECT_TRUE(text.contains("<tint type=\"Color\">#ff0000</tint>"));
+    EXPECT_TRUE(text.contains("_color=\"#80112233\""));
+    EXPECT_TRUE(text.contains("<items type=\"VariantList\">\n"
+                              "            <li type=\"int\">1</li>\n"
+                              "            <li type=\"int\">2</li>"));
+    EXPECT_TRUE(text.contains("<names type=\"StringList\">\n"
+                              "            <li>a</li>"));
+}
+
+TEST_F(PersistenceTest, ValueElementsAreParsedByTheirType)
+{
+    auto loaded = load("<_Node><__Properties>"
+                       "<count type=\"int\">12</count>"
+                       "<tint type=\"Color\">#ff0000</tint>"
+                       "<note type=\"Point\">1,2</note>"
+                       "<ratio>0.75</ratio>"
+                       "<title type=\"String\">first</title>"
+                       "<count type=\"int\">99</count>"
+                       "</__Properties></_Node>");
+    ASSERT_TRUE(loaded);
+    // The later group of a property replaces the earlier one.
+    EXPECT_EQ(loaded->getProperty("count"), QVariant(99));
+    EXPECT_EQ(loaded->getProperty("tint").value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(loaded->getProperty("note").isValid());
+    EXPECT_EQ(loaded->getProperty("ratio"), QVariant(0.5));
+    EXPECT_EQ(loaded->getProperty("title"), QVariant("first"));
+}
+
+TEST_F(PersistenceTest, TextsOfOnlyBlanksAndEdgeBlanksSurvive)
+{
+    auto node = catalogue.node();
+    node->setProperty("title", " ");
+    node->setProperty("note", "  two leading, one trailing ");
+    node->setName(" spaced ");
+    node->setProperty("names", QStringList{"\t", " "});
+    auto loaded = load(save(node));
+    EXPECT_EQ(loaded->getProperty("title"), QVariant(" "));
+    EXPECT_EQ(loaded->getProperty("note"), QVariant("  two leading, one trailing "));
+    EXPECT_EQ(loaded->getName(), " spaced ");
+    EXPECT_EQ(loaded->getProperty("names").toStringList(), (QStringList{"\t", " "}));
+}
+
+TEST_F(PersistenceTest, AProxyElementWithTwoObjectsHoldsTheSecond)
+{
+    auto loaded = load("<_Proxy><_Node _name=\"first\"/><_Node _name=\"second\"/></_Proxy>").dynamicCast<TestProxy>();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->getObject()->getName(), "second");
+    EXPECT_EQ(loaded->getObject()->getParent(), loaded);
+}
+
+TEST_F(PersistenceTest, InternalPropertiesAreNeitherReadNorWritten)
+{
+    auto loaded = load("<_Node scratch=\"1\" _lockedRecursive=\"true\"><__Properties>"
+                       "<scratch type=\"int\">3</scratch></__Properties></_Node>");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->getProperty("scratch"), QVariant(7));
+    EXPECT_FALSE(loaded->isLocked());
+}
+
+TEST_F(PersistenceTest, LoadFailuresAreReportedThroughTheParent)
+{
+    auto parent = catalogue.container("parent");
+    Reports reports(parent.data());
+
+    EXPECT_FALSE(load("<Unknown/>", parent));
+    EXPECT_FALSE(load("<_Node><unclosed></_Node>", parent));
+    QString const missing = path("missing.xml");
+    EXPECT_FALSE(BaseObject::internaliseFile(catalogue.library(), missing, parent));
+    EXPECT_FALSE(BaseObject::internaliseFile(catalogue.library(), dir.path(), parent));
+    EXPECT_FALSE(load("", parent));
+
+    ASSERT_EQ(reports.list.size(), 5);
+    EXPECT_EQ(reports.list.at(0),
+              "<h1>Unable to load object</h1><p><b>Reason: </b>Unknown type<br><b>Type: </b>Unknown<br></p>");
+    EXPECT_TRUE(reports.list.at(1).startsWith("<h1>Unable to load XML document</h1><p><b>Error: </b>"));
+    EXPECT_TRUE(reports.list.at(1).contains("<br><b>Line: </b>1<br><b>Column: </b>"));
+    EXPECT_EQ(reports.list.at(2), "<h1>Unable to open file</h1><p><b>Path: </b>" + missing + "</p>");
+    EXPECT_TRUE(reports.list.at(4).startsWith("<h1>Unable to load XML document</h1>"));
+
+    // Without a parent the load still gives null.
+    EXPECT_FALSE(load("<Unknown/>"));
+}
+
+TEST_F(PersistenceTest, ALoadedObjectHasNoParentAndTakesTheParentsTarget)
+{
+    auto root = catalogue.root();
+    root->pushTarget("Debug");
+    auto loaded = load("<_Node><__Properties><count target=\"Debug\" type=\"int\">4</count></__Properties></_Node>", root);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->getParent());
+    EXPECT_EQ(loaded->getProperty("count"), QVariant(4));
+}
+
+TEST_F(PersistenceTest, AFailedWriteReportsFalseAndKeepsTheOldFile)
+{
+    auto node = catalogue.node("small");
+    QString const file = path("kept.xml");
+    ASSERT_TRUE(node->externaliseFile(file));
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray const before = in.readAll();
+    in.close();
+
+    EXPECT_FALSE(node->externaliseFile(path("no/such/folder/file.xml")));
+
+    // A tree too large for the allowed file size: the write fails midway.
+    auto big = catalogue.container("big");
+    for (int i = 0; i < 200; ++i)
+        big->add(catalogue.node(QString::number(i)));
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit limited = old;
+    limited.rlim_cur = 4096;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool const written = big->externaliseFile(file);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(PersistenceTest, NamedExternaliseMarksTheUndoStackClean)
+{
+    auto holder = catalogue.create("_Undo").dynamicCast<UndoContainer>();
+    holder->stack.push(new QUndoCommand("edit"));
+    EXPECT_FALSE(holder->stack.isClean());
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    holder->externalise(QStringLiteral("ignored"), writer);
+    EXPECT_TRUE(holder->stack.isClean());
+}
+
+} // namespace

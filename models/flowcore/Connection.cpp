@@ -1,0 +1,228 @@
+#include "Connection.h"
+
+#include "ConnectionTypeReg.h"
+#include "LogicDocument.h"
+
+#include <MetaLibrary.h>
+#include <MetaObject.h>
+#include <MetaProperty.h>
+
+#include <QIcon>
+#include <QMetaEnum>
+
+namespace {
+
+#define SAME_VALUE(name) \
+    static_assert(int(Connection::name) == int(ConnectionTypeReg::name), "wire kinds differ: " #name)
+SAME_VALUE(InvalidConnection);
+SAME_VALUE(SignalSlot);
+SAME_VALUE(SlotSlot);
+SAME_VALUE(OutputInput);
+SAME_VALUE(InputInput);
+SAME_VALUE(VariableInput);
+SAME_VALUE(WriterVariable);
+SAME_VALUE(OutputVariable);
+SAME_VALUE(InputVariable);
+SAME_VALUE(VariableVariable);
+#undef SAME_VALUE
+
+const QString kConnectionType = QStringLiteral("connectionType");
+const QString kSourceObject = QStringLiteral("sourceObject");
+const QString kSourceConnector = QStringLiteral("sourceConnector");
+const QString kTargetObject = QStringLiteral("targetObject");
+const QString kTargetConnector = QStringLiteral("targetConnector");
+
+QMetaEnum connectionTypeEnum()
+{
+    return QMetaEnum::fromType<ConnectionTypeReg::ConnectionType>();
+}
+
+// Rows: source kind; columns: target kind (None, Slot, Signal, Input,
+// Output, Variable, Writer).
+constexpr int kInterfaceCount = 7;
+const Connection::ConnectionType kWireKinds[kInterfaceCount][kInterfaceCount] = {
+    // None
+    {Connection::InvalidConnection, Connection::SignalSlot, Connection::InvalidConnection, Connection::OutputInput,
+     Connection::InvalidConnection, Connection::WriterVariable, Connection::InvalidConnection},
+    // Slot
+    {Connection::SlotSlot, Connection::SlotSlot, Connection::InvalidConnection, Connection::InvalidConnection,
+     Connection::InvalidConnection, Connection::InvalidConnection, Connection::InvalidConnection},
+    // Signal
+    {Connection::SignalSlot, Connection::SignalSlot, Connection::InvalidConnection, Connection::InvalidConnection,
+     Connection::InvalidConnection, Connection::InvalidConnection, Connection::InvalidConnection},
+    // Input
+    {Connection::InputInput, Connection::InvalidConnection, Connection::InvalidConnection, Connection::InputInput,
+     Connection::InvalidConnection, Connection::InputVariable, Connection::InvalidConnection},
+    // Output
+    {Connection::OutputInput, Connection::InvalidConnection, Connection::InvalidConnection, Connection::OutputInput,
+     Connection::InvalidConnection, Connection::OutputVariable, Connection::InvalidConnection},
+    // Variable
+    {Connection::VariableInput, Connection::InvalidConnection, Connection::InvalidConnection,
+     Connection::VariableInput, Connection::InvalidConnection, Connection::VariableVariable,
+     Connection::InvalidConnection},
+    // Writer
+    {Connection::WriterVariable, Connection::InvalidConnection, Connection::InvalidConnection,
+     Connection::InvalidConnection, Connection::InvalidConnection, Connection::WriterVariable,
+     Connection::InvalidConnection},
+};
+
+bool isInterface(int type)
+{
+    return type >= 0 && type < kInterfaceCount;
+}
+
+MetaProperty& addProperty(MetaObject& meta, const QString& name, const QString& displayName,
+                          MetaProperty::PropertyRole role, bool hidden)
+{
+    MetaProperty& p = meta.properties[name];
+    p.displayName = displayName;
+    p.type = QStringLiteral("char *");
+    p.role = role;
+    p.hidden = hidden;
+    p.readOnly = true;
+    p.attribute = true;
+    return p;
+}
+
+} // namespace
+
+Connection::Connection(const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
+    : BaseObject(library, typeName, superTypeName)
+{
+}
+
+Connection::Connection(const Connection& other) = default;
+
+Connection& Connection::operator=(const Connection& other) = default;
+
+Connection::~Connection() = default;
+
+Connection::ConnectionType Connection::getConnectionType() const
+{
+    const QByteArray key = getProperty(kConnectionType).toString().toLatin1();
+    if (key.isEmpty())
+        return ConnectionType(-1);
+    bool ok = false;
+    const int value = connectionTypeEnum().keyToValue(key.constData(), &ok);
+    return ok ? ConnectionType(value) : ConnectionType(-1);
+}
+
+void Connection::setConnectionType(ConnectionType type)
+{
+    const char* key = connectionTypeEnum().valueToKey(int(type));
+    setProperty(kConnectionType, key ? QString::fromLatin1(key) : QString());
+}
+
+QUuid Connection::getSourceObject() const
+{
+    return getProperty(kSourceObject).toUuid();
+}
+
+QUuid Connection::getTargetObject() const
+{
+    return getProperty(kTargetObject).toUuid();
+}
+
+void Connection::setSourceObject(const QUuid& uuid)
+{
+    setProperty(kSourceObject, QVariant::fromValue(uuid));
+}
+
+void Connection::setTargetObject(const QUuid& uuid)
+{
+    setProperty(kTargetObject, QVariant::fromValue(uuid));
+}
+
+QString Connection::getSourceConnector() const
+{
+    return getProperty(kSourceConnector).toString();
+}
+
+QString Connection::getTargetConnector() const
+{
+    return getProperty(kTargetConnector).toString();
+}
+
+void Connection::setSourceConnector(const QString& name)
+{
+    setProperty(kSourceConnector, name);
+}
+
+void Connection::setTargetConnector(const QString& name)
+{
+    setProperty(kTargetConnector, name);
+}
+
+Connection::ConnectionType Connection::getConnectionFromInterface(InterfaceType source, InterfaceType target)
+{
+    if (!isInterface(source) || !isInterface(target))
+        return InvalidConnection;
+    return kWireKinds[source][target];
+}
+
+Connection::ConnectionType Connection::getConnectionFromInterface(InterfaceType a, InterfaceType b, bool aIsSource)
+{
+    return aIsSource ? getConnectionFromInterface(a, b) : getConnectionFromInterface(b, a);
+}
+
+Connection::ConnectionType Connection::getConnectionFromInterface(InterfaceType type, bool isSource)
+{
+    return isSource ? getConnectionFromInterface(type, InterfaceNone) : getConnectionFromInterface(InterfaceNone, type);
+}
+
+Connection::ConnectionType Connection::getStyle(ConnectionType type)
+{
+    switch (type) {
+    case SignalSlot:
+    case SlotSlot:
+        return SignalSlot;
+    case OutputInput:
+    case InputInput:
+    case VariableInput:
+        return OutputInput;
+    case WriterVariable:
+        return WriterVariable;
+    case OutputVariable:
+    case InputVariable:
+    case VariableVariable:
+        return OutputVariable;
+    default:
+        return InvalidConnection;
+    }
+}
+
+bool Connection::isMajorRight(InterfaceType type)
+{
+    return type == InterfaceSignal || type == InterfaceOutput || type == InterfaceWriter;
+}
+
+void Connection::registerMetaObjects(MetaLibrary* library)
+{
+    const QString name = QStringLiteral("_Connection");
+    if (library->get(name))
+        return;
+    auto meta = QSharedPointer<MetaObject>::create();
+    meta->displayName = QStringLiteral("Connection");
+    meta->icon = QIcon(QStringLiteral(":/icons/arrow.png"));
+    addProperty(*meta, kConnectionType, QStringLiteral("Connection Type"), MetaProperty::RoleNone, false);
+    addProperty(*meta, kSourceObject, QStringLiteral("Source Object"), MetaProperty::RoleUuid, true);
+    addProperty(*meta, kSourceConnector, QStringLiteral("Source Connector"), MetaProperty::RoleNone, false);
+    addProperty(*meta, kTargetObject, QStringLiteral("Target Object"), MetaProperty::RoleUuid, true);
+    addProperty(*meta, kTargetConnector, QStringLiteral("Target Connector"), MetaProperty::RoleNone, false);
+    meta->factory = [](const MetaLibrary* lib, const QString& typeName, const QString& superTypeName) {
+        return (new Connection(lib, typeName, superTypeName))->getSharedPointer();
+    };
+    library->add(name, name, meta);
+}
+
+void Connection::listUuidPropertyValues(const QString& /*name*/, std::function<void(QSharedPointer<BaseObject>)> fn)
+{
+    // A connection sits in the connection container of its document; the
+    // nodes it may join are those of the nearest logic document above it.
+    for (QSharedPointer<BaseObject> p = getParent(); p; p = p->getParent()) {
+        if (auto document = p.dynamicCast<LogicDocument>()) {
+            document->iterateNodes(fn);
+            return;
+        }
+    }
+}

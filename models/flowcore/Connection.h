@@ -1,0 +1,79 @@
+#pragma once
+
+#include "flowcore_export.h"
+
+#include <BaseObject.h>
+
+#include <QUuid>
+
+class MetaLibrary;
+
+// One wire of a logic graph: joins a named connector of a source node to a
+// named connector of a target node. Its whole state lies in five
+// properties, so it saves, loads and copies like any other object.
+class FLOWCORE_EXPORT Connection : public BaseObject
+{
+public:
+    // Kind of a connector on a node.
+    enum InterfaceType {
+        InterfaceNone = 0,
+        InterfaceSlot = 1,
+        InterfaceSignal = 2,
+        InterfaceInput = 3,
+        InterfaceOutput = 4,
+        InterfaceVariable = 5,
+        InterfaceWriter = 6,
+    };
+
+    // Kind of a wire; the same values as ConnectionTypeReg::ConnectionType.
+    enum ConnectionType {
+        InvalidConnection = 0,
+        SignalSlot = 1,
+        SlotSlot = 2,
+        OutputInput = 3,
+        InputInput = 4,
+        VariableInput = 5,
+        WriterVariable = 6,
+        OutputVariable = 7,
+        InputVariable = 8,
+        VariableVariable = 9,
+    };
+
+    Connection(const MetaLibrary* library, const QString& typeName, const QString& superTypeName);
+    Connection(const Connection& other);
+    Connection& operator=(const Connection& other);
+    ~Connection() override;
+
+    // -1 when the stored text is no key name.
+    ConnectionType getConnectionType() const;
+    void setConnectionType(ConnectionType type);
+
+    QUuid getSourceObject() const;
+    QUuid getTargetObject() const;
+    void setSourceObject(const QUuid& uuid);
+    void setTargetObject(const QUuid& uuid);
+
+    QString getSourceConnector() const;
+    QString getTargetConnector() const;
+    void setSourceConnector(const QString& name);
+    void setTargetConnector(const QString& name);
+
+    // The wire kind that joins a source connector to a target connector;
+    // InterfaceNone stands for an end not known yet.
+    static ConnectionType getConnectionFromInterface(InterfaceType source, InterfaceType target);
+    // As above with the ends given in either order: `aIsSource` tells which.
+    static ConnectionType getConnectionFromInterface(InterfaceType a, InterfaceType b, bool aIsSource);
+    // The wire kind implied by one connector whose other end is unknown.
+    static ConnectionType getConnectionFromInterface(InterfaceType type, bool isSource);
+
+    // Drawing style group of a wire kind.
+    static ConnectionType getStyle(ConnectionType type);
+    // Connectors drawn on the right side of a node.
+    static bool isMajorRight(InterfaceType type);
+
+    static void registerMetaObjects(MetaLibrary* library);
+
+    // Candidates for the node references: the nodes of the logic document
+    // the connection belongs to.
+    void listUuidPropertyValues(const QString& name, std::function<void(QSharedPointer<BaseObject>)> fn) override;
+};

@@ -1,0 +1,140 @@
+#include "FlowcoreTestSupport.h"
+
+#include <ConnectionTypeReg.h>
+#include <MetaObject.h>
+
+#include <QMetaEnum>
+
+#include <gtest/gtest.h>
+
+using C = Connection;
+
+TEST(Connection, WireKindOfEveryConnectorPair)
+{
+    // Rows: source kind; columns: target kind, both in InterfaceType order.
+    const C::ConnectionType expected[7][7] = {
+        {C::InvalidConnection, C::SignalSlot, C::InvalidConnection, C::OutputInput, C::InvalidConnection,
+         C::WriterVariable, C::InvalidConnection},
+        {C::SlotSlot, C::SlotSlot, C::InvalidConnection, C::InvalidConnection, C::InvalidConnection,
+         C::InvalidConnection, C::InvalidConnection},
+        {C::SignalSlot, C::SignalSlot, C::InvalidConnection, C::InvalidConnection, C::InvalidConnection,
+         C::InvalidConnection, C::InvalidConnection},
+        {C::InputInput, C::InvalidConnection, C::InvalidConnection, C::InputInput, C::InvalidConnection,
+         C::InputVariable, C::InvalidConnection},
+        {C::OutputInput, C::InvalidConnection, C::InvalidConnection, C::OutputInput, C::InvalidConnection,
+         C::OutputVariable, C::InvalidConnection},
+        {C::VariableInput, C::InvalidConnection, C::InvalidConnection, C::VariableInput, C::InvalidConnection,
+         C::VariableVariable, C::InvalidConnection},
+        {C::WriterVariable, C::InvalidConnection, C::InvalidConnection, C::InvalidConnection, C::InvalidConnection,
+         C::WriterVariable, C::InvalidConnection},
+    };
+    for (int s = 0; s < 7; ++s) {
+        for (int t = 0; t < 7; ++t) {
+            const auto source = C::InterfaceType(s);
+            const auto target = C::InterfaceType(t);
+            SCOPED_TRACE(testing::Message() << "source " << s << ", target " << t);
+            EXPECT_EQ(C::getConnectionFromInterface(source, target), expected[s][t]);
+            EXPECT_EQ(C::getConnectionFromInterface(source, target, true), expected[s][t]);
+            EXPECT_EQ(C::getConnectionFromInterface(target, source, false), expected[s][t]);
+        }
+        // One end not known yet.
+        EXPECT_EQ(C::getConnectionFromInterface(C::InterfaceType(s), true), expected[s][0]);
+        EXPECT_EQ(C::getConnectionFromInterface(C::InterfaceType(s), false), expected[0][s]);
+    }
+    EXPECT_EQ(C::getConnectionFromInterface(C::InterfaceType(7), C::InterfaceSlot), C::InvalidConnection);
+    EXPECT_EQ(C::getConnectionFromInterface(C::InterfaceSignal, C::InterfaceType(-1)), C::InvalidConnection);
+}
+
+TEST(Connection, StyleGroupsKeyNamesAndSides)
+{
+    struct Row {
+        C::ConnectionType type;
+        const char* key;
+        C::ConnectionType style;
+    };
+    const Row rows[] = {
+        {C::InvalidConnection, "InvalidConnection", C::InvalidConnection},
+        {C::SignalSlot, "SignalSlot", C::SignalSlot},
+        {C::SlotSlot, "SlotSlot", C::SignalSlot},
+        {C::OutputInput, "OutputInput", C::OutputInput},
+        {C::InputInput, "InputInput", C::OutputInput},
+        {C::VariableInput, "VariableInput", C::OutputInput},
+        {C::WriterVariable, "WriterVariable", C::WriterVariable},
+        {C::OutputVariable, "OutputVariable", C::OutputVariable},
+        {C::InputVariable, "InputVariable", C::OutputVariable},
+        {C::VariableVariable, "VariableVariable", C::OutputVariable},
+    };
+    const QMetaEnum registered = QMetaEnum::fromType<ConnectionTypeReg::ConnectionType>();
+    EXPECT_STREQ(registered.name(), "ConnectionType");
+    EXPECT_FALSE(registered.isFlag());
+    EXPECT_EQ(registered.keyCount(), 10);
+    for (const Row& row : rows) {
+        EXPECT_EQ(C::getStyle(row.type), row.style) << row.key;
+        EXPECT_STREQ(registered.valueToKey(row.type), row.key);
+    }
+    EXPECT_EQ(C::getStyle(C::ConnectionType(10)), C::InvalidConnection);
+
+    for (int i = 0; i < 7; ++i) {
+        const auto type = C::InterfaceType(i);
+        const bool right = type == C::InterfaceSignal || type == C::InterfaceOutput || type == C::InterfaceWriter;
+        EXPECT_EQ(C::isMajorRight(type), right) << i;
+    }
+}
+
+TEST(Connection, StoresItsStateInProperties)
+{
+    FlowcoreCatalogue catalogue;
+    auto wire = catalogue.library()->createObject("_Connection").dynamicCast<Connection>();
+    ASSERT_TRUE(wire);
+    EXPECT_EQ(wire->getConnectionType(), C::ConnectionType(-1));
+
+    wire->setConnectionType(C::OutputVariable);
+    EXPECT_EQ(wire->getProperty("connectionType"), QVariant("OutputVariable"));
+    EXPECT_EQ(wire->getConnectionType(), C::OutputVariable);
+
+    wire->setProperty("connectionType", "OutputVarable");
+    EXPECT_EQ(wire->getConnectionType(), C::ConnectionType(-1));
+
+    // Loaded wires hold their ends as text.
+    const QUuid uuid = QUuid::createUuid();
+    wire->setProperty("sourceObject", uuid.toString());
+    EXPECT_EQ(wire->getSourceObject(), uuid);
+    wire->setProperty("targetObject", "not a uuid");
+    EXPECT_TRUE(wire->getTargetObject().isNull());
+    wire->setTargetObject(uuid);
+    EXPECT_EQ(wire->getProperty("targetObject").userType(), qMetaTypeId<QUuid>());
+}
+
+TEST(Connection, DescriptionAndRegistration)
+{
+    FlowcoreCatalogue catalogue;
+    auto meta = catalogue.library()->get("_Connection");
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->displayName, "Connection");
+    EXPECT_EQ(meta->properties.keys().mid(4),
+              QStringList({"connectionType", "sourceObject", "sourceConnector", "targetObject", "targetConnector"}));
+    for (const char* name : {"connectionType", "sourceObject", "sourceConnector", "targetObject", "targetConnector"}) {
+        const MetaProperty p = meta->properties.value(name);
+        EXPECT_TRUE(p.readOnly && p.attribute) << name;
+        EXPECT_EQ(p.hidden, p.role == MetaProperty::RoleUuid) << name;
+        EXPECT_FALSE(p.defaultValue.isValid()) << name;
+    }
+    EXPECT_EQ(meta->properties.value("targetObject").role, int(MetaProperty::RoleUuid));
+
+    Connection::registerMetaObjects(catalogue.library());
+    EXPECT_EQ(catalogue.library()->get("_Connection"), meta);
+}
+
+TEST(Connection, CandidateEndsAreTheNodesOfItsDocument)
+{
+    FlowcoreCatalogue catalogue;
+    auto document = catalogue.newActorDocument();
+    auto input = addNode(document->getNodeContainer(), "_LogicBlockInput", "in");
+    auto timer = addNode(document->findChildByType("_ActorContainer").dynamicCast<ContainerObject>(), "TestTimer",
+                         "timer");
+    auto wire = addWire(document, input, "value", timer, "Start", C::SignalSlot);
+
+    QList<QSharedPointer<BaseObject>> candidates;
+    wire->listUuidPropertyValues("targetObject", [&](QSharedPointer<BaseObject> o) { candidates.append(o); });
+    EXPECT_EQ(candidates, QList<QSharedPointer<BaseObject>>({input, timer}));
+}

@@ -1,0 +1,182 @@
+#include "FlowcoreTestSupport.h"
+
+#include <MetaObject.h>
+#include <UuidLookup.h>
+
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList visitNames(const QSharedPointer<LogicDocument>& document)
+{
+    QStringList names;
+    document->iterateNodes([&](QSharedPointer<BaseObject> node) { names.append(node->getName()); });
+    return names;
+}
+
+QSharedPointer<ContainerObject> actorContainer(const QSharedPointer<LogicDocument>& document)
+{
+    return document->findChildByType("_ActorContainer").dynamicCast<ContainerObject>();
+}
+
+} // namespace
+
+TEST(LogicDocument, RegistrationInTheDesignersOrderAndOnlyOnce)
+{
+    MetaLibrary library;
+    QStringList announced;
+    QObject::connect(&library, &MetaLibrary::metaObjectChanged,
+                     [&](const QString& name, QSharedPointer<const MetaObject>) { announced.append(name); });
+    LogicDocument::registerMetaObjects(&library);
+    ActorDocument::registerMetaObjects(&library);
+    EXPECT_EQ(announced,
+              QStringList({"_Connection", "_LogicDocument", "_NodeContainer", "_ConnectionContainer",
+                           "_LogicBlockInput", "_LogicBlockOutput", "_LogicBlockSlot", "_LogicBlockSignal",
+                           "_LogicPropertyAccess", "_LogicBlockVariable", "_LogicBlockWriter", "_LogicVariableWriter",
+                           "_LogicIncludeHeader", "_LogicOperatorsUnary", "_LogicOperatorUnary",
+                           "_LogicOperatorsBinary", "_LogicOperatorBinary", "_LogicOperatorTernary", "_LogicCondition",
+                           "_LogicConditionBinary", "_LogicSwitch", "_LogicSwitchSelect", "_LogicSequence",
+                           "_LogicWatcher", "_ActorDocument", "_ActorContainer"}));
+
+    announced.clear();
+    LogicDocument::registerMetaObjects(&library);
+    ActorDocument::registerMetaObjects(&library);
+    EXPECT_TRUE(announced.isEmpty());
+
+    auto logic = library.get("_LogicDocument");
+    auto actor = library.get("_ActorDocument");
+    EXPECT_EQ(actor->displayName, "Logic");
+    EXPECT_EQ(actor->properties.keys(), logic->properties.keys());
+    EXPECT_TRUE(library.createObject("_ActorDocument").dynamicCast<ActorDocument>());
+    EXPECT_EQ(library.get("_NodeContainer")->displayName, "Nodes");
+    EXPECT_EQ(library.get("_ActorContainer")->displayName, "Actors");
+}
+
+TEST(LogicDocument, DocumentTypeDescription)
+{
+    FlowcoreCatalogue catalogue;
+    auto meta = catalogue.library()->get("_LogicDocument");
+    EXPECT_EQ(meta->properties.keys(),
+              QStringList({"_uuid", "_name", "_locked", "_lockedRecursive", "simulation", "displayName", "comment",
+                           "category", "defaultSignal", "icon", "_version", "_revision", "_upgrade", "_future"}));
+    // Run-time flags and the name never reach the file.
+    for (const char* name : {"_name", "simulation", "_upgrade", "_future"})
+        EXPECT_TRUE(meta->properties.value(name).internal && meta->properties.value(name).hidden) << name;
+    for (const char* name : {"displayName", "comment", "category", "_version", "_revision"})
+        EXPECT_FALSE(meta->properties.value(name).internal) << name;
+    EXPECT_EQ(meta->properties.value("_revision").role, int(MetaProperty::RoleRevision));
+    EXPECT_EQ(meta->properties.value("_revision").defaultValue, QVariant(0));
+    EXPECT_EQ(meta->properties.value("category").role, int(MetaProperty::RoleCategory));
+    EXPECT_TRUE(meta->properties.value("category").waitFinished);
+    EXPECT_TRUE(meta->properties.value("_version").readOnly);
+}
+
+TEST(LogicDocument, NewDocumentIsCurrentAndComplete)
+{
+    FlowcoreCatalogue catalogue;
+    for (const char* type : {"_LogicDocument", "_ActorDocument"}) {
+        SCOPED_TRACE(type);
+        auto document = catalogue.newDocument(type);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->getProperty("_version"), QVariant(40001));
+        EXPECT_FALSE(document->getProperty("_upgrade").toBool());
+        EXPECT_FALSE(document->isNewerVersion());
+        EXPECT_TRUE(document->findChildByType("_NodeContainer").dynamicCast<ContainerObject>());
+        EXPECT_TRUE(document->findChildByType("_ConnectionContainer").dynamicCast<ContainerObject>());
+        EXPECT_EQ(document->getChildren().size(), QString(type) == "_ActorDocument" ? 3 : 2);
+        EXPECT_EQ(document->getNodeContainer(), document->getNodeContainer());
+        ASSERT_NE(document->getUuidLookup(), nullptr);
+    }
+}
+
+TEST(LogicDocument, UuidLookupFollowsTheTreeAndSurvivesReconnection)
+{
+    FlowcoreCatalogue catalogue;
+    auto document = catalogue.newDocument();
+    auto first = addNode(document->getNodeContainer(), "_LogicSequence", "first");
+    EXPECT_EQ(document->getUuidLookup()->get(first->getUuid()), first);
+
+    document->disconnectSignals();
+    auto second = addNode(document->getNodeContainer(), "_LogicSequence", "second");
+    EXPECT_EQ(document->getUuidLookup()->get(first->getUuid()), first);
+    EXPECT_EQ(document->getUuidLookup()->get(second->getUuid()), second);
+    second->removeFromParent();
+    EXPECT_FALSE(document->getUuidLookup()->get(second->getUuid()));
+}
+
+TEST(LogicDocument, NodesAreOrderedTopToBottom)
+{
+    FlowcoreCatalogue catalogue;
+    auto document = catalogue.newDocument();
+    auto nodes = document->getNodeContainer();
+    addNode(nodes, "_LogicSequence", "b", 10);
+    addNode(nodes, "_LogicSequence", "low", 300);
+    addNode(nodes, "_LogicSequence", "A", 10);
+    addNode(nodes, "_LogicSequence", "negative", -5);
+    EXPECT_EQ(visitNames(document), QStringList({"negative", "A", "b", "low"}));
+}
+
+TEST(LogicDocument, ActorDocumentsVisitLogicNodesBeforeActors)
+{
+    FlowcoreCatalogue catalogue;
+    auto document = catalogue.newActorDocument();
+    auto timer = addNode(actorContainer(document), "TestTimer", "timer", -100);
+    addNode(timer.dynamicCast<ContainerObject>(), "_LogicSequence", "inside timer");
+    addNode(document->getNodeContainer(), "_LogicSequence", "node", 50);
+    EXPECT_EQ(visitNames(document), QStringList({"node", "timer", "inside timer"}));
+}
+
+TEST(LogicDocument, ActorsInTheNodeGraphMoveToTheActorContainer)
+{
+    FlowcoreCatalogue catalogue;
+    auto document = catalogue.newActorDocument();
+    auto timer = addNode(document->getNodeContainer(), "TestTimer", "timer");
+    auto tick = addNode(document->getNodeContainer(), "TestTick", "tick");
+    auto sequence = addNode(document->getNodeContainer(), "_LogicSequence", "sequence");
+    document->validate();
+    for (const auto& actor : {timer, tick}) {
+        EXPECT_EQ(actor->getParent(), actorContainer(document));
+        EXPECT_EQ(actor->getProperty("_active"), QVariant(false));
+    }
+    EXPECT_EQ(sequence->getParent(), document->getNodeContainer());
+}
+
+TEST(LogicDocument, IterateConnectionsVisitsEachWireOfANodeOnce)
+{
+    FlowcoreCatalogue catalogue;
+    auto document = catalogue.newDocument();
+    auto nodes = document->getNodeContainer();
+    auto a = addNode(nodes, "_LogicSequence", "a");
+    auto b = addNode(nodes, "_LogicBlockSlot", "b");
+    auto lonely = addNode(nodes, "_LogicSequence", "lonely");
+    auto ab = addWire(document, b, "signal", a, "call", Connection::SignalSlot);
+    auto self = addWire(document, a, "call", a, "call", Connection::SlotSlot);
+
+    auto wiresOf = [&](const QSharedPointer<BaseObject>& node) {
+        QList<QSharedPointer<Connection>> wires;
+        document->iterateConnections(node, [&](QSharedPointer<Connection> c) { wires.append(c); });
+        return wires;
+    };
+    EXPECT_EQ(wiresOf(lonely).size(), 0);
+    EXPECT_EQ(wiresOf(b), QList<QSharedPointer<Connection>>({ab}));
+    const auto ofA = wiresOf(a);
+    EXPECT_EQ(ofA.size(), 2);
+    EXPECT_TRUE(ofA.contains(ab) && ofA.contains(self));
+}
+
+TEST(LogicDocument, AnImpostorContainerIsPassedOverOnce)
+{
+    FlowcoreCatalogue catalogue;
+    auto document = catalogue.newDocument();
+    document->getNodeContainer()->removeFromParent();
+    auto impostor = (new BaseObject(catalogue.library(), "_NodeContainer", QString()))->getSharedPointer();
+    impostor->setName("A impostor"); // sorts before the real one
+    document->add(impostor);
+
+    auto nodes = document->getNodeContainer();
+    ASSERT_TRUE(nodes);
+    EXPECT_NE(nodes.staticCast<BaseObject>(), impostor);
+    EXPECT_EQ(document->getNodeContainer(), nodes);
+    EXPECT_EQ(document->getChildren().size(), 3);
+}

@@ -1,0 +1,5 @@
+#include "MetaApplicationObject.h"
+
+MetaApplicationObject::MetaApplicationObject() = default;
+
+MetaApplicationObject::~MetaApplicationObject() = default;
