@@ -63,7 +63,7 @@ const std::vector<Case>& cases()
         {"list swap", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_LIST_START, 0x02102030, 0, CMD_LIST_SWAP}; }},
         {"interrupt without a wait",
          [](FirmwareRig& rig) {
-             rig.host.memory().hostWrite32(rig.host.map().REG_INTERRUPT_ENABLE, 1);
+             rig.write32(rig.map().REG_INTERRUPT_ENABLE, 1);
              return std::vector<uint32_t>{CMD_INTERRUPT, 0, CMD_STOP};
          }},
         {"text in the ROM fonts",
@@ -137,7 +137,7 @@ const std::vector<Case>& cases()
         {"register read",
          [](FirmwareRig& rig) {
              rig.poke(0x2000, pattern(8, 9));
-             const uint32_t clock = rig.host.map().REG_SYSTEM_CLOCK_HZ;
+             const uint32_t clock = rig.map().REG_SYSTEM_CLOCK_HZ;
              return std::vector<uint32_t>{CMD_REG_READ, clock, 0, CMD_REG_READ, 0x2001, 0xDEADBEEF};
          }},
         {"memory write",
@@ -202,9 +202,9 @@ const std::vector<Case>& cases()
         {"fonts from RAM, the ROM and reset",
          [](FirmwareRig& rig) {
              // A font block in RAM_G whose glyphs are those of ROM font 20.
-             const uint32_t table = rig.host.memory().load32(rig.host.map().ROM_FONT_TABLE_ADDRESS);
+             const uint32_t table = rig.load32(rig.map().ROM_FONT_TABLE_ADDRESS);
              std::vector<uint8_t> block(148);
-             std::memcpy(block.data(), rig.host.memory().ram() + table + 4 * 148, 148);
+             std::memcpy(block.data(), rig.target->ram() + table + 4 * 148, 148);
              rig.poke(0x8000, block);
              std::vector<uint32_t> b = {CMD_LIST_START, CMD_FONT_SET, 5, 0x8000};
              text(b, 10, 10, 5, 0, "RAM font");
@@ -247,11 +247,28 @@ TEST(FirmwareCommands, EveryCommandMatchesTheModel)
 {
     for (const Case& c : cases()) {
         for (int mode : kModes) {
-            SCOPED_TRACE(std::string(c.name) + ", mode 0x" + std::to_string(mode));
+            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
             FirmwareRig rig(mode);
             const std::vector<uint32_t> batch = c.batch(rig);
             rig.run(batch);
             rig.expectSame(c.name);
+        }
+    }
+}
+
+// The same table on the coprocessor thread of running emulators, one per
+// generation, batch after batch (a fault is followed by a reset).
+TEST(FirmwareCommands, EveryCommandMatchesTheModelOnTheEmulatorsThread)
+{
+    for (int mode : kModes) {
+        FirmwareRig rig(mode, FirmwareRig::On::Emulator);
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
+            const std::vector<uint32_t> batch = c.batch(rig);
+            rig.run(batch);
+            rig.expectSame(c.name);
+            if (rig.model.faulted())
+                rig.reset();
         }
     }
 }
@@ -280,7 +297,7 @@ TEST(FirmwareCommands, TextNumberAndMatrixWordsAsWorkedOut)
         EXPECT_EQ(std::vector<uint32_t>(rig.expected.begin() + 4, rig.expected.begin() + 10),
                   (std::vector<uint32_t>{0, 0xFFFF0000, 0, 0x10000, 0, 0}));
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(rig.host.ringWord(rig.first + 16 + 4 * i), rig.expected[4 + i]);
+            EXPECT_EQ(rig.ringWord(rig.first + 16 + 4 * i), rig.expected[4 + i]);
         const bool third = rig.generation() == Generation::Third;
         const std::vector<uint32_t> apply = third
             ? std::vector<uint32_t>{0x15020000, 0x16028000, 0x17000000, 0x18038000, 0x19020000, 0x1A000000}
@@ -289,7 +306,7 @@ TEST(FirmwareCommands, TextNumberAndMatrixWordsAsWorkedOut)
         // The CRC-32 check value.
         rig.poke(0x100, {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
         rig.run({CMD_MEM_CRC, 0x100, 9, 0});
-        EXPECT_EQ(rig.host.ringWord(rig.first + 12), 0xCBF43926u);
+        EXPECT_EQ(rig.ringWord(rig.first + 12), 0xCBF43926u);
     }
 }
 
@@ -299,8 +316,8 @@ TEST(FirmwareCommands, RotationFollowsTheSine)
     for (uint32_t angle = 0; angle < 0x10000; angle += 0x0A3D) {
         rig.run({CMD_MATRIX_IDENTITY, CMD_MATRIX_ROTATE, angle, CMD_MATRIX_GET, 0, 0, 0, 0, 0, 0});
         const double radians = angle * 2 * M_PI / 65536;
-        const auto a = static_cast<int32_t>(rig.host.ringWord(rig.first + 16));
-        const auto d = static_cast<int32_t>(rig.host.ringWord(rig.first + 28));
+        const auto a = static_cast<int32_t>(rig.ringWord(rig.first + 16));
+        const auto d = static_cast<int32_t>(rig.ringWord(rig.first + 28));
         EXPECT_NEAR(a, std::cos(radians) * 65536, 2.0) << angle;
         EXPECT_NEAR(d, std::sin(radians) * 65536, 2.0) << angle;
     }
@@ -316,18 +333,18 @@ TEST(FirmwareCommands, LoadedImageShowsThePicture)
             TestJpegEncoder::Options o = jpegOptions(layout);
             o.quality = 95;
             rig.run(imageBatch(0x1000, 0, 40, 30, o));
-            ASSERT_TRUE(rig.host.idle());
+            ASSERT_EQ(rig.readOffset(), rig.writeOffset());
             EXPECT_EQ(rig.listWords(), (std::vector<uint32_t>{0x01001000, 0x07380000u | 80u << 9 | 30u, 0x28000000,
                                                                0x08000000u | 40u << 9 | 30u, 0x29000000}));
             const size_t props = rig.expected.size() - 6;
-            EXPECT_EQ(rig.host.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 1)), 0x1000u);
-            EXPECT_EQ(rig.host.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 2)), 40u);
-            EXPECT_EQ(rig.host.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 3)), 30u);
-            EXPECT_EQ(rig.host.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 5)), 0x1000u + 40 * 30 * 2);
+            EXPECT_EQ(rig.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 1)), 0x1000u);
+            EXPECT_EQ(rig.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 2)), 40u);
+            EXPECT_EQ(rig.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 3)), 30u);
+            EXPECT_EQ(rig.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 5)), 0x1000u + 40 * 30 * 2);
             double error = 0;
             for (int y = 0; y < 30; ++y) {
                 for (int x = 0; x < 40; ++x) {
-                    const uint16_t p = rig.host.memory().load16(0x1000 + 2 * (y * 40 + x));
+                    const uint16_t p = static_cast<uint16_t>(rig.load32(0x1000 + 2 * (y * 40 + x)));
                     const uint32_t want = gradient(x, y);
                     int r = (want >> 16) & 0xFF, g = (want >> 8) & 0xFF, b = want & 0xFF;
                     if (layout == Layout::Grey)
@@ -348,7 +365,7 @@ TEST(FirmwareRing, BatchesWrapTheRingAndOutgrowIt)
         FirmwareRig rig(mode);
         // Move the offsets near the end of the ring, then a batch that wraps.
         rig.run(std::vector<uint32_t>(0x3F0, CMD_STOP));
-        ASSERT_EQ(rig.host.readOffset(), 0xFC0u);
+        ASSERT_EQ(rig.readOffset(), 0xFC0u);
         std::vector<uint32_t> b = {CMD_LIST_START, CMD_MEM_WRITE, 0x100, 40};
         for (uint32_t i = 0; i < 10; ++i)
             b.push_back(0x01010101u * i);
@@ -356,7 +373,7 @@ TEST(FirmwareRing, BatchesWrapTheRingAndOutgrowIt)
         b.insert(b.end(), {CMD_MEM_CRC, 0x100, 40, 0});
         rig.run(b);
         rig.expectSame("a batch across the end of the ring");
-        EXPECT_LT(rig.host.readOffset(), 0xFC0u);
+        EXPECT_LT(rig.readOffset(), 0xFC0u);
         // A memory write of 12 KB: the host writes as the firmware frees space.
         std::vector<uint8_t> data = pattern(12000, 5);
         std::vector<uint32_t> big = {CMD_MEM_WRITE, 0x2000, 12000};
@@ -365,7 +382,7 @@ TEST(FirmwareRing, BatchesWrapTheRingAndOutgrowIt)
         big.insert(big.end(), {CMD_MEM_CRC, 0x2000, 12000, 0});
         rig.run(big);
         rig.expectSame("a batch larger than the ring");
-        EXPECT_EQ(std::memcmp(rig.host.memory().ram() + 0x2000, data.data(), data.size()), 0);
+        EXPECT_EQ(std::memcmp(rig.target->ram() + 0x2000, data.data(), data.size()), 0);
     }
 }
 
@@ -380,25 +397,23 @@ TEST(FirmwareFaults, OverflowAndUnknownCommandsFaultAndAResetRecovers)
             fill.push_back(0x02000000u | static_cast<uint32_t>(i));
         rig.run(fill);
         rig.expectSame("a full list");
-        ASSERT_FALSE(rig.host.faulted());
+        ASSERT_FALSE(rig.faulted());
         rig.run({0x02ABCDEF});
         rig.expectSame("one word too many");
-        ASSERT_TRUE(rig.host.faulted());
-        EXPECT_EQ(rig.host.errorMessage(), "Display list overflow");
-        EXPECT_EQ(rig.host.readOffset(), 0xFFFu);
+        ASSERT_TRUE(rig.faulted());
+        EXPECT_EQ(rig.errorMessage(), "Display list overflow");
+        EXPECT_EQ(rig.readOffset(), 0xFFFu);
 
         // Nothing runs until the host resets the coprocessor.
-        const uint32_t list = rig.host.listOffset();
-        rig.host.memory().hostWrite32(rig.host.map().RAM_COMMAND, CMD_LIST_START);
-        rig.host.memory().hostWrite32(rig.host.map().REG_RING_WRITE_OFFSET, 4);
-        rig.host.coprocessor().runInstructions(100000);
-        EXPECT_TRUE(rig.host.faulted());
-        EXPECT_EQ(rig.host.listOffset(), list);
+        const uint32_t list = rig.listOffset();
+        rig.host().memory().hostWrite32(rig.map().RAM_COMMAND, CMD_LIST_START);
+        rig.host().memory().hostWrite32(rig.map().REG_RING_WRITE_OFFSET, 4);
+        rig.host().coprocessor().runInstructions(100000);
+        EXPECT_TRUE(rig.faulted());
+        EXPECT_EQ(rig.listOffset(), list);
 
-        rig.host.resetCoprocessor();
-        rig.startFirmware();
-        EXPECT_TRUE(rig.host.idle());
-        rig.model.start();
+        rig.reset();
+        EXPECT_EQ(rig.readOffset(), rig.writeOffset());
         std::vector<uint32_t> after = {CMD_LIST_START};
         text(after, 1, 2, 22, 0, "back again");
         rig.run(after);
@@ -407,11 +422,9 @@ TEST(FirmwareFaults, OverflowAndUnknownCommandsFaultAndAResetRecovers)
         // An unknown command, by number past the table and inside it.
         for (uint32_t unknown : {0xFFFFFFFEu, 0xFFFFFF44u, 0xFFFFFF03u}) {
             rig.run({CMD_LIST_START, unknown, CMD_STOP});
-            EXPECT_TRUE(rig.host.faulted());
-            EXPECT_EQ(rig.host.errorMessage(), "Unknown command");
-            rig.host.resetCoprocessor();
-            rig.startFirmware();
-            rig.model.start();
+            EXPECT_TRUE(rig.faulted());
+            EXPECT_EQ(rig.errorMessage(), "Unknown command");
+            rig.reset();
         }
         rig.run({CMD_LIST_START, 0x02000001});
         rig.expectSame("after the last reset");
@@ -422,20 +435,20 @@ TEST(FirmwareCommands, InterruptWaitsForTheChipClock)
 {
     for (int mode : {0x815, 0x800}) {
         FirmwareRig rig(mode);
-        qb2xxemu::Memory& memory = rig.host.memory();
-        const qb2xxemu::ChipMap& map = rig.host.map();
+        qb2xxemu::Memory& memory = rig.host().memory();
+        const qb2xxemu::ChipMap& map = rig.map();
         memory.hostWrite32(map.REG_INTERRUPT_ENABLE, 1);
-        rig.host.execute({CMD_INTERRUPT, 3}, 20000);
-        EXPECT_FALSE(rig.host.idle()) << "waits while the clock stands";
+        rig.host().execute({CMD_INTERRUPT, 3}, 20000);
+        EXPECT_FALSE(rig.host().idle()) << "waits while the clock stands";
         EXPECT_EQ(memory.load32(map.REG_INTERRUPT_FLAGS) & 0x20, 0u);
         const uint32_t ticksPerMs = memory.load32(map.REG_SYSTEM_CLOCK_HZ) / 1000;
         // A millisecond of chip clock at a time: done after the third.
         for (int ms = 1; ms <= 3; ++ms) {
-            EXPECT_FALSE(rig.host.idle()) << ms;
+            EXPECT_FALSE(rig.host().idle()) << ms;
             memory.store32(map.REG_TICK_COUNTER, memory.load32(map.REG_TICK_COUNTER) + ticksPerMs);
-            rig.host.coprocessor().runInstructions(5000);
+            rig.host().coprocessor().runInstructions(5000);
         }
-        EXPECT_TRUE(rig.host.idle());
+        EXPECT_TRUE(rig.host().idle());
         EXPECT_EQ(memory.load32(map.REG_INTERRUPT_FLAGS) & 0x20, 0x20u);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FirmwareTarget.h"
 #include "TestCoprocessor.h"
 
 #include <cstdint>
@@ -9,11 +10,26 @@
 // A host program in miniature for the built-in firmware: it writes command
 // words into the ring the way a host does (waiting for free space), and
 // steps the coprocessor, on the calling thread, until the ring is idle.
-class FirmwareHost {
+class FirmwareHost : public FirmwareTarget {
 public:
     explicit FirmwareHost(int mode = 0x815)
         : c(mode)
     {
+    }
+
+    // Lets the firmware run its start-up; it then waits for the ring.
+    void start() { c.cop->runInstructions(200000); }
+
+    uint8_t* ram() override { return memory().ram(); }
+    const uint32_t* shownList() override { return memory().displayList(); }
+    void write32(uint32_t address, uint32_t value) override { memory().hostWrite32(address, value); }
+    uint32_t execute(const std::vector<uint32_t>& words) override { return execute(words, 50000000); }
+    void resetCoprocessor() override
+    {
+        memory().hostWrite32(map().REG_COPRO_RESET, 1);
+        c.cop->step();
+        memory().hostWrite32(map().REG_COPRO_RESET, 0);
+        start();
     }
 
     qb2xxemu::Memory& memory() { return c.memory(); }
@@ -44,7 +60,7 @@ public:
     // Writes the words from the current write offset on (wrapping in the
     // ring), running the coprocessor whenever the ring is full, then runs
     // until the ring is idle. Returns the ring offset of the first word.
-    uint32_t execute(const std::vector<uint32_t>& words, uint64_t budget = 50000000)
+    uint32_t execute(const std::vector<uint32_t>& words, uint64_t budget)
     {
         const uint32_t first = writeOffset();
         size_t i = 0;
@@ -84,15 +100,6 @@ public:
             text += ch;
         }
         return text;
-    }
-
-    // Holds the coprocessor in reset and releases it; the firmware starts
-    // over (the next instructions run its start-up).
-    void resetCoprocessor()
-    {
-        memory().hostWrite32(map().REG_COPRO_RESET, 1);
-        c.cop->step();
-        memory().hostWrite32(map().REG_COPRO_RESET, 0);
     }
 
     TestCoprocessor c;
