@@ -330,7 +330,8 @@ TEST(FirmwareCommands, LoadedImageShowsThePicture)
     for (int mode : {0x815, 0x810}) {
         for (Layout layout : {Layout::Yuv420, Layout::Yuv422, Layout::Yuv444, Layout::Grey}) {
             FirmwareRig rig(mode);
-            TestJpegEncoder::Options o = jpegOptions(layout);
+            // Restart markers in two of the layouts.
+            TestJpegEncoder::Options o = jpegOptions(layout, layout == Layout::Yuv422 ? 1 : layout == Layout::Grey ? 2 : 0);
             o.quality = 95;
             rig.run(imageBatch(0x1000, 0, 40, 30, o));
             ASSERT_EQ(rig.readOffset(), rig.writeOffset());
@@ -360,9 +361,12 @@ TEST(FirmwareCommands, LoadedImageShowsThePicture)
 
 TEST(FirmwareRing, BatchesWrapTheRingAndOutgrowIt)
 {
-    for (int mode : kModes) {
-        SCOPED_TRACE(mode);
-        FirmwareRig rig(mode);
+    const std::pair<int, FirmwareRig::On> runs[] = {
+        {0x815, FirmwareRig::On::Steps},    {0x810, FirmwareRig::On::Steps},    {0x800, FirmwareRig::On::Steps},
+        {0x815, FirmwareRig::On::Emulator}, {0x810, FirmwareRig::On::Emulator}, {0x800, FirmwareRig::On::Emulator}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.first);
+        FirmwareRig rig(run.first, run.second);
         // Move the offsets near the end of the ring, then a batch that wraps.
         rig.run(std::vector<uint32_t>(0x3F0, CMD_STOP));
         ASSERT_EQ(rig.readOffset(), 0xFC0u);
