@@ -107,3 +107,29 @@ TEST(FirmwareFrame, AScreenFromHostCommandsToPixels)
         }
     }
 }
+
+// A handle given a ROM font with CMD_FONT_ROM draws like the ROM's own
+// handle, in every generation's glyph format (ASTC on the third).
+TEST(FirmwareFrame, FontRomHandleDrawsLikeTheRomHandle)
+{
+    for (int mode : {0x815, 0x810, 0x800}) {
+        SCOPED_TRACE(mode);
+        EmulatorTarget chip(mode);
+        std::vector<uint32_t> b = {CMD_LIST_START, D::clearRgb(0x000000), D::clear(true, true, true), CMD_FONT_ROM,
+                                   7, 31};
+        text(b, 10, 10, 31, 0, "Ag&W");
+        text(b, 10, 110, 7, 0, "Ag&W");
+        b.insert(b.end(), {D::end(), CMD_LIST_SWAP});
+        chip.send(b);
+        ASSERT_TRUE(chip.waitIdle());
+        const int rendered = chip.renderedFrames();
+        chip.write32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 5);
+        Frame f;
+        ASSERT_TRUE(chip.waitFrame(rendered, f.pixels, f.width, f.height));
+        EXPECT_GT(f.bright(10, 10, 160, 70), 200);
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 150; ++x)
+                ASSERT_EQ(f.at(10 + x, 10 + y), f.at(10 + x, 110 + y)) << x << "," << y;
+        }
+    }
+}
