@@ -29,7 +29,6 @@ BaseObject::BaseObject(MetaLibrary const* library, QString const& typeName, QStr
     setProperty(kUuid, QVariant::fromValue(QUuid::createUuid()));
     setProperty(kName, getSafeType()->displayName);
     m_Signals->blockSignals(wasBlocked);
-    connectBaseSignals();
 }
 
 BaseObject::BaseObject(BaseObject const& other)
@@ -42,7 +41,6 @@ BaseObject::BaseObject(BaseObject const& other)
     , m_Signals(new BaseObjectSignals())
 {
     ++m_ObjectCount;
-    connectBaseSignals();
 }
 
 BaseObject& BaseObject::operator=(BaseObject const& other)
@@ -139,7 +137,7 @@ void BaseObject::setProperty(QString const& name, QVariant const& value)
         target.value() = value;
     else
         entry.value = value;
-    emit m_Signals->propertyChanged(this, name, value);
+    announcePropertyChanged(name, value);
 }
 
 void BaseObject::setPropertyDefault(QString const& name)
@@ -157,7 +155,7 @@ void BaseObject::setPropertyTarget(QString const& name, QVariant const& value, Q
         return;
     m_Properties[name].targets[target] = value;
     if (target == m_Target)
-        emit m_Signals->propertyChanged(this, name, value);
+        announcePropertyChanged(name, value);
 }
 
 void BaseObject::makePropertyTarget(QString const& name)
@@ -165,13 +163,13 @@ void BaseObject::makePropertyTarget(QString const& name)
     PropertyValue& entry = m_Properties[name];
     if (!entry.targets.contains(m_Target))
         entry.targets.insert(m_Target, entry.value);
-    emit m_Signals->propertyChanged(this, name, getProperty(name));
+    announcePropertyChanged(name, getProperty(name));
 }
 
 void BaseObject::makePropertyAny(QString const& name)
 {
     m_Properties[name].targets.remove(m_Target);
-    emit m_Signals->propertyChanged(this, name, getProperty(name));
+    announcePropertyChanged(name, getProperty(name));
 }
 
 bool BaseObject::isPropertyTarget(QString const& name) const
@@ -259,7 +257,7 @@ bool BaseObject::processTargetChanged(QString const& target)
             changes.append(qMakePair(it.key(), now));
     }
     for (auto const& change : changes)
-        emit m_Signals->propertyChanged(this, change.first, change.second);
+        announcePropertyChanged(change.first, change.second);
     return true;
 }
 
@@ -316,12 +314,12 @@ BaseObjectSignals* BaseObject::getSignals() const
 
 void BaseObject::log(ErrorType type, QString const& message)
 {
-    emit m_Signals->log(getSharedPointerProtected().toWeakRef(), type, message);
+    announceLog(getSharedPointerProtected().toWeakRef(), type, message);
 }
 
 void BaseObject::clearLog()
 {
-    emit m_Signals->clearLog(getSharedPointerProtected().toWeakRef());
+    announceClearLog(getSharedPointerProtected().toWeakRef());
 }
 
 void BaseObject::createQObject()
@@ -342,36 +340,58 @@ void BaseObject::disconnectSignals()
 
 void BaseObject::connectSignals()
 {
-    connectBaseSignals();
+    // The base reactions (forwarding to the parent, the lock copy) are run
+    // by the announcements themselves; subclasses connect what they add.
 }
 
-void BaseObject::connectBaseSignals()
+void BaseObject::lockChanged()
 {
-    BaseObjectSignals* carrier = m_Signals;
-    QObject::connect(carrier, &BaseObjectSignals::childRemoved, carrier,
-                     [this](BaseObject* parent, QSharedPointer<BaseObject> child) {
-                         if (QSharedPointer<BaseObject> up = getRealParent())
-                             emit up->m_Signals->childRemoved(parent, child);
-                     });
-    QObject::connect(carrier, &BaseObjectSignals::childAdded, carrier,
-                     [this](BaseObject* parent, QSharedPointer<BaseObject> child) {
-                         if (QSharedPointer<BaseObject> up = getRealParent())
-                             emit up->m_Signals->childAdded(parent, child);
-                     });
-    QObject::connect(carrier, &BaseObjectSignals::log, carrier,
-                     [this](QWeakPointer<BaseObject> sender, ErrorType type, QString const& message) {
-                         if (QSharedPointer<BaseObject> up = getParent())
-                             emit up->m_Signals->log(sender, type, message);
-                     });
-    QObject::connect(carrier, &BaseObjectSignals::clearLog, carrier, [this](QWeakPointer<BaseObject> sender) {
-        if (QSharedPointer<BaseObject> up = getParent())
-            emit up->m_Signals->clearLog(sender);
-    });
-    QObject::connect(carrier, &BaseObjectSignals::propertyChanged, carrier,
-                     [this](BaseObject*, QString const& name, QVariant const&) {
-                         if (name == QLatin1String("_locked") || name == QLatin1String("_lockedRecursive"))
-                             updateLockedRecursive();
-                     });
+    updateLockedRecursive();
+}
+
+void BaseObject::announcePropertyChanged(QString const& name, QVariant const& value)
+{
+    if (m_Signals->signalsBlocked())
+        return;
+    if (name == QLatin1String("_locked") || name == QLatin1String("_lockedRecursive"))
+        lockChanged();
+    emit m_Signals->propertyChanged(this, name, value);
+}
+
+void BaseObject::announceChildAdded(BaseObject* parent, QSharedPointer<BaseObject> const& child)
+{
+    if (m_Signals->signalsBlocked())
+        return;
+    if (QSharedPointer<BaseObject> up = getRealParent())
+        up->announceChildAdded(parent, child);
+    emit m_Signals->childAdded(parent, child);
+}
+
+void BaseObject::announceChildRemoved(BaseObject* parent, QSharedPointer<BaseObject> const& child)
+{
+    if (m_Signals->signalsBlocked())
+        return;
+    if (QSharedPointer<BaseObject> up = getRealParent())
+        up->announceChildRemoved(parent, child);
+    emit m_Signals->childRemoved(parent, child);
+}
+
+void BaseObject::announceLog(QWeakPointer<BaseObject> const& sender, ErrorType type, QString const& message)
+{
+    if (m_Signals->signalsBlocked())
+        return;
+    if (QSharedPointer<BaseObject> up = getParent())
+        up->announceLog(sender, type, message);
+    emit m_Signals->log(sender, type, message);
+}
+
+void BaseObject::announceClearLog(QWeakPointer<BaseObject> const& sender)
+{
+    if (m_Signals->signalsBlocked())
+        return;
+    if (QSharedPointer<BaseObject> up = getParent())
+        up->announceClearLog(sender);
+    emit m_Signals->clearLog(sender);
 }
 
 void BaseObject::watchProperty(QString name, QObject* context,

@@ -155,6 +155,19 @@ protected:
     virtual void postInternaliseProperties();
     virtual void createQObject();
     virtual void connectSignals();
+    // The object's own reaction to a change of `_locked` or
+    // `_lockedRecursive`, run before listeners hear of it: the base brings
+    // its own copy up to date; containers and proxies pass it down.
+    virtual void lockChanged();
+
+    // Announcements. Each runs the object's internal reaction first (the
+    // child and log announcements travel on to the parent), then emits on the
+    // carrier; nothing happens while the carrier's signals are blocked.
+    void announcePropertyChanged(QString const& name, QVariant const& value);
+    void announceChildAdded(BaseObject* parent, QSharedPointer<BaseObject> const& child);
+    void announceChildRemoved(BaseObject* parent, QSharedPointer<BaseObject> const& child);
+    void announceLog(QWeakPointer<BaseObject> const& sender, ErrorType type, QString const& message);
+    void announceClearLog(QWeakPointer<BaseObject> const& sender);
 
     QSharedPointer<BaseObject> getSharedPointerProtected() const;
     QString const& getTarget() const;
@@ -180,7 +193,6 @@ protected:
     BaseObjectSignals* m_Signals;
 
 private:
-    void connectBaseSignals();
     static int m_ObjectCount;
 };
 

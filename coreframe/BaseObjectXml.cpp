@@ -95,7 +95,7 @@ void BaseObject::writePropertyElements(QXmlStreamWriter& writer, QString const& 
     }
     for (auto it = stored.targets.cbegin(); it != stored.targets.cend(); ++it) {
         writer.writeStartElement(name);
-        writer.writeAttribute(kTarget, it.key());
+        writer.writeAttribute(kTarget, VariantXml::xmlText(it.key()));
         VariantXml::writeContent(writer, it.value());
         writer.writeEndElement();
     }
@@ -107,7 +107,7 @@ void BaseObject::externalise(QXmlStreamWriter& writer)
     QSharedPointer<MetaObject const> meta = getType();
     if (!meta) {
         if (!m_SuperTypeName.isEmpty())
-            writer.writeAttribute(kSuper, m_SuperTypeName);
+            writer.writeAttribute(kSuper, VariantXml::xmlText(m_SuperTypeName));
         // A type the catalogue does not know keeps every stored property. The
         // names are sorted so that the same object always gives the same file.
         // The super type is written as the `_super` attribute only.
@@ -117,8 +117,17 @@ void BaseObject::externalise(QXmlStreamWriter& writer)
             if (name == kSuper)
                 continue;
             PropertyValue const& stored = m_Properties[name];
-            if (stored.value.isValid() || !stored.targets.isEmpty())
+            if (stored.value.isValid() || !stored.targets.isEmpty()) {
                 writePropertyElements(writer, name, stored, QVariant(), propertiesOpen);
+            } else {
+                // A property reset to its default is written empty, so that
+                // the value a new object starts with does not come back.
+                if (!propertiesOpen) {
+                    writer.writeStartElement(kProperties);
+                    propertiesOpen = true;
+                }
+                writer.writeEmptyElement(name);
+            }
         }
         if (propertiesOpen)
             writer.writeEndElement();
@@ -126,7 +135,7 @@ void BaseObject::externalise(QXmlStreamWriter& writer)
     }
 
     if (!meta->superTypeName.isEmpty())
-        writer.writeAttribute(kSuper, meta->superTypeName);
+        writer.writeAttribute(kSuper, VariantXml::xmlText(meta->superTypeName));
     m_SuperTypeName = meta->superTypeName;
 
     QVector<bool> asAttribute(meta->properties.size(), false);
@@ -139,7 +148,8 @@ void BaseObject::externalise(QXmlStreamWriter& writer)
         bool const hasValue = stored != m_Properties.constEnd() && stored->value.isValid();
         if (hasValue && isListValue(stored->value))
             continue;
-        writer.writeAttribute(it.key(), VariantXml::valueText(hasValue ? stored->value : property.defaultValue));
+        writer.writeAttribute(it.key(),
+                              VariantXml::xmlText(VariantXml::valueText(hasValue ? stored->value : property.defaultValue)));
         asAttribute[index] = true;
     }
 

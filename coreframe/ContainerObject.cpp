@@ -9,13 +9,11 @@
 ContainerObject::ContainerObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName)
     : BaseObject(library, typeName, superTypeName)
 {
-    connectContainerSignals();
 }
 
 ContainerObject::ContainerObject(ContainerObject const& other)
     : BaseObject(other)
 {
-    connectContainerSignals();
 }
 
 ContainerObject& ContainerObject::operator=(ContainerObject const& other)
@@ -39,19 +37,14 @@ ContainerObject::~ContainerObject()
 void ContainerObject::connectSignals()
 {
     BaseObject::connectSignals();
-    connectContainerSignals();
 }
 
-void ContainerObject::connectContainerSignals()
+void ContainerObject::lockChanged()
 {
-    QObject::connect(m_Signals, &BaseObjectSignals::propertyChanged, m_Signals,
-                     [this](BaseObject*, QString const& name, QVariant const&) {
-                         if (name != QLatin1String("_locked") && name != QLatin1String("_lockedRecursive"))
-                             return;
-                         QList<QSharedPointer<BaseObject>> const children = m_Children.values();
-                         for (QSharedPointer<BaseObject> const& child : children)
-                             child->updateLockedRecursive();
-                     });
+    BaseObject::lockChanged();
+    QList<QSharedPointer<BaseObject>> const children = m_Children.values();
+    for (QSharedPointer<BaseObject> const& child : children)
+        child->updateLockedRecursive();
 }
 
 bool ContainerObject::less(QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b) const
@@ -82,7 +75,7 @@ void ContainerObject::add(QSharedPointer<BaseObject> child)
     targetChangedStatic(child.data(), m_Target);
     child->updateLockedRecursive();
     m_Children.insert(child);
-    emit m_Signals->childAdded(this, child);
+    announceChildAdded(this, child);
 }
 
 void ContainerObject::remove(QSharedPointer<BaseObject> child)
@@ -112,7 +105,7 @@ void ContainerObject::removeFound(QSharedPointer<BaseObject> child)
             stack->clear();
     }
     m_Children.remove(child);
-    emit m_Signals->childRemoved(this, child);
+    announceChildRemoved(this, child);
     child->m_Parent.clear();
     child->disconnectSignals();
 }
@@ -121,7 +114,7 @@ void ContainerObject::clear()
 {
     QList<QSharedPointer<BaseObject>> const children = m_Children.values();
     for (QSharedPointer<BaseObject> const& child : children) {
-        emit m_Signals->childRemoved(this, child);
+        announceChildRemoved(this, child);
         child->m_Parent.clear();
         child->disconnectSignals();
     }

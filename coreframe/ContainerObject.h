@@ -42,10 +42,10 @@ protected:
     QList<QSharedPointer<BaseObject>> getSortedChildren() override;
     QList<QSharedPointer<BaseObject>> getUnsortedChildren() override;
     void connectSignals() override;
+    void lockChanged() override;
 
     QSet<QSharedPointer<BaseObject>> m_Children;
 
 private:
-    void connectContainerSignals();
     void removeFound(QSharedPointer<BaseObject> child);
 };

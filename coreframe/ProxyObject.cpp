@@ -21,14 +21,12 @@ void clearOwnUndoStack(BaseObject* object)
 ProxyObject::ProxyObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName)
     : BaseObject(library, typeName, superTypeName)
 {
-    connectProxySignals();
 }
 
 ProxyObject::ProxyObject(ProxyObject const& other)
     : BaseObject(other)
     , m_SubTarget(other.m_SubTarget)
 {
-    connectProxySignals();
 }
 
 ProxyObject& ProxyObject::operator=(ProxyObject const& other)
@@ -64,7 +62,7 @@ void ProxyObject::setObject(QSharedPointer<BaseObject> object)
     clearOwnUndoStack(this);
     if (QSharedPointer<BaseObject> current = m_Object) {
         clearOwnUndoStack(current.data());
-        emit m_Signals->childRemoved(this, current);
+        announceChildRemoved(this, current);
         current->m_Parent.clear();
         current->disconnectSignals();
     }
@@ -78,7 +76,7 @@ void ProxyObject::setObject(QSharedPointer<BaseObject> object)
         object->disconnectSignals();
         targetChangedStatic(object.data(), m_SubTarget);
         object->updateLockedRecursive();
-        emit m_Signals->childAdded(this, object);
+        announceChildAdded(this, object);
     }
 }
 
@@ -124,18 +122,13 @@ QList<QSharedPointer<BaseObject>> ProxyObject::getSortedChildren()
 void ProxyObject::connectSignals()
 {
     BaseObject::connectSignals();
-    connectProxySignals();
 }
 
-void ProxyObject::connectProxySignals()
+void ProxyObject::lockChanged()
 {
-    QObject::connect(m_Signals, &BaseObjectSignals::propertyChanged, m_Signals,
-                     [this](BaseObject*, QString const& name, QVariant const&) {
-                         if (name != QLatin1String("_locked") && name != QLatin1String("_lockedRecursive"))
-                             return;
-                         if (QSharedPointer<BaseObject> object = m_Object)
-                             object->updateLockedRecursive();
-                     });
+    BaseObject::lockChanged();
+    if (QSharedPointer<BaseObject> object = m_Object)
+        object->updateLockedRecursive();
 }
 
 void ProxyObject::replaceAndInvalidate(QSharedPointer<BaseObject> other)

@@ -39,13 +39,11 @@ protected:
     QList<QSharedPointer<BaseObject>> getSortedChildren() override;
     void postInternaliseProperties() override;
     void connectSignals() override;
+    void lockChanged() override;
 
     QString const& getSubTarget() const;
     void subTargetChanged(QString const& target);
 
     QSharedPointer<BaseObject> m_Object;
     QString m_SubTarget;
-
-private:
-    void connectProxySignals();
 };

@@ -31,7 +31,45 @@ QVariant::Type typeFromName(QString const& name)
     return type;
 }
 
+// The document reader drops text that is only blanks; such text goes into a
+// CDATA section, which it keeps.
+void writeText(QXmlStreamWriter& writer, QString const& text)
+{
+    QString const safe = VariantXml::xmlText(text);
+    if (!safe.isEmpty() && safe.trimmed().isEmpty())
+        writer.writeCDATA(safe);
+    else
+        writer.writeCharacters(safe);
+}
+
 } // namespace
+
+QString VariantXml::xmlText(QString const& text)
+{
+    auto allowed = [](QString const& s, int i) {
+        ushort const c = s.at(i).unicode();
+        if (c < 0x20)
+            return c == '\t' || c == '\n' || c == '\r';
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c))
+            return i + 1 < s.size() && s.at(i + 1).isLowSurrogate();
+        if (QChar::isLowSurrogate(c))
+            return i > 0 && s.at(i - 1).isHighSurrogate();
+        return true;
+    };
+    int i = 0;
+    while (i < text.size() && allowed(text, i))
+        ++i;
+    if (i == text.size())
+        return text;
+    QString result = text.left(i);
+    for (; i < text.size(); ++i) {
+        if (allowed(text, i))
+            result.append(text.at(i));
+    }
+    return result;
+}
 
 QString VariantXml::typeName(QVariant const& value)
 {
@@ -79,8 +117,11 @@ void VariantXml::writeContent(QXmlStreamWriter& writer, QVariant const& value)
         return;
     }
     if (isStringList(value)) {
-        for (QString const& item : value.toStringList())
-            writer.writeTextElement(kLi, item);
+        for (QString const& item : value.toStringList()) {
+            writer.writeStartElement(kLi);
+            writeText(writer, item);
+            writer.writeEndElement();
+        }
         return;
     }
     switch (value.userType()) {
@@ -94,7 +135,7 @@ void VariantXml::writeContent(QXmlStreamWriter& writer, QVariant const& value)
     case QMetaType::QString:
     case QMetaType::QUuid:
     case QMetaType::QColor:
-        writer.writeCharacters(valueText(value));
+        writeText(writer, valueText(value));
         break;
     default:
         break;

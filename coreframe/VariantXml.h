@@ -23,6 +23,10 @@ public:
     // Writes the `type` attribute and the content of a value into the element
     // the caller has opened.
     static void writeContent(QXmlStreamWriter& writer, QVariant const& value);
+    // The text without the characters XML 1.0 cannot carry (most control
+    // characters, unpaired surrogates, U+FFFE and U+FFFF), so that what is
+    // written can always be read again.
+    static QString xmlText(QString const& text);
     // Reads a value element; invalid when its type cannot be read.
     static QVariant readValue(QDomElement const& element);
 };

@@ -231,6 +231,20 @@ TEST_F(PersistenceTest, ValueElementsAreParsedByTheirType)
     EXPECT_EQ(loaded->getProperty("title"), QVariant("first"));
 }
 
+TEST_F(PersistenceTest, TextsOfOnlyBlanksAndEdgeBlanksSurvive)
+{
+    auto node = catalogue.node();
+    node->setProperty("title", " ");
+    node->setProperty("note", "  two leading, one trailing ");
+    node->setName(" spaced ");
+    node->setProperty("names", QStringList{"\t", " "});
+    auto loaded = load(save(node));
+    EXPECT_EQ(loaded->getProperty("title"), QVariant(" "));
+    EXPECT_EQ(loaded->getProperty("note"), QVariant("  two leading, one trailing "));
+    EXPECT_EQ(loaded->getName(), " spaced ");
+    EXPECT_EQ(loaded->getProperty("names").toStringList(), (QStringList{"\t", " "}));
+}
+
 TEST_F(PersistenceTest, AProxyElementWithTwoObjectsHoldsTheSecond)
 {
     auto loaded = load("<_Proxy><_Node _name=\"first\"/><_Node _name=\"second\"/></_Proxy>").dynamicCast<TestProxy>();

@@ -65,7 +65,7 @@ QList<CompiledCase> cases()
         QString::fromUtf8("\xC3\xA9" "1f"),
         QStringLiteral("a\"b'c"),
         QStringLiteral("back\\slash\t\r\n\f"),
-        QStringLiteral("??=??/??'??("),
+        QStringLiteral("?\?=?\?/?\?'?\?("),
         QString::fromUtf8("\xF0\x9F\x98\x80 emoji"),
         QString::fromUtf8("\x01\x1F\x7F" "7"),
         QString(),

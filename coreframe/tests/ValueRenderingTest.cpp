@@ -143,7 +143,7 @@ TEST(ValueRenderingTest, Literals)
         {"a\"b'c", V::NativeUtf8, V::EditString, 0, "\"a\\\"b'c\""},
         {"back\\slash\t\r\n\f", V::NativeUtf8, V::EditString, 0, "\"back\\\\slash\\t\\r\\n\\f\""},
         {QString::fromUtf8("\xC2\x80" "abc"), V::NativeUtf8, V::EditString, 0, "\"\\302\\200abc\""},
-        {"??=??/", V::NativeUtf8, V::EditString, 0, "\"?\\?=?\\?/\""},
+        {"?\?=?\?/", V::NativeUtf8, V::EditString, 0, "\"?\\?=?\\?/\""},
         {QString::fromUtf8("\xC3\xA9" "1"), V::NativeLatin1, V::EditString, 0, "\"\\3511\""},
         {2.5, V::NativeInt32, V::EditFixed, 8, "(2L * (1L << 8) + 0x80L)"},
         {-1.25, V::NativeInt32, V::EditFixed, 16, "-(1L * (1L << 16) + 0x4000L)"},
