@@ -145,6 +145,17 @@ void BaseObject::setPropertyDefault(QString const& name)
     setProperty(name, QVariant());
 }
 
+void BaseObject::removeProperty(QString const& name)
+{
+    if (!m_Properties.contains(name))
+        return;
+    QVariant const before = getProperty(name);
+    m_Properties.remove(name);
+    QVariant const after = getProperty(name);
+    if (before != after)
+        announcePropertyChanged(name, QVariant());
+}
+
 void BaseObject::setPropertyTarget(QString const& name, QVariant const& value, QString const& target)
 {
     PropertyValue& entry = m_Properties[name];

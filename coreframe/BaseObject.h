@@ -79,6 +79,9 @@ public:
     QVariant getPropertyDefault(QString const& name) const;
     void setProperty(QString const& name, QVariant const& value);
     void setPropertyDefault(QString const& name);
+    // Forgets every stored value of the property, for all targets, so that
+    // it is no longer written; announces when the effective value changes.
+    void removeProperty(QString const& name);
     void setPropertyTarget(QString const& name, QVariant const& value, QString const& target);
     void makePropertyTarget(QString const& name);
     void makePropertyAny(QString const& name);

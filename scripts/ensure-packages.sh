@@ -9,6 +9,7 @@ packages=(
   libtcc-dev tcc
   libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libjpeg-dev libfreetype-dev
   xvfb xauth fonts-dejavu-core
 )
 

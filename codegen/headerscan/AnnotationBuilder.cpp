@@ -18,6 +18,7 @@
 
 #include <QColor>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -351,10 +352,12 @@ void AnnotationBuilder::applyProperty(Annotation& annotation)
 void AnnotationBuilder::applyConnector(Annotation& annotation)
 {
     AnnotationAttributes& keys = annotation.attributes;
-    MetaLogicObject scratch;
+    // After KRO_END the connector is read into a scratch object and dropped.
+    std::unique_ptr<MetaLogicObject> scratch;
     MetaLogicObject* logic = dynamic_cast<MetaLogicObject*>(m_Current.data());
     if (m_Ended) {
-        logic = &scratch;
+        scratch = std::make_unique<MetaLogicObject>();
+        logic = scratch.get();
     } else if (!logic) {
         unexpected(annotation);
         return;

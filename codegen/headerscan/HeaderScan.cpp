@@ -100,6 +100,15 @@ void HeaderScan::stripComments()
             i = QuotedText::skip(m_Text, i, m_End) - 1;
             continue;
         }
+        if (c == '\'') {
+            // A C character literal such as '"' opens no quoted text.
+            int const close = characterLiteralEnd(i);
+            if (close > i) {
+                wordMet = true;
+                i = close;
+                continue;
+            }
+        }
         if (c == '/' && i + 1 < m_End) {
             ushort const d = at(i + 1);
             if (d == '/') {
@@ -130,6 +139,19 @@ void HeaderScan::stripComments()
         if (isWordChar(c))
             wordMet = true;
     }
+}
+
+int HeaderScan::characterLiteralEnd(int begin) const
+{
+    if (begin + 2 < m_End && at(begin + 1) != '\\' && at(begin + 2) == '\'')
+        return begin + 2;
+    if (begin + 1 < m_End && at(begin + 1) == '\\') {
+        for (int i = begin + 3; i < m_End && i <= begin + 5; ++i) {
+            if (at(i) == '\'')
+                return i;
+        }
+    }
+    return begin;
 }
 
 HeaderScan::Word HeaderScan::readWord()

@@ -32,6 +32,9 @@ private:
     void scanLine(int begin, int end);
     void stripComments();
     void closeLine();
+    // The closing quote of a C character literal opened at `begin`, or
+    // `begin` when none closes there.
+    int characterLiteralEnd(int begin) const;
 
     Word readWord();
     // A word that does not reach over the stops ',', '=' and ')': names

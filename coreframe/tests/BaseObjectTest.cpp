@@ -73,6 +73,22 @@ TEST_F(BaseObjectTest, ResetStoresInvalidValueAndAnnouncesIt)
     EXPECT_EQ(node->getProperty("count"), QVariant(5));
 }
 
+TEST_F(BaseObjectTest, RemoveForgetsEveryTargetAndAnnouncesOnlyAChange)
+{
+    node->setProperty("count", 9);
+    node->setPropertyTarget("count", 7, "Other");
+    node->setProperty("stray", "left over");
+    Announcements seen(node.data());
+    node->removeProperty("count");
+    node->removeProperty("stray");
+    node->removeProperty("never stored");
+    ASSERT_EQ(seen.list.size(), 2);
+    EXPECT_EQ(node->getProperty("count"), QVariant(5));
+    EXPECT_EQ(node->getPropertyTarget("count", "Other"), QVariant(5));
+    EXPECT_FALSE(node->getProperty("stray").isValid());
+    EXPECT_TRUE(node->isPropertyDefault("count"));
+}
+
 TEST_F(BaseObjectTest, ResetOfAStoredValueEqualToTheDefaultDoesNothing)
 {
     node->setProperty("count", 9);

@@ -1,6 +1,7 @@
 #include "core/BuiltinImages.h"
 
 #include "core/ChipMap.h"
+#include "core/RomFontImage.h"
 
 #include <cstring>
 
@@ -18,9 +19,9 @@ void putWord(uint8_t* dest, uint32_t value)
 
 } // namespace
 
-// The images built in here are the smallest the chip works with: an empty
-// ROM whose last word points at a font table of 16 empty font blocks just
-// below it, and an OTP image holding only the chip-id word.
+// The main ROM holds the fonts drawn at build time (RomFontImage). Without
+// them it would be an empty ROM whose last word points at a font table of 16
+// empty font blocks just below it. The OTP image holds only the chip-id word.
 
 void BuiltinImages::copyMainRom(int mode, uint8_t* dest, std::size_t size)
 {
@@ -30,6 +31,10 @@ void BuiltinImages::copyMainRom(int mode, uint8_t* dest, std::size_t size)
         return;
     const ChipMap& map = ChipMap::forGeneration(generation);
     if (size != map.ROM_SIZE)
+        return;
+    // The fonts drawn at build time, when made for this ROM.
+    const RomFontImage* fonts = RomFontImage::forGeneration(generation);
+    if (fonts && fonts->romArea == map.ROM_AREA && fonts->writeInto(dest, size))
         return;
     const uint32_t tableOffset = map.ROM_SIZE - 4 - FONT_TABLE_SIZE;
     putWord(dest + map.ROM_SIZE - 4, map.ROM_AREA + tableOffset);

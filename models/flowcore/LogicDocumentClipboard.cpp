@@ -31,7 +31,7 @@ void forgetClipboardAttributes(const QSharedPointer<BaseObject>& object)
     object->recurse(
         [](QSharedPointer<BaseObject> o) {
             for (const QString& name : {kParent, kContainer, kRoot, kSourceName, kTargetName})
-                o->setProperty(name, QVariant());
+                o->removeProperty(name);
             return true;
         },
         true);

@@ -1,5 +1,7 @@
 #include "ZSortedContainerObject.h"
 
+#include <cmath>
+
 ZSortedContainerObject::ZSortedContainerObject(const MetaLibrary* library, const QString& typeName,
                                                const QString& superTypeName)
     : ContainerObject(library, typeName, superTypeName)
@@ -10,9 +12,14 @@ ZSortedContainerObject::~ZSortedContainerObject() = default;
 
 bool ZSortedContainerObject::less(const QSharedPointer<BaseObject>& a, const QSharedPointer<BaseObject>& b) const
 {
-    const QString z = QStringLiteral("_z");
-    const double depthA = a->getProperty(z).toDouble();
-    const double depthB = b->getProperty(z).toDouble();
+    // A depth that is not a number sorts as 0: NaN compares unequal to
+    // everything and would break the ordering the sort relies on.
+    const auto depth = [](const QSharedPointer<BaseObject>& o) {
+        const double z = o->getProperty(QStringLiteral("_z")).toDouble();
+        return std::isnan(z) ? 0.0 : z;
+    };
+    const double depthA = depth(a);
+    const double depthB = depth(b);
     if (depthA != depthB)
         return depthA > depthB;
     return a->getUuid() < b->getUuid();

@@ -146,6 +146,18 @@ TEST_F(ParserReadingTest, QuotedValuesKeepQuotesBackslashesAndCommentMarkers)
     EXPECT_EQ(logic->properties.value("comma").description, "described");
 }
 
+TEST_F(ParserReadingTest, QuotesOfCodeDoNotHideComments)
+{
+    ASSERT_TRUE(parse(QStringLiteral("char quote = '\"'; // KRO_TYPE(InComment)\n"
+                                     "char apostrophe = '\\''; KRO_TYPE(AfterCharacter)\n"
+                                     "const char *url = \"http://example\"; KRO_TYPE(AfterString) // KRO_TYPE(Hidden)\n")))
+        << messageText().toStdString();
+    EXPECT_FALSE(library->get("InComment"));
+    EXPECT_TRUE(library->get("AfterCharacter"));
+    EXPECT_TRUE(library->get("AfterString"));
+    EXPECT_FALSE(library->get("Hidden"));
+}
+
 TEST_F(ParserReadingTest, HeadersAreUtf8)
 {
     ASSERT_TRUE(parse(QString::fromUtf8("// Größe in \xE2\x82\xAC\r\n"

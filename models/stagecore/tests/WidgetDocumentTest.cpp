@@ -10,6 +10,8 @@
 #include "LogicDocument.h"
 #include "MetaObject.h"
 
+#include <cmath>
+
 namespace {
 
 using WidgetDocuments = StagecoreFixture;
@@ -33,6 +35,7 @@ TEST_F(WidgetDocuments, DepthOrder)
     widget("top", 2.5, 3);
     widget("one-b", 1, 5);
     widget("one-a", 1, 4);
+    widget("nan", std::nan(""), 6);
     QSharedPointer<BaseObject> text = m_Library->createObjectEx("Unknown", "");
     text->setName("text");
     text->setProperty("_z", "0.5");
@@ -41,7 +44,7 @@ TEST_F(WidgetDocuments, DepthOrder)
     QStringList order;
     for (const QSharedPointer<BaseObject>& child : container->recursive(true, false))
         order << child->getName();
-    EXPECT_EQ(order, QStringList({"top", "one-a", "one-b", "text", "plain", "low"}));
+    EXPECT_EQ(order, QStringList({"top", "one-a", "one-b", "text", "plain", "nan", "low"}));
 }
 
 TEST_F(WidgetDocuments, ContainersAndVisits)

@@ -1,0 +1,120 @@
+// Reads a 5,000-line annotated header, of the mix widget libraries have,
+// into a catalogue: types, enumerations, functions with parameters, widgets
+// with inputs, variables and connectors, comments and plain C between them.
+#include <MetaLibrary.h>
+#include <MetaParser.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+
+namespace {
+
+constexpr int kLines = 5000;
+
+// Meta descriptions take colours from the palette: they want an application.
+// It lives until the process ends (destroying it among the static
+// destructors would outlive parts of Qt).
+void ensureApplication()
+{
+    static QGuiApplication* application = nullptr;
+    if (application)
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "headerscan_parse_bench";
+    static char* argv[] = {name, nullptr};
+    application = new QGuiApplication(argc, argv);
+}
+
+QStringList block(int n)
+{
+    QString const id = QString::number(n);
+    return {
+        QStringLiteral("/*"),
+        QStringLiteral(" * Gauge widget number %1: shows a value between its limits").arg(id),
+        QStringLiteral(" * and signals when it changes."),
+        QStringLiteral(" */"),
+        QStringLiteral("KRO_WIDGET(Gauge_%1, Width = 120, Height = 40, DisplayName = \"Gauge %1, \\\"round\\\"\")").arg(id),
+        QStringLiteral("typedef struct"),
+        QStringLiteral("{"),
+        QStringLiteral("\tunion { void *Owner; Vx_Kro_Widget Widget; };"),
+        QStringLiteral("\t// The value shown"),
+        QStringLiteral("\tKRO_INPUT(Value, Type = vx_int16_t, Default = 5, Min = 0, Max = 100, SingleStep = 1)"),
+        QStringLiteral("\tvx_int16_t (*Value)(void *context);"),
+        QStringLiteral("\tKRO_INPUT(Style, Type = Gauge_Style_%1, Default = GAUGE_%1_ROUND)").arg(id),
+        QStringLiteral("\tvx_uint8_t (*Style)(void *context);"),
+        QStringLiteral("\tKRO_VARIABLE(Count, Type = int, ReadOnly)"),
+        QStringLiteral("\tint Count;"),
+        QStringLiteral("\tKRO_SIGNAL(Changed) // Sent when the value changes"),
+        QStringLiteral("\tvoid (*Changed)(void *context);"),
+        QStringLiteral("} Gauge_%1;").arg(id),
+        QStringLiteral("KRO_SLOT(Render)"),
+        QStringLiteral("KRO_SLOT(Update)"),
+        QStringLiteral("KRO_END()"),
+        QStringLiteral("void Gauge_%1__Initializer(Gauge_%1 *context);").arg(id),
+        QStringLiteral(""),
+        QStringLiteral("KRO_ENUM(Gauge_Style_%1, Type = vx_uint8_t)").arg(id),
+        QStringLiteral("enum Gauge_Style_%1_e").arg(id),
+        QStringLiteral("{"),
+        QStringLiteral("\tGAUGE_%1_FLAT = 1, // flat").arg(id),
+        QStringLiteral("\tGAUGE_%1_ROUND = 2,").arg(id),
+        QStringLiteral("};"),
+        QStringLiteral("KRO_END()"),
+        QStringLiteral(""),
+        QStringLiteral("// Draws the scale of a gauge"),
+        QStringLiteral("KRO_RENDER(Gauge_%1_DrawScale, Type = void)").arg(id),
+        QStringLiteral("\tKRO_PARAMETER(x, Type = vx_int16_t, Default = 0)"),
+        QStringLiteral("\tKRO_PARAMETER(y, Type = vx_int16_t, Default = 0)"),
+        QStringLiteral("\tKRO_PARAMETER(color, Type = vx_rgb32_t, Default = \"#ff8000\")"),
+        QStringLiteral("void Gauge_%1_DrawScale(vx_int16_t x, vx_int16_t y, vx_rgb32_t color);").arg(id),
+        QStringLiteral("KRO_TYPE(gauge_%1_handle_t, Native = pointer, Edit = library)").arg(id),
+        QStringLiteral("typedef void *gauge_%1_handle_t;").arg(id),
+        QStringLiteral(""),
+    };
+}
+
+QByteArray header()
+{
+    QStringList lines = {QStringLiteral("#ifndef GAUGES_H"), QStringLiteral("#define GAUGES_H"),
+                         QStringLiteral("#include \"Vx_Kro_Widget.h\""), QString()};
+    for (int n = 0; lines.size() < kLines; ++n)
+        lines += block(n);
+    lines = lines.mid(0, kLines - 1);
+    lines.append(QStringLiteral("#endif /* GAUGES_H */"));
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+void BM_ParseAnnotatedHeader(benchmark::State& state)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("Gauges.h"));
+    QByteArray const text = header();
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+    }
+    MetaLibrary library;
+    MetaParser parser(&library);
+    int problems = 0;
+    QObject::connect(&parser, &MetaParser::log, [&problems] { ++problems; });
+    for (auto _ : state) {
+        bool const ok = parser.parseFile(path);
+        benchmark::DoNotOptimize(ok);
+    }
+    if (problems != 0)
+        state.SkipWithError("the header did not read cleanly");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
+    state.counters["lines"] = kLines;
+    state.counters["types"] = library.list(path).size();
+}
+BENCHMARK(BM_ParseAnnotatedHeader)->Unit(benchmark::kMillisecond);
+
+} // namespace

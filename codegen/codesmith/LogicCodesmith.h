@@ -1,0 +1,95 @@
+#pragma once
+
+#include "codesmith_export.h"
+
+#include <BinaryPropertyValue.h>
+#include <ErrorType.h>
+#include <ListMap.h>
+
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+#include <QVariant>
+
+class BaseObject;
+class LogicDocument;
+class MetaLibrary;
+class QTextStream;
+struct MetaObject;
+
+// The source generator: writes documents as C sources and annotated
+// headers, writes the simulation wrappers of user functions, and renders
+// property values as C literals and binary values for the running program.
+//
+// Its work is split by concern over several source files:
+// LogicCodesmith.cpp (the object and its tables), LogicCodesmithValues.cpp
+// (value rendering and class ids), LogicCodesmithSimulation.cpp (simulation
+// wrappers), LogicCodesmithDependencies.cpp (type dependencies and include
+// files).
+class CODESMITH_EXPORT LogicCodesmith : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Field name to (C type, C literal of the initial value), in field order.
+    using FieldMap = ListMap<QString, QPair<QString, QString>>;
+
+    LogicCodesmith(MetaLibrary* library, QObject* parent = nullptr);
+    ~LogicCodesmith() override;
+
+    // --- Type dependencies and include files --------------------------------
+
+    // Adds the names of the catalogue entries the document depends on:
+    // function nodes to sourceNames, every other node to headerNames.
+    void listTypeDependencies(QSharedPointer<LogicDocument> document, QSet<QString>& headerNames,
+                              QSet<QString>& sourceNames) const;
+    // Adds the `Include` file of every named entry that has one.
+    void includeFiles(QSet<QString> const& names, QSet<QString>& files) const;
+
+    // --- Simulation wrappers ------------------------------------------------
+
+    // The wrapper of a user function for the simulation runner; functions
+    // other than render functions get a placeholder comment.
+    void generateSimulation(QString const& name, QSharedPointer<MetaObject const> function, QTextStream& out);
+    // The wrapper struct of type `name` holding the fields (and the instance
+    // first when withInstance), with its accessors and its create and
+    // destroy functions.
+    static void generateSimulationStruct(QString const& name, FieldMap const& fields, QTextStream& out,
+                                         bool withInstance);
+
+    // --- Values for C code and the running program --------------------------
+
+    // The C type and literal of the object's current value of a property; the
+    // property may be an element reference "array:index".
+    static void makeLiteral(MetaLibrary const* library, QString& type, QString& literal,
+                            QSharedPointer<BaseObject> const& object, QString const& property);
+    // The same for a given value, rendered by the rules of the property;
+    // `element` takes the value as one element of an array property.
+    static void makeLiteral(MetaLibrary const* library, QString& type, QString& literal,
+                            QSharedPointer<BaseObject> const& object, QString const& property, bool element,
+                            QVariant const& value);
+    // The literal of the object's current value rendered for a given C type.
+    static void makeLiteralOverrideType(MetaLibrary const* library, QString const& type, QString& literal,
+                                        QSharedPointer<BaseObject> const& object, QString const& property);
+    // The binary form of the object's current value; kind 0 when there is
+    // none.
+    static void makeBinary(MetaLibrary const* library, int& kind, BinaryPropertyValue& value,
+                           QSharedPointer<BaseObject> const& object, QString const& property);
+
+    static QString makeClassIdSymbol(QString const& name);
+    static QString makeClassIdValue(QString const& name);
+
+signals:
+    void log(QString const& file, ErrorType type, QString const& message);
+    void clearLog(QString const& file);
+
+private:
+    MetaLibrary* library;
+    // Built-in widget property to the field of Vx_Kro_Widget holding it.
+    QMap<QString, QString> widgetFields;
+    // Built-in widget property to the framework function that sets it.
+    QMap<QString, QString> widgetSetters;
+};

@@ -1,0 +1,111 @@
+// Simulation wrappers: the structs through which the simulation runner
+// creates instances, sets their inputs and calls user render functions
+// without knowing their layout. Everything lies inside KRO_SIMULATION.
+#include "LogicCodesmith.h"
+
+#include "TypeText.h"
+
+#include <BaseObject.h>
+#include <MetaLibrary.h>
+#include <MetaRenderFunction.h>
+
+#include <QStringList>
+#include <QTextStream>
+
+void LogicCodesmith::generateSimulationStruct(QString const& name, FieldMap const& fields, QTextStream& out,
+                                              bool withInstance)
+{
+    QString const wrapper = name + QStringLiteral("__KRO");
+
+    out << "typedef struct\n"
+        << "{\n";
+    if (withInstance)
+        out << "\t" << name << " Instance;\n";
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        out << "\t" << it->first << " " << it.key() << ";\n";
+    out << "} " << wrapper << ";\n"
+        << "\n";
+
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        QString const& field = it.key();
+        QString const& type = it->first;
+        if (withInstance) {
+            out << type << " " << name << "__Get_" << field << "__KRO"
+                << "(void *context) { return ((" << wrapper << " *)context)->" << field << "; }\n";
+        }
+        out << "void " << name << "__Set_" << field << "__KRO"
+            << "(void *context, " << type << " value) { ((" << wrapper << " *)context)->" << field
+            << " = value; }\n";
+    }
+
+    out << "\n"
+        << "void *" << name << "__Create__KRO()\n"
+        << "{\n"
+        << "\t" << wrapper << " *context = (" << wrapper << " *)malloc(sizeof(" << wrapper << "));\n";
+    if (withInstance) {
+        out << "\t" << name << "__Initializer(&context->Instance);\n"
+            << "\tcontext->Instance.Owner = context;\n";
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        out << "\tcontext->" << it.key() << " = " << it->second << ";\n";
+        if (withInstance)
+            out << "\tcontext->Instance." << it.key() << " = " << name << "__Get_" << it.key() << "__KRO;\n";
+    }
+    out << "\treturn context;\n"
+        << "}\n"
+        << "\n"
+        << "void " << name << "__Destroy__KRO(void *context)\n"
+        << "{\n"
+        << "\tfree(context);\n"
+        << "}\n"
+        << "\n";
+}
+
+void LogicCodesmith::generateSimulation(QString const& name, QSharedPointer<MetaObject const> function,
+                                        QTextStream& out)
+{
+    out << "/* Simulation wrapper for '" << name << "' */\n"
+        << "\n";
+    auto render = function.dynamicCast<MetaRenderFunction const>();
+    if (!render) {
+        out << "/* Not implemented */\n"
+            << "\n";
+        return;
+    }
+
+    out << "#ifdef KRO_SIMULATION\n"
+        << "#include <stdlib.h>\n";
+    if (!render->include.isEmpty())
+        out << "#include \"" << render->include << "\"\n";
+    out << "\n";
+
+    if (!render->isInline) {
+        QStringList types;
+        for (QString const& parameter : render->parameters)
+            types.append(simulationFieldType(library, render->properties.value(parameter).type));
+        out << simulationFieldType(library, render->returnType) << " " << name << "(" << types.join(QStringLiteral(", "))
+            << ");\n"
+            << "\n";
+    }
+
+    // The fields start at the parameters' default values.
+    QSharedPointer<BaseObject> const object = library->createObjectEx(name, QString());
+    FieldMap fields;
+    QStringList arguments;
+    for (QString const& parameter : render->parameters) {
+        QString type;
+        QString literal;
+        makeLiteral(library, type, literal, object, parameter);
+        fields[parameter] = qMakePair(type, literal);
+        arguments.append(QStringLiteral("context->") + parameter);
+    }
+    generateSimulationStruct(name, fields, out, false);
+
+    out << "void " << name << "_Render(" << name << "__KRO *context)\n"
+        << "{\n"
+        << "\t" << name << "(" << arguments.join(QStringLiteral(", ")) << ");\n"
+        << "}\n"
+        << "\n"
+        << "#endif /* KRO_SIMULATION */\n"
+        << "\n";
+}

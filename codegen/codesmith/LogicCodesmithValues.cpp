@@ -1,0 +1,193 @@
+// Property values in the target's terms: C literals for generated code and
+// live edits, binary values for direct writes into the running program, and
+// the class ids of generated types.
+#include "LogicCodesmith.h"
+
+#include "LiteralChecks.h"
+
+#include <BaseObject.h>
+#include <MetaEnum.h>
+#include <MetaLibrary.h>
+#include <MetaObject.h>
+#include <MetaType.h>
+#include <MetaVariable.h>
+
+#include <QDebug>
+
+namespace {
+
+const QString kInvalidValue = QStringLiteral("0 /* invalid value */");
+
+// The rules one property is rendered by: its description adapted to the
+// object, and the catalogue entry its type names (absent when unknown).
+struct PropertyRule
+{
+    MetaProperty property;
+    QSharedPointer<MetaObject const> entry;
+};
+
+PropertyRule ruleOf(MetaLibrary const* library, QSharedPointer<BaseObject> const& object, QString const& name)
+{
+    PropertyRule rule;
+    rule.property = object->getSafeType()->properties.value(name);
+    object->transformDynamicMetaProperty(rule.property);
+    if (library)
+        rule.entry = library->get(rule.property.type);
+    return rule;
+}
+
+void warnInvalid(QSharedPointer<BaseObject> const& object, QString const& property, QString const& type,
+                 QString const& value)
+{
+    qWarning().noquote() << QStringLiteral("Property '%1' of '%2': '%3' is not a valid value of type '%4'")
+                                .arg(property, object->getName(), value, type);
+}
+
+QString structZero(QString const& type)
+{
+    return QLatin1Char('(') + type + QStringLiteral("){ 0 }");
+}
+
+// The literal of an enumeration value; invalid values become a zero.
+QString enumLiteral(MetaEnum const& enumeration, QVariant const& value, QSharedPointer<BaseObject> const& object,
+                    QString const& property, QString const& typeName)
+{
+    QString literal;
+    switch (LiteralChecks::enumerationValue(enumeration, value, literal)) {
+    case LiteralChecks::Valid:
+        return literal;
+    case LiteralChecks::Empty:
+        return QStringLiteral("0");
+    case LiteralChecks::Invalid:
+        break;
+    }
+    warnInvalid(object, property, typeName, value.toString());
+    return kInvalidValue;
+}
+
+// The literal of a value of a C type (library references, structs and
+// plain values); `type` is the C type as it is written in the code.
+QString typeLiteral(MetaLibrary const* library, MetaType const& meta, QString const& type, QVariant const& value,
+                    QSharedPointer<BaseObject> const& object, QString const& property)
+{
+    bool const isStruct = meta.nativeType == MetaVariable::NativeStruct;
+    if (meta.editType == MetaVariable::EditLibrary) {
+        QString name;
+        switch (LiteralChecks::libraryFunction(library, value, name)) {
+        case LiteralChecks::Valid:
+            return name + QStringLiteral("()");
+        case LiteralChecks::Empty:
+            return isStruct ? structZero(type) : QStringLiteral("0");
+        case LiteralChecks::Invalid:
+            break;
+        }
+        warnInvalid(object, property, type, value.toString());
+        return isStruct ? structZero(type) + QStringLiteral(" /* invalid value */") : kInvalidValue;
+    }
+    if (isStruct)
+        return structZero(type);
+    return MetaVariable::literalValue(value, static_cast<MetaVariable::NativeType>(meta.nativeType),
+                                      static_cast<MetaVariable::EditType>(meta.editType), meta.fixedBits);
+}
+
+void renderValue(MetaLibrary const* library, QString& type, QString& literal, QSharedPointer<BaseObject> const& object,
+                 QString const& property, PropertyRule const& rule, bool element, QVariant const& value)
+{
+    if (rule.property.array && !element) {
+        literal += QStringLiteral("{ ");
+        for (QVariant const& item : value.toList()) {
+            QString text;
+            renderValue(library, type, text, object, property, rule, true, item);
+            literal += text + QStringLiteral(", ");
+        }
+        literal += QLatin1Char('}');
+        return;
+    }
+    if (auto enumeration = rule.entry.dynamicCast<MetaEnum const>()) {
+        type = enumeration->type;
+        literal = enumLiteral(*enumeration, value, object, property, rule.property.type);
+        return;
+    }
+    type = rule.property.type;
+    auto meta = rule.entry.dynamicCast<MetaType const>();
+    if (!meta) {
+        literal = QStringLiteral("0 /* Type missing */");
+        type += QStringLiteral(" /* Type missing */");
+        return;
+    }
+    literal = typeLiteral(library, *meta, type, value, object, property);
+}
+
+} // namespace
+
+void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QString& literal,
+                                 QSharedPointer<BaseObject> const& object, QString const& property, bool element,
+                                 QVariant const& value)
+{
+    renderValue(library, type, literal, object, property, ruleOf(library, object, property), element, value);
+}
+
+void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QString& literal,
+                                 QSharedPointer<BaseObject> const& object, QString const& property)
+{
+    QString name = property;
+    QVariant value;
+    bool badIndex = false;
+    if (object->getSafeType()->properties.contains(property)) {
+        value = object->getProperty(property);
+    } else if (property.contains(QLatin1Char(':'))) {
+        // An element reference: array name, ':', decimal index.
+        QStringList const parts = property.split(QLatin1Char(':'));
+        name = parts.at(0);
+        int const index = parts.at(1).toInt();
+        QVariantList const list = object->getProperty(name).toList();
+        if (index >= 0 && index < list.size())
+            value = list.at(index);
+        else
+            badIndex = true;
+    } else {
+        value = object->getProperty(property);
+    }
+    makeLiteral(library, type, literal, object, name, true, value);
+    if (badIndex)
+        literal += QStringLiteral(" /* Invalid array index */");
+}
+
+void LogicCodesmith::makeLiteralOverrideType(MetaLibrary const* library, QString const& type, QString& literal,
+                                             QSharedPointer<BaseObject> const& object, QString const& property)
+{
+    QSharedPointer<MetaObject const> const entry = library ? library->get(type) : QSharedPointer<MetaObject const>();
+    QVariant const value = object->getProperty(property);
+    if (auto enumeration = entry.dynamicCast<MetaEnum const>())
+        literal = enumLiteral(*enumeration, value, object, property, type);
+    else if (auto meta = entry.dynamicCast<MetaType const>())
+        literal = typeLiteral(library, *meta, type, value, object, property);
+    else
+        literal = QStringLiteral("0 /* Type missing */");
+}
+
+void LogicCodesmith::makeBinary(MetaLibrary const* library, int& kind, BinaryPropertyValue& value,
+                                QSharedPointer<BaseObject> const& object, QString const& property)
+{
+    kind = 0;
+    value.asUInt64 = 0;
+    PropertyRule const rule = ruleOf(library, object, property);
+    auto meta = rule.entry.dynamicCast<MetaType const>();
+    if (!meta || meta->editType == MetaVariable::EditLibrary || meta->nativeType == MetaVariable::NativeStruct)
+        return;
+    MetaVariable::binaryValue(kind, value, object->getProperty(property),
+                              static_cast<MetaVariable::NativeType>(meta->nativeType),
+                              static_cast<MetaVariable::EditType>(meta->editType), meta->fixedBits);
+    if (kind == 0)
+        value.asUInt64 = 0;
+}
+
+QString LogicCodesmith::makeClassIdSymbol(QString const& name)
+{
+    return name + QStringLiteral("_CLASSID");
+}
+
+QString LogicCodesmith::makeClassIdValue(QString const& name)
+{
+    return QStringLiteral("0x") + QString::number(MetaLibrary::makeClassId(name), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+}

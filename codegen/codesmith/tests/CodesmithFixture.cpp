@@ -1,0 +1,123 @@
+#include "CodesmithFixture.h"
+
+#include <ActorDocument.h>
+#include <ApplicationDocument.h>
+#include <LogicDocument.h>
+#include <MetaParser.h>
+#include <WidgetDocument.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+
+namespace {
+
+// Meta descriptions take colours from the palette and the catalogue paints
+// icons: both want a GUI application.
+class ApplicationEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "CodesmithTests";
+        static char* argv[] = {name, nullptr};
+        m_Application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    void TearDown() override { m_Application.reset(); }
+
+private:
+    std::unique_ptr<QGuiApplication> m_Application;
+};
+
+::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+QStringList* currentWarnings = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void recordWarning(QtMsgType type, QMessageLogContext const& context, QString const& message)
+{
+    if (type == QtWarningMsg && currentWarnings) {
+        currentWarnings->append(message);
+        return;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+CodesmithFixture::CodesmithFixture()
+    : library(std::make_unique<MetaLibrary>())
+{
+    LogicDocument::registerMetaObjects(library.get());
+    ActorDocument::registerMetaObjects(library.get());
+    WidgetDocument::registerMetaObjects(library.get());
+    ApplicationDocument::registerMetaObjects(library.get());
+
+    MetaParser parser(library.get());
+    QStringList problems;
+    QObject::connect(&parser, &MetaParser::log,
+                     [&problems](QString const& file, ErrorType, QString const& message, int line, int column) {
+                         problems.append(QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(message));
+                     });
+    QStringList headers;
+    for (QString const& name : QDir(frameworkDir()).entryList({"*.h"}, QDir::Files, QDir::Name))
+        headers.append(QDir(frameworkDir()).filePath(name));
+    headers.append(QDir(fixturesDir()).filePath("Gauge.h"));
+    for (QString const& header : headers)
+        parser.parseFile(header);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+
+    codesmith = std::make_unique<LogicCodesmith>(library.get());
+    currentWarnings = &warnings;
+    previousHandler = qInstallMessageHandler(recordWarning);
+}
+
+CodesmithFixture::~CodesmithFixture()
+{
+    qInstallMessageHandler(previousHandler);
+    currentWarnings = nullptr;
+}
+
+QSharedPointer<BaseObject> CodesmithFixture::create(QString const& type)
+{
+    QSharedPointer<BaseObject> object = library->createObjectEx(type, QString());
+    object->setName(QStringLiteral("Probe"));
+    return object;
+}
+
+QString CodesmithFixture::writeFile(QString const& name, QString const& text)
+{
+    QString const path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    return path;
+}
+
+QString CodesmithFixture::run(QString const& program, QStringList const& arguments, int& exitCode)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        exitCode = -1;
+        return process.errorString();
+    }
+    exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAll());
+}
+
+QString CodesmithFixture::frameworkDir()
+{
+    return QStringLiteral(LOOMWRIGHT_FRAMEWORK_DIR);
+}
+
+QString CodesmithFixture::fixturesDir()
+{
+    return QStringLiteral(CODESMITH_FIXTURES);
+}

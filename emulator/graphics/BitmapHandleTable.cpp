@@ -1,0 +1,128 @@
+#include "BitmapHandleTable.h"
+
+#include "DisplayListEntry.h"
+
+namespace qb2xxemu {
+
+namespace {
+
+constexpr uint8_t AstcWidths[14] = {4, 5, 5, 6, 6, 8, 8, 8, 10, 10, 10, 10, 12, 12};
+constexpr uint8_t AstcHeights[14] = {4, 4, 5, 5, 6, 5, 6, 8, 5, 6, 8, 10, 10, 12};
+
+// A merged field stored as `whenZero` when all its bits are clear.
+uint32_t orDefault(uint32_t value, uint32_t whenZero) { return value ? value : whenZero; }
+
+} // namespace
+
+bool BitmapHandleTable::isBitmapEntry(uint32_t opcode)
+{
+    switch (opcode) {
+    case DisplayListEntry::BITMAP_ADDRESS:
+    case DisplayListEntry::BITMAP_FORMAT:
+    case DisplayListEntry::BITMAP_EXTENT:
+    case DisplayListEntry::BITMAP_FORMAT_HIGH:
+    case DisplayListEntry::BITMAP_EXTENT_HIGH:
+    case DisplayListEntry::BITMAP_FORMAT_EXT:
+    case DisplayListEntry::BITMAP_CHANNEL_ORDER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BitmapHandleTable::isValidFormat(const GenerationRules& rules, uint32_t code)
+{
+    if (code <= 11)
+        return true;
+    if (rules.isFirst())
+        return false;
+    if (code >= 14 && code <= 17)
+        return true;
+    return rules.hasExtendedFormats && isAstcFormat(code);
+}
+
+uint32_t BitmapHandleTable::rowsPerLayoutRow(uint32_t code)
+{
+    if (code == 9)
+        return 8;
+    if (code == 10)
+        return 16;
+    if (isAstcFormat(code))
+        return astcFootprintHeight(code);
+    return 1;
+}
+
+uint32_t BitmapHandleTable::astcFootprintWidth(uint32_t code)
+{
+    return isAstcFormat(code) ? AstcWidths[code - 0x93B0] : 1;
+}
+
+uint32_t BitmapHandleTable::astcFootprintHeight(uint32_t code)
+{
+    return isAstcFormat(code) ? AstcHeights[code - 0x93B0] : 1;
+}
+
+bool BitmapHandleTable::checkFormat(const GenerationRules& rules, BitmapInfo& info)
+{
+    const uint32_t code = rules.hasExtendedFormats ? info.effectiveFormat() : info.format;
+    info.layoutPixelHeight = info.layoutHeight * rowsPerLayoutRow(code);
+    return isValidFormat(rules, code);
+}
+
+bool BitmapHandleTable::applyEntry(const GenerationRules& rules, int handle, uint32_t word)
+{
+    using E = DisplayListEntry;
+    BitmapInfo& info = (*this)[handle];
+    const bool vx100 = rules.isFirst();
+    switch (E::opcode(word)) {
+    case E::BITMAP_ADDRESS:
+        if (vx100)
+            info.source = E::bits(word, 19, 0);
+        else if (rules.hasExtendedFormats && (word & (1u << 23)))
+            info.source = E::bits(word, 23, 0);
+        else
+            info.source = E::bits(word, 21, 0);
+        return true;
+    case E::BITMAP_FORMAT:
+        info.format = E::bits(word, 23, 19);
+        if (vx100) {
+            info.layoutStride = orDefault(E::bits(word, 18, 9), 1024);
+            info.layoutHeight = orDefault(E::bits(word, 8, 0), 512);
+        } else {
+            info.layoutStride = orDefault((info.layoutStride & 0xC00) | E::bits(word, 18, 9), 4096);
+            info.layoutHeight = orDefault((info.layoutHeight & 0x600) | E::bits(word, 8, 0), 2048);
+        }
+        return checkFormat(rules, info);
+    case E::BITMAP_FORMAT_HIGH:
+        info.layoutStride = orDefault((info.layoutStride & 0x3FF) | (E::bits(word, 3, 2) << 10), 4096);
+        info.layoutHeight = orDefault((info.layoutHeight & 0x1FF) | (E::bits(word, 1, 0) << 9), 2048);
+        return checkFormat(rules, info);
+    case E::BITMAP_FORMAT_EXT:
+        info.extFormat = E::bits(word, 15, 0);
+        return checkFormat(rules, info);
+    case E::BITMAP_EXTENT:
+        info.filter = E::bits(word, 20, 20);
+        info.wrapX = E::bits(word, 19, 19);
+        info.wrapY = E::bits(word, 18, 18);
+        if (vx100) {
+            info.sizeWidth = orDefault(E::bits(word, 17, 9), 512);
+            info.sizeHeight = orDefault(E::bits(word, 8, 0), 512);
+        } else {
+            info.sizeWidth = orDefault((info.sizeWidth & 0x600) | E::bits(word, 17, 9), 2048);
+            info.sizeHeight = orDefault((info.sizeHeight & 0x600) | E::bits(word, 8, 0), 2048);
+        }
+        return true;
+    case E::BITMAP_EXTENT_HIGH:
+        info.sizeWidth = orDefault((info.sizeWidth & 0x1FF) | (E::bits(word, 3, 2) << 9), 2048);
+        info.sizeHeight = orDefault((info.sizeHeight & 0x1FF) | (E::bits(word, 1, 0) << 9), 2048);
+        return true;
+    case E::BITMAP_CHANNEL_ORDER:
+        info.swizzle = (E::bits(word, 2, 0) << 24) | (E::bits(word, 11, 9) << 16) | (E::bits(word, 8, 6) << 8)
+            | E::bits(word, 5, 3);
+        return true;
+    default:
+        return true;
+    }
+}
+
+} // namespace qb2xxemu

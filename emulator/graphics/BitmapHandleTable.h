@@ -1,0 +1,52 @@
+#pragma once
+
+#include "BitmapInfo.h"
+#include "GenerationRules.h"
+
+#include <array>
+#include <cstdint>
+
+namespace qb2xxemu {
+
+// The 32 bitmap handles. Display-list entries change them directly; they
+// outlive lines and frames. Every render thread and every trace works on
+// its own copy of the processor's persistent table.
+class BitmapHandleTable
+{
+public:
+    static constexpr int HandleCount = 32;
+
+    BitmapHandleTable() = default;
+
+    BitmapInfo& operator[](int handle) { return handles_[handle & 31]; }
+    const BitmapInfo& operator[](int handle) const { return handles_[handle & 31]; }
+
+    bool operator==(const BitmapHandleTable& o) const { return handles_ == o.handles_; }
+    bool operator!=(const BitmapHandleTable& o) const { return !(*this == o); }
+
+    // True for the display-list opcodes that write a handle of this table.
+    static bool isBitmapEntry(uint32_t opcode);
+
+    // Applies one bitmap entry (BITMAP_ADDRESS, BITMAP_FORMAT, BITMAP_EXTENT,
+    // their high and extended forms, BITMAP_CHANNEL_ORDER) to the handle.
+    // Returns false when a format entry left an invalid format code in
+    // place; the fields are stored all the same and the caller reports it.
+    bool applyEntry(const GenerationRules& rules, int handle, uint32_t word);
+
+    // Format codes the generation accepts: 0..11, 14..17 and, in the third
+    // generation, the fourteen ASTC codes.
+    static bool isValidFormat(const GenerationRules& rules, uint32_t code);
+    static bool isAstcFormat(uint32_t code) { return code >= 0x93B0 && code <= 0x93BD; }
+    // Rows of a layout row: 8 for CHAR_8X8, 16 for CHAR_VGA, the footprint
+    // height for ASTC, else 1.
+    static uint32_t rowsPerLayoutRow(uint32_t code);
+    static uint32_t astcFootprintWidth(uint32_t code);
+    static uint32_t astcFootprintHeight(uint32_t code);
+
+private:
+    static bool checkFormat(const GenerationRules& rules, BitmapInfo& info);
+
+    std::array<BitmapInfo, HandleCount> handles_{};
+};
+
+} // namespace qb2xxemu

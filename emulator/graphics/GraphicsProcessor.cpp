@@ -1,0 +1,98 @@
+#include "GraphicsProcessor.h"
+
+#include "BitmapHandleResolver.h"
+#include "graphics/AstcTables.h"
+#include "RomFontLoader.h"
+#include "core/Memory.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace qb2xxemu {
+
+GraphicsProcessor::GraphicsProcessor(System* system, Memory* memory, Touch* touch, bool noMmcss)
+    : system_(system),
+      memory_(memory),
+      touch_(touch),
+      rules_(GenerationRules::of(memory->generation())),
+      context_(system),
+      noMmcss_(noMmcss)
+{
+    // The process-wide ASTC tables, built once, before any line needs them.
+    if (rules_.hasExtendedFormats)
+        AstcTables::initAstcTables();
+    RomFontLoader(rules_, *memory_, system_).load(bitmapHandles_);
+}
+
+GraphicsProcessor::~GraphicsProcessor() = default;
+
+void GraphicsProcessor::process(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize,
+                                uint32_t vsize, uint32_t firstLine, uint32_t lineStep)
+{
+    const ChipMap& map = memory_->map();
+    memory_->store32(map.REG_TOUCH_TAG_POSITION, memory_->load32(map.REG_TOUCH_SCREEN_POSITION));
+    processPart(buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, lineStep, bitmapHandles_);
+}
+
+void GraphicsProcessor::updateBitmapHandles()
+{
+    resolveBitmapHandles(bitmapHandles_);
+}
+
+void GraphicsProcessor::resolveBitmapHandles(BitmapHandleTable& table)
+{
+    BitmapHandleResolver(rules_, *memory_, context_).resolve(memory_->displayList(), table);
+}
+
+template <bool Trace>
+void GraphicsProcessor::runPart(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table)
+{
+    if (frame.hsize > rules_.maxLineLength) {
+        std::fprintf(stderr, "Graphics processor: line length %u exceeds %u\n", frame.hsize, rules_.maxLineLength);
+        return;
+    }
+    if (frame.firstLine >= frame.vsize) {
+        resolveBitmapHandles(table);
+        if (frame.firstLine == 0)
+            limiter_ = LimiterReport();
+        return;
+    }
+    auto interpreter = std::make_unique<DisplayListInterpreter>(rules_, *memory_, touch_, context_, settings_);
+    const LimiterReport report = interpreter->run<Trace>(frame, table);
+    if (frame.firstLine == 0)
+        limiter_ = report;
+}
+
+void GraphicsProcessor::processPart(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize,
+                                    uint32_t vsize, uint32_t firstLine, uint32_t lineStep, BitmapHandleTable& table)
+{
+    runPart<false>({buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, lineStep, false}, table);
+}
+
+void GraphicsProcessor::processPartTrace(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY,
+                                         uint32_t hsize, uint32_t vsize, uint32_t firstLine, uint32_t lineStep,
+                                         BitmapHandleTable& table)
+{
+    runPart<true>({buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, lineStep, false}, table);
+}
+
+void GraphicsProcessor::processTrace(int32_t* result, int32_t* size, uint32_t x, uint32_t y, uint32_t hsize)
+{
+    if (!result || !size)
+        return;
+    if (hsize > uint32_t(InterpreterLimits::LineLength) || hsize > rules_.maxLineLength) {
+        std::fprintf(stderr, "Graphics processor: trace line length %u exceeds %u\n", hsize, rules_.maxLineLength);
+        *size = 0;
+        return;
+    }
+    BitmapHandleTable table = bitmapHandles_;
+    std::vector<uint32_t> line(InterpreterLimits::LineLength);
+    context_.beginTrace(result, size, int32_t(x));
+    const uint32_t vsize = y + 1 > y ? y + 1 : y;
+    runPart<true>({line.data(), false, false, false, hsize, vsize, y, uint32_t(InterpreterLimits::LineLength), true},
+                  table);
+    context_.endTrace();
+}
+
+} // namespace qb2xxemu

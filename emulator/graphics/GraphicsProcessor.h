@@ -1,0 +1,90 @@
+#pragma once
+
+#include "BitmapHandleTable.h"
+#include "DisplayListInterpreter.h"
+#include "GenerationRules.h"
+#include "RenderContext.h"
+
+#include <cstdint>
+
+namespace qb2xxemu {
+
+class Memory;
+class System;
+class Touch;
+
+// The graphics engine of one emulated chip: the persistent bitmap handle
+// table (handles 16 to 31 from the ROM fonts), the debug and dimming
+// settings, the display-list interpreter in its render and trace forms and
+// the handle resolver for lists that are shown without being rendered.
+class GraphicsProcessor
+{
+public:
+    // Memory must already hold the ROM image; touch may be null (the
+    // touch tag then uses the single-point pressure test).
+    GraphicsProcessor(System* system, Memory* memory, Touch* touch, bool noMmcss);
+    ~GraphicsProcessor();
+    GraphicsProcessor(const GraphicsProcessor&) = delete;
+    GraphicsProcessor& operator=(const GraphicsProcessor&) = delete;
+
+    // Renders one frame or field on the calling thread: latches the touch
+    // position for the tag lookup, then renders the lines firstLine,
+    // firstLine + lineStep, … below vsize on the persistent table.
+    void process(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize, uint32_t vsize,
+                 uint32_t firstLine, uint32_t lineStep);
+    // Brings the persistent table up to date with the list shown, for a
+    // list that becomes current without being rendered.
+    void updateBitmapHandles();
+
+    // The interpreter: renders lines y = firstLine, firstLine + lineStep, …
+    // below vsize into rows of buffer (hsize × vsize pixels), with the given
+    // table. Receiving no line, it resolves that table instead.
+    void processPart(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize, uint32_t vsize,
+                     uint32_t firstLine, uint32_t lineStep, BitmapHandleTable& table);
+    // The same, recording the entries that write the traced pixel.
+    void processPartTrace(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize,
+                          uint32_t vsize, uint32_t firstLine, uint32_t lineStep, BitmapHandleTable& table);
+    // Fills result with the indices of the entries that write pixel (x, y)
+    // of a line hsize pixels long, in the order they ran; *size holds the
+    // capacity on entry and the count on return. Renders into a private
+    // line, on a copy of the persistent table.
+    void processTrace(int32_t* result, int32_t* size, uint32_t x, uint32_t y, uint32_t hsize);
+
+    // Applies the bitmap entries of the list shown to the table.
+    void resolveBitmapHandles(BitmapHandleTable& table);
+
+    BitmapHandleTable& bitmapHandles() { return bitmapHandles_; }
+    const GenerationRules& rules() const { return rules_; }
+    RenderContext& context() { return context_; }
+
+    void setDebugMode(int mode) { settings_.debugMode = mode; }
+    int debugMode() const { return settings_.debugMode; }
+    void setDebugMultiplier(int multiplier) { settings_.debugMultiplier = multiplier; }
+    int debugMultiplier() const { return settings_.debugMultiplier; }
+    void setDebugLimiter(int limiter) { settings_.debugLimiter = limiter; }
+    int getDebugLimiter() const { return settings_.debugLimiter; }
+    bool getDebugLimiterEffective() const { return limiter_.effective; }
+    int getDebugLimiterIndex() const { return limiter_.index; }
+    void enablePwmDimming(bool enabled) { settings_.pwmDimming = enabled; }
+    bool pwmDimming() const { return settings_.pwmDimming; }
+    void setRealtimePriority(bool enabled) { realtimePriority_ = enabled; }
+    bool realtimePriority() const { return realtimePriority_; }
+    bool noMmcss() const { return noMmcss_; }
+
+private:
+    template <bool Trace>
+    void runPart(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table);
+
+    System* system_;
+    Memory* memory_;
+    Touch* touch_;
+    const GenerationRules& rules_;
+    RenderContext context_;
+    BitmapHandleTable bitmapHandles_;
+    RenderSettings settings_;
+    LimiterReport limiter_;
+    bool realtimePriority_ = true;
+    bool noMmcss_;
+};
+
+} // namespace qb2xxemu

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "GraphicsState.h"
+#include "LineTarget.h"
+#include "PendingVertex.h"
+
+#include <cstdint>
+
+namespace qb2xxemu {
+
+// Axis-aligned rectangles widened by the line width: the RECTANGLES
+// primitive, also used for lines parallel to an axis. Corners are rounded
+// from a width of one pixel up; edges are covered to the sixteenth.
+class RectanglePrimitive
+{
+public:
+    // Every two vertices are opposite corners.
+    template <bool Trace>
+    static void rectangleVertex(const GraphicsState& state, const LineTarget& line, PendingVertex& pending,
+                                int32_t x, int32_t y);
+    // The rectangle's part of the line; L <= R and T <= B in edge positions
+    // (vertex coordinates plus 8).
+    template <bool Trace>
+    static void drawRectangle(const GraphicsState& state, const LineTarget& line, int64_t L, int64_t T, int64_t R,
+                              int64_t B);
+
+private:
+    template <bool Trace>
+    static void drawCornerRow(const GraphicsState& state, const LineTarget& line, int64_t L, int64_t R,
+                              int64_t cornerY, bool edgeRow, int64_t v);
+};
+
+} // namespace qb2xxemu

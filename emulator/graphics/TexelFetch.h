@@ -1,0 +1,139 @@
+#pragma once
+
+#include "graphics/AstcBlockCache.h"
+#include "graphics/BitmapHandleTable.h"
+#include "graphics/BitmapInfo.h"
+#include "graphics/BitmapMemory.h"
+#include "graphics/GenerationRules.h"
+#include "graphics/TexelExpansion.h"
+
+#include <cstdint>
+
+namespace qb2xxemu {
+
+class RenderContext;
+
+// The colour of one texel of one cell of a bitmap: the layout formats of
+// every generation, the wrap modes, palettes, text glyphs, bar graphs and
+// ASTC blocks (with a one-block cache). Reads never leave the bitmap
+// memory: a texel, palette entry, glyph row or block beyond it is
+// transparent black.
+class TexelFetch {
+public:
+    enum Format : uint32_t {
+        ARGB1555 = 0,
+        L1 = 1,
+        L4 = 2,
+        L8 = 3,
+        RGB332 = 4,
+        ARGB2 = 5,
+        ARGB4 = 6,
+        RGB565 = 7,
+        PALETTED = 8,
+        CHAR_8X8 = 9,
+        CHAR_VGA = 10,
+        BAR_GRAPH = 11,
+        PALETTED565 = 14,
+        PALETTED4444 = 15,
+        PALETTED8 = 16,
+        L2 = 17,
+        EXTENDED = 31,
+        ASTC_FIRST = 0x93B0,
+        ASTC_LAST = 0x93BD,
+    };
+
+    // chip: the chip memory (its palette RAM and the glyphs of the text
+    // formats' handles are read from the bitmap memory in use).
+    TexelFetch(const GenerationRules& rules, const BitmapMemory& chip, AstcBlockCache& cache, RenderContext* context);
+
+    // The format a handle draws with: extFormat for format 31 in the third
+    // generation, else format.
+    uint32_t resolvedFormat(const BitmapInfo& info) const;
+
+    // Texel (tx, ty) of the cell at cellBase in memory, after the wrap modes.
+    uint32_t fetchTexel(const BitmapInfo& info, uint32_t format, const BitmapMemory& memory, uint32_t cellBase,
+                        int64_t tx, int64_t ty, uint32_t paletteAddress, const BitmapHandleTable& table);
+
+    // The format codes the fetch decodes in this generation.
+    bool decodes(uint32_t format) const;
+
+    // True for the formats whose texels fetchPlain reads: one memory read
+    // and a fixed expansion (the direct colour and luminance formats).
+    static constexpr bool isPlain(uint32_t format)
+    {
+        return format <= ARGB4 || format == RGB565 || format == L2;
+    }
+
+    // Texel (tx, ty) of a plain format, after the wrap modes; addressMask
+    // reduces texel addresses to the generation's width. Inline, so that a
+    // span of one format is drawn without a call per texel.
+    template <uint32_t Format>
+    static uint32_t fetchPlain(const BitmapInfo& info, const BitmapMemory& memory, uint32_t cellBase, int64_t tx,
+                               int64_t ty, uint32_t addressMask)
+    {
+        static_assert(isPlain(Format), "a plain format");
+        constexpr bool wide = Format == ARGB1555 || Format == ARGB4 || Format == RGB565;
+        int64_t xb;
+        if (wide)
+            xb = 2 * tx;
+        else if (Format == L1)
+            xb = tx >> 3;
+        else if (Format == L2)
+            xb = tx >> 2;
+        else if (Format == L4)
+            xb = tx >> 1;
+        else
+            xb = tx;
+        if (info.wrapX == 0) {
+            if (xb < 0 || xb >= int64_t(info.layoutStride))
+                return TexelExpansion::TransparentBlack;
+        } else {
+            xb &= int64_t(info.layoutStride) - 1;
+        }
+        if (info.wrapY == 0) {
+            if (ty < 0 || ty >= int64_t(info.layoutPixelHeight))
+                return TexelExpansion::TransparentBlack;
+        } else {
+            ty &= int64_t(info.layoutPixelHeight) - 1;
+        }
+        uint32_t address = uint32_t(uint64_t(cellBase) + uint64_t(ty) * info.layoutStride + uint64_t(xb)) & addressMask;
+        if (wide) {
+            address &= ~1u;
+            if (!memory.holds(address, 2))
+                return TexelExpansion::TransparentBlack;
+            const uint32_t v = memory.word16(address);
+            if (Format == ARGB1555)
+                return TexelExpansion::argb1555(v);
+            if (Format == ARGB4)
+                return TexelExpansion::argb4(v);
+            return TexelExpansion::rgb565(v);
+        }
+        if (!memory.holds(address, 1))
+            return TexelExpansion::TransparentBlack;
+        const uint32_t byte = memory.byte(address);
+        switch (Format) {
+        case L1: return TexelExpansion::l1(byte, tx);
+        case L2: return TexelExpansion::l2(byte, tx);
+        case L4: return TexelExpansion::l4(byte, tx);
+        case L8: return TexelExpansion::l8(byte);
+        case RGB332: return TexelExpansion::rgb332(byte);
+        default: return TexelExpansion::argb2(byte);
+        }
+    }
+
+    uint32_t addressMask() const { return m_addressMask; }
+
+private:
+    uint32_t fetchAstc(const BitmapInfo& info, uint32_t format, const BitmapMemory& memory, uint32_t cellBase,
+                       int64_t tx, int64_t ty);
+    uint32_t paletteEntry(uint32_t format, const BitmapMemory& memory, uint32_t paletteAddress, uint32_t index) const;
+
+    const GenerationRules& m_rules;
+    const BitmapMemory& m_chip;
+    AstcBlockCache& m_cache;
+    RenderContext* m_context;
+    const uint32_t m_addressMask; // 20 bits on the first generation, else 22
+    const uint32_t m_paletteRam;  // first generation only
+};
+
+} // namespace qb2xxemu

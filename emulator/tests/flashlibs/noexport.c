@@ -1,0 +1,5 @@
+/* A shared library without the flash device export. */
+int flash_test_unrelated_function(void)
+{
+    return 1;
+}
