@@ -1,0 +1,93 @@
+// Every generated source compiles, against the framework's headers, with gcc
+// in GNU C11 with all common warnings on and without a single warning, and
+// in memory with libtcc as the simulation runner compiles it; both with and
+// without KRO_SIMULATION.
+#include "TccProgram.h"
+#include "TestDocuments.h"
+
+#include <QProcess>
+
+namespace {
+
+class CompileTest : public TestDocuments
+{
+protected:
+    // gcc's diagnostics; empty when the file compiled cleanly.
+    QString compileWithGcc(QString const& source, bool simulation)
+    {
+        QStringList arguments{QStringLiteral("-std=gnu11"), QStringLiteral("-Wall"), QStringLiteral("-c"),
+                              QStringLiteral("-I") + frameworkDir(), QStringLiteral("-I") + fixtureDir(),
+                              QStringLiteral("-I") + dir.path(), QStringLiteral("-o"), path(QStringLiteral("out.o")),
+                              source};
+        if (simulation)
+            arguments.prepend(QStringLiteral("-DKRO_SIMULATION"));
+        QProcess gcc;
+        gcc.start(QStringLiteral("gcc"), arguments);
+        if (!gcc.waitForFinished(60000))
+            return QStringLiteral("gcc did not finish");
+        QString const output = QString::fromUtf8(gcc.readAllStandardError() + gcc.readAllStandardOutput());
+        if (gcc.exitStatus() != QProcess::NormalExit || gcc.exitCode() != 0)
+            return QStringLiteral("gcc failed:\n") + output;
+        return output;
+    }
+
+    QString compileWithTcc(QString const& source, bool simulation)
+    {
+        TccProgram program;
+        program.addIncludePath(frameworkDir());
+        program.addIncludePath(fixtureDir());
+        program.addIncludePath(dir.path());
+        if (simulation)
+            program.define(QStringLiteral("KRO_SIMULATION"));
+        if (!program.addFile(source))
+            return QStringLiteral("tcc failed:\n") + program.errors();
+        return program.errors();
+    }
+};
+
+TEST_F(CompileTest, EveryGeneratedSourceCompilesCleanlyWithGccAndTcc)
+{
+    for (GeneratedFiles const& files : generateAll()) {
+        for (bool simulation : {false, true}) {
+            SCOPED_TRACE(files.name.toStdString() + (simulation ? " with KRO_SIMULATION" : ""));
+            EXPECT_EQ(compileWithGcc(files.sourcePath, simulation).toStdString(), "");
+            EXPECT_EQ(compileWithTcc(files.sourcePath, simulation).toStdString(), "");
+        }
+    }
+}
+
+TEST_F(CompileTest, EmptyApplicationCompiles)
+{
+    GeneratedFiles const files = generate(newDocument(QStringLiteral("_ApplicationDocument")), QStringLiteral("Bare"));
+    for (bool simulation : {false, true}) {
+        EXPECT_EQ(compileWithGcc(files.sourcePath, simulation).toStdString(), "");
+        EXPECT_EQ(compileWithTcc(files.sourcePath, simulation).toStdString(), "");
+    }
+}
+
+TEST_F(CompileTest, NamesThatAreCKeywordsStillCompile)
+{
+    auto d = newDocument(QStringLiteral("_ActorDocument"));
+    auto input = addNode(d, "_LogicBlockInput", "int", 0, {{"_type", "int"}, {"default", 1}});
+    auto variable = addNode(d, "_LogicBlockVariable", "switch", 10, {{"_type", "int"}, {"access", "Public"}});
+    auto writer = addNode(d, "_LogicVariableWriter", "Return", 20, {{"_type", "int"}});
+    auto slot = addNode(d, "_LogicBlockSlot", "while", 30);
+    addNode(d, "_LogicBlockSignal", "linux", 40);
+    auto output = addNode(d, "_LogicBlockOutput", "sizeof", 50, {{"_type", "int"}});
+    connect(d, input, "value", writer, "value", Connection::OutputInput);
+    connect(d, writer, "target", variable, "value", Connection::WriterVariable);
+    connect(d, slot, "signal", writer, "write", Connection::SignalSlot);
+    connect(d, variable, "value", output, "value", Connection::VariableInput);
+
+    GeneratedFiles const files = generate(d, QStringLiteral("return"));
+    EXPECT_TRUE(files.header.contains(QStringLiteral("} return_;"))) << files.header.toStdString();
+    EXPECT_TRUE(files.header.contains(QStringLiteral("(* int_1)(void *context)")));
+    EXPECT_TRUE(files.source.contains(QStringLiteral("int return_1 = context->int_1(owner);")));
+    EXPECT_EQ(countMessages(ErrorTypeWarning), 1) << messageText().toStdString();
+    for (bool simulation : {false, true}) {
+        EXPECT_EQ(compileWithGcc(files.sourcePath, simulation).toStdString(), "");
+        EXPECT_EQ(compileWithTcc(files.sourcePath, simulation).toStdString(), "");
+    }
+}
+
+} // namespace
