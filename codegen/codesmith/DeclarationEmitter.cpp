@@ -68,6 +68,16 @@ void DeclarationEmitter::write()
     checkDuplicateDataInputs();
 }
 
+QSharedPointer<ContainerObject> DeclarationEmitter::widgetContainer() const
+{
+    // Looked up, never created: generating leaves the document as it is.
+    for (QSharedPointer<BaseObject> const& child : s.document->getChildren()) {
+        if (child->getTypeName() == QLatin1String("_WidgetContainer"))
+            return child.dynamicCast<ContainerObject>();
+    }
+    return s.document->findChildByType(QStringLiteral("_WidgetContainer")).dynamicCast<ContainerObject>();
+}
+
 QString DeclarationEmitter::declaration(QString const& type, QString const& name) const
 {
     int const bracket = type.lastIndexOf(QLatin1Char('['));
@@ -272,8 +282,7 @@ void DeclarationEmitter::writeTypeAnnotation()
     if (!icon.isEmpty())
         s.header << ", Icon = " << AnnotationText::quoted(icon);
     if (s.isWidget) {
-        auto widgetDocument = document.staticCast<WidgetDocument>();
-        if (QSharedPointer<ContainerObject> container = widgetDocument->getWidgetContainer()) {
+        if (QSharedPointer<ContainerObject> container = widgetContainer()) {
             s.header << ", X = " << container->getProperty(QStringLiteral("x")).toInt();
             s.header << ", Y = " << container->getProperty(QStringLiteral("y")).toInt();
             s.header << ", Width = " << container->getProperty(QStringLiteral("width")).toInt();
@@ -311,8 +320,7 @@ void DeclarationEmitter::writeInitializerHead()
         s.source << "\tVx_Kro_Widget__Initializer((Vx_Kro_Widget *)context);\n";
         s.source << "\tcontext->Widget.ClassId = " << LogicCodesmith::makeClassIdSymbol(s.typeName) << ";\n";
         s.source << "\tcontext->Widget.Slots = &" << s.slotTableName << ";\n";
-        QSharedPointer<ContainerObject> container = s.document.staticCast<WidgetDocument>()->getWidgetContainer();
-        if (container) {
+        if (QSharedPointer<ContainerObject> container = widgetContainer()) {
             s.source << "\tcontext->Widget.LocalX = " << container->getProperty(QStringLiteral("x")).toInt() << ";\n";
             s.source << "\tcontext->Widget.LocalY = " << container->getProperty(QStringLiteral("y")).toInt() << ";\n";
             s.source << "\tcontext->Widget.LocalWidth = " << container->getProperty(QStringLiteral("width")).toInt()
@@ -415,7 +423,9 @@ void DeclarationEmitter::writeHelperPrototypes()
         if (isInstance(meta) && (s.isActor || s.isApplication) && dynamic_cast<MetaActorObject const*>(meta.data())
             && it.value().inputs.contains(QStringLiteral("_active"))) {
             QString const helper = s.typeName + QLatin1Char('_') + N + QStringLiteral("__active");
-            s.source << "static int " << helper << '(' << s.typeName << " *context);\n";
+            // Not static: nothing in the generated code calls it yet, and an
+            // unused static function would be warned about.
+            s.source << "int " << helper << '(' << s.typeName << " *context);\n";
             s.returnHelpers.insert(helper);
         } else if (auto const* function = dynamic_cast<MetaFunction const*>(meta.data())) {
             if (!functionTypes.contains(node->getTypeName()))

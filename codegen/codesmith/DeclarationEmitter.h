@@ -4,6 +4,7 @@
 #include <QString>
 
 class BaseObject;
+class ContainerObject;
 class GenerationState;
 
 // Writes everything between the includes and the first function body: the
@@ -35,6 +36,8 @@ private:
     void writeHelperPrototypes();
     void checkDuplicateDataInputs();
 
+    // The widget document's widget container, or null.
+    QSharedPointer<ContainerObject> widgetContainer() const;
     // The declaration of a member of the given type: an array type puts its
     // dimension after the name.
     QString declaration(QString const& type, QString const& name) const;
