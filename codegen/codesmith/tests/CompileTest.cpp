@@ -56,6 +56,35 @@ TEST_F(CompileTest, EveryGeneratedSourceCompilesCleanlyWithGccAndTcc)
     }
 }
 
+TEST_F(CompileTest, ActorChildWithItsWholeInterfaceWiredCompiles)
+{
+    generateType(counter(), QStringLiteral("Counter"));
+    auto d = newDocument(QStringLiteral("_ActorDocument"));
+    auto enabled = addNode(d, "_LogicBlockInput", "Enabled", 0, {{"_type", "_Bool"}, {"default", true}});
+    auto step = addNode(d, "_LogicBlockInput", "Step", 1, {{"_type", "int"}, {"default", 2}});
+    auto last = addNode(d, "_LogicBlockVariable", "Last", 2, {{"_type", "int"}});
+    auto bump = addNode(d, "_LogicBlockSignal", "Bumped", 3);
+    auto go = addNode(d, "_LogicBlockSlot", "Go", 4);
+    auto child = addActor(d, "Counter", "Inner", 0);
+    auto output = addNode(d, "_LogicBlockOutput", "Twice", 5, {{"_type", "int"}});
+    connect(d, enabled, "value", child, "_active", Connection::OutputInput);
+    connect(d, step, "value", child, "Step", Connection::OutputInput);
+    connect(d, child, "Changed", bump, "slot", Connection::SignalSlot);
+    connect(d, child, "Report", last, "value", Connection::WriterVariable);
+    connect(d, go, "signal", child, "Tick", Connection::SignalSlot);
+    connect(d, child, "Doubled", output, "value", Connection::OutputInput);
+    GeneratedFiles const files = generate(d, QStringLiteral("Host"));
+    EXPECT_EQ(messageText().toStdString(), "");
+    EXPECT_TRUE(files.source.contains(QStringLiteral("void Host_Inner_Report__Writer(void *c, int value)")));
+    EXPECT_TRUE(files.source.contains(QStringLiteral("\tcontext->Last = value;\n")));
+    EXPECT_TRUE(files.source.contains(QStringLiteral("\tCounter_Tick(&context->Inner);\n")));
+    EXPECT_TRUE(files.source.contains(QStringLiteral("\treturn Counter_Doubled(&context->Inner);\n")));
+    for (bool simulation : {false, true}) {
+        EXPECT_EQ(compileWithGcc(files.sourcePath, simulation).toStdString(), "");
+        EXPECT_EQ(compileWithTcc(files.sourcePath, simulation).toStdString(), "");
+    }
+}
+
 TEST_F(CompileTest, EmptyApplicationCompiles)
 {
     GeneratedFiles const files = generate(newDocument(QStringLiteral("_ApplicationDocument")), QStringLiteral("Bare"));
