@@ -1,9 +1,10 @@
 // Generating a document of 200 nodes: inputs, variables, chains of
 // operators, outputs, slots, signals, conditions and variable writers, all
 // wired. Reports documents per second as items_per_second; the goal is
-// 2,000 documents/s. The text-only run measures the generator itself; the
-// file run adds writing both files (unchanged after the first round, so it
-// compares and skips).
+// 2,000 documents/s. GenerateText is one whole generation as text;
+// GenerateFiles adds writing both files (unchanged after the first round, so
+// it compares and skips). The last two split the time: the emitters without
+// the type-dependency walk, and that walk alone.
 #include "GenerationRun.h"
 #include "LogicCodesmith.h"
 #include "SourceGenerator.h"
@@ -191,5 +192,35 @@ void GenerateFiles(benchmark::State& state)
     state.counters["nodes"] = nodes;
 }
 BENCHMARK(GenerateFiles)->Unit(benchmark::kMicrosecond);
+
+void GenerateTextWithoutIncludes(benchmark::State& state)
+{
+    auto library = makeCatalogue();
+    int nodes = 0;
+    auto document = makeDocument(library.get(), nodes);
+    GenerationRun run(library.get(), [](ErrorType, QString const&) {}, {});
+    for (auto _ : state) {
+        GenerationRun::Output const output = run.run(document, QStringLiteral("Bench"), QStringLiteral("Bench.h"));
+        benchmark::DoNotOptimize(output);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(GenerateTextWithoutIncludes)->Unit(benchmark::kMicrosecond);
+
+void TypeDependencies(benchmark::State& state)
+{
+    auto library = makeCatalogue();
+    int nodes = 0;
+    auto document = makeDocument(library.get(), nodes);
+    LogicCodesmith codesmith(library.get());
+    for (auto _ : state) {
+        QSet<QString> headerNames;
+        QSet<QString> sourceNames;
+        codesmith.listTypeDependencies(document, headerNames, sourceNames);
+        benchmark::DoNotOptimize(headerNames);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(TypeDependencies)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -202,6 +202,9 @@ void ChildAllocationEmitter::writeDestroyCall(QSharedPointer<BaseObject> const& 
 
 bool ChildAllocationEmitter::childNeedsSlot(QSharedPointer<BaseObject> const& node, QString const& slot) const
 {
+    NodeRecord::Kind const kind = s.kindOf(node);
+    if (kind != NodeRecord::InstanceNode && kind != NodeRecord::FunctionNode)
+        return false;
     QSharedPointer<MetaObject const> const meta = s.metaOf(node);
     if (auto const* actor = dynamic_cast<MetaActorObject const*>(meta.data())) {
         bool const widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;

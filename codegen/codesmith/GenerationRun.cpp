@@ -125,6 +125,38 @@ QSharedPointer<ContainerObject> findContainer(QSharedPointer<LogicDocument> cons
     return document->findChildByType(type).dynamicCast<ContainerObject>();
 }
 
+} // namespace
+
+QList<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicDocument> const& document)
+{
+    // The order of LogicDocument::iterateNodes and its overrides: the logic
+    // nodes; then the actors of an actor document; then, of a widget or page
+    // document, the widgets at every depth; of an application, its pages.
+    // The containers are looked for among the document's own children first,
+    // which spares a sorted walk through every wire.
+    QStringList containers{QStringLiteral("_NodeContainer")};
+    if (dynamic_cast<ActorDocument*>(document.data()))
+        containers << QStringLiteral("_ActorContainer");
+    if (dynamic_cast<WidgetDocument*>(document.data()))
+        containers << QStringLiteral("_WidgetContainer");
+    if (dynamic_cast<ApplicationDocument*>(document.data()))
+        containers << QStringLiteral("_PageContainer");
+    QList<QSharedPointer<BaseObject>> nodes;
+    for (QString const& type : containers) {
+        if (QSharedPointer<ContainerObject> const container = findContainer(document, type)) {
+            container->recurse(
+                [&nodes](QSharedPointer<BaseObject> node) {
+                    nodes.append(node);
+                    return true;
+                },
+                false);
+        }
+    }
+    return nodes;
+}
+
+namespace {
+
 void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& container)
 {
     s.connections = ConnectionOrder::collect(container);
@@ -265,8 +297,7 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     s.isWidget = dynamic_cast<WidgetDocument*>(document.data()) != nullptr;
     s.isApplication = dynamic_cast<ApplicationDocument*>(document.data()) != nullptr;
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
-    QList<QSharedPointer<BaseObject>> nodes;
-    document->iterateNodes([&nodes](QSharedPointer<BaseObject> node) { nodes.append(node); });
+    QList<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
 
     seedNames(s);
     reservePropertyLiterals(s, nodes);

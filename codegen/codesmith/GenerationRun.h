@@ -4,12 +4,14 @@
 
 #include <ErrorType.h>
 
+#include <QList>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
 #include <functional>
 
+class BaseObject;
 class LogicDocument;
 class MetaLibrary;
 
@@ -39,6 +41,9 @@ public:
     GenerationRun(MetaLibrary const* library, LogFunction log, IncludeFunction includes);
 
     Output run(QSharedPointer<LogicDocument> const& document, QString const& name, QString const& headerFileName);
+
+    // Every node of the document in the order of its iterateNodes.
+    static QList<QSharedPointer<BaseObject>> nodesOf(QSharedPointer<LogicDocument> const& document);
 
     // The C type name for a document name: the name itself when it is a
     // usable identifier; otherwise made one, with '_' appended to a C

@@ -170,7 +170,13 @@ QString GenerationState::storageType(QString const& typeName) const
 
 QString GenerationState::valueType(QSharedPointer<BaseObject> const& node) const
 {
-    return storageType(MetaVariable::standardizeType(node->getProperty(QStringLiteral("_type")).toString()));
+    auto cached = m_ValueTypes.constFind(node.data());
+    if (cached != m_ValueTypes.constEnd())
+        return cached.value();
+    QString const type
+        = storageType(MetaVariable::standardizeType(node->getProperty(QStringLiteral("_type")).toString()));
+    m_ValueTypes.insert(node.data(), type);
+    return type;
 }
 
 MetaType const* GenerationState::metaType(QString const& typeName) const

@@ -192,4 +192,7 @@ private:
     // Catalogue answers, asked once per type name.
     mutable QHash<QString, QString> m_StorageTypes;
     mutable QHash<QString, MetaType const*> m_MetaTypes;
+    // Value types of nodes; a node's properties do not change while it is
+    // being generated.
+    mutable QHash<BaseObject const*, QString> m_ValueTypes;
 };

@@ -1,6 +1,7 @@
 // The generated text of a handful of small documents, compared with files
 // that were reviewed by hand. Set CODESMITH_UPDATE_GOLDEN=1 to rewrite them
 // after a deliberate change, and review the difference.
+#include "GenerationRun.h"
 #include "TestDocuments.h"
 
 #include <QDir>
@@ -48,6 +49,18 @@ TEST_F(GoldenFilesTest, GeneratingTwiceGivesTheSameText)
     for (int i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first.at(i).header, second.at(i).header) << first.at(i).name.toStdString();
         EXPECT_EQ(first.at(i).source, second.at(i).source) << first.at(i).name.toStdString();
+    }
+}
+
+TEST_F(GoldenFilesTest, NodesAreVisitedInTheDocumentsOwnOrder)
+{
+    generateType(button(), QStringLiteral("Btn"));
+    generateType(homePage(), QStringLiteral("HomePage"));
+    for (QSharedPointer<LogicDocument> const& document :
+         {emptyLogic(), plainWidget(), counter(), button(), panel(), homePage(), application()}) {
+        QList<QSharedPointer<BaseObject>> expected;
+        document->iterateNodes([&expected](QSharedPointer<BaseObject> node) { expected.append(node); });
+        EXPECT_EQ(GenerationRun::nodesOf(document), expected);
     }
 }
 
