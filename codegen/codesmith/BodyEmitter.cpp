@@ -384,7 +384,7 @@ void BodyEmitter::writeSimulationBlock()
             continue;
         QString type;
         QString literal;
-        LogicCodesmith::makeLiteral(s.library, type, literal, it.key(), QStringLiteral("default"));
+        s.literal(it.key(), QStringLiteral("default"), type, literal);
         fields[it.value().name] = qMakePair(type, literal);
     }
     SimulationWrapperEmitter::write(T, fields, s.source);

@@ -149,7 +149,7 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
                 continue;
             QString type;
             QString literal;
-            LogicCodesmith::makeLiteral(s.library, type, literal, node, name);
+            s.literal(node, name, type, literal);
             QString const target = builtinWidget ? QStringLiteral("Widget.") + s.tables.field(name) : name;
             s.source << in << "object->" << target << " = " << literal << ";\n";
         } else if (name != QLatin1String("_widgetPointer") && name != QLatin1String("_widgetContainer")) {

@@ -5,51 +5,46 @@
 #include <BaseObject.h>
 #include <UuidLookup.h>
 
-#include <QHash>
-#include <QPair>
-#include <QString>
-#include <QUuid>
-
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-// Everything the order looks at, read once per connection.
-struct SortKey
+ConnectionOrder::ConnectionOrder(UuidLookup const* lookup)
+    : m_Lookup(lookup)
 {
-    bool missing = true;
-    int y = 0;
-    QString name;
-    QUuid target;
-    QString connector;
-    QUuid uuid;
-    int index = 0;
-};
+}
 
-// The position and name of a target node, read once per node.
-using TargetCache = QHash<BaseObject const*, QPair<int, QString>>;
-
-SortKey makeKey(QSharedPointer<Connection> const& connection, UuidLookup const* lookup, TargetCache& cache)
+QList<QSharedPointer<Connection>> ConnectionOrder::collect(QSharedPointer<BaseObject> const& container)
 {
-    SortKey key;
-    key.target = connection->getTargetObject();
-    key.connector = connection->getTargetConnector();
-    key.uuid = connection->getUuid();
-    if (lookup) {
-        if (QSharedPointer<BaseObject> node = lookup->get(key.target)) {
-            key.missing = false;
-            auto it = cache.find(node.data());
-            if (it == cache.end())
-                it = cache.insert(node.data(), qMakePair(node->getY(), node->getName()));
-            key.y = it->first;
-            key.name = it->second;
-        }
+    QList<QSharedPointer<Connection>> list;
+    if (!container)
+        return list;
+    // The order is decided by sorting; the walk need not sort.
+    for (QSharedPointer<BaseObject> object : container->recursive(false, false)) {
+        if (auto connection = object.dynamicCast<Connection>())
+            list.append(connection);
+    }
+    return list;
+}
+
+ConnectionOrder::Key ConnectionOrder::key(QUuid const& target, QString const& connector, QUuid const& uuid,
+                                          QSharedPointer<BaseObject> const& targetNode) const
+{
+    Key key;
+    key.target = target;
+    key.connector = connector;
+    key.uuid = uuid;
+    if (targetNode) {
+        key.missing = false;
+        auto it = m_Targets.find(targetNode.data());
+        if (it == m_Targets.end())
+            it = m_Targets.insert(targetNode.data(), qMakePair(targetNode->getY(), targetNode->getName()));
+        key.y = it->first;
+        key.name = it->second;
     }
     return key;
 }
 
-bool keyLess(SortKey const& a, SortKey const& b)
+bool ConnectionOrder::less(Key const& a, Key const& b)
 {
     if (a.missing != b.missing)
         return b.missing;
@@ -64,45 +59,29 @@ bool keyLess(SortKey const& a, SortKey const& b)
     return a.uuid < b.uuid;
 }
 
-} // namespace
-
-ConnectionOrder::ConnectionOrder(UuidLookup const* lookup)
-    : m_Lookup(lookup)
+ConnectionOrder::Key ConnectionOrder::keyOf(QSharedPointer<Connection> const& connection) const
 {
-}
-
-QList<QSharedPointer<Connection>> ConnectionOrder::collect(QSharedPointer<BaseObject> const& container)
-{
-    QList<QSharedPointer<Connection>> list;
-    if (!container)
-        return list;
-    // The order is decided by sort(); the walk need not sort.
-    for (QSharedPointer<BaseObject> object : container->recursive(false, false)) {
-        if (auto connection = object.dynamicCast<Connection>())
-            list.append(connection);
-    }
-    return list;
+    QUuid const target = connection->getTargetObject();
+    return key(target, connection->getTargetConnector(), connection->getUuid(),
+               m_Lookup ? m_Lookup->get(target) : QSharedPointer<BaseObject>());
 }
 
 void ConnectionOrder::sort(QList<QSharedPointer<Connection>>& connections) const
 {
-    std::vector<SortKey> keys;
+    std::vector<std::pair<Key, int>> keys;
     keys.reserve(static_cast<size_t>(connections.size()));
-    TargetCache cache;
-    for (int i = 0; i < connections.size(); ++i) {
-        keys.push_back(makeKey(connections.at(i), m_Lookup, cache));
-        keys.back().index = i;
-    }
-    std::stable_sort(keys.begin(), keys.end(), keyLess);
+    for (int i = 0; i < connections.size(); ++i)
+        keys.emplace_back(keyOf(connections.at(i)), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](std::pair<Key, int> const& a, std::pair<Key, int> const& b) { return less(a.first, b.first); });
     QList<QSharedPointer<Connection>> sorted;
     sorted.reserve(connections.size());
-    for (SortKey const& key : keys)
-        sorted.append(connections.at(key.index));
+    for (auto const& entry : keys)
+        sorted.append(connections.at(entry.second));
     connections = sorted;
 }
 
 bool ConnectionOrder::less(QSharedPointer<Connection> const& a, QSharedPointer<Connection> const& b) const
 {
-    TargetCache cache;
-    return keyLess(makeKey(a, m_Lookup, cache), makeKey(b, m_Lookup, cache));
+    return less(keyOf(a), keyOf(b));
 }

@@ -128,12 +128,12 @@ void DeclarationEmitter::writeInputDefaults()
         if (type == QLatin1String("_LogicBlockInput")) {
             QString literalType;
             QString literal;
-            LogicCodesmith::makeLiteral(s.library, literalType, literal, node, QStringLiteral("default"));
+            s.literal(node, QStringLiteral("default"), literalType, literal);
             s.source << literalType << ' ' << prefix << "__Default(void *context) { return " << literal << "; }\n";
         } else if (type == QLatin1String("_LogicBlockWriter")) {
             QString literalType;
             QString literal;
-            LogicCodesmith::makeLiteral(s.library, literalType, literal, node, QStringLiteral("value"));
+            s.literal(node, QStringLiteral("value"), literalType, literal);
             s.source << "void " << prefix << "__Noop(void *context, " << literalType << " value) { }\n";
         }
     }
@@ -155,7 +155,7 @@ void DeclarationEmitter::writeInstanceGetters()
                                      + QStringLiteral("__Property");
             QString type;
             QString literal;
-            LogicCodesmith::makeLiteral(s.library, type, literal, node, p.key());
+            s.literal(node, p.key(), type, literal);
             if (it.value().inputs.contains(p.key()))
                 s.source << "static " << type << ' ' << function << "(void *context);\n";
             else if (node->getProperty(p.key()).toString() != property.defaultValue.toString())
@@ -356,7 +356,7 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
         } else if (type == QLatin1String("_LogicBlockVariable")) {
             QString literalType;
             QString literal;
-            LogicCodesmith::makeLiteral(s.library, literalType, literal, node, QStringLiteral("value"));
+            s.literal(node, QStringLiteral("value"), literalType, literal);
             QString const declared = variableType(node, literalType);
             bool const array = declared.contains(QLatin1Char('['));
             s.helpers->writeNodeComment(node, QStringLiteral("\t"));

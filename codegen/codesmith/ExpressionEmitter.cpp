@@ -96,7 +96,7 @@ QString ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& so
     NodeRecord const& record = s.record(source);
     QString type;
     QString literal;
-    LogicCodesmith::makeLiteral(s.library, type, literal, source, property);
+    s.literal(source, property, type, literal);
     if (type.isEmpty())
         s.log(ErrorTypeError, QStringLiteral("No type for connection '") + property + QLatin1Char('\''));
 
@@ -143,7 +143,7 @@ QString ExpressionEmitter::emitUnconnected(QSharedPointer<BaseObject> const& nod
 {
     QString type;
     QString literal;
-    LogicCodesmith::makeLiteral(s.library, type, literal, node, connector);
+    s.literal(node, connector, type, literal);
     QSharedPointer<MetaObject const> const meta = s.metaOf(node);
     if (dynamic_cast<MetaLogicBuiltin const*>(meta.data()) && takesNodeType(node->getTypeName()))
         type = s.valueType(node);

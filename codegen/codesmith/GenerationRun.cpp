@@ -20,6 +20,9 @@
 #include <ContainerObject.h>
 #include <LogicDocument.h>
 #include <UuidLookup.h>
+
+#include <algorithm>
+#include <vector>
 #include <MetaEnum.h>
 #include <MetaLibrary.h>
 #include <MetaType.h>
@@ -61,8 +64,14 @@ bool mayRenderAsWord(GenerationState& s, QSharedPointer<BaseObject> const& node,
             type = MetaVariable::standardizeType(node->getProperty(*typeProperty).toString());
     }
     QSharedPointer<MetaObject const> const entry = s.library->get(type);
-    if (dynamic_cast<MetaEnum const*>(entry.data()))
-        return true;
+    if (auto const* enumeration = dynamic_cast<MetaEnum const*>(entry.data())) {
+        // Values such as the operators "+" or "==" are never words.
+        for (QString const& value : enumeration->values) {
+            if (startsLikeIdentifier(value))
+                return true;
+        }
+        return false;
+    }
     auto const* metaType = dynamic_cast<MetaType const*>(entry.data());
     return metaType && metaType->editType == MetaVariable::EditLibrary;
 }
@@ -78,7 +87,7 @@ void reservePropertyLiterals(GenerationState& s, QList<QSharedPointer<BaseObject
                 continue;
             QString type;
             QString literal;
-            LogicCodesmith::makeLiteral(s.library, type, literal, node, it.key());
+            s.literal(node, it.key(), type, literal);
             if (startsLikeIdentifier(literal))
                 s.usedNames.insert(literal);
         }
@@ -159,11 +168,12 @@ namespace {
 
 void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& container)
 {
-    s.connections = ConnectionOrder::collect(container);
-    ConnectionOrder(s.lookup).sort(s.connections);
-
-    s.resolvedConnections.reserve(s.connections.size());
-    for (QSharedPointer<Connection> const& connection : s.connections) {
+    // Every wire is read and its ends looked up once, then put in order.
+    QList<QSharedPointer<Connection>> const collected = ConnectionOrder::collect(container);
+    ConnectionOrder const order(s.lookup);
+    std::vector<std::pair<ConnectionOrder::Key, GenerationState::ResolvedConnection>> entries;
+    entries.reserve(static_cast<size_t>(collected.size()));
+    for (QSharedPointer<Connection> const& connection : collected) {
         GenerationState::ResolvedConnection resolved;
         resolved.connection = connection;
         resolved.kind = connection->getConnectionType();
@@ -175,8 +185,21 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
             resolved.target = s.lookup->get(resolved.targetUuid);
             resolved.source = s.lookup->get(resolved.sourceUuid);
         }
-        s.resolvedConnections.append(resolved);
+        entries.emplace_back(
+            order.key(resolved.targetUuid, resolved.targetConnector, connection->getUuid(), resolved.target),
+            resolved);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) {
+        return ConnectionOrder::less(a.first, b.first);
+    });
+    s.connections.reserve(static_cast<int>(entries.size()));
+    s.resolvedConnections.reserve(static_cast<int>(entries.size()));
+    for (auto const& entry : entries) {
+        s.connections.append(entry.second.connection);
+        s.resolvedConnections.append(entry.second);
+    }
 
+    for (GenerationState::ResolvedConnection const& resolved : s.resolvedConnections) {
         QSharedPointer<BaseObject> const& target = resolved.target;
         QSharedPointer<BaseObject> const& source = resolved.source;
         if (!target || !s.records.contains(target)) {

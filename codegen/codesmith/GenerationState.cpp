@@ -1,6 +1,7 @@
 #include "GenerationState.h"
 
 #include "CIdentifiers.h"
+#include "LogicCodesmith.h"
 
 #include <MetaEnum.h>
 #include <MetaFunction.h>
@@ -152,6 +153,21 @@ QString GenerationState::uniqueLocalName(QString const& base)
 bool GenerationState::isNameTaken(QString const& name) const
 {
     return usedNames.contains(name) || CIdentifiers::isReserved(name);
+}
+
+void GenerationState::literal(QSharedPointer<BaseObject> const& node, QString const& property, QString& type,
+                              QString& literal) const
+{
+    auto const key = qMakePair(static_cast<BaseObject const*>(node.data()), property);
+    auto cached = m_Literals.constFind(key);
+    if (cached == m_Literals.constEnd()) {
+        QString renderedType;
+        QString renderedLiteral;
+        LogicCodesmith::makeLiteral(library, renderedType, renderedLiteral, node, property);
+        cached = m_Literals.insert(key, qMakePair(renderedType, renderedLiteral));
+    }
+    type = cached->first;
+    literal = cached->second;
 }
 
 QString GenerationState::storageType(QString const& typeName) const

@@ -91,6 +91,11 @@ public:
     QString uniqueLocalName(QString const& base);
     bool isNameTaken(QString const& name) const;
 
+    // The C type and literal of a node's current value of a property
+    // (LogicCodesmith::makeLiteral), rendered once per generation.
+    void literal(QSharedPointer<BaseObject> const& node, QString const& property, QString& type,
+                 QString& literal) const;
+
     // The C type that holds values of a catalogue type.
     QString storageType(QString const& typeName) const;
     // storageType of the standardized `_type` text of a node.
@@ -195,4 +200,5 @@ private:
     // Value types of nodes; a node's properties do not change while it is
     // being generated.
     mutable QHash<BaseObject const*, QString> m_ValueTypes;
+    mutable QHash<QPair<BaseObject const*, QString>, QPair<QString, QString>> m_Literals;
 };

@@ -59,7 +59,7 @@ void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node
     if (!quote && property == defaultProperty) {
         QString type;
         QString literal;
-        LogicCodesmith::makeLiteral(s.library, type, literal, node, property);
+        s.literal(node, property, type, literal);
         quote = literal.startsWith(QLatin1Char('"')) || literal.startsWith(QLatin1Char('\''));
     }
     s.header << ", " << key << " = " << (quote ? AnnotationText::quoted(text) : text);
