@@ -192,12 +192,9 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
     std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) {
         return ConnectionOrder::less(a.first, b.first);
     });
-    s.connections.reserve(static_cast<int>(entries.size()));
     s.resolvedConnections.reserve(static_cast<int>(entries.size()));
-    for (auto const& entry : entries) {
-        s.connections.append(entry.second.connection);
+    for (auto const& entry : entries)
         s.resolvedConnections.append(entry.second);
-    }
 
     for (GenerationState::ResolvedConnection const& resolved : s.resolvedConnections) {
         QSharedPointer<BaseObject> const& target = resolved.target;
@@ -305,8 +302,6 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     s.calls = &calls;
     s.children = &children;
     s.helpers = &helpers;
-    s.declarations = &declarations;
-    s.bodies = &bodies;
 
     s.document = document;
     s.typeName = typeNameFor(name);

@@ -18,9 +18,7 @@
 
 #include <functional>
 
-class BodyEmitter;
 class ChildAllocationEmitter;
-class DeclarationEmitter;
 class ExpressionEmitter;
 class FunctionCallEmitter;
 class GeneratorHelpers;
@@ -126,10 +124,8 @@ public:
     bool hasLazyChild = false;
     bool hasTransientLazyChild = false;
 
-    // The wires, in the order of ConnectionOrder.
-    QList<QSharedPointer<Connection>> connections;
-    // The same wires with their ends as the uuid lookup resolves them (null
-    // when missing).
+    // The wires in the order of ConnectionOrder, with their ends as the uuid
+    // lookup resolves them (null when missing).
     struct ResolvedConnection
     {
         QSharedPointer<Connection> connection;
@@ -185,8 +181,6 @@ public:
     FunctionCallEmitter* calls = nullptr;
     ChildAllocationEmitter* children = nullptr;
     GeneratorHelpers* helpers = nullptr;
-    DeclarationEmitter* declarations = nullptr;
-    BodyEmitter* bodies = nullptr;
 
 private:
     LogFunction m_Log;

@@ -85,6 +85,26 @@ TEST_F(CompileTest, ActorChildWithItsWholeInterfaceWiredCompiles)
     }
 }
 
+TEST_F(CompileTest, UserTextInCommentsAndAnnotationsCompiles)
+{
+    auto d = newDocument(QStringLiteral("_WidgetDocument"));
+    QString const hostile = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e \"q\" a\\b, (x) = // */ /* '\\");
+    d->setProperty(QStringLiteral("displayName"), hostile);
+    d->setProperty(QStringLiteral("comment"), hostile);
+    d->setProperty(QStringLiteral("category"), hostile);
+    d->setProperty(QStringLiteral("defaultSignal"), hostile);
+    d->setProperty(QStringLiteral("icon"), hostile);
+    addNode(d, "_LogicBlockInput", "Text", 0,
+            {{"_type", "char *"}, {"default", hostile}, {"_displayName", hostile}, {"_min", hostile},
+             {"_comment", hostile}});
+    addNode(d, "_LogicBlockVariable", "Letter", 1, {{"_type", "char"}, {"value", "'"}, {"_comment", "*/"}});
+    GeneratedFiles const files = generate(d, QStringLiteral("Hostile"));
+    for (bool simulation : {false, true}) {
+        EXPECT_EQ(compileWithGcc(files.sourcePath, simulation).toStdString(), "");
+        EXPECT_EQ(compileWithTcc(files.sourcePath, simulation).toStdString(), "");
+    }
+}
+
 TEST_F(CompileTest, EmptyApplicationCompiles)
 {
     GeneratedFiles const files = generate(newDocument(QStringLiteral("_ApplicationDocument")), QStringLiteral("Bare"));
