@@ -1,0 +1,404 @@
+#include "BodyEmitter.h"
+
+#include "CodeText.h"
+#include "ChildAllocationEmitter.h"
+#include "ExpressionEmitter.h"
+#include "FunctionCallEmitter.h"
+#include "GenerationState.h"
+#include "LogicCodesmith.h"
+#include "SignalFlowEmitter.h"
+#include "SimulationWrapperEmitter.h"
+#include "WidgetPropertyTables.h"
+
+#include <ListMap.h>
+#include <MetaActorObject.h>
+#include <MetaFunction.h>
+#include <MetaLogicBuiltin.h>
+#include <MetaLogicObject.h>
+#include <MetaRenderFunction.h>
+#include <MetaUpdateFunction.h>
+#include <MetaVariable.h>
+#include <WidgetObject.h>
+
+namespace {
+
+bool isStartingSlot(QString const& slot)
+{
+    return slot == QLatin1String("Initialize") || slot == QLatin1String("Start") || slot == QLatin1String("Enable");
+}
+
+bool isInstance(QSharedPointer<MetaObject const> const& meta)
+{
+    return dynamic_cast<MetaLogicObject const*>(meta.data()) && !dynamic_cast<MetaLogicBuiltin const*>(meta.data());
+}
+
+} // namespace
+
+BodyEmitter::BodyEmitter(GenerationState& state)
+    : s(state)
+{
+}
+
+void BodyEmitter::write()
+{
+    for (QString const& slot : s.slotList) {
+        if (s.bodySlots.contains(slot))
+            writeBuiltinSlot(slot);
+    }
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it)
+        writeNodeFunctions(it.key());
+    if (s.isApplication)
+        writeApplicationEntryPoints();
+    writeSimulationBlock();
+}
+
+void BodyEmitter::openFunctionBody(bool castContext)
+{
+    s.source << "{\n";
+    if (castContext)
+        s.source << '\t' << s.typeName << " *context = (" << s.typeName << " *)c;\n";
+    s.source << "\tvoid *owner = context->Owner;\n";
+    s.source << "\t(void)owner;\n";
+    s.indentLevel = 1;
+}
+
+void BodyEmitter::closeFunctionBody()
+{
+    s.indentLevel = 0;
+    s.source << "}\n\n";
+}
+
+void BodyEmitter::writeBuiltinSlot(QString const& slot)
+{
+    QString const& T = s.typeName;
+    QSharedPointer<BaseObject> const named = s.nameMap.value(slot);
+    if (named && named->getTypeName() != QLatin1String("_LogicBlockSlot"))
+        s.log(ErrorTypeError, QStringLiteral("Node conflicts with builtin '") + slot + QStringLiteral("' slot name"));
+
+    QString const function = T + QLatin1Char('_') + slot;
+    if (!named) {
+        s.header << "KRO_SLOT(" << slot << ")\n";
+        s.header << "void " << function << '(' << T << " *context);\n\n";
+        s.source << "void " << function << '(' << T << " *context)\n";
+    } else {
+        s.source << "void " << function << "__Builtin(" << T << " *context)\n";
+    }
+    openFunctionBody(false);
+
+    if (s.isWidget && isStartingSlot(slot))
+        s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+        if (slot == QLatin1String("Update"))
+            writeUpdateRefresh(it.key());
+        if (s.children->childNeedsSlot(it.key(), slot))
+            writeSlotForwarding(it.key(), slot);
+    }
+    if (s.isWidget && !isStartingSlot(slot)) {
+        s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
+        if (slot == QLatin1String("End")) {
+            for (QString const& child : s.insertedStaticChildren)
+                s.source << "\tVx_Kro_Widget_Detach((Vx_Kro_Widget *)&context->" << child << "); \n";
+        }
+    }
+    closeFunctionBody();
+}
+
+void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node)
+{
+    NodeRecord const& record = s.record(node);
+    QString const& N = record.name;
+    bool const dynamic = record.dynamic;
+    bool const isVariable = node->getTypeName() == QLatin1String("_LogicBlockVariable");
+    QString const widgetActive = QStringLiteral("_widgetActive");
+
+    if (dynamic && record.updates.contains(widgetActive)) {
+        QString const active = s.uniqueLocalName(QStringLiteral("active"));
+        s.expressions->resolveInput(node, widgetActive, active, QString(), false);
+        s.source << s.indentation() << "if (" << active << ")\n";
+        s.openBlock();
+        s.children->writeValidateCall(node);
+        s.children->openPresenceGuard(node);
+        s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << N << ", 1);\n";
+        s.closeBlock();
+        s.closeBlock();
+        s.source << s.indentation() << "else if (context->" << N << ")\n";
+        s.openBlock();
+        s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << N << ", " << active
+                 << ");\n";
+        s.closeBlock();
+    }
+
+    if (dynamic && !record.instanced && !record.persistent) {
+        s.source << s.indentation() << "if (context->" << N << " && !context->" << N << "->Widget.Active)\n";
+        s.openBlock();
+        s.children->writeDestroyCall(node);
+        s.closeBlock();
+    }
+
+    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+    QStringList properties;
+    for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
+        if (record.updates.contains(it.key()) && !(dynamic && it.key() == widgetActive))
+            properties.append(it.key());
+    }
+    if (properties.isEmpty())
+        return;
+
+    if (dynamic) {
+        s.source << s.indentation() << "if (context->" << N << ")\n";
+        s.openBlock();
+    }
+    for (QString const& property : properties) {
+        QString const local = s.uniqueLocalName(QStringLiteral("update_variable"));
+        s.expressions->resolveInput(node, property, local, QString(), false);
+        if (property.startsWith(QLatin1String("_widget"))) {
+            QString const setter = s.tables.setter(property);
+            QString const target = node->getTypeName() == QLatin1String("_WidgetInterface")
+                                       ? QStringLiteral("context")
+                                       : (dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + N;
+            if (setter.isEmpty()) {
+                QString const message = QStringLiteral("Widget property '") + property + QStringLiteral("' of '") + N
+                                        + QStringLiteral("' cannot be written");
+                s.source << s.indentation() << "// ERROR: " << CodeText::lineComment(message) << '\n';
+                s.log(ErrorTypeError, message);
+            } else {
+                s.source << s.indentation() << setter << "((Vx_Kro_Widget *)" << target << ", " << local << ");\n";
+            }
+        } else {
+            s.source << s.indentation() << "context->" << N;
+            if (!isVariable)
+                s.source << (dynamic ? "->" : ".") << property;
+            s.source << " = " << local << ";\n";
+        }
+    }
+    if (dynamic)
+        s.closeBlock();
+}
+
+void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QString const& slot)
+{
+    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+    if (dynamic_cast<MetaActorObject const*>(meta.data())) {
+        NodeRecord const& record = s.record(node);
+        QString const& N = record.name;
+        bool const widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;
+        bool const dynamic = record.dynamic;
+        bool const active = widget && node->getProperty(QStringLiteral("_widgetActive")).toBool();
+        bool const start = slot == QLatin1String("Start");
+        bool const end = slot == QLatin1String("End");
+        bool const activityGuard = widget && !start && !end && slot != QLatin1String("Enable")
+                                   && slot != QLatin1String("Disable");
+        QString const reference = (dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + N;
+        QString const call = widget ? QStringLiteral("((Vx_Kro_Widget *)") + reference + QStringLiteral(")->Slots->") + slot
+                                    : node->getTypeName() + QLatin1Char('_') + slot;
+
+        if (widget && dynamic && !record.instanced && end) {
+            s.children->writeDestroyCall(node);
+            return;
+        }
+        int guards = 0;
+        if (dynamic && !start) {
+            s.source << s.indentation() << "if (context->" << N << ")\n";
+            s.openBlock();
+            ++guards;
+        }
+        if (activityGuard) {
+            s.source << s.indentation() << "if (((Vx_Kro_Widget *)" << reference << ")->Active)\n";
+            s.openBlock();
+            ++guards;
+        }
+        if (dynamic && start) {
+            if (widget && active) {
+                s.children->writeValidateCall(node);
+                bool const guarded = s.children->openPresenceGuard(node);
+                s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)" << reference << ", 1);\n";
+                if (guarded)
+                    s.closeBlock();
+            }
+        } else {
+            if (end && s.isApplication)
+                s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)" << reference << ", 0);\n";
+            s.source << s.indentation() << call << '(' << reference << ");\n";
+            if (s.isApplication && widget && start && active)
+                s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)" << reference << ", 1);\n";
+        }
+        while (guards-- > 0)
+            s.closeBlock();
+        return;
+    }
+    if (dynamic_cast<MetaUpdateFunction const*>(meta.data()) || dynamic_cast<MetaRenderFunction const*>(meta.data()))
+        s.calls->emitCall(node, QString(), QString(), false);
+}
+
+void BodyEmitter::writeNodeFunctions(QSharedPointer<BaseObject> const& node)
+{
+    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+    QString const& type = node->getTypeName();
+    if (dynamic_cast<MetaLogicBuiltin const*>(meta.data())) {
+        if (type == QLatin1String("_LogicBlockOutput"))
+            writeOutputFunction(node);
+        else if (type == QLatin1String("_LogicBlockSlot"))
+            writeSlotNodeFunction(node);
+    } else if (isInstance(meta)) {
+        writeInstanceFunctions(node);
+    } else if (dynamic_cast<MetaFunction const*>(meta.data())) {
+        writeReturnHelper(node);
+    }
+    if (type == QLatin1String("_WidgetInterface"))
+        writeContainerFunction(node);
+}
+
+void BodyEmitter::writeOutputFunction(QSharedPointer<BaseObject> const& node)
+{
+    QString const& T = s.typeName;
+    QString const& N = s.nameOf(node);
+    QString const declared = node->getProperty(QStringLiteral("_type")).toString();
+    QString const result = s.storageType(MetaVariable::standardizeType(declared));
+    QString const function = T + QLatin1Char('_') + N;
+    s.header << "KRO_OUTPUT(" << N << ", Type = " << CodeText::value(declared) << ")\n";
+    s.header << result << ' ' << function << '(' << T << " *context);\n\n";
+    s.source << result << ' ' << function << '(' << T << " *context)\n";
+    openFunctionBody(false);
+    s.expressions->resolveInput(node, QStringLiteral("value"), QString(), QString(), true);
+    closeFunctionBody();
+}
+
+void BodyEmitter::writeSlotNodeFunction(QSharedPointer<BaseObject> const& node)
+{
+    QString const& T = s.typeName;
+    QString const& N = s.nameOf(node);
+    QString const function = T + QLatin1Char('_') + N;
+    s.header << "KRO_SLOT(" << N << ")\n";
+    s.header << "void " << function << '(' << T << " *context);\n\n";
+    s.source << "void " << function << '(' << T << " *context)\n";
+    openFunctionBody(false);
+    bool const starting = isStartingSlot(N);
+    if (starting)
+        s.children->writeBaseSlotLine(N);
+    s.flow->emitSignal(node, QStringLiteral("signal"));
+    if (!starting)
+        s.children->writeBaseSlotLine(N);
+    closeFunctionBody();
+}
+
+void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
+{
+    QString const& T = s.typeName;
+    NodeRecord const& record = s.record(node);
+    QString const prefix = T + QLatin1Char('_') + record.name + QLatin1Char('_');
+    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+    auto const* logic = dynamic_cast<MetaLogicObject const*>(meta.data());
+
+    for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
+        if (it.value().isStatic || it.value().variable || !record.inputs.contains(it.key()))
+            continue;
+        s.source << s.storageType(it.value().type) << ' ' << prefix << it.key() << "__Property(void *c)\n";
+        openFunctionBody(true);
+        s.expressions->resolveInput(node, it.key(), QString(), QString(), true);
+        closeFunctionBody();
+    }
+
+    QString const activeHelper = prefix + QStringLiteral("_active");
+    if ((s.isActor || s.isApplication) && s.returnHelpers.contains(activeHelper)) {
+        s.source << "int " << activeHelper << '(' << T << " *context)\n";
+        openFunctionBody(false);
+        s.expressions->resolveInput(node, QStringLiteral("_active"), QString(), QString(), true);
+        closeFunctionBody();
+    }
+
+    for (auto it = logic->signalCallbacks.cbegin(); it != logic->signalCallbacks.cend(); ++it) {
+        NodeEndList const targets = record.signalTargets.value(it.key());
+        if (targets.isEmpty())
+            continue;
+        s.source << "void " << prefix << it.key() << "__Signal(void *c)\n";
+        openFunctionBody(true);
+        s.flow->emitFlow(targets);
+        closeFunctionBody();
+    }
+
+    for (auto it = logic->writerVariables.cbegin(); it != logic->writerVariables.cend(); ++it) {
+        NodeEndList const targets = record.writerTargets.value(it.key());
+        if (targets.isEmpty())
+            continue;
+        QString const type = s.storageType(it.value().type);
+        s.source << "void " << prefix << it.key() << "__Writer(void *c, " << type << " value)\n";
+        openFunctionBody(true);
+        s.flow->emitWriters(targets, QStringLiteral("value"), type);
+        closeFunctionBody();
+    }
+}
+
+void BodyEmitter::writeReturnHelper(QSharedPointer<BaseObject> const& node)
+{
+    QString const& T = s.typeName;
+    QString const helper = T + QLatin1Char('_') + s.nameOf(node) + QStringLiteral("__return");
+    if (!s.returnHelpers.contains(helper))
+        return;
+    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+    auto const* function = dynamic_cast<MetaFunction const*>(meta.data());
+    s.source << s.storageType(function->returnType) << ' ' << helper << '(' << T << " *context)\n";
+    openFunctionBody(false);
+    s.calls->emitCall(node, QString(), QString(), true);
+    closeFunctionBody();
+}
+
+void BodyEmitter::writeContainerFunction(QSharedPointer<BaseObject> const& node)
+{
+    NodeRecord const& record = s.record(node);
+    if (!record.inputs.contains(QStringLiteral("_widgetContainer")))
+        return;
+    QString const function = s.typeName + QLatin1Char('_') + record.name + QStringLiteral("__Container");
+    if (function != s.containerFunctionName)
+        return;
+    s.source << "Vx_Kro_Widget *" << ' ' << function << "(void *c)\n";
+    openFunctionBody(true);
+    s.expressions->resolveInput(node, QStringLiteral("_widgetContainer"), QString(), QString(), true);
+    closeFunctionBody();
+}
+
+void BodyEmitter::writeApplicationEntryPoints()
+{
+    QString const& T = s.typeName;
+    s.source << "static " << T << " application;\n\n";
+    s.source << "void Vx_Main__Start()\n{\n";
+    s.source << '\t' << T << "__Initializer(&application);\n";
+    s.source << '\t' << T << "_Start(&application);\n";
+    s.source << "}\n\n";
+    static char const* const entryPoints[] = {"Update", "Render", "Idle", "End"};
+    for (char const* slot : entryPoints) {
+        s.source << "void Vx_Main__" << slot << "()\n{\n";
+        s.source << '\t' << T << '_' << slot << "(&application);\n";
+        s.source << "}\n\n";
+    }
+}
+
+void BodyEmitter::writeSimulationBlock()
+{
+    QString const& T = s.typeName;
+    s.source << "#ifdef KRO_SIMULATION\n";
+    s.source << "#include <stdlib.h>\n\n";
+
+    SimulationWrapperEmitter::FieldMap fields;
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+        if (it.key()->getTypeName() != QLatin1String("_LogicBlockInput"))
+            continue;
+        QString type;
+        QString literal;
+        s.literal(it.key(), QStringLiteral("default"), type, literal);
+        fields[it.value().name] = qMakePair(type, literal);
+    }
+    SimulationWrapperEmitter::write(T, fields, s.source);
+
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+        QSharedPointer<BaseObject> const& node = it.key();
+        if (node->getTypeName() != QLatin1String("_LogicBlockVariable"))
+            continue;
+        QString const declared = node->getProperty(QStringLiteral("_type")).toString();
+        if (declared.contains(QLatin1Char('[')))
+            continue;
+        QString const type = s.valueType(node);
+        s.source << "void " << T << "__Set_" << it.value().name << "__KRO(void *context, " << type << " value) { (("
+                 << T << "__KRO *)context)->Instance." << it.value().name << " = value; }\n";
+    }
+    s.source << "\n#endif /* KRO_SIMULATION */\n\n";
+}

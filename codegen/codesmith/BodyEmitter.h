@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QString>
+
+class BaseObject;
+class GenerationState;
+
+// Writes the function bodies after the declarations: the built-in slot
+// functions that forward each frame's slots to the children and refresh
+// the values fed by update wires, the functions of single nodes (outputs,
+// slot nodes, child getters, signals and writers, result helpers, the
+// container accessor), the application's entry points and the simulation
+// block at the end of the source.
+class BodyEmitter
+{
+public:
+    explicit BodyEmitter(GenerationState& state);
+
+    void write();
+
+private:
+    void writeBuiltinSlot(QString const& slot);
+    void writeUpdateRefresh(QSharedPointer<BaseObject> const& node);
+    void writeSlotForwarding(QSharedPointer<BaseObject> const& node, QString const& slot);
+    void writeNodeFunctions(QSharedPointer<BaseObject> const& node);
+    void writeOutputFunction(QSharedPointer<BaseObject> const& node);
+    void writeSlotNodeFunction(QSharedPointer<BaseObject> const& node);
+    void writeInstanceFunctions(QSharedPointer<BaseObject> const& node);
+    void writeReturnHelper(QSharedPointer<BaseObject> const& node);
+    void writeContainerFunction(QSharedPointer<BaseObject> const& node);
+    void writeApplicationEntryPoints();
+    void writeSimulationBlock();
+
+    // "{", the owner local and level 1; and the matching end.
+    void openFunctionBody(bool castContext);
+    void closeFunctionBody();
+
+    GenerationState& s;
+};

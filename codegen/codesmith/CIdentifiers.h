@@ -1,0 +1,20 @@
+#pragma once
+
+#include "codesmith_export.h"
+
+#include <QSet>
+#include <QString>
+
+// The rules for the C identifiers the generator makes from user text.
+class CODESMITH_EXPORT CIdentifiers
+{
+public:
+    // Every character that is not an ASCII letter, and not an ASCII digit
+    // after the first position, becomes '_'.
+    static QString sanitize(QString const& text);
+    // A C keyword, or a name the framework or the C library defines as a
+    // macro or a type.
+    static bool isReserved(QString const& name);
+    // The C11 keywords and the framework's and C library's fixed names.
+    static QSet<QString> const& reservedNames();
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "codesmith_export.h"
+
+#include <QSharedPointer>
+#include <QString>
+
+class BaseObject;
+class GenerationState;
+
+// How child objects of a document are stored and when they exist, chosen per
+// child widget by its `_allocation`: "Static" children are embedded in the
+// parent's struct, "Lazy" ones are allocated when they become active and
+// freed when they stop being active, "Lazy Persistent" ones stay once
+// allocated, and "Instanced" ones get no allocation code.
+//
+// A lazily allocated child is allocated zeroed and checked: when memory runs
+// out it stays absent, and every access to it is guarded as for an
+// instanced child.
+class ChildAllocationEmitter
+{
+public:
+    explicit ChildAllocationEmitter(GenerationState& state);
+
+    static bool isDynamicAllocation(QSharedPointer<BaseObject> const& node);
+    static bool isInstancedAllocation(QSharedPointer<BaseObject> const& node);
+    static bool isPersistentAllocation(QSharedPointer<BaseObject> const& node);
+
+    // The initializer, validate and destroy functions of one child.
+    void writeChildFunctions(QSharedPointer<BaseObject> const& node);
+    // The statements that initialise one child object, at the current level.
+    void writeInitializationBlock(QSharedPointer<BaseObject> const& node);
+    // One line each; nothing for an instanced child, which has neither.
+    void writeValidateCall(QSharedPointer<BaseObject> const& node);
+    void writeDestroyCall(QSharedPointer<BaseObject> const& node);
+    // Whether the document's slot must call the child's slot.
+    bool childNeedsSlot(QSharedPointer<BaseObject> const& node, QString const& slot) const;
+    // The call of the generated slot body or of the base widget's slot from
+    // inside the slot node named `slot`.
+    void writeBaseSlotLine(QString const& slot);
+
+    // "if (context->m)" and its block around an access to a dynamic child;
+    // nothing for a static one. Returns whether a block was opened.
+    bool openPresenceGuard(QSharedPointer<BaseObject> const& node);
+
+private:
+    GenerationState& s;
+};

@@ -1,0 +1,58 @@
+#include "CodeText.h"
+
+#include "AnnotationText.h"
+
+#include <MetaVariable.h>
+
+QString CodeText::blockComment(QString const& text)
+{
+    QString result = text;
+    result.replace(QLatin1String("*/"), QLatin1String("* /"));
+    result.replace(QLatin1String("/*"), QLatin1String("/ *"));
+    return result;
+}
+
+QString CodeText::lineComment(QString const& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    if (result.endsWith(QLatin1Char('\\')))
+        result += QLatin1Char('.');
+    return result;
+}
+
+bool CodeText::needsQuotes(QString const& text)
+{
+    for (QChar c : text) {
+        ushort const u = c.unicode();
+        if (u < 0x20 || u == 0x7f)
+            return true;
+        switch (u) {
+        case '"':
+        case '\'':
+        case '\\':
+        case '(':
+        case ')':
+        case ',':
+        case '=':
+            return true;
+        default:
+            break;
+        }
+    }
+    return text.contains(QLatin1String("/*")) || text.contains(QLatin1String("//"))
+           || text.contains(QLatin1String("*/"));
+}
+
+QString CodeText::value(QString const& text)
+{
+    return needsQuotes(text) ? AnnotationText::quoted(text) : text;
+}
+
+QString CodeText::identifier(QString const& text)
+{
+    return MetaVariable::standardizeSymbol(text.trimmed());
+}

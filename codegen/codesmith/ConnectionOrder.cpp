@@ -1,0 +1,87 @@
+#include "ConnectionOrder.h"
+
+#include <Connection.h>
+
+#include <BaseObject.h>
+#include <UuidLookup.h>
+
+#include <algorithm>
+#include <vector>
+
+ConnectionOrder::ConnectionOrder(UuidLookup const* lookup)
+    : m_Lookup(lookup)
+{
+}
+
+QList<QSharedPointer<Connection>> ConnectionOrder::collect(QSharedPointer<BaseObject> const& container)
+{
+    QList<QSharedPointer<Connection>> list;
+    if (!container)
+        return list;
+    // The order is decided by sorting; the walk need not sort.
+    for (QSharedPointer<BaseObject> object : container->recursive(false, false)) {
+        if (auto connection = object.dynamicCast<Connection>())
+            list.append(connection);
+    }
+    return list;
+}
+
+ConnectionOrder::Key ConnectionOrder::key(QUuid const& target, QString const& connector, QUuid const& uuid,
+                                          QSharedPointer<BaseObject> const& targetNode) const
+{
+    Key key;
+    key.target = target;
+    key.connector = connector;
+    key.uuid = uuid;
+    if (targetNode) {
+        key.missing = false;
+        auto it = m_Targets.find(targetNode.data());
+        if (it == m_Targets.end())
+            it = m_Targets.insert(targetNode.data(), qMakePair(targetNode->getY(), targetNode->getName()));
+        key.y = it->first;
+        key.name = it->second;
+    }
+    return key;
+}
+
+bool ConnectionOrder::less(Key const& a, Key const& b)
+{
+    if (a.missing != b.missing)
+        return b.missing;
+    if (a.y != b.y)
+        return a.y < b.y;
+    if (a.name != b.name)
+        return a.name < b.name;
+    if (a.target != b.target)
+        return a.target < b.target;
+    if (a.connector != b.connector)
+        return a.connector < b.connector;
+    return a.uuid < b.uuid;
+}
+
+ConnectionOrder::Key ConnectionOrder::keyOf(QSharedPointer<Connection> const& connection) const
+{
+    QUuid const target = connection->getTargetObject();
+    return key(target, connection->getTargetConnector(), connection->getUuid(),
+               m_Lookup ? m_Lookup->get(target) : QSharedPointer<BaseObject>());
+}
+
+void ConnectionOrder::sort(QList<QSharedPointer<Connection>>& connections) const
+{
+    std::vector<std::pair<Key, int>> keys;
+    keys.reserve(static_cast<size_t>(connections.size()));
+    for (int i = 0; i < connections.size(); ++i)
+        keys.emplace_back(keyOf(connections.at(i)), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](std::pair<Key, int> const& a, std::pair<Key, int> const& b) { return less(a.first, b.first); });
+    QList<QSharedPointer<Connection>> sorted;
+    sorted.reserve(connections.size());
+    for (auto const& entry : keys)
+        sorted.append(connections.at(entry.second));
+    connections = sorted;
+}
+
+bool ConnectionOrder::less(QSharedPointer<Connection> const& a, QSharedPointer<Connection> const& b) const
+{
+    return less(keyOf(a), keyOf(b));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "codesmith_export.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSharedPointer>
+#include <QString>
+#include <QUuid>
+
+class BaseObject;
+class Connection;
+class UuidLookup;
+
+// The order in which the generator handles the wires of a document, and so
+// the order of every call list it writes: by target node from the top of
+// the graph to the bottom. It is a total order, so the generated text is the
+// same on every run: wires whose target is missing come last; then the
+// target's y position, its name, its uuid, the target connector and the
+// wire's own uuid decide. The sort is stable.
+class CODESMITH_EXPORT ConnectionOrder
+{
+public:
+    // Everything the order looks at, read once per wire.
+    struct Key
+    {
+        bool missing = true;
+        int y = 0;
+        QString name;
+        QUuid target;
+        QString connector;
+        QUuid uuid;
+    };
+
+    explicit ConnectionOrder(UuidLookup const* lookup);
+
+    // Every connection in the subtree of the container, the container
+    // itself excluded.
+    static QList<QSharedPointer<Connection>> collect(QSharedPointer<BaseObject> const& container);
+
+    // The key of a wire whose target node is known already (null when it
+    // is missing).
+    Key key(QUuid const& target, QString const& connector, QUuid const& uuid,
+            QSharedPointer<BaseObject> const& targetNode) const;
+    static bool less(Key const& a, Key const& b);
+
+    // Sorts wires, looking their targets up.
+    void sort(QList<QSharedPointer<Connection>>& connections) const;
+    bool less(QSharedPointer<Connection> const& a, QSharedPointer<Connection> const& b) const;
+
+private:
+    Key keyOf(QSharedPointer<Connection> const& connection) const;
+
+    UuidLookup const* m_Lookup;
+    // The position and name of each target node, read once.
+    mutable QHash<BaseObject const*, QPair<int, QString>> m_Targets;
+};

@@ -1,0 +1,493 @@
+#include "DeclarationEmitter.h"
+
+#include "AnnotationText.h"
+#include "CodeText.h"
+#include "ChildAllocationEmitter.h"
+#include "GenerationState.h"
+#include "GeneratorHelpers.h"
+#include "LogicCodesmith.h"
+
+#include <LogicDocument.h>
+#include <MetaActorObject.h>
+#include <MetaEnum.h>
+#include <MetaFunction.h>
+#include <MetaLibrary.h>
+#include <MetaLogicBuiltin.h>
+#include <MetaLogicObject.h>
+#include <MetaMethod.h>
+#include <MetaType.h>
+#include <MetaVariable.h>
+#include <WidgetDocument.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+bool isBuiltin(QSharedPointer<MetaObject const> const& meta)
+{
+    return dynamic_cast<MetaLogicBuiltin const*>(meta.data()) != nullptr;
+}
+
+bool isInstance(QSharedPointer<MetaObject const> const& meta)
+{
+    return dynamic_cast<MetaLogicObject const*>(meta.data()) && !isBuiltin(meta);
+}
+
+// The position of a trailing array dimension ("[4]") in a type text, or -1.
+int arraySuffix(QString const& type)
+{
+    static QRegularExpression const pattern(QStringLiteral("\\[\\s*[0-9]+\\s*\\]\\s*$"));
+    QRegularExpressionMatch const match = pattern.match(type);
+    return match.hasMatch() ? match.capturedStart() : -1;
+}
+
+} // namespace
+
+DeclarationEmitter::DeclarationEmitter(GenerationState& state)
+    : s(state)
+{
+}
+
+void DeclarationEmitter::write()
+{
+    writeNoopAndExterns();
+    writeInputDefaults();
+    writeInstanceGetters();
+    planSlots();
+    writeSlotTable();
+    writeChildPrototypes();
+    writeContainerPrototype();
+    writeClassId();
+    writeTypeAnnotation();
+    writeStructHead();
+    writeInitializerHead();
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it)
+        writeMember(it.key());
+    writeEnds();
+    writeHelperPrototypes();
+    checkDuplicateDataInputs();
+}
+
+QSharedPointer<ContainerObject> DeclarationEmitter::widgetContainer() const
+{
+    // Looked up, never created: generating leaves the document as it is.
+    for (QSharedPointer<BaseObject> const& child : s.document->getChildren()) {
+        if (child->getTypeName() == QLatin1String("_WidgetContainer"))
+            return child.dynamicCast<ContainerObject>();
+    }
+    return s.document->findChildByType(QStringLiteral("_WidgetContainer")).dynamicCast<ContainerObject>();
+}
+
+QString DeclarationEmitter::declaration(QString const& type, QString const& name) const
+{
+    int const bracket = type.lastIndexOf(QLatin1Char('['));
+    if (bracket < 0)
+        return type + QLatin1Char(' ') + name;
+    return type.left(bracket) + QLatin1Char(' ') + name + type.mid(bracket);
+}
+
+QString DeclarationEmitter::storedType(QString const& text) const
+{
+    int const suffix = arraySuffix(text);
+    if (suffix < 0)
+        return s.storageType(MetaVariable::standardizeType(text));
+    return s.storageType(MetaVariable::standardizeType(text.left(suffix)))
+           + text.mid(suffix).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+}
+
+QString DeclarationEmitter::variableType(QSharedPointer<BaseObject> const& node, QString const& literalType) const
+{
+    QString const raw = node->getProperty(QStringLiteral("_type")).toString();
+    return arraySuffix(raw) < 0 ? literalType : storedType(raw);
+}
+
+void DeclarationEmitter::writeNoopAndExterns()
+{
+    if (s.library->get(QStringLiteral("Vx_Kro_Noop"))) {
+        s.noopName = QStringLiteral("Vx_Kro_Noop");
+        s.source << "extern void " << s.noopName << "(void *context);\n";
+    } else {
+        // Not static: a document without signals would leave it unused.
+        s.noopName = s.typeName + QStringLiteral("__Noop");
+        s.source << "void " << s.noopName << "(void *context) { }\n";
+    }
+    if (s.isApplication) {
+        s.source << "extern vx_int16_t VX_DispWidth;\n";
+        s.source << "extern vx_int16_t VX_DispHeight;\n";
+        if (s.library->get(QStringLiteral("Vx_Kro_Spinner_Popup")))
+            s.source << "extern void Vx_Kro_Spinner_Popup();\n";
+    }
+}
+
+void DeclarationEmitter::writeInputDefaults()
+{
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+        QSharedPointer<BaseObject> const& node = it.key();
+        QString const& type = node->getTypeName();
+        QString const prefix = s.typeName + QLatin1Char('_') + it.value().name;
+        if (type == QLatin1String("_LogicBlockInput")) {
+            QString literalType;
+            QString literal;
+            s.literal(node, QStringLiteral("default"), literalType, literal);
+            s.source << literalType << ' ' << prefix << "__Default(void *context) { return " << literal << "; }\n";
+        } else if (type == QLatin1String("_LogicBlockWriter")) {
+            QString literalType;
+            QString literal;
+            s.literal(node, QStringLiteral("value"), literalType, literal);
+            s.source << "void " << prefix << "__Noop(void *context, " << literalType << " value) { }\n";
+        }
+    }
+    s.source << '\n';
+}
+
+void DeclarationEmitter::writeInstanceGetters()
+{
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+        QSharedPointer<BaseObject> const& node = it.key();
+        QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+        if (!isInstance(meta))
+            continue;
+        for (auto p = meta->properties.cbegin(); p != meta->properties.cend(); ++p) {
+            MetaProperty const& property = p.value();
+            if (property.isStatic || property.variable)
+                continue;
+            QString const function = s.typeName + QLatin1Char('_') + it.value().name + QLatin1Char('_') + p.key()
+                                     + QStringLiteral("__Property");
+            QString type;
+            QString literal;
+            s.literal(node, p.key(), type, literal);
+            if (it.value().inputs.contains(p.key()))
+                s.source << "static " << type << ' ' << function << "(void *context);\n";
+            else if (node->getProperty(p.key()).toString() != property.defaultValue.toString())
+                s.source << "static " << type << ' ' << function << "(void *context) { return " << literal << "; }\n";
+        }
+    }
+    s.source << '\n';
+}
+
+void DeclarationEmitter::planSlots()
+{
+    if (!s.isActor && !s.isApplication)
+        return;
+    s.slotList << QStringLiteral("Initialize") << QStringLiteral("Start");
+    if (s.isWidget)
+        s.slotList << QStringLiteral("Enable");
+    s.slotList << QStringLiteral("Update");
+    if (s.isWidget || s.isApplication)
+        s.slotList << QStringLiteral("Render");
+    s.slotList << QStringLiteral("Idle");
+    if (s.isWidget)
+        s.slotList << QStringLiteral("Disable");
+    s.slotList << QStringLiteral("End");
+
+    for (QString const& slot : s.slotList) {
+        bool body = s.isApplication || s.helpers->anyNodeNeedsSlot(slot);
+        if (!body) {
+            body = (slot == QLatin1String("Start") && s.hasLazyChild)
+                   || (slot == QLatin1String("Update") && (s.needsUpdate || s.hasTransientLazyChild))
+                   || (slot == QLatin1String("End") && s.hasStaticChildWidget);
+        }
+        if (body) {
+            s.bodySlots.insert(slot);
+            s.declaredSlots.insert(slot);
+        } else if (s.nameMap.contains(slot)) {
+            s.declaredSlots.insert(slot);
+        }
+    }
+    for (QString const& slot : s.slotList)
+        s.usedNames.insert(slot);
+}
+
+void DeclarationEmitter::writeSlotTable()
+{
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+        if (it.value().inputs.contains(QStringLiteral("_widgetContainer")))
+            s.containerFunctionName = s.typeName + QLatin1Char('_') + it.value().name + QStringLiteral("__Container");
+    }
+    if (!s.isWidget)
+        return;
+    s.slotTableName = QStringLiteral("s_") + s.typeName + QStringLiteral("__Slots");
+    s.usedNames.insert(s.slotTableName);
+    s.source << "static Vx_Kro_WidgetSlots " << s.slotTableName << " = {\n";
+    for (QString const& slot : s.slotList) {
+        if (s.declaredSlots.contains(slot))
+            s.source << "\t(void(*)(void *))" << s.typeName << '_' << slot << ",\n";
+        else
+            s.source << "\t(void(*)(void *))Vx_Kro_Widget_" << slot << ",\n";
+    }
+    s.source << "};\n\n";
+}
+
+void DeclarationEmitter::writeChildPrototypes()
+{
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+        QSharedPointer<MetaObject const> const meta = s.metaOf(it.key());
+        if (!isInstance(meta))
+            continue;
+        auto const* logic = dynamic_cast<MetaLogicObject const*>(meta.data());
+        QString const prefix = s.typeName + QLatin1Char('_') + it.value().name + QLatin1Char('_');
+        for (auto g = logic->signalCallbacks.cbegin(); g != logic->signalCallbacks.cend(); ++g) {
+            if (!it.value().signalTargets.value(g.key()).isEmpty())
+                s.source << "static void " << prefix << g.key() << "__Signal(void *context);\n";
+        }
+        for (auto w = logic->writerVariables.cbegin(); w != logic->writerVariables.cend(); ++w) {
+            if (!it.value().writerTargets.value(w.key()).isEmpty())
+                s.source << "static void " << prefix << w.key() << "__Writer(void *context, "
+                         << s.storageType(w.value().type) << " value);\n";
+        }
+    }
+    s.source << '\n';
+}
+
+void DeclarationEmitter::writeContainerPrototype()
+{
+    if (!s.containerFunctionName.isEmpty())
+        s.source << "Vx_Kro_Widget *" << s.containerFunctionName << "(void *context);\n\n";
+}
+
+void DeclarationEmitter::writeClassId()
+{
+    if (!s.isWidget)
+        return;
+    QString const symbol = LogicCodesmith::makeClassIdSymbol(s.typeName);
+    s.header << "#define " << symbol << ' ' << LogicCodesmith::makeClassIdValue(s.typeName) << '\n';
+    s.header << "KRO_SYMBOL(" << symbol << ", Type = kro_classid_t)\n";
+    s.header << '\n';
+}
+
+void DeclarationEmitter::writeTypeAnnotation()
+{
+    QSharedPointer<LogicDocument> const& document = s.document;
+    QString const comment = document->getProperty(QStringLiteral("comment")).toString().trimmed();
+    if (!comment.isEmpty())
+        s.header << "/* " << CodeText::blockComment(comment) << " */\n";
+
+    char const* macro = s.isApplication ? "KRO_APPLICATION"
+                        : s.isWidget    ? "KRO_WIDGET"
+                        : s.isActor     ? "KRO_ACTOR"
+                                        : "KRO_LOGIC";
+    s.header << macro << '(' << s.typeName << ", Include = " << AnnotationText::quoted(s.headerFileName);
+    s.header << ", Callback";
+    QString const displayName = document->getProperty(QStringLiteral("displayName")).toString();
+    if (!displayName.isEmpty())
+        s.header << ", DisplayName = " << AnnotationText::quoted(displayName);
+    QString const category = CodeText::identifier(document->getProperty(QStringLiteral("category")).toString());
+    if (!category.isEmpty())
+        s.header << ", Category = " << category;
+    QString const defaultSignal
+        = CodeText::identifier(document->getProperty(QStringLiteral("defaultSignal")).toString());
+    if (!defaultSignal.isEmpty())
+        s.header << ", DefaultSignal = " << defaultSignal;
+    QString const icon = document->getProperty(QStringLiteral("icon")).toString();
+    if (!icon.isEmpty())
+        s.header << ", Icon = " << AnnotationText::quoted(icon);
+    if (s.isWidget) {
+        if (QSharedPointer<ContainerObject> container = widgetContainer()) {
+            s.header << ", X = " << container->getProperty(QStringLiteral("x")).toInt();
+            s.header << ", Y = " << container->getProperty(QStringLiteral("y")).toInt();
+            s.header << ", Width = " << container->getProperty(QStringLiteral("width")).toInt();
+            s.header << ", Height = " << container->getProperty(QStringLiteral("height")).toInt();
+        }
+        QString const purpose = document->getProperty(QStringLiteral("purpose")).toString();
+        if (purpose == QLatin1String("Layout"))
+            s.header << ", Layout";
+        else if (purpose == QLatin1String("Page"))
+            s.header << ", Page";
+        if (document->getProperty(QStringLiteral("backToFront")).toBool())
+            s.header << ", BackToFront";
+    }
+    s.header << ")\n";
+}
+
+void DeclarationEmitter::writeStructHead()
+{
+    s.header << "typedef struct\n{\n";
+    if (s.isWidget)
+        s.header << "\tunion\n\t{\n\t\tvoid *Owner;\n\t\tVx_Kro_Widget Widget;\n\t};\n";
+    else
+        s.header << "\tvoid *Owner;\n";
+
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+        if (isInstance(s.metaOf(it.key())))
+            s.children->writeChildFunctions(it.key());
+    }
+}
+
+void DeclarationEmitter::writeInitializerHead()
+{
+    s.source << "void " << s.typeName << "__Initializer(" << s.typeName << " *context)\n{\n";
+    if (s.isWidget) {
+        s.source << "\tVx_Kro_Widget__Initializer((Vx_Kro_Widget *)context);\n";
+        s.source << "\tcontext->Widget.ClassId = " << LogicCodesmith::makeClassIdSymbol(s.typeName) << ";\n";
+        s.source << "\tcontext->Widget.Slots = &" << s.slotTableName << ";\n";
+        if (QSharedPointer<ContainerObject> container = widgetContainer()) {
+            s.source << "\tcontext->Widget.LocalX = " << container->getProperty(QStringLiteral("x")).toInt() << ";\n";
+            s.source << "\tcontext->Widget.LocalY = " << container->getProperty(QStringLiteral("y")).toInt() << ";\n";
+            s.source << "\tcontext->Widget.LocalWidth = " << container->getProperty(QStringLiteral("width")).toInt()
+                     << ";\n";
+            s.source << "\tcontext->Widget.LocalHeight = " << container->getProperty(QStringLiteral("height")).toInt()
+                     << ";\n";
+        }
+    } else {
+        s.source << "\tcontext->Owner = 0;\n";
+    }
+}
+
+void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
+{
+    NodeRecord const& record = s.record(node);
+    QString const& N = record.name;
+    QString const& T = s.typeName;
+    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+    QString const& type = node->getTypeName();
+    s.indentLevel = 1;
+
+    if (isBuiltin(meta)) {
+        if (type == QLatin1String("_LogicBlockInput")) {
+            s.helpers->writeNodeComment(node, QStringLiteral("\t"));
+            s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_INPUT"), QStringLiteral("default"), true);
+            s.header << '\t' << s.valueType(node) << "(* " << N << ")(void *context);\n";
+            s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Default;\n";
+        } else if (type == QLatin1String("_LogicBlockSignal")) {
+            s.helpers->writeNodeComment(node, QStringLiteral("\t"));
+            s.header << "\tKRO_SIGNAL(" << N << ")\n";
+            s.header << "\tvoid(* " << N << ")(void *context);\n";
+            s.source << "\tcontext->" << N << " = " << s.noopName << ";\n";
+        } else if (type == QLatin1String("_LogicBlockVariable")) {
+            QString literalType;
+            QString literal;
+            s.literal(node, QStringLiteral("value"), literalType, literal);
+            QString const declared = variableType(node, literalType);
+            bool const array = declared.contains(QLatin1Char('['));
+            s.helpers->writeNodeComment(node, QStringLiteral("\t"));
+            s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_VARIABLE"), QStringLiteral("value"), true);
+            s.header << '\t' << declaration(declared, N) << ";\n";
+            s.source << '\t' << (array ? "// " : "") << "context->" << N << " = " << literal << ";\n";
+        } else if (type == QLatin1String("_LogicBlockWriter")) {
+            s.helpers->writeNodeComment(node, QStringLiteral("\t"));
+            s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_WRITER"), QString(), false);
+            s.header << "\tvoid(* " << N << ")(void *context, " << s.valueType(node) << " value);\n";
+            s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Noop;\n";
+        } else if (type == QLatin1String("_LogicWatcher")) {
+            QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
+            for (int i = 0; i < variables.size(); ++i) {
+                QString const member = N + QStringLiteral("__") + QString::number(i);
+                s.header << '\t' << declaration(storedType(variables.at(i).toString()), member) << ";\n";
+                s.source << "\tcontext->" << member << " = 0;\n";
+            }
+        }
+    } else if (isInstance(meta)) {
+        if (record.dynamic) {
+            s.header << '\t' << type << " *" << N << ";\n";
+            s.source << "\tcontext->" << N << " = 0;\n";
+        } else {
+            s.header << '\t' << type << ' ' << N << ";\n";
+            s.helpers->initStaticChild(node);
+        }
+    } else if (auto const* function = dynamic_cast<MetaFunction const*>(meta.data())) {
+        if (function->buffered) {
+            s.header << '\t' << s.storageType(function->returnType) << ' ' << N << ";\n";
+            QVariant const initial = node->getProperty(QStringLiteral("_initial"));
+            if (!initial.isValid() || initial.toString().isEmpty()) {
+                s.log(ErrorTypeWarning, N + QStringLiteral(" buffered output is not initialized\n"));
+                s.source << "\t// WARNING: context->" << N << " buffered output is not initialized\n";
+            } else {
+                QString literal;
+                LogicCodesmith::makeLiteralOverrideType(s.library, function->returnType, literal, node,
+                                                        QStringLiteral("_initial"));
+                s.source << "\tcontext->" << N << " = " << literal << ";\n";
+            }
+        }
+    }
+    s.indentLevel = 0;
+}
+
+void DeclarationEmitter::writeEnds()
+{
+    if (!s.containerFunctionName.isEmpty())
+        s.source << "\tcontext->Widget.Container = " << s.containerFunctionName << "(context);\n";
+    if (s.declaredSlots.contains(QStringLiteral("Initialize")))
+        s.source << '\t' << s.typeName << "_Initialize(context);\n";
+    s.source << "}\n\n";
+    s.header << "} " << s.typeName << ";\n\n";
+    s.header << "void " << s.typeName << "__Initializer(" << s.typeName << " *context);\n\n";
+}
+
+void DeclarationEmitter::writeHelperPrototypes()
+{
+    QStringList functionTypes;
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+        QSharedPointer<BaseObject> const& node = it.key();
+        QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+        QString const& N = it.value().name;
+        if (isInstance(meta) && (s.isActor || s.isApplication) && dynamic_cast<MetaActorObject const*>(meta.data())
+            && it.value().inputs.contains(QStringLiteral("_active"))) {
+            QString const helper = s.typeName + QLatin1Char('_') + N + QStringLiteral("__active");
+            // Not static: nothing in the generated code calls it yet, and an
+            // unused static function would be warned about.
+            s.source << "int " << helper << '(' << s.typeName << " *context);\n";
+            s.returnHelpers.insert(helper);
+        } else if (auto const* function = dynamic_cast<MetaFunction const*>(meta.data())) {
+            if (!functionTypes.contains(node->getTypeName()))
+                functionTypes.append(node->getTypeName());
+            QString const result = s.storageType(function->returnType);
+            MetaType const* resultType = s.metaType(result);
+            bool const isVoid = resultType && resultType->nativeType == MetaVariable::NativeVoid;
+            if (!isVoid && !function->buffered && s.helpers->countConsumers(node, QStringLiteral("_return")) > 1) {
+                QString const helper = s.typeName + QLatin1Char('_') + N + QStringLiteral("__return");
+                s.source << "static " << result << ' ' << helper << '(' << s.typeName << " *context);\n";
+                s.returnHelpers.insert(helper);
+            }
+        }
+    }
+    if (!s.returnHelpers.isEmpty())
+        s.source << '\n';
+
+    for (QString const& name : functionTypes) {
+        QSharedPointer<MetaObject const> const meta = s.library->get(name);
+        auto const* function = dynamic_cast<MetaFunction const*>(meta.data());
+        if (!function || function->isInline)
+            continue;
+        s.source << s.storageType(function->returnType) << ' ' << name << '(';
+        if (auto const* method = dynamic_cast<MetaMethod const*>(function)) {
+            s.source << method->context << " *context";
+            if (!function->parameters.isEmpty())
+                s.source << ", ";
+        }
+        QStringList parameters;
+        for (QString const& parameter : function->parameters)
+            parameters.append(s.storageType(function->properties.value(parameter).type));
+        s.source << parameters.join(QStringLiteral(", ")) << ");\n";
+    }
+    if (!functionTypes.isEmpty())
+        s.source << '\n';
+}
+
+void DeclarationEmitter::checkDuplicateDataInputs()
+{
+    QSet<QPair<QUuid, QString>> seen;
+    for (GenerationState::ResolvedConnection const& resolved : s.resolvedConnections) {
+        switch (resolved.kind) {
+        case Connection::OutputInput:
+        case Connection::InputInput:
+        case Connection::VariableInput:
+        case Connection::OutputVariable:
+        case Connection::InputVariable:
+        case Connection::VariableVariable:
+            break;
+        default:
+            continue;
+        }
+        QString const& connector = resolved.targetConnector;
+        auto const key = qMakePair(resolved.targetUuid, connector);
+        if (seen.contains(key)) {
+            s.log(ErrorTypeError, QStringLiteral("Duplicate data input to ") + connector + QLatin1Char('\n'));
+            continue;
+        }
+        seen.insert(key);
+        if (resolved.target)
+            s.dataInputs.insert(qMakePair(static_cast<BaseObject const*>(resolved.target.data()), connector),
+                                GenerationState::DataInput{resolved.connection, resolved.source,
+                                                           resolved.sourceConnector});
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QString>
+
+class BaseObject;
+class ContainerObject;
+class GenerationState;
+
+// Writes everything between the includes and the first function body: the
+// helper declarations at the top of the source, the slot sets, the class id
+// and type annotation, the struct of the header and the initializer of the
+// source (member by member, side by side), and the prototypes of helper and
+// library functions.
+class DeclarationEmitter
+{
+public:
+    explicit DeclarationEmitter(GenerationState& state);
+
+    void write();
+
+private:
+    void writeNoopAndExterns();
+    void writeInputDefaults();
+    void writeInstanceGetters();
+    void planSlots();
+    void writeSlotTable();
+    void writeChildPrototypes();
+    void writeContainerPrototype();
+    void writeClassId();
+    void writeTypeAnnotation();
+    void writeStructHead();
+    void writeInitializerHead();
+    void writeMember(QSharedPointer<BaseObject> const& node);
+    void writeEnds();
+    void writeHelperPrototypes();
+    void checkDuplicateDataInputs();
+
+    // The widget document's widget container, or null.
+    QSharedPointer<ContainerObject> widgetContainer() const;
+    // The declaration of a member of the given type: an array type puts its
+    // dimension after the name.
+    QString declaration(QString const& type, QString const& name) const;
+    // The C type of a type text as the user wrote it: standardized and
+    // reduced to its storage type, keeping a trailing array dimension.
+    QString storedType(QString const& text) const;
+    // The type text of a variable node as declared: its literal's type, or
+    // for an array `_type` the element type followed by the dimension.
+    QString variableType(QSharedPointer<BaseObject> const& node, QString const& literalType) const;
+
+    GenerationState& s;
+};

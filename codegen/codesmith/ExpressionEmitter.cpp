@@ -1,0 +1,227 @@
+#include "ExpressionEmitter.h"
+
+#include "CodeText.h"
+#include "ChildAllocationEmitter.h"
+#include "FunctionCallEmitter.h"
+#include "GenerationState.h"
+#include "LogicCodesmith.h"
+#include "OperatorEmitter.h"
+#include "WidgetPropertyTables.h"
+
+#include <MetaFunction.h>
+#include <MetaLogicBuiltin.h>
+#include <MetaLogicObject.h>
+
+namespace {
+
+// Built-in nodes whose unconnected inputs take the type the user chose on
+// the node rather than the type of the literal.
+bool takesNodeType(QString const& typeName)
+{
+    return typeName == QLatin1String("_LogicOperatorUnary") || typeName == QLatin1String("_LogicOperatorBinary")
+           || typeName == QLatin1String("_LogicOperatorTernary") || typeName == QLatin1String("_LogicBlockVariable")
+           || typeName == QLatin1String("_LogicBlockOutput") || typeName == QLatin1String("_LogicBlockInput")
+           || typeName == QLatin1String("_LogicVariableWriter");
+}
+
+} // namespace
+
+ExpressionEmitter::ExpressionEmitter(GenerationState& state)
+    : s(state)
+{
+}
+
+QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector,
+                                        QString const& target, QString const& declaredType, bool asReturn)
+{
+    GenerationState::DepthGuard guard(s);
+    if (guard.stopped())
+        return QString();
+
+    auto const input = s.dataInputs.constFind(qMakePair(static_cast<BaseObject const*>(node.data()), connector));
+    if (input == s.dataInputs.constEnd() || !input->connection)
+        return emitUnconnected(node, connector, target, declaredType, asReturn);
+
+    QSharedPointer<BaseObject> const& source = input->source;
+    if (!source) {
+        s.source << s.indentation() << "// ERROR: Connection links to non-existing object\n";
+        return QString();
+    }
+
+    QString const& sourceConnector = input->sourceConnector;
+    switch (s.kindOf(source)) {
+    case NodeRecord::BuiltinNode: {
+        QString valueType;
+        emitBuiltinValue(node, connector, target, declaredType, asReturn, source->getTypeName(), s.nameOf(source),
+                         source, sourceConnector, valueType);
+        return valueType;
+    }
+    case NodeRecord::InstanceNode:
+        return emitChildValue(source, sourceConnector, target, declaredType, asReturn);
+    case NodeRecord::FunctionNode:
+        return emitFunctionValue(source, target, declaredType, asReturn);
+    default:
+        return QString();
+    }
+}
+
+QString ExpressionEmitter::emitChildValue(QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
+                                          QString const& target, QString const& declaredType, bool asReturn)
+{
+    QSharedPointer<MetaObject const> const keep = s.metaOf(source);
+    auto const* meta = dynamic_cast<MetaLogicObject const*>(keep.data());
+    NodeRecord const& record = s.record(source);
+
+    if (meta->outputVariables.contains(sourceConnector))
+        return emitChildOutput(source, sourceConnector, target, declaredType, asReturn);
+    if (meta->properties.contains(sourceConnector))
+        return emitPropertyRead(source, sourceConnector, target, declaredType, asReturn);
+    if (sourceConnector == QLatin1String("_context")) {
+        QString const type = source->getTypeName() + QStringLiteral(" *");
+        s.writeStatement(type, target, declaredType, asReturn,
+                         (record.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->")
+                             + record.name);
+        return type;
+    }
+    QString const message = QStringLiteral("Connector '") + sourceConnector + QStringLiteral("' type unknown on object '")
+                            + record.name + QLatin1Char('\'');
+    s.source << s.indentation() << "// " << CodeText::lineComment(message) << '\n';
+    s.log(ErrorTypeError, message);
+    return QString();
+}
+
+QString ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& source, QString const& property,
+                                            QString const& target, QString const& declaredType, bool asReturn)
+{
+    NodeRecord const& record = s.record(source);
+    QString type;
+    QString literal;
+    s.literal(source, property, type, literal);
+    if (type.isEmpty())
+        s.log(ErrorTypeError, QStringLiteral("No type for connection '") + property + QLatin1Char('\''));
+
+    // A lazily allocated child is created first; should that fail, the
+    // pointer stays null and the guard below yields the property's value.
+    if (record.dynamic && !record.instanced)
+        s.children->writeValidateCall(source);
+
+    QString const access = property.startsWith(QLatin1String("_widget"))
+                               ? QStringLiteral("Widget.") + s.tables.field(property)
+                               : property;
+    QString const member = QStringLiteral("context->") + record.name + (record.dynamic ? "->" : ".") + access;
+    QSharedPointer<MetaObject const> const meta = s.metaOf(source);
+    QString value = meta->properties.value(property).variable
+                        ? member
+                        : member + QStringLiteral("(context->") + record.name + (record.dynamic ? "->" : ".")
+                              + QStringLiteral("Owner)");
+    if (record.dynamic)
+        value = QStringLiteral("(context->") + record.name + QStringLiteral(" ? (") + value + QStringLiteral(") : (")
+                + literal + QStringLiteral("))");
+    s.writeStatement(type, target, declaredType, asReturn, value);
+    return type;
+}
+
+QString ExpressionEmitter::emitFunctionValue(QSharedPointer<BaseObject> const& source, QString const& target,
+                                             QString const& declaredType, bool asReturn)
+{
+    QSharedPointer<MetaObject const> const meta = s.metaOf(source);
+    auto const* function = dynamic_cast<MetaFunction const*>(meta.data());
+    QString const& name = s.nameOf(source);
+    QString const helper = s.typeName + QLatin1Char('_') + name + QStringLiteral("__return");
+    QString const type = s.storageType(function->returnType);
+    if (s.returnHelpers.contains(helper))
+        s.writeStatement(type, target, declaredType, asReturn, helper + QStringLiteral("(context)"));
+    else if (function->buffered)
+        s.writeStatement(type, target, declaredType, asReturn, QStringLiteral("context->") + name);
+    else
+        s.calls->emitCall(source, target, declaredType, asReturn);
+    return type;
+}
+
+QString ExpressionEmitter::emitUnconnected(QSharedPointer<BaseObject> const& node, QString const& connector,
+                                           QString const& target, QString const& declaredType, bool asReturn)
+{
+    QString type;
+    QString literal;
+    s.literal(node, connector, type, literal);
+    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+    if (dynamic_cast<MetaLogicBuiltin const*>(meta.data()) && takesNodeType(node->getTypeName()))
+        type = s.valueType(node);
+    s.writeStatement(type, target, declaredType, asReturn, literal);
+    return type;
+}
+
+void ExpressionEmitter::emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector,
+                                         QString const& target, QString const& declaredType, bool asReturn,
+                                         QString const& sourceTypeName, QString const& sourceName,
+                                         QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
+                                         QString& valueType)
+{
+    Q_UNUSED(node)
+    Q_UNUSED(connector)
+    GenerationState::DepthGuard guard(s);
+    if (guard.stopped())
+        return;
+
+    if (sourceTypeName == QLatin1String("_LogicBlockInput")) {
+        valueType = s.valueType(source);
+        s.writeStatement(valueType, target, declaredType, asReturn,
+                         QStringLiteral("context->") + sourceName + QStringLiteral("(owner)"));
+    } else if (sourceTypeName == QLatin1String("_LogicBlockVariable")) {
+        valueType = s.valueType(source);
+        s.writeStatement(valueType, target, declaredType, asReturn, QStringLiteral("context->") + sourceName);
+    } else if (sourceTypeName == QLatin1String("_LogicOperatorUnary")) {
+        valueType = s.operators->emitUnary(source, target, declaredType, asReturn);
+    } else if (sourceTypeName == QLatin1String("_LogicOperatorBinary")) {
+        valueType = s.operators->emitBinary(source, target, declaredType, asReturn);
+    } else if (sourceTypeName == QLatin1String("_LogicOperatorTernary")) {
+        valueType = s.operators->emitTernary(source, target, declaredType, asReturn);
+    } else if (sourceTypeName == QLatin1String("_LogicSwitchSelect")) {
+        valueType = s.operators->emitSwitchSelect(source, target, declaredType, asReturn);
+    } else if (sourceTypeName == QLatin1String("_WidgetInterface")) {
+        emitWidgetInterfaceValue(sourceConnector, target, declaredType, asReturn, valueType);
+    }
+}
+
+void ExpressionEmitter::emitWidgetInterfaceValue(QString const& connector, QString const& target,
+                                                 QString const& declaredType, bool asReturn, QString& valueType)
+{
+    QString expression;
+    if (connector.endsWith(QLatin1String("Rect"))) {
+        valueType = QStringLiteral("Vx_Kro_Rect16");
+        expression = QStringLiteral("context->Widget.") + s.tables.field(connector);
+    } else if (connector == QLatin1String("_widgetActive")) {
+        valueType = QStringLiteral("int");
+        expression = QStringLiteral("Vx_Kro_Widget_GetActive((Vx_Kro_Widget *)context)");
+    } else if (connector == QLatin1String("_widgetPointer")) {
+        valueType = QStringLiteral("Vx_Kro_Widget *");
+        expression = QStringLiteral("(Vx_Kro_Widget *)context");
+    } else {
+        valueType = QStringLiteral("vx_int16_t");
+        expression = QStringLiteral("context->Widget.") + s.tables.field(connector);
+    }
+    s.writeStatement(valueType, target, declaredType, asReturn, expression);
+}
+
+QString ExpressionEmitter::emitChildOutput(QSharedPointer<BaseObject> const& source, QString const& output,
+                                           QString const& target, QString const& declaredType, bool asReturn)
+{
+    GenerationState::DepthGuard guard(s);
+    if (guard.stopped())
+        return QString();
+
+    QSharedPointer<MetaObject const> const meta = s.metaOf(source);
+    auto const* logic = dynamic_cast<MetaLogicObject const*>(meta.data());
+    QString const type = s.storageType(logic ? logic->outputVariables.value(output).type : QString());
+    NodeRecord const& record = s.record(source);
+    if (record.dynamic && !record.instanced)
+        s.children->writeValidateCall(source);
+
+    QString value = source->getTypeName() + QLatin1Char('_') + output + QLatin1Char('(')
+                    + (record.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + record.name
+                    + QLatin1Char(')');
+    if (record.dynamic)
+        value = QStringLiteral("(context->") + record.name + QStringLiteral(" ? (") + value + QStringLiteral(") : 0)");
+    s.writeStatement(type, target, declaredType, asReturn, value);
+    return type;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QString>
+
+class BaseObject;
+class GenerationState;
+
+// Writes the data side of a graph: the value that arrives at one input of
+// one node, computed depth first into uniquely named locals, one statement
+// per intermediate value, and given to a target (a new local, an existing
+// lvalue, a return, or a statement of its own). Reports the C type of the
+// value, or an empty text when nothing could be written.
+class ExpressionEmitter
+{
+public:
+    explicit ExpressionEmitter(GenerationState& state);
+
+    QString resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
+                         QString const& declaredType, bool asReturn);
+
+    // The value of an output of a built-in node (operators, interface
+    // nodes); valueType receives its C type and is left alone when nothing
+    // is written.
+    void emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
+                          QString const& declaredType, bool asReturn, QString const& sourceTypeName,
+                          QString const& sourceName, QSharedPointer<BaseObject> const& source,
+                          QString const& sourceConnector, QString& valueType);
+
+    // The value of an output connector of a child object.
+    QString emitChildOutput(QSharedPointer<BaseObject> const& source, QString const& output, QString const& target,
+                            QString const& declaredType, bool asReturn);
+
+private:
+    QString emitChildValue(QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
+                           QString const& target, QString const& declaredType, bool asReturn);
+    QString emitPropertyRead(QSharedPointer<BaseObject> const& source, QString const& property,
+                             QString const& target, QString const& declaredType, bool asReturn);
+    QString emitFunctionValue(QSharedPointer<BaseObject> const& source, QString const& target,
+                              QString const& declaredType, bool asReturn);
+    QString emitUnconnected(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
+                            QString const& declaredType, bool asReturn);
+    void emitWidgetInterfaceValue(QString const& connector, QString const& target, QString const& declaredType,
+                                  bool asReturn, QString& valueType);
+
+    GenerationState& s;
+};

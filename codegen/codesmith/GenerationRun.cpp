@@ -1,0 +1,339 @@
+#include "GenerationRun.h"
+
+#include "BodyEmitter.h"
+#include "CIdentifiers.h"
+#include "ChildAllocationEmitter.h"
+#include "ConnectionOrder.h"
+#include "DeclarationEmitter.h"
+#include "ExpressionEmitter.h"
+#include "FileLayoutEmitter.h"
+#include "FunctionCallEmitter.h"
+#include "GenerationState.h"
+#include "GeneratorHelpers.h"
+#include "LogicCodesmith.h"
+#include "OperatorEmitter.h"
+#include "SignalFlowEmitter.h"
+#include "WidgetPropertyTables.h"
+
+#include <ActorDocument.h>
+#include <ApplicationDocument.h>
+#include <ContainerObject.h>
+#include <LogicDocument.h>
+#include <UuidLookup.h>
+
+#include <algorithm>
+#include <vector>
+#include <MetaEnum.h>
+#include <MetaLibrary.h>
+#include <MetaType.h>
+#include <MetaUpdateFunction.h>
+#include <MetaVariable.h>
+#include <WidgetDocument.h>
+#include <WidgetObject.h>
+
+namespace {
+
+void seedNames(GenerationState& s)
+{
+    static char const* const names[] = {"", "_", "NULL", "if", "while", "do", "throw", "define", "void", "const",
+                                        "Parent", "parent", "Owner", "owner", "Context", "context", "c", "Layout",
+                                        "layout", "Widget", "widget", "CLASSID", "ClassId", "classId", "classid"};
+    for (char const* name : names)
+        s.usedNames.insert(QString::fromLatin1(name));
+    s.usedNames.insert(s.typeName);
+    s.usedNames.insert(s.typeName + QStringLiteral("__Initializer"));
+}
+
+bool startsLikeIdentifier(QString const& text)
+{
+    if (text.isEmpty())
+        return false;
+    QChar const c = text.at(0);
+    return c == QLatin1Char('_') || (c.unicode() < 128 && c.isLetter());
+}
+
+// Whether a property's literal can be a bare word: only enumeration values
+// and library function references render as identifiers; numbers, texts,
+// colours and structures never do.
+bool mayRenderAsWord(GenerationState& s, QSharedPointer<BaseObject> const& node, MetaObject const& meta,
+                     MetaProperty const& property)
+{
+    QString type = property.type;
+    if (property.role == MetaProperty::RoleValue) {
+        if (QString const* typeProperty = meta.findEditRole(MetaProperty::RoleType))
+            type = MetaVariable::standardizeType(node->getProperty(*typeProperty).toString());
+    }
+    QSharedPointer<MetaObject const> const entry = s.library->get(type);
+    if (auto const* enumeration = dynamic_cast<MetaEnum const*>(entry.data())) {
+        // Values such as the operators "+" or "==" are never words.
+        for (QString const& value : enumeration->values) {
+            if (startsLikeIdentifier(value))
+                return true;
+        }
+        return false;
+    }
+    auto const* metaType = dynamic_cast<MetaType const*>(entry.data());
+    return metaType && metaType->editType == MetaVariable::EditLibrary;
+}
+
+// Every property value that renders as a bare word (an enumeration
+// constant, a function name) is kept free, so no node or local shadows it.
+void reservePropertyLiterals(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes)
+{
+    for (QSharedPointer<BaseObject> const& node : nodes) {
+        QSharedPointer<MetaObject const> const meta = node->getSafeType();
+        for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
+            if (it.key().startsWith(QLatin1Char('_')) || !mayRenderAsWord(s, node, *meta, it.value()))
+                continue;
+            QString type;
+            QString literal;
+            s.literal(node, it.key(), type, literal);
+            if (startsLikeIdentifier(literal))
+                s.usedNames.insert(literal);
+        }
+    }
+}
+
+void nodePass(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes)
+{
+    for (QSharedPointer<BaseObject> const& node : nodes) {
+        if (s.records.contains(node))
+            continue;
+        NodeRecord& record = s.records[node];
+        record.meta = node->getSafeType();
+        record.kind = GenerationState::kindOf(record.meta.data());
+        record.name = s.uniqueLocalName(node->getName());
+        s.nameMap.insert(record.name, node);
+        record.dynamic = ChildAllocationEmitter::isDynamicAllocation(node);
+        record.instanced = ChildAllocationEmitter::isInstancedAllocation(node);
+        record.persistent = ChildAllocationEmitter::isPersistentAllocation(node);
+
+        if (dynamic_cast<MetaUpdateFunction const*>(record.meta.data())
+            && node->getProperty(QStringLiteral("_active")).toBool())
+            s.needsUpdate = true;
+        if (dynamic_cast<WidgetObject const*>(node.data())
+            && node->getProperty(QStringLiteral("_allocation")).toString() == QLatin1String("Static"))
+            s.hasStaticChildWidget = true;
+        if (record.dynamic && !record.instanced) {
+            s.hasLazyChild = true;
+            if (!record.persistent)
+                s.hasTransientLazyChild = true;
+        }
+    }
+}
+
+// The document's own child of that type, else the first in its subtree.
+QSharedPointer<ContainerObject> findContainer(QSharedPointer<LogicDocument> const& document, QString const& type)
+{
+    for (QSharedPointer<BaseObject> const& child : document->getChildren()) {
+        if (child->getTypeName() == type) {
+            if (auto container = child.dynamicCast<ContainerObject>())
+                return container;
+        }
+    }
+    return document->findChildByType(type).dynamicCast<ContainerObject>();
+}
+
+} // namespace
+
+QList<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicDocument> const& document)
+{
+    // The order of LogicDocument::iterateNodes and its overrides: the logic
+    // nodes; then the actors of an actor document; then, of a widget or page
+    // document, the widgets at every depth; of an application, its pages.
+    // The containers are looked for among the document's own children first,
+    // which spares a sorted walk through every wire.
+    QStringList containers{QStringLiteral("_NodeContainer")};
+    if (dynamic_cast<ActorDocument*>(document.data()))
+        containers << QStringLiteral("_ActorContainer");
+    if (dynamic_cast<WidgetDocument*>(document.data()))
+        containers << QStringLiteral("_WidgetContainer");
+    if (dynamic_cast<ApplicationDocument*>(document.data()))
+        containers << QStringLiteral("_PageContainer");
+    QList<QSharedPointer<BaseObject>> nodes;
+    for (QString const& type : containers) {
+        if (QSharedPointer<ContainerObject> const container = findContainer(document, type)) {
+            container->recurse(
+                [&nodes](QSharedPointer<BaseObject> node) {
+                    nodes.append(node);
+                    return true;
+                },
+                false);
+        }
+    }
+    return nodes;
+}
+
+namespace {
+
+void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& container)
+{
+    // Every wire is read and its ends looked up once, then put in order.
+    QList<QSharedPointer<Connection>> const collected = ConnectionOrder::collect(container);
+    ConnectionOrder const order(s.lookup);
+    std::vector<std::pair<ConnectionOrder::Key, GenerationState::ResolvedConnection>> entries;
+    entries.reserve(static_cast<size_t>(collected.size()));
+    for (QSharedPointer<Connection> const& connection : collected) {
+        GenerationState::ResolvedConnection resolved;
+        resolved.connection = connection;
+        resolved.kind = connection->getConnectionType();
+        resolved.targetUuid = connection->getTargetObject();
+        resolved.sourceUuid = connection->getSourceObject();
+        resolved.targetConnector = connection->getTargetConnector();
+        resolved.sourceConnector = connection->getSourceConnector();
+        if (s.lookup) {
+            resolved.target = s.lookup->get(resolved.targetUuid);
+            resolved.source = s.lookup->get(resolved.sourceUuid);
+        }
+        entries.emplace_back(
+            order.key(resolved.targetUuid, resolved.targetConnector, connection->getUuid(), resolved.target),
+            resolved);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) {
+        return ConnectionOrder::less(a.first, b.first);
+    });
+    s.resolvedConnections.reserve(static_cast<int>(entries.size()));
+    for (auto const& entry : entries)
+        s.resolvedConnections.append(entry.second);
+
+    for (GenerationState::ResolvedConnection const& resolved : s.resolvedConnections) {
+        QSharedPointer<BaseObject> const& target = resolved.target;
+        QSharedPointer<BaseObject> const& source = resolved.source;
+        if (!target || !s.records.contains(target)) {
+            s.log(ErrorTypeError, QStringLiteral("Connection target uuid ") + resolved.targetUuid.toString()
+                                      + QStringLiteral(" missing\n"));
+            continue;
+        }
+        if (!source || !s.records.contains(source)) {
+            s.log(ErrorTypeError, QStringLiteral("Connection source uuid ") + resolved.sourceUuid.toString()
+                                      + QStringLiteral(" missing\n"));
+            continue;
+        }
+        QString const& tc = resolved.targetConnector;
+        QString const& sc = resolved.sourceConnector;
+        NodeRecord& targetRecord = s.records[target];
+        NodeRecord& sourceRecord = s.records[source];
+        auto between = [&]() {
+            return QStringLiteral("Connection from ") + source->getName() + QStringLiteral(" to ") + target->getName();
+        };
+        int const kind = resolved.kind;
+        switch (kind) {
+        case Connection::InvalidConnection:
+            s.log(ErrorTypeError, between() + QStringLiteral(" is unknown\n"));
+            break;
+        case Connection::SignalSlot:
+            sourceRecord.signalTargets[sc].append(qMakePair(target, tc));
+            targetRecord.slotCallers[tc].append(qMakePair(source, sc));
+            break;
+        case Connection::SlotSlot:
+            sourceRecord.slotTargets[sc].append(qMakePair(target, tc));
+            targetRecord.slotCallers[tc].append(qMakePair(source, sc));
+            break;
+        case Connection::OutputInput:
+        case Connection::InputInput:
+        case Connection::VariableInput:
+            if (targetRecord.inputs.contains(tc)) {
+                s.log(ErrorTypeError, QStringLiteral("Connection target ") + target->getName()
+                                          + QStringLiteral(" property ") + tc
+                                          + QStringLiteral(" has more than one incoming connection\n"));
+                break;
+            }
+            targetRecord.inputs.insert(tc, qMakePair(source, sc));
+            if (kind == Connection::OutputInput)
+                sourceRecord.outputs[sc].append(qMakePair(target, tc));
+            break;
+        case Connection::WriterVariable:
+            sourceRecord.writerTargets[sc].append(qMakePair(target, tc));
+            break;
+        case Connection::OutputVariable:
+        case Connection::InputVariable:
+        case Connection::VariableVariable:
+            if (targetRecord.updates.contains(tc)) {
+                s.log(ErrorTypeError, QStringLiteral("Connection target ") + target->getName()
+                                          + QStringLiteral(" variable ") + tc
+                                          + QStringLiteral(" has more than one incoming update connection\n"));
+                break;
+            }
+            targetRecord.updates.insert(tc, qMakePair(source, sc));
+            if (kind == Connection::OutputVariable)
+                sourceRecord.outputs[sc].append(qMakePair(target, tc));
+            s.needsUpdate = true;
+            break;
+        default:
+            s.log(ErrorTypeError, between() + QStringLiteral(" is unsupported ") + QString::number(kind));
+            break;
+        }
+    }
+}
+
+} // namespace
+
+GenerationRun::GenerationRun(MetaLibrary const* library, LogFunction log, IncludeFunction includes)
+    : m_Library(library)
+    , m_Log(std::move(log))
+    , m_Includes(std::move(includes))
+{
+}
+
+QString GenerationRun::typeNameFor(QString const& name)
+{
+    QString result = CIdentifiers::sanitize(name);
+    if (result.isEmpty() || CIdentifiers::isReserved(result))
+        result += QLatin1Char('_');
+    return result;
+}
+
+GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& document, QString const& name,
+                                         QString const& headerFileName)
+{
+    GenerationState s(m_Library, WidgetPropertyTables::instance(), m_Log);
+    ExpressionEmitter expressions(s);
+    OperatorEmitter operators(s);
+    SignalFlowEmitter flow(s);
+    FunctionCallEmitter calls(s);
+    ChildAllocationEmitter children(s);
+    GeneratorHelpers helpers(s);
+    DeclarationEmitter declarations(s);
+    BodyEmitter bodies(s);
+    FileLayoutEmitter layout(s);
+    s.expressions = &expressions;
+    s.operators = &operators;
+    s.flow = &flow;
+    s.calls = &calls;
+    s.children = &children;
+    s.helpers = &helpers;
+
+    s.document = document;
+    s.typeName = typeNameFor(name);
+    if (s.typeName != name)
+        s.log(ErrorTypeWarning, QStringLiteral("Type name '") + name
+                                    + QStringLiteral("' is no usable C identifier; the type is generated as '")
+                                    + s.typeName + QLatin1Char('\''));
+    s.headerFileName = headerFileName;
+    s.lookup = document->getUuidLookup();
+    s.isActor = dynamic_cast<ActorDocument*>(document.data()) != nullptr;
+    s.isWidget = dynamic_cast<WidgetDocument*>(document.data()) != nullptr;
+    s.isApplication = dynamic_cast<ApplicationDocument*>(document.data()) != nullptr;
+    auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
+    QList<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
+
+    seedNames(s);
+    reservePropertyLiterals(s, nodes);
+    nodePass(s, nodes);
+    connectionPass(s, container);
+
+    layout.writeHeads();
+    QSet<QString> headerIncludes;
+    QSet<QString> sourceIncludes;
+    if (m_Includes)
+        m_Includes(document, headerIncludes, sourceIncludes);
+    layout.writeIncludes(headerIncludes, sourceIncludes);
+    layout.writeFallbackMacros();
+    declarations.write();
+    bodies.write();
+    layout.writeEnds();
+
+    s.header.flush();
+    s.source.flush();
+    return Output{s.headerText, s.sourceText, s.typeName};
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "codesmith_export.h"
+
+#include <ErrorType.h>
+
+#include <QList>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+
+#include <functional>
+
+class BaseObject;
+class LogicDocument;
+class MetaLibrary;
+
+// One generation of one document: collects the nodes and wires, names every
+// node, and writes the annotated header and the C source as text. Problems
+// go to the log function and never stop the generation, so a document with
+// errors still yields complete files. The output depends only on the
+// document, the catalogue and the names given.
+class CODESMITH_EXPORT GenerationRun
+{
+public:
+    using LogFunction = std::function<void(ErrorType, QString const&)>;
+    // Fills the include files of the types the header and the source
+    // depend on.
+    using IncludeFunction
+        = std::function<void(QSharedPointer<LogicDocument> const&, QSet<QString>&, QSet<QString>&)>;
+
+    struct Output
+    {
+        QString header;
+        QString source;
+        // The C type name used; the given name unless that is no usable C
+        // identifier.
+        QString typeName;
+    };
+
+    GenerationRun(MetaLibrary const* library, LogFunction log, IncludeFunction includes);
+
+    Output run(QSharedPointer<LogicDocument> const& document, QString const& name, QString const& headerFileName);
+
+    // Every node of the document in the order of its iterateNodes.
+    static QList<QSharedPointer<BaseObject>> nodesOf(QSharedPointer<LogicDocument> const& document);
+
+    // The C type name for a document name: the name itself when it is a
+    // usable identifier; otherwise made one, with '_' appended to a C
+    // keyword or another reserved name.
+    static QString typeNameFor(QString const& name);
+
+private:
+    MetaLibrary const* m_Library;
+    LogFunction m_Log;
+    IncludeFunction m_Includes;
+};

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "NodeRecord.h"
+
+#include <Connection.h>
+#include <ErrorType.h>
+#include <ListMap.h>
+
+#include <QHash>
+#include <QMap>
+#include <QPair>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QUuid>
+
+#include <functional>
+
+class ChildAllocationEmitter;
+class ExpressionEmitter;
+class FunctionCallEmitter;
+class GeneratorHelpers;
+class LogicDocument;
+class MetaLibrary;
+class OperatorEmitter;
+class SignalFlowEmitter;
+class UuidLookup;
+class WidgetPropertyTables;
+struct MetaType;
+
+// Everything one generation of one document works on: the document and its
+// kind, the node records, the names taken, the two texts being written and
+// the emission state that the emitters share (indentation, call depth, data
+// inputs, helpers). Also the small operations every emitter needs: statement
+// framing, unique names, storage types and the call-depth guard.
+class GenerationState
+{
+public:
+    using LogFunction = std::function<void(ErrorType, QString const&)>;
+
+    // Counts one emitter level for as long as it lives; stopped() tells the
+    // emitter to write nothing because the depth limit was passed.
+    class DepthGuard
+    {
+    public:
+        explicit DepthGuard(GenerationState& state);
+        ~DepthGuard();
+        DepthGuard(DepthGuard const&) = delete;
+        DepthGuard& operator=(DepthGuard const&) = delete;
+        bool stopped() const { return m_Stopped; }
+
+    private:
+        GenerationState& m_State;
+        bool m_Stopped;
+    };
+
+    // The nesting of emitter calls beyond which a graph counts as cyclic.
+    static constexpr int MaxCallDepth = 128;
+
+    GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log);
+    ~GenerationState();
+    GenerationState(GenerationState const&) = delete;
+    GenerationState& operator=(GenerationState const&) = delete;
+
+    void log(ErrorType type, QString const& message) const;
+
+    // The record of a node; an empty one for a node without a record.
+    NodeRecord const& record(QSharedPointer<BaseObject> const& node) const;
+    // The node's catalogue type, from its record when it has one.
+    QSharedPointer<MetaObject const> metaOf(QSharedPointer<BaseObject> const& node) const;
+    NodeRecord::Kind kindOf(QSharedPointer<BaseObject> const& node) const;
+    static NodeRecord::Kind kindOf(MetaObject const* meta);
+    QString const& nameOf(QSharedPointer<BaseObject> const& node) const { return record(node).name; }
+
+    // Statement framing.
+    QString indentation() const;
+    void beginStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn);
+    void endStatement();
+    void writeStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn,
+                        QString const& expression);
+    // Opens "{" at the current level and raises it; closes with "}".
+    void openBlock();
+    void closeBlock();
+
+    // A C identifier made from the base name that no other name of this
+    // generation uses; it is reserved from now on.
+    QString uniqueLocalName(QString const& base);
+    bool isNameTaken(QString const& name) const;
+
+    // The C type and literal of a node's current value of a property
+    // (LogicCodesmith::makeLiteral), rendered once per generation.
+    void literal(QSharedPointer<BaseObject> const& node, QString const& property, QString& type,
+                 QString& literal) const;
+
+    // The C type that holds values of a catalogue type.
+    QString storageType(QString const& typeName) const;
+    // storageType of the standardized `_type` text of a node.
+    QString valueType(QSharedPointer<BaseObject> const& node) const;
+    // The catalogue's C type description of a type name, or null.
+    MetaType const* metaType(QString const& typeName) const;
+
+    MetaLibrary const* library;
+    WidgetPropertyTables const& tables;
+
+    // The document and its kind.
+    QSharedPointer<LogicDocument> document;
+    UuidLookup* lookup = nullptr;
+    QString typeName;
+    QString headerFileName;
+    bool isActor = false;
+    bool isWidget = false;
+    bool isApplication = false;
+
+    // Names.
+    QSet<QString> usedNames;
+    ListMap<QSharedPointer<BaseObject>, NodeRecord> records;
+    QMap<QString, QSharedPointer<BaseObject>> nameMap;
+
+    // Document-wide flags of the node and connection passes.
+    bool needsUpdate = false;
+    bool hasStaticChildWidget = false;
+    bool hasLazyChild = false;
+    bool hasTransientLazyChild = false;
+
+    // The wires in the order of ConnectionOrder, with their ends as the uuid
+    // lookup resolves them (null when missing).
+    struct ResolvedConnection
+    {
+        QSharedPointer<Connection> connection;
+        int kind = Connection::InvalidConnection;
+        QUuid targetUuid;
+        QUuid sourceUuid;
+        QString targetConnector;
+        QString sourceConnector;
+        QSharedPointer<BaseObject> target;
+        QSharedPointer<BaseObject> source;
+    };
+    QList<ResolvedConnection> resolvedConnections;
+    // The wire feeding one data input and the node it comes from (null when
+    // that node is gone).
+    struct DataInput
+    {
+        QSharedPointer<Connection> connection;
+        QSharedPointer<BaseObject> source;
+        QString sourceConnector;
+    };
+    // (target node, target connector) to the wire feeding that data input.
+    QHash<QPair<BaseObject const*, QString>, DataInput> dataInputs;
+
+    // The two texts.
+    QString headerText;
+    QString sourceText;
+    QTextStream header;
+    QTextStream source;
+
+    // Emission state.
+    int indentLevel = 0;
+    int callDepth = 0;
+    bool depthExceeded = false;
+    QSet<QString> returnHelpers;
+
+    // Child allocation.
+    QHash<BaseObject const*, QString> childInitializers;
+    QStringList insertedStaticChildren;
+    QStringList insertedDynamicChildren;
+
+    // Slots and names fixed by the declarations.
+    QStringList slotList;
+    QSet<QString> bodySlots;
+    QSet<QString> declaredSlots;
+    QString noopName;
+    QString containerFunctionName;
+    QString slotTableName;
+
+    // The emitters, owned by the generation run.
+    ExpressionEmitter* expressions = nullptr;
+    OperatorEmitter* operators = nullptr;
+    SignalFlowEmitter* flow = nullptr;
+    FunctionCallEmitter* calls = nullptr;
+    ChildAllocationEmitter* children = nullptr;
+    GeneratorHelpers* helpers = nullptr;
+
+private:
+    LogFunction m_Log;
+    NodeRecord m_EmptyRecord;
+    // Base name to the first suffix number not yet known to be taken, so a
+    // base used many times is not searched from 1 again.
+    QHash<QString, int> m_NextSuffix;
+    // Catalogue answers, asked once per type name.
+    mutable QHash<QString, QString> m_StorageTypes;
+    mutable QHash<QString, MetaType const*> m_MetaTypes;
+    // Value types of nodes; a node's properties do not change while it is
+    // being generated.
+    mutable QHash<BaseObject const*, QString> m_ValueTypes;
+    mutable QHash<QPair<BaseObject const*, QString>, QPair<QString, QString>> m_Literals;
+};

@@ -1,0 +1,100 @@
+#include "GeneratorHelpers.h"
+
+#include "AnnotationText.h"
+#include "CodeText.h"
+#include "ChildAllocationEmitter.h"
+#include "GenerationState.h"
+#include "LogicCodesmith.h"
+
+GeneratorHelpers::GeneratorHelpers(GenerationState& state)
+    : s(state)
+{
+}
+
+void GeneratorHelpers::writeMemberAnnotation(QSharedPointer<BaseObject> const& node, QString const& macro,
+                                             QString const& defaultProperty, bool full)
+{
+    QString declaredType;
+    s.header << '\t' << macro << '(' << s.nameOf(node);
+    writeAnnotationKey(node, QStringLiteral("DisplayName"), QStringLiteral("_displayName"), defaultProperty,
+                       declaredType);
+    writeAnnotationKey(node, QStringLiteral("Type"), QStringLiteral("_type"), defaultProperty, declaredType);
+    if (full) {
+        writeAnnotationKey(node, QStringLiteral("EditRole"), QStringLiteral("_editRole"), defaultProperty,
+                           declaredType);
+        writeAnnotationKey(node, QStringLiteral("Min"), QStringLiteral("_min"), defaultProperty, declaredType);
+        writeAnnotationKey(node, QStringLiteral("Max"), QStringLiteral("_max"), defaultProperty, declaredType);
+        writeAnnotationKey(node, QStringLiteral("SingleStep"), QStringLiteral("_singleStep"), defaultProperty,
+                           declaredType);
+        writeAnnotationKey(node, QStringLiteral("EnumType"), QStringLiteral("_enumType"), defaultProperty,
+                           declaredType);
+        if (!defaultProperty.isEmpty())
+            writeAnnotationKey(node, QStringLiteral("Default"), defaultProperty, defaultProperty, declaredType);
+        if (node->getTypeName() == QLatin1String("_LogicBlockVariable")) {
+            QString access = CodeText::identifier(node->getProperty(QStringLiteral("access")).toString());
+            if (access == QLatin1String("Public") && declaredType.contains(QLatin1Char('[')))
+                access = QStringLiteral("ReadOnly");
+            if (!access.isEmpty())
+                s.header << ", " << access;
+        }
+    }
+    s.header << ")\n";
+}
+
+void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node, QString const& key,
+                                          QString const& property, QString const& defaultProperty,
+                                          QString& declaredType)
+{
+    QString text = node->getProperty(property).toString();
+    if (property == QLatin1String("_type")) {
+        declaredType = text;
+        int const bracket = text.lastIndexOf(QLatin1Char('['));
+        if (bracket >= 0)
+            text = text.left(bracket) + QStringLiteral(" *");
+    }
+    if (text.isEmpty())
+        return;
+
+    bool quote = property == QLatin1String("_displayName") || CodeText::needsQuotes(text);
+    if (!quote && property == defaultProperty) {
+        QString type;
+        QString literal;
+        s.literal(node, property, type, literal);
+        quote = literal.startsWith(QLatin1Char('"')) || literal.startsWith(QLatin1Char('\''));
+    }
+    s.header << ", " << key << " = " << (quote ? AnnotationText::quoted(text) : text);
+}
+
+void GeneratorHelpers::writeNodeComment(QSharedPointer<BaseObject> const& node, QString const& prefix)
+{
+    QString const comment = node->getProperty(QStringLiteral("_comment")).toString().trimmed();
+    if (!comment.isEmpty())
+        s.header << prefix << "/* " << CodeText::blockComment(comment) << " */\n";
+}
+
+int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QString const& connector) const
+{
+    NodeRecord const& record = s.record(node);
+    return record.outputs.value(connector).size() + record.signalTargets.value(connector).size();
+}
+
+bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
+{
+    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+        if (s.children->childNeedsSlot(it.key(), slot))
+            return true;
+    }
+    return false;
+}
+
+void GeneratorHelpers::initStaticChild(QSharedPointer<BaseObject> const& node)
+{
+    auto it = s.childInitializers.constFind(node.data());
+    if (it != s.childInitializers.constEnd()) {
+        s.source << s.indentation() << it.value() << "(context);\n";
+        return;
+    }
+    s.openBlock();
+    s.children->writeInitializationBlock(node);
+    s.closeBlock();
+}

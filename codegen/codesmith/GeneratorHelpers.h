@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QString>
+
+class BaseObject;
+class GenerationState;
+
+// The small per-node steps of a generation: the annotation line of an
+// interface member in the header, a node's comment line, the number of
+// consumers of a connector, whether any node needs a slot, and the
+// initialisation of a static child.
+class GeneratorHelpers
+{
+public:
+    explicit GeneratorHelpers(GenerationState& state);
+
+    // One "\tKRO_...(N, Key = value, ...)" line for the node. `full` adds the
+    // editing keys; `defaultProperty` names the property whose text is the
+    // Default key (none when empty).
+    void writeMemberAnnotation(QSharedPointer<BaseObject> const& node, QString const& macro,
+                               QString const& defaultProperty, bool full);
+    void writeNodeComment(QSharedPointer<BaseObject> const& node, QString const& prefix);
+    int countConsumers(QSharedPointer<BaseObject> const& node, QString const& connector) const;
+    bool anyNodeNeedsSlot(QString const& slot) const;
+    void initStaticChild(QSharedPointer<BaseObject> const& node);
+
+private:
+    // Writes ", Key = value" for one property of the node; nothing when the
+    // property's text is empty.
+    void writeAnnotationKey(QSharedPointer<BaseObject> const& node, QString const& key, QString const& property,
+                            QString const& defaultProperty, QString& declaredType);
+
+    GenerationState& s;
+};

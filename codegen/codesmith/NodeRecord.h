@@ -1,0 +1,57 @@
+#pragma once
+
+#include <BaseObject.h>
+#include <MetaObject.h>
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSharedPointer>
+#include <QString>
+
+// One end of a wire as the generator sees it: the node and its connector.
+using NodeEnd = QPair<QSharedPointer<BaseObject>, QString>;
+using NodeEndList = QList<NodeEnd>;
+
+// What one generation knows about one node of the document: its C name and
+// the wires that arrive at and leave from each of its connectors.
+struct NodeRecord
+{
+    // The node's unique C identifier.
+    QString name;
+    // Input connector to the single value wire feeding it.
+    QMap<QString, NodeEnd> inputs;
+    // Variable connector to the single update wire feeding it.
+    QMap<QString, NodeEnd> updates;
+    // Output connector to every consumer of its value.
+    QMap<QString, NodeEndList> outputs;
+    // Slot connector to every signal or slot that calls it.
+    QMap<QString, NodeEndList> slotCallers;
+    // Signal connector to every slot it calls.
+    QMap<QString, NodeEndList> signalTargets;
+    // Slot connector to every slot chained after it.
+    QMap<QString, NodeEndList> slotTargets;
+    // Writer connector to every variable it writes.
+    QMap<QString, NodeEndList> writerTargets;
+    // The node is a widget held through a pointer.
+    bool dynamic = false;
+    // The widget is instanced: its pointer may be null at any time.
+    bool instanced = false;
+    // The lazily allocated widget stays once it exists.
+    bool persistent = false;
+
+    // What the node is, looked up once per generation.
+    enum Kind
+    {
+        OtherNode,
+        // A built-in logic node (MetaLogicBuiltin).
+        BuiltinNode,
+        // An instance of a logic, actor, widget or page type.
+        InstanceNode,
+        // A library function (MetaFunction and its kinds).
+        FunctionNode,
+    };
+    Kind kind = OtherNode;
+    // The node's catalogue type (getSafeType).
+    QSharedPointer<MetaObject const> meta;
+};

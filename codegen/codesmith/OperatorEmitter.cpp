@@ -1,0 +1,393 @@
+#include "OperatorEmitter.h"
+
+#include "ExpressionEmitter.h"
+#include "GenerationState.h"
+#include "LogicCodesmith.h"
+
+#include <MetaType.h>
+#include <MetaVariable.h>
+
+namespace {
+
+bool isComparison(QString const& op)
+{
+    static char const* const comparisons[] = {"==", "!=", ">", "<", ">=", "<=", "&&", "||"};
+    for (char const* c : comparisons) {
+        if (op == QLatin1String(c))
+            return true;
+    }
+    return false;
+}
+
+bool isFloating(MetaType const* type)
+{
+    return type->nativeType == MetaVariable::NativeDouble || type->nativeType == MetaVariable::NativeFloat;
+}
+
+bool isColour(MetaType const* type)
+{
+    return (type->editType == MetaVariable::EditColorArgb || type->editType == MetaVariable::EditColorRgb)
+           && type->nativeType == MetaVariable::NativeUInt32;
+}
+
+bool isColourEdit(MetaType const* type)
+{
+    return type->editType == MetaVariable::EditColorArgb || type->editType == MetaVariable::EditColorRgb;
+}
+
+bool isFixedNative(MetaType const* type)
+{
+    switch (type->nativeType) {
+    case MetaVariable::NativeUInt32:
+    case MetaVariable::NativeInt32:
+    case MetaVariable::NativeUInt16:
+    case MetaVariable::NativeInt16:
+    case MetaVariable::NativeUInt8:
+    case MetaVariable::NativeInt8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A power of two of the given fraction bits; 64 bits wide, so scales of 31
+// bits and more do not overflow.
+QString scaleOf(int bits)
+{
+    return QStringLiteral("(1LL << ") + QString::number(bits) + QLatin1Char(')');
+}
+
+} // namespace
+
+OperatorEmitter::OperatorEmitter(GenerationState& state)
+    : s(state)
+{
+}
+
+void OperatorEmitter::checkOperator(QString& op, QString const& name)
+{
+    if (!op.isEmpty())
+        return;
+    s.log(ErrorTypeError, QStringLiteral("Operator missing in '") + name + QLatin1Char('\''));
+    op = QStringLiteral("/* operator missing */");
+}
+
+QString OperatorEmitter::emitUnary(QSharedPointer<BaseObject> const& node, QString const& target,
+                                   QString const& declaredType, bool asReturn)
+{
+    GenerationState::DepthGuard guard(s);
+    if (guard.stopped())
+        return QString();
+
+    QString const type = s.valueType(node);
+    QString v = s.uniqueLocalName(QStringLiteral("value"));
+    QString const vt = s.expressions->resolveInput(node, QStringLiteral("value"), v, QString(), false);
+    QString op = node->getProperty(QStringLiteral("operator")).toString();
+    checkOperator(op, s.nameOf(node));
+    QString const result = op == QLatin1String("!") ? QStringLiteral("int") : type;
+    v = convertFixed(v, vt, type);
+    s.writeStatement(result, target, declaredType, asReturn, op + v);
+    return result;
+}
+
+QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QString const& target,
+                                    QString const& declaredType, bool asReturn, QString const& name)
+{
+    GenerationState::DepthGuard guard(s);
+    if (guard.stopped())
+        return QString();
+
+    QString const type = s.valueType(node);
+    QString l = s.uniqueLocalName(QStringLiteral("left"));
+    QString const lt = s.expressions->resolveInput(node, QStringLiteral("left"), l, QString(), false);
+    QString r = s.uniqueLocalName(QStringLiteral("right"));
+    QString const rt = s.expressions->resolveInput(node, QStringLiteral("right"), r, QString(), false);
+    QString op = node->getProperty(QStringLiteral("operator")).toString();
+    checkOperator(op, name.isEmpty() ? s.nameOf(node) : name);
+    QString const result = isComparison(op) ? QStringLiteral("int") : type;
+
+    MetaType const* mt = nullptr;
+    MetaType const* ml = nullptr;
+    MetaType const* mr = nullptr;
+    if (!lt.isEmpty() && !rt.isEmpty()) {
+        mt = s.metaType(type);
+        ml = s.metaType(lt);
+        mr = s.metaType(rt);
+    }
+    if (mt && ml && mr) {
+        bool const colourOperator = op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*")
+                                    || op == QLatin1String("/");
+        if (isColour(mt) && isColour(ml) && isColour(mr) && colourOperator)
+            return emitColour(op, l, r, type, target, declaredType, asReturn);
+        bool const allColourEdits = isColourEdit(mt) && isColourEdit(ml) && isColourEdit(mr);
+        if (!allColourEdits && isFixedNative(mt) && (mt->fixedBits != 0 || ml->fixedBits != 0 || mr->fixedBits != 0)) {
+            if (isFloating(ml)) {
+                l = convertFixed(l, lt, type);
+                ml = mt;
+            }
+            if (isFloating(mr)) {
+                r = convertFixed(r, rt, type);
+                mr = mt;
+            }
+            QString expression;
+            if (op == QLatin1String("*")) {
+                QString const wide = wideType(*mt);
+                expression = QLatin1Char('(') + result + QLatin1Char(')')
+                             + alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QStringLiteral(") * ((")
+                                              + wide + QLatin1Char(')') + r + QLatin1Char(')'),
+                                          ml->fixedBits + mr->fixedBits, mt->fixedBits);
+            } else if (op == QLatin1String("/")) {
+                QString const wide = wideType(*mt);
+                QString const numerator = alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QLatin1Char(')'),
+                                                     ml->fixedBits, mr->fixedBits + mt->fixedBits);
+                QString const denominator = QStringLiteral("((") + wide + QLatin1Char(')') + r + QLatin1Char(')');
+                expression = QLatin1Char('(') + result + QStringLiteral(")(") + numerator + QStringLiteral(" / ")
+                             + denominator + QLatin1Char(')');
+            } else {
+                expression = alignFixed(l, ml->fixedBits, mt->fixedBits) + QLatin1Char(' ') + op + QLatin1Char(' ')
+                             + alignFixed(r, mr->fixedBits, mt->fixedBits);
+            }
+            s.writeStatement(result, target, declaredType, asReturn, expression);
+            return result;
+        }
+    }
+
+    l = convertFixed(l, lt, type);
+    r = convertFixed(r, rt, type);
+    QString const expression = op == QLatin1String(",")
+                                   ? QLatin1Char('(') + l + QStringLiteral(", ") + r + QLatin1Char(')')
+                                   : l + QLatin1Char(' ') + op + QLatin1Char(' ') + r;
+    s.writeStatement(result, target, declaredType, asReturn, expression);
+    return result;
+}
+
+QString OperatorEmitter::emitColour(QString const& op, QString const& l, QString const& r, QString const& type,
+                                    QString const& target, QString const& declaredType, bool asReturn)
+{
+    QString const next = QLatin1Char('\n') + s.indentation() + QStringLiteral("\t| ");
+    if (op == QLatin1String("+") || op == QLatin1String("-")) {
+        bool const add = op == QLatin1String("+");
+        QString const a = s.uniqueLocalName(QStringLiteral("color"));
+        QString const b = s.uniqueLocalName(QStringLiteral("color"));
+        if (add) {
+            s.writeStatement(type, a, QString(), false,
+                             QStringLiteral("((") + l + QStringLiteral(" >> 8) & 0x00ff00ff) + ((") + r
+                                 + QStringLiteral(" >> 8) & 0x00ff00ff)"));
+            s.writeStatement(type, b, QString(), false,
+                             QLatin1Char('(') + l + QStringLiteral(" & 0x00ff00ff) + (") + r
+                                 + QStringLiteral(" & 0x00ff00ff)"));
+            s.writeStatement(type, target, declaredType, asReturn,
+                             QStringLiteral("(((") + a + QStringLiteral(" & 0x00ff00ff) << 8) | ((") + a
+                                 + QStringLiteral(" & 0x01000100) * 0xff)) | ((") + b + QStringLiteral(" & 0x00ff00ff) | (((")
+                                 + b + QStringLiteral(" & 0x01000100) * 0xff) >> 8))"));
+        } else {
+            s.writeStatement(type, a, QString(), false,
+                             QStringLiteral("(((") + l + QStringLiteral(" >> 8) & 0x00ff00ff) | 0x01000100) - ((") + r
+                                 + QStringLiteral(" >> 8) & 0x00ff00ff)"));
+            s.writeStatement(type, b, QString(), false,
+                             QStringLiteral("((") + l + QStringLiteral(" & 0x00ff00ff) | 0x01000100) - (") + r
+                                 + QStringLiteral(" & 0x00ff00ff)"));
+            s.writeStatement(type, target, declaredType, asReturn,
+                             QStringLiteral("(((") + a + QStringLiteral(" & 0x00ff00ff) << 8) & ((") + a
+                                 + QStringLiteral(" & 0x01000100) * 0xff)) | ((") + b + QStringLiteral(" & 0x00ff00ff) & (((")
+                                 + b + QStringLiteral(" & 0x01000100) * 0xff) >> 8))"));
+        }
+        return type;
+    }
+
+    static char const* const shifts[] = {"24", "16", "8", "0"};
+    static char const* const masks[] = {"0xff000000", "0x00ff0000", "0x0000ff00", "0x000000ff"};
+    QString expression;
+    if (op == QLatin1String("*")) {
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                expression += next;
+            expression += colourChannelProduct(l, r, QLatin1String(shifts[i]), QLatin1String(masks[i]));
+        }
+    } else {
+        QString channels[4];
+        for (QString& channel : channels)
+            channel = s.uniqueLocalName(QStringLiteral("color"));
+        for (int i = 0; i < 4; ++i)
+            s.writeStatement(type, channels[i], QString(), false,
+                             colourChannelQuotient(l, r, QLatin1String(shifts[i]), QLatin1String(masks[i])));
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                expression += next;
+            expression += colourChannelSaturate(channels[i], QLatin1String(shifts[i]));
+        }
+    }
+    s.writeStatement(type, target, declaredType, asReturn, expression);
+    return type;
+}
+
+void OperatorEmitter::declareBranchTarget(QString const& type, QString const& target, QString const& declaredType,
+                                          bool asReturn)
+{
+    if (declaredType.isEmpty() && !asReturn && !target.isEmpty())
+        s.source << s.indentation() << type << ' ' << target << ";\n";
+}
+
+QString OperatorEmitter::emitTernary(QSharedPointer<BaseObject> const& node, QString const& target,
+                                     QString const& declaredType, bool asReturn)
+{
+    GenerationState::DepthGuard guard(s);
+    if (guard.stopped())
+        return QString();
+
+    QString const type = s.valueType(node);
+    QString const condition = s.uniqueLocalName(QStringLiteral("if"));
+    s.expressions->resolveInput(node, QStringLiteral("if"), condition, QString(), false);
+    declareBranchTarget(type, target, declaredType, asReturn);
+    QString const branchType = target.isEmpty() ? QString() : type;
+
+    s.source << s.indentation() << "if (" << condition << ")\n";
+    s.openBlock();
+    s.expressions->resolveInput(node, QStringLiteral("true"), target, branchType, asReturn);
+    s.closeBlock();
+    s.source << s.indentation() << "else\n";
+    s.openBlock();
+    s.expressions->resolveInput(node, QStringLiteral("false"), target, branchType, asReturn);
+    s.closeBlock();
+    return type;
+}
+
+QString OperatorEmitter::emitSwitchSelect(QSharedPointer<BaseObject> const& node, QString const& target,
+                                          QString const& declaredType, bool asReturn)
+{
+    GenerationState::DepthGuard guard(s);
+    if (guard.stopped())
+        return QString();
+
+    QString const type = s.valueType(node);
+    QString const value = s.uniqueLocalName(QStringLiteral("value"));
+    s.expressions->resolveInput(node, QStringLiteral("value"), value, QString(), false);
+    declareBranchTarget(type, target, declaredType, asReturn);
+    QString const branchType = target.isEmpty() ? QString() : type;
+
+    s.source << s.indentation() << "switch (" << value << ")\n";
+    s.openBlock();
+    QVariantList const cases = node->getProperty(QStringLiteral("cases")).toList();
+    QVariantList const results = node->getProperty(QStringLiteral("results")).toList();
+    int const count = qMin(cases.size(), results.size());
+    for (int i = 0; i < count; ++i) {
+        QString caseType;
+        QString literal;
+        LogicCodesmith::makeLiteral(s.library, caseType, literal, node, QStringLiteral("cases"), true, cases.at(i));
+        s.source << s.indentation() << "case " << literal << ":\n";
+        s.openBlock();
+        s.expressions->resolveInput(node, QStringLiteral("results:") + QString::number(i), target, branchType,
+                                    asReturn);
+        if (!asReturn)
+            s.source << s.indentation() << "break;\n";
+        s.closeBlock();
+    }
+    s.source << s.indentation() << "default:\n";
+    s.openBlock();
+    s.expressions->resolveInput(node, QStringLiteral("default"), target, branchType, asReturn);
+    if (!asReturn)
+        s.source << s.indentation() << "break;\n";
+    s.closeBlock();
+    s.closeBlock();
+    return type;
+}
+
+QString OperatorEmitter::convertFixed(QString const& value, QString const& fromType, QString const& toType)
+{
+    MetaType const* from = s.metaType(fromType);
+    MetaType const* to = s.metaType(toType);
+    if (!from || !to || from->fixedBits == to->fixedBits)
+        return value;
+
+    QString converted;
+    QString expression;
+    if (isFloating(from)) {
+        converted = s.uniqueLocalName(value + QStringLiteral("_fixed"));
+        expression = value + QStringLiteral(" * ") + scaleOf(to->fixedBits);
+    } else if (isFloating(to)) {
+        converted = s.uniqueLocalName(value + QStringLiteral("_float"));
+        expression = QLatin1Char('(')
+                     + (to->nativeType == MetaVariable::NativeDouble ? QStringLiteral("(double)")
+                                                                      : QStringLiteral("(float)"))
+                     + value + QStringLiteral(") / ") + scaleOf(from->fixedBits);
+    } else {
+        converted = s.uniqueLocalName(value + QStringLiteral("_fixed"));
+        int const shift = from->fixedBits - to->fixedBits;
+        if (shift > 0)
+            expression = QLatin1Char('(') + toType + QStringLiteral(")(") + value + QStringLiteral(" >> ")
+                         + QString::number(shift) + QLatin1Char(')');
+        else
+            expression = QStringLiteral("((") + toType + QLatin1Char(')') + value + QStringLiteral(") << ")
+                         + QString::number(-shift);
+    }
+    s.writeStatement(toType, converted, QString(), false, expression);
+    return converted;
+}
+
+QString OperatorEmitter::wideType(MetaType const& type)
+{
+    int bits = 16;
+    bool isSigned = false;
+    switch (type.nativeType) {
+    case MetaVariable::NativeInt32:
+        isSigned = true;
+        bits = 64;
+        break;
+    case MetaVariable::NativeUInt32:
+        bits = 64;
+        break;
+    case MetaVariable::NativeInt16:
+        isSigned = true;
+        bits = 32;
+        break;
+    case MetaVariable::NativeUInt16:
+        bits = 32;
+        break;
+    case MetaVariable::NativeInt8:
+        isSigned = true;
+        break;
+    default:
+        break;
+    }
+    return (isSigned ? QStringLiteral("int") : QStringLiteral("uint")) + QString::number(bits) + QStringLiteral("_t");
+}
+
+QString OperatorEmitter::alignFixed(QString const& expression, int fromBits, int toBits)
+{
+    if (fromBits == toBits)
+        return expression;
+    if (fromBits < toBits)
+        return QLatin1Char('(') + expression + QStringLiteral(" << ") + QString::number(toBits - fromBits)
+               + QLatin1Char(')');
+    return QLatin1Char('(') + expression + QStringLiteral(" >> ") + QString::number(fromBits - toBits)
+           + QLatin1Char(')');
+}
+
+QString OperatorEmitter::divideBy255(QString const& expression)
+{
+    return QStringLiteral("((") + expression + QStringLiteral(" * 257 + 257) >> 16)");
+}
+
+QString OperatorEmitter::colourChannelProduct(QString const& x, QString const& y, QString const& shift,
+                                              QString const& mask)
+{
+    return QLatin1Char('(')
+           + divideBy255(QStringLiteral("((") + x + QStringLiteral(" & ") + mask + QStringLiteral(") >> ") + shift
+                         + QStringLiteral(") * ((") + y + QStringLiteral(" & ") + mask + QStringLiteral(") >> ") + shift
+                         + QLatin1Char(')'))
+           + QStringLiteral(" << ") + shift + QLatin1Char(')');
+}
+
+QString OperatorEmitter::colourChannelQuotient(QString const& x, QString const& y, QString const& shift,
+                                               QString const& mask)
+{
+    return QLatin1Char('(') + y + QStringLiteral(" & ") + mask + QStringLiteral(") ? ((((") + x + QStringLiteral(" & ")
+           + mask + QStringLiteral(") >> ") + shift + QStringLiteral(") * 255) / ((") + y + QStringLiteral(" & ") + mask
+           + QStringLiteral(") >> ") + shift + QStringLiteral(")) : 0xff");
+}
+
+QString OperatorEmitter::colourChannelSaturate(QString const& channel, QString const& shift)
+{
+    return QStringLiteral("((") + channel + QStringLiteral(" > 0xff ? 0xff : ") + channel + QStringLiteral(") << ")
+           + shift + QLatin1Char(')');
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "codesmith_export.h"
+
+#include <QSharedPointer>
+#include <QString>
+
+class BaseObject;
+class GenerationState;
+struct MetaType;
+
+// Writes the operator nodes (unary, binary, ternary, switch select) and the
+// conversions between fixed-point scales and floating point. Binary
+// operators come in three forms: plain C, fixed point with explicit shifts
+// and a wider intermediate type for products and quotients, and saturating
+// per-channel arithmetic on packed 32-bit colours.
+class OperatorEmitter
+{
+public:
+    explicit OperatorEmitter(GenerationState& state);
+
+    QString emitUnary(QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType,
+                      bool asReturn);
+    // `name` is the name used when the operator is missing; empty means the
+    // node's own name.
+    QString emitBinary(QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType,
+                       bool asReturn, QString const& name = QString());
+    QString emitTernary(QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType,
+                        bool asReturn);
+    QString emitSwitchSelect(QSharedPointer<BaseObject> const& node, QString const& target,
+                             QString const& declaredType, bool asReturn);
+
+    // Declares a local holding the value converted from one fixed-point
+    // scale (or floating point) to another and returns its name; returns
+    // the value unchanged when the scales agree.
+    QString convertFixed(QString const& value, QString const& fromType, QString const& toType);
+
+    // Pure text helpers.
+    static QString wideType(MetaType const& type);
+    static QString alignFixed(QString const& expression, int fromBits, int toBits);
+    static QString divideBy255(QString const& expression);
+    static QString colourChannelProduct(QString const& x, QString const& y, QString const& shift,
+                                        QString const& mask);
+    static QString colourChannelQuotient(QString const& x, QString const& y, QString const& shift,
+                                         QString const& mask);
+    static QString colourChannelSaturate(QString const& channel, QString const& shift);
+
+private:
+    void checkOperator(QString& op, QString const& name);
+    QString emitColour(QString const& op, QString const& l, QString const& r, QString const& type,
+                       QString const& target, QString const& declaredType, bool asReturn);
+    // Declares the caller's target ahead of branches that assign it.
+    void declareBranchTarget(QString const& type, QString const& target, QString const& declaredType,
+                             bool asReturn);
+
+    GenerationState& s;
+};

@@ -1,0 +1,270 @@
+#include "SignalFlowEmitter.h"
+
+#include "CodeText.h"
+#include "ChildAllocationEmitter.h"
+#include "ExpressionEmitter.h"
+#include "FunctionCallEmitter.h"
+#include "GenerationState.h"
+#include "LogicCodesmith.h"
+#include "OperatorEmitter.h"
+#include "WidgetPropertyTables.h"
+
+#include <MetaFunction.h>
+#include <MetaLogicBuiltin.h>
+#include <MetaLogicObject.h>
+
+SignalFlowEmitter::SignalFlowEmitter(GenerationState& state)
+    : s(state)
+{
+}
+
+void SignalFlowEmitter::emitFlow(NodeEndList const& list)
+{
+    GenerationState::DepthGuard guard(s);
+    if (guard.stopped())
+        return;
+
+    for (NodeEnd const& end : list) {
+        QSharedPointer<BaseObject> const& node = end.first;
+        QString const& slot = end.second;
+        QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+        if (dynamic_cast<MetaLogicBuiltin const*>(meta.data()))
+            emitBuiltin(node, slot);
+        else if (dynamic_cast<MetaLogicObject const*>(meta.data()))
+            emitChildSlot(node, slot);
+        else if (dynamic_cast<MetaFunction const*>(meta.data()))
+            emitFunction(node);
+        emitFlow(s.record(node).slotTargets.value(slot));
+    }
+}
+
+void SignalFlowEmitter::emitSignal(QSharedPointer<BaseObject> const& node, QString const& signal)
+{
+    emitFlow(s.record(node).signalTargets.value(signal));
+}
+
+void SignalFlowEmitter::emitBuiltin(QSharedPointer<BaseObject> const& node, QString const& slot)
+{
+    QString const& type = node->getTypeName();
+    if (type == QLatin1String("_LogicBlockSignal"))
+        s.source << s.indentation() << "context->" << s.nameOf(node) << "(owner);\n";
+    else if (type == QLatin1String("_LogicVariableWriter"))
+        emitVariableWriter(node);
+    else if (type == QLatin1String("_LogicCondition"))
+        emitCondition(node, false);
+    else if (type == QLatin1String("_LogicConditionBinary"))
+        emitCondition(node, true);
+    else if (type == QLatin1String("_LogicSwitch"))
+        emitSwitch(node);
+    else if (type == QLatin1String("_LogicSequence"))
+        emitSequence(node);
+    else if (type == QLatin1String("_LogicWatcher") && slot == QLatin1String("check"))
+        emitWatcherCheck(node);
+    else if (type == QLatin1String("_LogicWatcher") && slot == QLatin1String("reset"))
+        emitWatcherReset(node);
+}
+
+void SignalFlowEmitter::emitVariableWriter(QSharedPointer<BaseObject> const& node)
+{
+    QString const& name = s.nameOf(node);
+    NodeEndList const targets = s.record(node).writerTargets.value(QStringLiteral("target"));
+    if (targets.isEmpty()) {
+        s.source << s.indentation() << "// Variable writer '" << name << "' does not write to any variables\n";
+        return;
+    }
+    QString value = s.uniqueLocalName(name.toLower());
+    QString const type = s.valueType(node);
+    QString const valueType = s.expressions->resolveInput(node, QStringLiteral("value"), value, QString(), false);
+    value = s.operators->convertFixed(value, valueType, type);
+    emitWriters(targets, value, type);
+}
+
+void SignalFlowEmitter::emitCondition(QSharedPointer<BaseObject> const& node, bool binary)
+{
+    QString const condition = s.uniqueLocalName(QStringLiteral("if"));
+    if (binary)
+        s.operators->emitBinary(node, condition, QString(), false, s.typeName);
+    else
+        s.expressions->resolveInput(node, QStringLiteral("if"), condition, QString(), false);
+    s.source << s.indentation() << "if (" << condition << ")\n";
+    s.openBlock();
+    emitSignal(node, QStringLiteral("then"));
+    s.closeBlock();
+    s.source << s.indentation() << "else\n";
+    s.openBlock();
+    emitSignal(node, QStringLiteral("else"));
+    s.closeBlock();
+}
+
+void SignalFlowEmitter::emitSwitch(QSharedPointer<BaseObject> const& node)
+{
+    QString const value = s.uniqueLocalName(QStringLiteral("value"));
+    s.expressions->resolveInput(node, QStringLiteral("value"), value, QString(), false);
+    s.source << s.indentation() << "switch (" << value << ")\n";
+    s.openBlock();
+    QVariantList const cases = node->getProperty(QStringLiteral("cases")).toList();
+    for (int i = 0; i < cases.size(); ++i) {
+        QString type;
+        QString literal;
+        LogicCodesmith::makeLiteral(s.library, type, literal, node, QStringLiteral("cases"), true, cases.at(i));
+        s.source << s.indentation() << "case " << literal << ":\n";
+        s.openBlock();
+        emitSignal(node, QStringLiteral("cases:") + QString::number(i));
+        s.source << s.indentation() << "break;\n";
+        s.closeBlock();
+    }
+    s.source << s.indentation() << "default:\n";
+    s.openBlock();
+    emitSignal(node, QStringLiteral("default"));
+    s.source << s.indentation() << "break;\n";
+    s.closeBlock();
+    s.closeBlock();
+}
+
+void SignalFlowEmitter::emitSequence(QSharedPointer<BaseObject> const& node)
+{
+    int const count = node->getProperty(QStringLiteral("count")).toInt();
+    for (int i = 0; i < count; ++i)
+        emitSignal(node, QStringLiteral("then:") + QString::number(i));
+}
+
+void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
+{
+    NodeRecord const& record = s.record(node);
+    QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
+    QString const watched = s.uniqueLocalName(QStringLiteral("watched"));
+    QList<int> connected;
+    for (int i = 0; i < variables.size(); ++i) {
+        QString const input = QStringLiteral("variables:") + QString::number(i);
+        if (!record.inputs.contains(input))
+            continue;
+        QString const local = watched + QStringLiteral("__") + QString::number(i);
+        s.usedNames.insert(local);
+        s.expressions->resolveInput(node, input, local, QString(), false);
+        connected.append(i);
+    }
+    if (connected.isEmpty())
+        return;
+
+    s.source << s.indentation() << "if (";
+    for (int k = 0; k < connected.size(); ++k) {
+        QString const index = QString::number(connected.at(k));
+        if (k > 0)
+            s.source << '\n' << s.indentation() << "\t|| ";
+        s.source << "context->" << record.name << "__" << index << " != " << watched << "__" << index;
+    }
+    s.source << ")\n";
+    s.openBlock();
+    for (int i : connected) {
+        QString const index = QString::number(i);
+        s.source << s.indentation() << "context->" << record.name << "__" << index << " = " << watched << "__"
+                 << index << ";\n";
+    }
+    emitSignal(node, QStringLiteral("changed"));
+    s.closeBlock();
+}
+
+void SignalFlowEmitter::emitWatcherReset(QSharedPointer<BaseObject> const& node)
+{
+    NodeRecord const& record = s.record(node);
+    QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
+    for (int i = 0; i < variables.size(); ++i) {
+        QString const input = QStringLiteral("variables:") + QString::number(i);
+        if (!record.inputs.contains(input))
+            continue;
+        s.expressions->resolveInput(node, input, QStringLiteral("context->") + record.name + QStringLiteral("__")
+                                                     + QString::number(i),
+                                    s.storageType(variables.at(i).toString()), false);
+    }
+}
+
+void SignalFlowEmitter::emitChildSlot(QSharedPointer<BaseObject> const& node, QString const& slot)
+{
+    NodeRecord const& record = s.record(node);
+    bool const destroy = slot == QLatin1String("_destroy");
+    if (record.dynamic && !record.instanced && !destroy)
+        s.children->writeValidateCall(node);
+    bool const guarded = record.instanced || (record.dynamic && !destroy);
+    if (guarded)
+        s.children->openPresenceGuard(node);
+
+    if (record.dynamic && slot == QLatin1String("_activate"))
+        s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << record.name
+                 << ", 1);\n";
+    else if (record.dynamic && destroy)
+        s.children->writeDestroyCall(node);
+    else
+        s.source << s.indentation() << node->getTypeName() << '_' << slot << '(' << (record.dynamic ? "" : "&")
+                 << "context->" << record.name << ");\n";
+
+    if (guarded)
+        s.closeBlock();
+}
+
+void SignalFlowEmitter::emitFunction(QSharedPointer<BaseObject> const& node)
+{
+    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+    auto const* function = dynamic_cast<MetaFunction const*>(meta.data());
+    if (function->buffered)
+        s.calls->emitCall(node, QStringLiteral("context->") + s.nameOf(node), s.storageType(function->returnType),
+                          false);
+    else
+        s.calls->emitCall(node, QString(), QString(), false);
+}
+
+void SignalFlowEmitter::emitWriters(NodeEndList const& targets, QString const& value, QString const& valueType)
+{
+    GenerationState::DepthGuard guard(s);
+    if (guard.stopped())
+        return;
+    for (NodeEnd const& end : targets)
+        emitWriter(end.first, end.second, value, valueType);
+}
+
+void SignalFlowEmitter::emitWriter(QSharedPointer<BaseObject> const& target, QString const& connector,
+                                   QString const& value, QString const& valueType)
+{
+    auto cast = [&](QString const& targetType) {
+        return !valueType.isEmpty() && valueType != targetType ? QLatin1Char('(') + valueType + QLatin1Char(')')
+                                                                : QString();
+    };
+    NodeRecord const& record = s.record(target);
+    QString const& type = target->getTypeName();
+    if (type == QLatin1String("_LogicBlockVariable")) {
+        s.source << s.indentation() << "context->" << record.name << " = " << cast(s.valueType(target)) << value
+                 << ";\n";
+        return;
+    }
+    if (type == QLatin1String("_LogicBlockWriter")) {
+        s.source << s.indentation() << "context->" << record.name << "(owner, " << cast(s.valueType(target)) << value
+                 << ");\n";
+        return;
+    }
+
+    QSharedPointer<MetaObject const> const meta = s.metaOf(target);
+    QString const targetType = meta->properties.contains(connector) ? meta->properties.value(connector).type : QString();
+    if (record.dynamic && !record.instanced)
+        s.children->writeValidateCall(target);
+    bool const guarded = s.children->openPresenceGuard(target);
+    if (connector.startsWith(QLatin1String("_widget"))) {
+        QString const setter = s.tables.setter(connector);
+        if (setter.isEmpty()) {
+            QString const message = QStringLiteral("Widget property '") + connector
+                                    + QStringLiteral("' of '") + record.name + QStringLiteral("' cannot be written");
+            s.source << s.indentation() << "// ERROR: " << CodeText::lineComment(message) << '\n';
+            s.log(ErrorTypeError, message);
+        } else {
+            QString const ref = type == QLatin1String("_WidgetInterface")
+                                    ? QStringLiteral("context")
+                                    : (record.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->")
+                                          + record.name;
+            s.source << s.indentation() << setter << "((Vx_Kro_Widget *)" << ref << ", " << cast(targetType) << value
+                     << ");\n";
+        }
+    } else {
+        s.source << s.indentation() << "context->" << record.name << (record.dynamic ? "->" : ".") << connector
+                 << " = " << cast(targetType) << value << ";\n";
+    }
+    if (guarded)
+        s.closeBlock();
+}

@@ -1,0 +1,55 @@
+// Generated files are written atomically, reported when they cannot be
+// written, and left alone when their text has not changed.
+#include "GeneratedFileWriter.h"
+#include "GeneratorFixture.h"
+#include "SourceGenerator.h"
+
+#include <LogicDocument.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class GeneratedFileWriterTest : public GeneratorFixture
+{
+};
+
+TEST_F(GeneratedFileWriterTest, UnchangedTextLeavesTheFileAlone)
+{
+    QString const file = path(QStringLiteral("Same.c"));
+    EXPECT_EQ(GeneratedFileWriter::write(file, QStringLiteral("int a;\n")), GeneratedFileWriter::Result::Written);
+    QDateTime const old = QDateTime::currentDateTimeUtc().addDays(-2);
+    {
+        QFile touch(file);
+        ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touch.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(GeneratedFileWriter::write(file, QStringLiteral("int a;\n")), GeneratedFileWriter::Result::Unchanged);
+    EXPECT_EQ(QFileInfo(file).lastModified().toUTC().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    EXPECT_EQ(GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xA4;\n")),
+              GeneratedFileWriter::Result::Written);
+    EXPECT_EQ(readText(file), QString::fromUtf8("int \xC3\xA4;\n"));
+}
+
+TEST_F(GeneratedFileWriterTest, FileThatCannotBeWrittenIsReported)
+{
+    QString error;
+    EXPECT_EQ(GeneratedFileWriter::write(path(QStringLiteral("missing/dir/File.c")), QStringLiteral("x"), &error),
+              GeneratedFileWriter::Result::Failed);
+    EXPECT_FALSE(error.isEmpty());
+
+    auto document = newDocument(QStringLiteral("_LogicDocument"));
+    QString const source = path(QStringLiteral("missing/Doc.c"));
+    QString const header = path(QStringLiteral("Doc.h"));
+    messages.clear();
+    EXPECT_FALSE(SourceGenerator(*codesmith, library.get()).generate(document, QStringLiteral("Doc"), source, header));
+    ASSERT_EQ(messages.size(), 1) << messageText().toStdString();
+    EXPECT_EQ(messages.first().file, source);
+    EXPECT_EQ(messages.first().type, ErrorTypeError);
+    EXPECT_TRUE(messages.first().message.startsWith(QStringLiteral("Unable to write file '") + source));
+    EXPECT_TRUE(readText(header).contains(QStringLiteral("#ifndef Doc__H")));
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// The generator's rules one by one: naming, the order of wires, the checks on
+// wires, the depth guard, operator and writer defects, and how user text is
+// made safe.
+#include "CodeText.h"
+#include "ConnectionOrder.h"
+#include "GeneratorFixture.h"
+
+#include <ContainerObject.h>
+#include <LogicDocument.h>
+#include <UuidLookup.h>
+
+#include <algorithm>
+
+namespace {
+
+using C = Connection;
+
+class GeneratorRulesTest : public GeneratorFixture
+{
+protected:
+    // A logic document with one output fed by the given node's result.
+    QSharedPointer<BaseObject> outputOf(QSharedPointer<LogicDocument> const& d, QSharedPointer<BaseObject> const& node,
+                                        QString const& name = QStringLiteral("Out"))
+    {
+        auto out = addNode(d, "_LogicBlockOutput", name, 1000, {{"_type", "int"}});
+        connect(d, node, "result", out, "value", C::OutputInput);
+        return out;
+    }
+};
+
+TEST_F(GeneratorRulesTest, NodeNamesBecomeUniqueIdentifiers)
+{
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    struct Case
+    {
+        char const* name;
+        char const* identifier;
+    } const cases[] = {
+        {"Update", "Update"}, {"Update!", "Update_"}, {"if", "if_1"},     {"3D", "_D"},
+        {"Names", "Names_1"}, {"a b-c", "a_b_c"},     {"while", "while_1"}, {"Update", "Update_1"},
+    };
+    int y = 0;
+    for (Case const& c : cases)
+        addNode(d, "_LogicBlockVariable", c.name, y++, {{"_type", "int"}});
+    GeneratedFiles const files = generate(d, QStringLiteral("Names"));
+    for (Case const& c : cases) {
+        EXPECT_TRUE(files.header.contains(QStringLiteral("\tint %1;\n").arg(QLatin1String(c.identifier))))
+            << c.name << " -> " << c.identifier;
+    }
+}
+
+TEST_F(GeneratorRulesTest, WiresAreOrderedByTargetPositionThenNameWithMissingTargetsLast)
+{
+    auto d = newDocument(QStringLiteral("_ActorDocument"));
+    auto slot = addNode(d, "_LogicBlockSlot", "Go", 0);
+    auto late = addNode(d, "_LogicBlockSignal", "Late", 50);
+    auto z = addNode(d, "_LogicBlockSignal", "z", 10);
+    auto a = addNode(d, "_LogicBlockSignal", "a", 10);
+    auto toLate = connect(d, slot, "signal", late, "slot", C::SignalSlot);
+    auto toZ = connect(d, slot, "signal", z, "slot", C::SignalSlot);
+    auto toA = connect(d, slot, "signal", a, "slot", C::SignalSlot);
+    auto dangling = connect(d, slot, "signal", a, "slot", C::SignalSlot);
+    dangling->setTargetObject(QUuid::createUuid());
+
+    ConnectionOrder const order(d->getUuidLookup());
+    QList<QSharedPointer<Connection>> list{dangling, toLate, toZ, toA};
+    order.sort(list);
+    EXPECT_EQ(list, (QList<QSharedPointer<Connection>>{toA, toZ, toLate, dangling}));
+    EXPECT_FALSE(order.less(dangling, toA));
+    EXPECT_TRUE(order.less(toA, dangling));
+    EXPECT_FALSE(order.less(toA, toA));
+
+    GeneratedFiles const files = generate(d, QStringLiteral("Order"));
+    int const first = files.source.indexOf(QStringLiteral("context->a(owner);"));
+    int const second = files.source.indexOf(QStringLiteral("context->z(owner);"));
+    int const third = files.source.indexOf(QStringLiteral("context->Late(owner);"));
+    EXPECT_TRUE(first > 0 && first < second && second < third) << files.source.toStdString();
+    EXPECT_EQ(countMessages(ErrorTypeError), 1) << messageText().toStdString();
+    EXPECT_TRUE(messageText().contains(QStringLiteral("Connection target uuid ")));
+}
+
+TEST_F(GeneratorRulesTest, OutputDoesNotDependOnTheOrderWiresWereAdded)
+{
+    auto build = [this](bool reversed) {
+        auto d = newDocument(QStringLiteral("_ActorDocument"));
+        auto slot = addNode(d, "_LogicBlockSlot", "Go", 0);
+        QList<QSharedPointer<BaseObject>> targets;
+        for (int i = 0; i < 6; ++i)
+            targets << addNode(d, "_LogicBlockSignal", QStringLiteral("S%1").arg(i % 3), 10 * (i % 2));
+        // Equal position and equal name: the uuid decides.
+        targets << addNode(d, "_LogicBlockSignal", "Same", 5) << addNode(d, "_LogicBlockSignal", "Same", 5);
+        if (reversed)
+            std::reverse(targets.begin(), targets.end());
+        for (auto const& target : targets)
+            connect(d, slot, "signal", target, "slot", C::SignalSlot);
+        return generate(d, QStringLiteral("Stable")).source;
+    };
+    QString const forward = build(false);
+    EXPECT_EQ(forward.count(QStringLiteral("(owner);")), 8);
+    EXPECT_EQ(forward.toStdString(), build(true).toStdString());
+}
+
+TEST_F(GeneratorRulesTest, SecondWireIntoAnInputIsReportedAndIgnored)
+{
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    auto one = addNode(d, "_LogicBlockInput", "One", 0, {{"_type", "int"}});
+    auto two = addNode(d, "_LogicBlockInput", "Two", 1, {{"_type", "int"}});
+    auto op = addNode(d, "_LogicOperatorUnary", "Neg", 10, {{"operator", "-"}, {"_type", "int"}});
+    auto first = connect(d, one, "value", op, "value", C::OutputInput);
+    auto second = connect(d, two, "value", op, "value", C::OutputInput);
+    outputOf(d, op);
+    GeneratedFiles const files = generate(d, QStringLiteral("Twice"));
+    EXPECT_EQ(countMessages(ErrorTypeError), 2) << messageText().toStdString();
+    EXPECT_TRUE(messageText().contains(QStringLiteral("Connection target Neg property value has more than one incoming connection")));
+    EXPECT_TRUE(messageText().contains(QStringLiteral("Duplicate data input to value")));
+    // The wire with the smaller uuid comes first and wins, every time.
+    QString const winner = first->getUuid() < second->getUuid() ? QStringLiteral("One") : QStringLiteral("Two");
+    EXPECT_TRUE(files.source.contains(QStringLiteral("= context->%1(owner);").arg(winner))) << files.source.toStdString();
+}
+
+TEST_F(GeneratorRulesTest, WireFromADeletedNodeIsReported)
+{
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    auto gone = addNode(d, "_LogicBlockInput", "Gone", 0, {{"_type", "int"}});
+    auto op = addNode(d, "_LogicOperatorUnary", "Neg", 10, {{"operator", "-"}, {"_type", "int"}});
+    connect(d, gone, "value", op, "value", C::OutputInput);
+    outputOf(d, op);
+    QUuid const uuid = gone->getUuid();
+    d->getNodeContainer()->remove(gone);
+    GeneratedFiles const files = generate(d, QStringLiteral("Deleted"));
+    EXPECT_EQ(messageText().trimmed(), QStringLiteral("0 Connection source uuid ") + uuid.toString() + QStringLiteral(" missing"));
+    EXPECT_TRUE(files.source.contains(QStringLiteral("// ERROR: Connection links to non-existing object\n")));
+}
+
+TEST_F(GeneratorRulesTest, CycleOfOperatorsGivesOneErrorAndNoRunawayOutput)
+{
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    auto a = addNode(d, "_LogicOperatorBinary", "A", 0, {{"operator", "+"}, {"_type", "int"}});
+    auto b = addNode(d, "_LogicOperatorBinary", "B", 1, {{"operator", "+"}, {"_type", "int"}});
+    connect(d, a, "result", b, "left", C::OutputInput);
+    connect(d, b, "result", a, "left", C::OutputInput);
+    outputOf(d, a, QStringLiteral("First"));
+    outputOf(d, b, QStringLiteral("Second"));
+    GeneratedFiles const files = generate(d, QStringLiteral("Cycle"));
+    EXPECT_EQ(countMessages(ErrorTypeError), 1) << messageText().toStdString();
+    EXPECT_TRUE(messageText().contains(QStringLiteral("call depth exceeded")));
+    EXPECT_LT(files.source.count(QStringLiteral("int left")), 130);
+    EXPECT_TRUE(files.source.endsWith(QStringLiteral("/* end of file */\n")));
+    EXPECT_TRUE(files.header.endsWith(QStringLiteral("/* end of file */\n")));
+
+    auto plain = newDocument(QStringLiteral("_LogicDocument"));
+    auto op = addNode(plain, "_LogicOperatorUnary", "Neg", 0, {{"operator", "-"}, {"_type", "int"}, {"value", 3}});
+    outputOf(plain, op);
+    GeneratedFiles const next = generate(plain, QStringLiteral("Plain"));
+    EXPECT_EQ(messageText().toStdString(), "");
+    EXPECT_TRUE(next.source.contains(QStringLiteral("return -value;")));
+}
+
+TEST_F(GeneratorRulesTest, DefectsOfNodesLeaveCommentsOrMessages)
+{
+    auto d = newDocument(QStringLiteral("_ActorDocument"));
+    auto op = addNode(d, "_LogicOperatorBinary", "Blank", 0, {{"operator", ""}, {"_type", "int"}});
+    outputOf(d, op);
+    auto slot = addNode(d, "_LogicBlockSlot", "Go", 1);
+    auto writer = addNode(d, "_LogicVariableWriter", "Lonely", 2, {{"_type", "int"}});
+    connect(d, slot, "signal", writer, "write", C::SignalSlot);
+    addNode(d, "Test_Triple", "Uninitialized", 3);
+    addNode(d, "_LogicBlockVariable", "Update", 4, {{"_type", "int"}});
+    addActor(d, "Test_Frame", "Frame", 0);
+    GeneratedFiles const files = generate(d, QStringLiteral("Defects"));
+
+    EXPECT_TRUE(messageText().contains(QStringLiteral("0 Operator missing in 'Blank'")));
+    EXPECT_TRUE(files.source.contains(QStringLiteral("left /* operator missing */ right")));
+    EXPECT_TRUE(files.source.contains(QStringLiteral("// Variable writer 'Lonely' does not write to any variables\n")));
+    EXPECT_TRUE(messageText().contains(QStringLiteral("1 Uninitialized buffered output is not initialized")));
+    EXPECT_TRUE(files.source.contains(QStringLiteral("\t// WARNING: context->Uninitialized buffered output is not initialized\n")));
+    EXPECT_TRUE(messageText().contains(QStringLiteral("0 Node conflicts with builtin 'Update' slot name")));
+    EXPECT_TRUE(files.source.contains(QStringLiteral("void Defects_Update__Builtin(Defects *context)")));
+}
+
+TEST_F(GeneratorRulesTest, UserTextCannotEndACommentOrAnAnnotation)
+{
+    EXPECT_EQ(CodeText::blockComment(QStringLiteral("a */ b /* c")), QStringLiteral("a * / b / * c"));
+    EXPECT_EQ(CodeText::lineComment(QStringLiteral("one\ntwo\\")), QStringLiteral("one two\\."));
+    EXPECT_EQ(CodeText::identifier(QStringLiteral(" My group ")), QStringLiteral("My_group"));
+    for (char const* text : {"a,b", "a)b", "a(b", "a=b", "a'b", "a\"b", "a\\b", "a//b", "a/*b", "a*/b", "a\nb"})
+        EXPECT_TRUE(CodeText::needsQuotes(QString::fromLatin1(text))) << text;
+    for (char const* text : {"10", "-1.5", "int *", "vx_int16_t", "#ff0000"})
+        EXPECT_FALSE(CodeText::needsQuotes(QString::fromLatin1(text))) << text;
+
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    d->setProperty(QStringLiteral("comment"), QStringLiteral("closes */ early"));
+    d->setProperty(QStringLiteral("defaultSignal"), QStringLiteral("on change)"));
+    addNode(d, "_LogicBlockVariable", "V", 0, {{"_type", "int"}, {"_comment", "*/ int evil;"}});
+    GeneratedFiles const files = generate(d, QStringLiteral("Escapes"));
+    EXPECT_TRUE(files.header.contains(QStringLiteral("/* closes * / early */\n")));
+    EXPECT_TRUE(files.header.contains(QStringLiteral("\t/* * / int evil; */\n")));
+    EXPECT_TRUE(files.header.contains(QStringLiteral(", DefaultSignal = on_change_)")));
+}
+
+TEST_F(GeneratorRulesTest, LazyChildrenAndWrappersAreAllocatedZeroedAndChecked)
+{
+    auto d = newDocument(QStringLiteral("_WidgetDocument"));
+    addWidget(d, "Vx_Kro_Layout_Fixed", "Later", "Lazy");
+    GeneratedFiles const files = generate(d, QStringLiteral("Holder"));
+    EXPECT_TRUE(files.source.contains(
+        QStringLiteral("\t\tVx_Kro_Layout_Fixed *object = (Vx_Kro_Layout_Fixed *)calloc(1, sizeof(Vx_Kro_Layout_Fixed));\n"
+                       "\t\tif (!object)\n\t\t{\n\t\t\treturn;\n\t\t}\n")))
+        << files.source.toStdString();
+    EXPECT_TRUE(files.source.contains(QStringLiteral("#include \"stdlib.h\"\n")));
+    EXPECT_TRUE(files.source.contains(QStringLiteral("\tHolder__KRO *context = (Holder__KRO *)calloc(1, sizeof(Holder__KRO));\n"
+                                                     "\tif (!context)\n\t{\n\t\treturn 0;\n\t}\n")));
+}
+
+} // namespace
