@@ -233,6 +233,14 @@ const std::vector<Case>& cases()
                                           CMD_BITMAP_SET, 0x7000, pair(0x93BD, 100), 100,
                                           CMD_BITMAP_SET, 0x9FFFFF, pair(3, 2048), 2047};
          }},
+        {"display-list overflow",
+         [](FirmwareRig& rig) {
+             std::vector<uint8_t> words(4 * 2049);
+             for (size_t i = 0; i < words.size(); i += 4)
+                 words[i + 3] = 0x02; // CLEAR_RGB words
+             rig.poke(0x10000, words);
+             return std::vector<uint32_t>{CMD_LIST_START, CMD_LIST_APPEND, 0x10000, 4 * 2049, CMD_STOP};
+         }},
         {"unknown command", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_LIST_START, 0x02000000, 0xFFFFFF99, 1}; }},
         {"unknown command inside the table", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_STOP, 0xFFFFFF0B}; }},
         {"ROM font slot out of range", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_FONT_ROM, 3, 15}; }},
