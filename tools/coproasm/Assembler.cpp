@@ -19,6 +19,7 @@ namespace {
 
 const int kMaxLayoutPasses = 64;
 const char kInternalPrefix = '\x01';
+const size_t kMaxStringWords = 15;  // with the count, half the data stack
 
 struct Token {
     std::string text;
@@ -549,7 +550,7 @@ private:
                 std::string expr = t.substr(1, t.size() - 2);
                 addLiteral(line, expr, t);
             } else if (t[0] == '"') {
-                error(line, "a string cannot stand in code: " + t);
+                stringLiteral(line, t);
             } else if (isControlWord(t)) {
                 if (t == "jump" || t == "call" || t == "jz") {
                     if (i + 1 >= tokens.size()) {
@@ -715,6 +716,24 @@ private:
         it.where = line;
         it.source = source;
         items_.push_back(it);
+    }
+
+    // A string in code pushes its bytes, NUL-terminated and zero-padded,
+    // packed little-endian into words: the last word first, then the number
+    // of words ( -- wn-1 ... w0 n ). Short texts only: they live on the
+    // 32-entry data stack.
+    void stringLiteral(const SourceLine& line, const std::string& token) {
+        const std::string text = token.substr(1, token.size() - 2);
+        std::vector<uint32_t> packed(text.size() / 4 + 1, 0);
+        for (size_t i = 0; i < text.size(); ++i)
+            packed[i / 4] |= static_cast<uint32_t>(static_cast<uint8_t>(text[i])) << (8 * (i % 4));
+        if (packed.size() > kMaxStringWords) {
+            error(line, "string of " + std::to_string(text.size()) + " characters is too long (at most " +
+                            std::to_string(kMaxStringWords * 4 - 1) + ")");
+            return;
+        }
+        for (size_t k = packed.size(); k-- > 0;) addLiteral(line, std::to_string(packed[k]), token);
+        addLiteral(line, std::to_string(packed.size()), token);
     }
 
     void branchTo(const SourceLine& line, InstructionClass kind, const std::string& target) {

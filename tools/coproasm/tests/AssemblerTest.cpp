@@ -305,3 +305,27 @@ TEST(Assembler, CommentsAndStackPictures) {
     ASSERT_TRUE(r.ok) << errors(r);
     EXPECT_EQ(words(r), (std::vector<uint16_t>{0xD88C, 0x8003, 0x4000}));
 }
+
+TEST(Assembler, StringsPushTheirPackedWordsAndCount) {
+    for (int generation : {1, 3}) {
+        const Encoding e = generation == 1 ? Encoding::First : Encoding::Second;
+        AssemblyResult r = assemble("\"Bad input!\" \"\"", generation);
+        ASSERT_TRUE(r.ok) << errors(r);
+        // "Bad input!" with its NUL is 11 bytes: three words, the last first.
+        const std::vector<uint32_t> expected = {0x00002174, 0x75706E69, 0x20646142, 3, 0, 1};
+        std::vector<uint16_t> w = words(r);
+        std::vector<uint32_t> pushed;
+        size_t i = 0;
+        for (uint32_t value : expected) {
+            std::vector<uint16_t> seq = Assembler::literalSequence(e, value);
+            ASSERT_LE(i + seq.size(), w.size());
+            EXPECT_EQ(std::vector<uint16_t>(w.begin() + static_cast<long>(i), w.begin() + static_cast<long>(i + seq.size())), seq)
+                << std::hex << value;
+            i += seq.size();
+        }
+        EXPECT_EQ(i, w.size());
+    }
+    AssemblyResult tooLong = assemble("\"" + std::string(60, 'x') + "\"");
+    EXPECT_FALSE(tooLong.ok);
+    EXPECT_TRUE(assemble("\"" + std::string(59, 'x') + "\"").ok);
+}

@@ -1,0 +1,812 @@
+#include "CommandSetModel.h"
+
+#include <cmath>
+
+using qb2xxemu::Generation;
+
+namespace {
+
+// Display-list words.
+constexpr uint32_t DL_BITMAP_ADDRESS = 0x01000000;
+constexpr uint32_t DL_DRAW_RGB = 0x04000000;
+constexpr uint32_t DL_BITMAP_HANDLE = 0x05000000;
+constexpr uint32_t DL_BITMAP_CELL = 0x06000000;
+constexpr uint32_t DL_BITMAP_FORMAT = 0x07000000;
+constexpr uint32_t DL_BITMAP_EXTENT = 0x08000000;
+constexpr uint32_t DL_LINE_THICKNESS = 0x0E000000;
+constexpr uint32_t DL_DRAW_ALPHA = 0x10000000;
+constexpr uint32_t DL_BITMAP_MATRIX_A = 0x15000000; // B to F follow
+constexpr uint32_t DL_BEGIN_BITMAPS = 0x1F000001;
+constexpr uint32_t DL_BEGIN_RECTANGLES = 0x1F000009;
+constexpr uint32_t DL_PRIMITIVE_END = 0x21000000;
+constexpr uint32_t DL_STATE_PUSH = 0x22000000;
+constexpr uint32_t DL_STATE_POP = 0x23000000;
+constexpr uint32_t DL_BITMAP_FORMAT_HIGH = 0x28000000;
+constexpr uint32_t DL_BITMAP_EXTENT_HIGH = 0x29000000;
+constexpr uint32_t DL_BITMAP_FORMAT_EXT = 0x2E000000;
+constexpr uint32_t DL_BITMAP_CHANNEL_ORDER = 0x2F000000;
+constexpr uint32_t DL_VERTEX_FRACTIONAL = 0x40000000;
+constexpr uint32_t DL_VERTEX_INTEGER = 0x80000000;
+
+constexpr uint32_t OPTION_MONO = 2;
+constexpr uint32_t OPTION_NO_LIST = 4;
+constexpr uint32_t OPTION_FLAT = 256;
+constexpr uint32_t OPTION_SIGNED = 256;
+constexpr uint32_t OPTION_CENTER_X = 512;
+constexpr uint32_t OPTION_CENTER_Y = 1024;
+constexpr uint32_t OPTION_CENTER = 1536;
+constexpr uint32_t OPTION_RIGHT_X = 2048;
+
+constexpr uint32_t RAM_DL_SIZE = 0x2000;
+constexpr uint32_t TEXT_BUFFER_WORDS = 1024;
+
+// The 16.16 product: bits 16 to 47 of the signed 64-bit product.
+int32_t fx(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(int64_t{a} * b) >> 16));
+}
+
+// The 2.30 product as the firmware forms it: the high word, shifted left 2.
+int32_t q30(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(int64_t{a} * b) >> 32) << 2);
+}
+
+// Signed 16.16 division rounded toward zero, saturating.
+int32_t fxDivide(int32_t n, int32_t d)
+{
+    const bool negative = ((n ^ d) & 0x80000000) != 0;
+    uint32_t magnitudeD = d < 0 ? 0u - static_cast<uint32_t>(d) : static_cast<uint32_t>(d);
+    if (magnitudeD & 0x80000000u)
+        magnitudeD = 0x7FFFFFFF;
+    const uint32_t magnitudeN = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+    const uint32_t hi = magnitudeN >> 16;
+    uint32_t q;
+    if (hi < magnitudeD) {
+        const uint64_t quotient = ((uint64_t{hi} << 32) | (uint64_t{magnitudeN} << 16 & 0xFFFFFFFFu)) / magnitudeD;
+        q = static_cast<uint32_t>(quotient);
+        if (q & 0x80000000u)
+            q = 0x7FFFFFFF;
+    } else {
+        q = 0x7FFFFFFF;
+    }
+    return negative ? static_cast<int32_t>(0u - q) : static_cast<int32_t>(q);
+}
+
+// sin(pi/2 * r/16384) in 16.16, by the firmware's polynomial.
+int32_t quarterSine(uint32_t r)
+{
+    if (r == 16384)
+        return 0x10000;
+    const int32_t u = static_cast<int32_t>(r << 16);
+    const int32_t u2 = q30(u, u);
+    int32_t p = -3864;
+    p = q30(p, u2) + 172270;
+    p = q30(p, u2) - 5026980;
+    p = q30(p, u2) + 85569290;
+    p = q30(p, u2) - 693598342;
+    p = q30(p, u2) + 1686629713;
+    const int32_t s = q30(p, u);
+    return static_cast<int32_t>(static_cast<uint32_t>(s + 0x2000) >> 14);
+}
+
+int32_t sine(uint32_t angle)
+{
+    uint32_t r = angle & 0x3FFF;
+    if (angle & 0x4000)
+        r = 16384 - r;
+    const int32_t s = quarterSine(r);
+    return (angle & 0x8000) ? -s : s;
+}
+
+bool isAstc(uint32_t format) { return format - 0x93B0 < 14; }
+uint32_t astcBlockWidth(uint32_t format)
+{
+    static const uint8_t w[14] = {4, 5, 5, 6, 6, 8, 8, 8, 10, 10, 10, 10, 12, 12};
+    return w[format - 0x93B0];
+}
+uint32_t astcBlockHeight(uint32_t format)
+{
+    static const uint8_t h[14] = {4, 4, 5, 5, 6, 5, 6, 8, 5, 6, 8, 10, 10, 12};
+    return h[format - 0x93B0];
+}
+uint32_t ceilDivide(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
+
+} // namespace
+
+uint32_t CommandSetModel::errorArea(Generation generation)
+{
+    return generation == Generation::First ? 0x11F800 : 0x309800;
+}
+
+CommandSetModel::CommandSetModel(qb2xxemu::Memory& memory)
+    : m_memory(memory)
+    , m_map(memory.map())
+    , m_generation(memory.generation())
+    , m_jpeg(memory)
+{
+}
+
+void CommandSetModel::start()
+{
+    m_faulted = false;
+    m_faultMessage.clear();
+    m_listFull = false;
+    m_imageAddress = m_imageWidth = m_imageHeight = m_imageEnd = 0;
+    resetState();
+    m_memory.coprocessorWrite32(m_map.REG_COPRO_LIST_OFFSET, 0);
+    m_jpeg.clearOutputCounters();
+}
+
+void CommandSetModel::resetState()
+{
+    m_foreground = 0x003870;
+    m_background = 0x002040;
+    m_highlight = 0xFFFFFF;
+    m_numberBase = 10;
+    const int32_t identity[6] = {0x10000, 0, 0, 0, 0x10000, 0};
+    std::copy(identity, identity + 6, m_matrix);
+    for (uint32_t font = 0; font < 32; ++font)
+        m_fonts[font] = Font{font < 16 ? 0 : romFontBlock(font), 0};
+}
+
+uint32_t CommandSetModel::romFontBlock(uint32_t slot) const
+{
+    return (slot - 16) * 148 + m_memory.load32(m_map.ROM_FONT_TABLE_ADDRESS);
+}
+
+void CommandSetModel::fault(const std::string& message)
+{
+    throw Fault{message};
+}
+
+void CommandSetModel::run(std::vector<uint32_t>& words)
+{
+    if (m_faulted)
+        return;
+    m_words = &words;
+    m_next = 0;
+    try {
+        while (m_next < words.size()) {
+            const uint32_t word = next();
+            if ((word | 0xFF) != 0xFFFFFFFFu)
+                dl(word);
+            else
+                command(word & 0xFF);
+        }
+    } catch (const Fault& f) {
+        m_faulted = true;
+        m_faultMessage = f.message;
+        const uint32_t area = errorArea(m_generation);
+        for (size_t i = 0; i <= f.message.size(); ++i)
+            m_memory.store8(area + static_cast<uint32_t>(i), i < f.message.size() ? f.message[i] : 0);
+    }
+    m_words = nullptr;
+}
+
+// ---- ring and inline data ----------------------------------------------------
+
+uint32_t CommandSetModel::next()
+{
+    if (m_next >= m_words->size())
+        throw Fault{"(the batch ends inside a command)"};
+    return (*m_words)[m_next++];
+}
+
+int32_t CommandSetModel::nextSigned16Low(uint32_t word) const
+{
+    return static_cast<int16_t>(word & 0xFFFF);
+}
+
+void CommandSetModel::result(uint32_t value)
+{
+    next();
+    (*m_words)[m_next - 1] = value;
+}
+
+std::string CommandSetModel::nextString()
+{
+    // Words into a 4 KB buffer whose last slot takes whatever does not fit.
+    std::vector<uint32_t> buffer(TEXT_BUFFER_WORDS, 0);
+    size_t slot = 0;
+    for (;;) {
+        const uint32_t w = next();
+        buffer[slot] = w;
+        if (((w - 0x01010101u) & ~w & 0x80808080u) != 0)
+            break;
+        slot = std::min<size_t>(slot + 1, TEXT_BUFFER_WORDS - 1);
+    }
+    std::string text;
+    for (uint32_t w : buffer) {
+        for (int b = 0; b < 4; ++b) {
+            const char c = static_cast<char>((w >> (8 * b)) & 0xFF);
+            if (!c)
+                return text;
+            text += c;
+        }
+    }
+    return text;
+}
+
+uint8_t CommandSetModel::inlineByte()
+{
+    if (m_inlineCount == 0) {
+        m_inlineWord = next();
+        m_inlineCount = 4;
+    }
+    const uint8_t b = m_inlineWord & 0xFF;
+    m_inlineWord >>= 8;
+    --m_inlineCount;
+    return b;
+}
+
+uint32_t CommandSetModel::inlineU16()
+{
+    const uint32_t hi = inlineByte();
+    return (hi << 8) | inlineByte();
+}
+
+// ---- display list ----------------------------------------------------------------
+
+void CommandSetModel::dl(uint32_t word)
+{
+    const uint32_t offset = m_memory.load32(m_map.REG_COPRO_LIST_OFFSET) & 0xFFFF;
+    if (offset == 0 && m_listFull)
+        fault("Display list overflow");
+    if (offset > RAM_DL_SIZE - 4)
+        fault("Display list overflow");
+    m_memory.store32(m_map.RAM_DL + offset, word);
+    m_memory.coprocessorWrite32(m_map.REG_COPRO_LIST_OFFSET, offset + 4);
+    if (offset == RAM_DL_SIZE - 4)
+        m_listFull = true;
+}
+
+void CommandSetModel::vertex(int32_t x, int32_t y)
+{
+    const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+    if ((ux | uy) & 0xFFFFFE00u)
+        dl(DL_VERTEX_FRACTIONAL | ((ux << 19) & 0x3FFF8000u) | ((uy << 4) & 0x7FFF));
+    else
+        dl(DL_VERTEX_INTEGER | (ux << 21) | (uy << 12));
+}
+
+uint32_t CommandSetModel::shiftRight(uint32_t value, unsigned bits) const
+{
+    if (m_generation == Generation::First)
+        return value >> bits;
+    return static_cast<uint32_t>(static_cast<int32_t>(value) >> bits);
+}
+
+uint32_t CommandSetModel::layoutLines(uint32_t format, uint32_t height) const
+{
+    if (format == 9)
+        return shiftRight(height + 7, 3);
+    if (format == 10)
+        return shiftRight(height + 15, 4);
+    if (m_generation == Generation::Third && isAstc(format))
+        return ceilDivide(height, astcBlockHeight(format));
+    return height;
+}
+
+uint32_t CommandSetModel::layoutStride(uint32_t format, uint32_t width) const
+{
+    if (m_generation == Generation::Third && isAstc(format))
+        return ceilDivide(width, astcBlockWidth(format)) << 4;
+    if (format == 9)
+        return shiftRight(width + 7, 3);
+    if (format == 10)
+        return shiftRight(width + 7, 3) * 2;
+    uint32_t bits = 8;
+    if (format == 1)
+        bits = 1;
+    else if (format == 2)
+        bits = 4;
+    else if (format == 17)
+        bits = 2;
+    else if (format == 0 || format == 6 || format == 7)
+        bits = 16;
+    return shiftRight(bits * width + 7, 3);
+}
+
+void CommandSetModel::bitmapEntries(uint32_t source, uint32_t format, uint32_t stride, uint32_t lines,
+                                    uint32_t width, uint32_t height)
+{
+    const bool third = m_generation == Generation::Third;
+    const bool high = m_generation != Generation::First;
+    const uint32_t addressMask = third ? 0xFFFFFF : high ? 0x3FFFFF : 0x0FFFFF;
+    dl(DL_BITMAP_ADDRESS | (source & addressMask));
+    const uint32_t layout = (third && format > 31) ? 31 : format;
+    dl(DL_BITMAP_FORMAT | (layout & 31) << 19 | (stride & 0x3FF) << 9 | (lines & 0x1FF));
+    if (third && format > 31)
+        dl(DL_BITMAP_FORMAT_EXT | (format & 0xFFFF));
+    if (high)
+        dl(DL_BITMAP_FORMAT_HIGH | (shiftRight(stride, 10) & 3) << 2 | (shiftRight(lines, 9) & 3));
+    dl(DL_BITMAP_EXTENT | (width & 0x1FF) << 9 | (height & 0x1FF));
+    if (high)
+        dl(DL_BITMAP_EXTENT_HIGH | (shiftRight(width, 9) & 3) << 2 | (shiftRight(height, 9) & 3));
+}
+
+// ---- commands ------------------------------------------------------------------------
+
+void CommandSetModel::command(uint32_t code)
+{
+    switch (code) {
+    case 0x00: // CMD_LIST_START
+        m_listFull = false;
+        m_memory.coprocessorWrite32(m_map.REG_COPRO_LIST_OFFSET, 0);
+        break;
+    case 0x01: // CMD_LIST_SWAP (the pixel clock is stopped in the tests: it swaps at once)
+        m_memory.coprocessorWrite32(m_map.REG_LIST_SWAP, 2);
+        break;
+    case 0x02: // CMD_INTERRUPT
+        next();
+        m_memory.coprocessorWrite8(m_map.REG_COPRO_INT_RAISE, 1);
+        break;
+    case 0x09: m_background = next(); break;
+    case 0x0A: m_foreground = next(); break;
+    case 0x34: m_highlight = next(); break;
+    case 0x0C: { // CMD_TEXT
+        const uint32_t xy = next(), fo = next();
+        drawText(nextSigned16Low(xy), nextSigned16Low(xy >> 16), fo & 0xFFFF, fo >> 16, nextString());
+        break;
+    }
+    case 0x0D: button(); break;
+    case 0x2E: { // CMD_NUMBER
+        const uint32_t xy = next(), fo = next(), n = next();
+        drawText(nextSigned16Low(xy), nextSigned16Low(xy >> 16), fo & 0xFFFF, fo >> 16,
+                 formatNumber(n, (fo >> 16) & OPTION_SIGNED));
+        break;
+    }
+    case 0x17: break; // CMD_STOP
+    case 0x18: { // CMD_MEM_CRC
+        const uint32_t ptr = next(), num = next();
+        result(crc32(ptr, num));
+        break;
+    }
+    case 0x19: { // CMD_REG_READ
+        const uint32_t ptr = next();
+        result(m_memory.coprocessorRead32(ptr));
+        break;
+    }
+    case 0x1A: { // CMD_MEM_WRITE
+        uint32_t ptr = next(), num = next();
+        for (; num > 3; num -= 4, ptr += 4)
+            m_memory.coprocessorWrite32(ptr, next());
+        if (num) {
+            uint32_t w = next();
+            for (; num; --num, ++ptr, w >>= 8)
+                m_memory.coprocessorWrite8(ptr, w & 0xFF);
+        }
+        break;
+    }
+    case 0x1B: { // CMD_MEM_SET
+        const uint32_t ptr = next(), value = next(), num = next();
+        fill(ptr, (value & 0xFF) * 0x01010101u, num);
+        break;
+    }
+    case 0x1C: { // CMD_MEM_ZERO
+        const uint32_t ptr = next(), num = next();
+        fill(ptr, 0, num);
+        break;
+    }
+    case 0x1D: { // CMD_MEM_COPY
+        const uint32_t dest = next(), src = next(), num = next();
+        copy(dest, src, num);
+        break;
+    }
+    case 0x1E: { // CMD_LIST_APPEND
+        uint32_t ptr = next();
+        for (uint32_t words = (next() >> 2); words; --words, ptr += 4)
+            dl(m_memory.coprocessorRead32(ptr));
+        break;
+    }
+    case 0x23: result(m_imageEnd); break; // CMD_GET_POINTER
+    case 0x24: { // CMD_LOAD_IMAGE
+        if (m_generation == Generation::First)
+            fault("JPEG images need the JPEG assist");
+        const uint32_t ptr = next(), options = next();
+        loadImage(ptr, options);
+        break;
+    }
+    case 0x25: // CMD_GET_PROPERTIES
+        result(m_imageAddress);
+        result(m_imageWidth);
+        result(m_imageHeight);
+        break;
+    case 0x26: { // CMD_MATRIX_IDENTITY
+        const int32_t identity[6] = {0x10000, 0, 0, 0, 0x10000, 0};
+        std::copy(identity, identity + 6, m_matrix);
+        break;
+    }
+    case 0x27: { // CMD_MATRIX_TRANSLATE
+        const int32_t tx = static_cast<int32_t>(next()), ty = static_cast<int32_t>(next());
+        m_matrix[2] += fx(tx, m_matrix[0]) + fx(ty, m_matrix[1]);
+        m_matrix[5] += fx(tx, m_matrix[3]) + fx(ty, m_matrix[4]);
+        break;
+    }
+    case 0x28: { // CMD_MATRIX_SCALE
+        const int32_t sx = static_cast<int32_t>(next()), sy = static_cast<int32_t>(next());
+        m_matrix[0] = fx(m_matrix[0], sx);
+        m_matrix[1] = fx(m_matrix[1], sy);
+        m_matrix[3] = fx(m_matrix[3], sx);
+        m_matrix[4] = fx(m_matrix[4], sy);
+        break;
+    }
+    case 0x29: matrixRotate(next()); break;
+    case 0x2A: matrixApply(); break;
+    case 0x33: // CMD_MATRIX_GET
+        for (int32_t v : m_matrix)
+            result(static_cast<uint32_t>(v));
+        break;
+    case 0x2B: { // CMD_FONT_SET
+        const uint32_t font = next(), ptr = next();
+        setFont(font, ptr, 0);
+        break;
+    }
+    case 0x3B: { // CMD_FONT_SET_FIRST
+        const uint32_t font = next(), ptr = next(), first = next();
+        setFont(font, ptr, first & 0xFF);
+        break;
+    }
+    case 0x3F: { // CMD_FONT_ROM
+        const uint32_t font = next(), slot = next();
+        if (slot - 16 >= 16)
+            fault("ROM font slot out of range");
+        setFont(font, romFontBlock(slot), 0);
+        break;
+    }
+    case 0x32: resetState(); break;
+    case 0x43: { // CMD_BITMAP_SET
+        const uint32_t addr = next(), fw = next(), h = next();
+        const uint32_t format = fw & 0xFFFF, w = fw >> 16;
+        bitmapEntries(addr, format, layoutStride(format, w), layoutLines(format, h), w, h);
+        break;
+    }
+    default: fault("Unknown command");
+    }
+}
+
+void CommandSetModel::setFont(uint32_t font, uint32_t block, uint32_t first)
+{
+    const uint32_t record = block | first << 24;
+    m_fonts[font & 31] = Font{record & 0xFFFFFF, record >> 24};
+    if (block == 0)
+        return;
+    dl(DL_STATE_PUSH);
+    dl(DL_BITMAP_HANDLE | (font & 31));
+    const uint32_t format = m_memory.load32(block + 128);
+    const uint32_t height = m_memory.load32(block + 140);
+    bitmapEntries(m_memory.load32(block + 144), format, m_memory.load32(block + 132), layoutLines(format, height),
+                  m_memory.load32(block + 136), height);
+    if (m_generation == Generation::Third && isAstc(format))
+        dl(DL_BITMAP_CHANNEL_ORDER | 0x24A);
+    dl(DL_STATE_POP);
+}
+
+void CommandSetModel::drawText(int32_t x, int32_t y, uint32_t font, uint32_t options, const std::string& text)
+{
+    font &= 31;
+    const Font f = m_fonts[font];
+    auto charWidth = [&](uint8_t c) -> uint32_t {
+        if (c >= 128 || c < f.first)
+            return 0;
+        return m_memory.load8(f.block + c);
+    };
+    if (f.block) {
+        if (options & OPTION_CENTER_Y)
+            y -= static_cast<int32_t>(shiftRight(m_memory.load32(f.block + 140), 1));
+        uint32_t width = 0;
+        for (char c : text)
+            width += charWidth(static_cast<uint8_t>(c));
+        if (options & OPTION_RIGHT_X)
+            x -= static_cast<int32_t>(width);
+        else if (options & OPTION_CENTER_X)
+            x -= static_cast<int32_t>(shiftRight(width, 1));
+    }
+    const uint32_t uy = static_cast<uint32_t>(y);
+    const bool rowFits = uy < 512;
+    const uint32_t integerBase = DL_VERTEX_INTEGER | uy << 12 | font << 7;
+    const uint32_t fractionalY = DL_VERTEX_FRACTIONAL | ((uy << 4) & 0x7FFF);
+    dl(DL_STATE_PUSH);
+    dl(DL_BITMAP_HANDLE | font);
+    dl(DL_BEGIN_BITMAPS);
+    if (f.block) {
+        for (char ch : text) {
+            const uint8_t c = static_cast<uint8_t>(ch);
+            if (c >= 128)
+                continue;
+            const uint32_t w = m_memory.load8(f.block + c);
+            const uint32_t cell = c - f.first;
+            if (w == 0 || cell >= 128)
+                continue;
+            const uint32_t ux = static_cast<uint32_t>(x);
+            if (ux < 512 && rowFits) {
+                dl(ux << 21 | cell | integerBase);
+            } else {
+                dl(DL_BITMAP_CELL | cell);
+                dl(((ux << 19) & 0x3FFF8000u) | fractionalY);
+            }
+            x += static_cast<int32_t>(w);
+        }
+    }
+    dl(DL_PRIMITIVE_END);
+    dl(DL_STATE_POP);
+}
+
+std::string CommandSetModel::formatNumber(uint32_t n, bool isSigned) const
+{
+    const bool negative = isSigned && static_cast<int32_t>(n) < 0;
+    uint32_t u = negative ? 0u - n : n;
+    std::string digits;
+    do {
+        const uint32_t d = u % m_numberBase;
+        digits.insert(digits.begin(), static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10));
+        u /= m_numberBase;
+    } while (u);
+    return negative ? "-" + digits : digits;
+}
+
+void CommandSetModel::button()
+{
+    const uint32_t xy = next(), wh = next(), fo = next();
+    const int32_t x = nextSigned16Low(xy), y = nextSigned16Low(xy >> 16);
+    const int32_t w = static_cast<int32_t>(wh & 0xFFFF), h = static_cast<int32_t>(wh >> 16);
+    const uint32_t font = fo & 0xFFFF, options = fo >> 16;
+    const std::string label = nextString();
+    const int32_t m = std::min(w, h);
+    const int32_t r = m >= 7 ? 3 : (m ? (m - 1) >> 1 : 0);
+    dl(DL_STATE_PUSH);
+    dl(DL_DRAW_RGB | (m_foreground & 0xFFFFFF));
+    dl(DL_LINE_THICKNESS | static_cast<uint32_t>(r * 16 + 8));
+    dl(DL_BEGIN_RECTANGLES);
+    vertex(x + r, y + r);
+    vertex(x + w - 1 - r, y + h - 1 - r);
+    if (!(options & OPTION_FLAT)) {
+        dl(DL_DRAW_RGB | (m_highlight & 0xFFFFFF));
+        dl(DL_DRAW_ALPHA | 64);
+        vertex(x + r, y + r);
+        vertex(x + w - 1 - r, std::max(y + (h >> 1) - 1 - r, y + r));
+    }
+    dl(DL_PRIMITIVE_END);
+    dl(DL_STATE_POP);
+    drawText(x + (w >> 1), y + (h >> 1), font, OPTION_CENTER, label);
+}
+
+uint32_t CommandSetModel::crc32(uint32_t address, uint32_t size)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (uint32_t i = 0; i < size; ++i) {
+        crc ^= m_memory.load8(address + i);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+void CommandSetModel::fill(uint32_t address, uint32_t pattern, uint32_t size)
+{
+    for (; size > 3; size -= 4, address += 4)
+        m_memory.coprocessorWrite32(address, pattern);
+    for (; size; --size, ++address)
+        m_memory.coprocessorWrite8(address, pattern & 0xFF);
+}
+
+void CommandSetModel::copy(uint32_t dest, uint32_t src, uint32_t size)
+{
+    if (dest - src - 1 < size - 1) { // the destination overlaps the source above it
+        dest += size;
+        src += size;
+        for (; size & 3; --size)
+            m_memory.coprocessorWrite8(--dest, m_memory.coprocessorRead8(--src));
+        for (; size; size -= 4) {
+            dest -= 4;
+            src -= 4;
+            m_memory.coprocessorWrite32(dest, m_memory.coprocessorRead32(src));
+        }
+        return;
+    }
+    for (; size > 3; size -= 4, dest += 4, src += 4)
+        m_memory.coprocessorWrite32(dest, m_memory.coprocessorRead32(src));
+    for (; size; --size, ++dest, ++src)
+        m_memory.coprocessorWrite8(dest, m_memory.coprocessorRead8(src));
+}
+
+void CommandSetModel::matrixRotate(uint32_t angle)
+{
+    const int32_t c = sine(angle + 0x4000), s = sine(angle);
+    for (int row = 0; row < 6; row += 3) {
+        const int32_t x = m_matrix[row], y = m_matrix[row + 1];
+        m_matrix[row] = fx(y, s) + fx(x, c);
+        m_matrix[row + 1] = fx(y, c) - fx(x, s);
+    }
+}
+
+void CommandSetModel::matrixApply()
+{
+    const int32_t* m = m_matrix;
+    const int32_t det = fx(m[0], m[4]) - fx(m[1], m[3]);
+    int32_t inv[6];
+    inv[0] = fxDivide(m[4], det);
+    inv[1] = fxDivide(-m[1], det);
+    inv[3] = fxDivide(-m[3], det);
+    inv[4] = fxDivide(m[0], det);
+    inv[2] = -(fx(inv[0], m[2]) + fx(inv[1], m[5]));
+    inv[5] = -(fx(inv[3], m[2]) + fx(inv[4], m[5]));
+    const bool third = m_generation == Generation::Third;
+    for (int i = 0; i < 6; ++i) {
+        const uint32_t v = static_cast<uint32_t>(inv[i]);
+        uint32_t field;
+        if (i == 2 || i == 5)
+            field = shiftRight(v, 8) & (third ? 0x1FFFFF : 0xFFFFFF);
+        else if (third && v + 0x20000 < 0x40000)
+            field = (shiftRight(v, 1) & 0x1FFFF) | 0x20000;
+        else
+            field = shiftRight(v, 8) & 0x1FFFF;
+        dl((DL_BITMAP_MATRIX_A + (static_cast<uint32_t>(i) << 24)) | field);
+    }
+}
+
+void CommandSetModel::loadImage(uint32_t destination, uint32_t options)
+{
+    const std::string bad = "Malformed or unsupported JPEG image";
+    m_inlineCount = 0;
+    if (inlineByte() != 0xFF || inlineByte() != 0xD8)
+        fault(bad);
+    uint32_t width = 0, height = 0, components = 0, sampling = 0, restart = 0, quantSelect = 0;
+    uint8_t ids[4] = {}, samplings[4] = {};
+    for (;;) {
+        if (inlineByte() != 0xFF)
+            fault(bad);
+        uint32_t marker;
+        while ((marker = inlineByte()) == 0xFF) {
+        }
+        if (marker == 0xDA)
+            break;
+        if (marker == 0xDB) {
+            for (int32_t left = static_cast<int32_t>(inlineU16()) - 2; left > 0; left -= 65) {
+                const uint32_t table = inlineByte();
+                if (table > 1)
+                    fault(bad);
+                for (uint32_t i = 0; i < 64; ++i)
+                    m_memory.coprocessorWrite8(m_map.JPEG_QUANT_TABLES + table * 64 + i, inlineByte());
+            }
+        } else if (marker == 0xC4) {
+            for (int32_t left = static_cast<int32_t>(inlineU16()) - 2; left > 0;) {
+                const uint32_t classAndId = inlineByte();
+                if (classAndId & 0xEE)
+                    fault(bad);
+                const uint32_t tableClass = classAndId >> 4, id = classAndId & 1;
+                uint8_t counts[16];
+                for (uint8_t& n : counts)
+                    n = inlineByte();
+                uint32_t code = 0, symbols = 0;
+                const uint32_t entries = m_map.JPEG_CODE_TABLES + (tableClass * 2 + id) * 64;
+                for (uint32_t length = 0; length < 16; ++length) {
+                    const uint32_t offset = (symbols - code) & 0xFF;
+                    const uint32_t limit = code + counts[length];
+                    m_memory.coprocessorWrite32(entries + 4 * length, offset | limit << 16);
+                    code = limit * 2;
+                    symbols += counts[length];
+                }
+                if (symbols > (tableClass ? 256u : 12u))
+                    fault(bad);
+                const uint32_t list = tableClass ? m_map.JPEG_AC_SYMBOLS + 256 * id : m_map.JPEG_DC_SYMBOLS + 12 * id;
+                for (uint32_t i = 0; i < symbols; ++i)
+                    m_memory.coprocessorWrite8(list + i, inlineByte());
+                left -= static_cast<int32_t>(17 + symbols);
+            }
+        } else if (marker == 0xC0 || marker == 0xC1) {
+            inlineU16();
+            if (inlineByte() != 8)
+                fault(bad);
+            height = inlineU16();
+            width = inlineU16();
+            components = inlineByte();
+            if (components != 1 && components != 3)
+                fault(bad);
+            quantSelect = 0;
+            for (uint32_t c = 1; c <= components; ++c) {
+                ids[c] = inlineByte();
+                samplings[c] = inlineByte();
+                const uint32_t q = inlineByte();
+                if (q > 1)
+                    fault(bad);
+                quantSelect |= q << (8 * c);
+            }
+            if (components == 1) {
+                sampling = qb2xxemu::JpegAssist::SAMPLING_GREY;
+            } else {
+                if (samplings[2] != 0x11 || samplings[3] != 0x11)
+                    fault(bad);
+                if (samplings[1] == 0x22)
+                    sampling = qb2xxemu::JpegAssist::SAMPLING_420;
+                else if (samplings[1] == 0x21)
+                    sampling = qb2xxemu::JpegAssist::SAMPLING_422;
+                else if (samplings[1] == 0x11)
+                    sampling = qb2xxemu::JpegAssist::SAMPLING_444;
+                else
+                    fault(bad);
+            }
+        } else if (marker == 0xDD) {
+            inlineU16();
+            restart = inlineU16();
+        } else if (marker == 0xFE || (marker & 0xF0) == 0xE0) {
+            for (int32_t left = static_cast<int32_t>(inlineU16()) - 2; left > 0; --left)
+                inlineByte();
+        } else {
+            fault(bad);
+        }
+    }
+    // The scan.
+    if (sampling == 0)
+        fault(bad);
+    inlineU16();
+    if (inlineByte() != components)
+        fault(bad);
+    uint32_t huffmanSelect = 0;
+    for (uint32_t k = 0; k < components; ++k) {
+        const uint32_t id = inlineByte();
+        uint32_t c = components;
+        while (c && ids[c] != id)
+            --c;
+        if (!c)
+            fault(bad);
+        const uint32_t tables = inlineByte();
+        if (tables & 0xEE)
+            fault(bad);
+        huffmanSelect |= tables << (8 * c);
+    }
+    inlineByte();
+    inlineByte();
+    inlineByte();
+    m_memory.coprocessorWrite32(m_map.REG_JPEG_OUTPUT_MODE, (options & OPTION_MONO) ? 1 : 0);
+    m_memory.coprocessorWrite32(m_map.REG_JPEG_DESTINATION, destination);
+    m_memory.coprocessorWrite32(m_map.REG_JPEG_WIDTH, width);
+    m_memory.coprocessorWrite32(m_map.REG_JPEG_HEIGHT, height);
+    m_memory.coprocessorWrite32(m_map.REG_JPEG_RESTART_INTERVAL, restart);
+    m_memory.coprocessorWrite32(m_map.REG_JPEG_QUANT_SELECT, quantSelect);
+    m_memory.coprocessorWrite32(m_map.REG_JPEG_HUFFMAN_SELECT, huffmanSelect);
+    m_memory.coprocessorWrite32(m_map.REG_JPEG_SAMPLING, sampling);
+    m_jpeg.reset();
+    // The entropy-coded data: whole words without a 0xFF byte at once, the
+    // others byte by byte, up to the end-of-image marker.
+    auto feedByte = [&](uint32_t b) {
+        m_memory.coprocessorWrite8(m_map.REG_JPEG_FEED_BYTE, static_cast<uint8_t>(b));
+        m_jpeg.feed(8, b);
+    };
+    for (;;) {
+        if (m_inlineCount == 0) {
+            const uint32_t w = next();
+            const bool marker = (w & 0xFF) == 0xFF || ((w >> 8) & 0xFF) == 0xFF || ((w >> 16) & 0xFF) == 0xFF ||
+                                (w >> 24) == 0xFF;
+            if (!marker) {
+                m_jpeg.feed(32, w);
+                continue;
+            }
+            m_inlineWord = w;
+            m_inlineCount = 4;
+        }
+        uint32_t b = inlineByte();
+        bool end = false;
+        while (b == 0xFF) {
+            feedByte(b);
+            b = inlineByte();
+            if (b == 0xD9) {
+                end = true;
+                break;
+            }
+        }
+        if (end)
+            break;
+        feedByte(b);
+    }
+    m_inlineCount = 0;
+    const bool mono = options & OPTION_MONO;
+    const uint32_t stride = width * (mono ? 1 : 2);
+    m_imageAddress = destination;
+    m_imageWidth = width;
+    m_imageHeight = height;
+    m_imageEnd = stride * height + destination;
+    if (!(options & OPTION_NO_LIST))
+        bitmapEntries(destination, mono ? 3 : 7, stride, height, width, height);
+}

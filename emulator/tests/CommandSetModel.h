@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/JpegAssist.h"
+#include "core/Memory.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The first coprocessor command set, carried out in plain C++: what the
+// firmware must do for every command, word for word. It works on a chip
+// memory of its own, made in the same mode and with the same contents as
+// the chip the firmware runs on, so that the two memories can be compared
+// after a batch: display-list words, memory writes, registers, and the
+// results written over the commands' result parameters.
+class CommandSetModel {
+public:
+    // Chip-memory addresses of the firmware's own that a host can see.
+    static uint32_t errorArea(qb2xxemu::Generation generation);
+
+    explicit CommandSetModel(qb2xxemu::Memory& memory);
+
+    // The state the firmware sets up when it starts.
+    void start();
+    // Carries out one batch of ring words; result parameters are replaced in
+    // place. A fault ends the batch (the fault state stays until start()).
+    void run(std::vector<uint32_t>& words);
+
+    bool faulted() const { return m_faulted; }
+    const std::string& faultMessage() const { return m_faultMessage; }
+
+private:
+    struct Fault {
+        std::string message;
+    };
+    struct Font {
+        uint32_t block = 0;
+        uint32_t first = 0;
+    };
+
+    // ---- ring and inline data ----
+    uint32_t next();
+    int32_t nextSigned16Low(uint32_t word) const;
+    void result(uint32_t value);
+    std::string nextString();
+    uint8_t inlineByte();
+    uint32_t inlineU16();
+
+    // ---- display list ----
+    void dl(uint32_t word);
+    void vertex(int32_t x, int32_t y);
+    void bitmapEntries(uint32_t source, uint32_t format, uint32_t stride, uint32_t lines, uint32_t width,
+                       uint32_t height);
+    uint32_t layoutLines(uint32_t format, uint32_t height) const;
+    uint32_t layoutStride(uint32_t format, uint32_t width) const;
+    uint32_t shiftRight(uint32_t value, unsigned bits) const; // as the generation's rshift
+
+    // ---- commands ----
+    void command(uint32_t code);
+    void resetState();
+    void setFont(uint32_t font, uint32_t block, uint32_t first);
+    void drawText(int32_t x, int32_t y, uint32_t font, uint32_t options, const std::string& text);
+    void button();
+    std::string formatNumber(uint32_t n, bool isSigned) const;
+    uint32_t crc32(uint32_t address, uint32_t size);
+    void fill(uint32_t address, uint32_t pattern, uint32_t size);
+    void copy(uint32_t dest, uint32_t src, uint32_t size);
+    void loadImage(uint32_t destination, uint32_t options);
+    void matrixRotate(uint32_t angle);
+    void matrixApply();
+    uint32_t romFontBlock(uint32_t slot) const;
+
+    [[noreturn]] void fault(const std::string& message);
+
+    qb2xxemu::Memory& m_memory;
+    const qb2xxemu::ChipMap& m_map;
+    const qb2xxemu::Generation m_generation;
+    qb2xxemu::JpegAssist m_jpeg;
+
+    std::vector<uint32_t>* m_words = nullptr;
+    size_t m_next = 0;
+    uint32_t m_inlineWord = 0;
+    unsigned m_inlineCount = 0;
+
+    bool m_listFull = false;
+    uint32_t m_foreground = 0;
+    uint32_t m_background = 0;
+    uint32_t m_highlight = 0;
+    uint32_t m_numberBase = 10;
+    int32_t m_matrix[6] = {};
+    Font m_fonts[32];
+    uint32_t m_imageAddress = 0;
+    uint32_t m_imageWidth = 0;
+    uint32_t m_imageHeight = 0;
+    uint32_t m_imageEnd = 0;
+
+    bool m_faulted = false;
+    std::string m_faultMessage;
+};
