@@ -4,6 +4,7 @@
 #include "MetaLibrary.h"
 #include "MetaObject.h"
 #include "MetaType.h"
+#include "RandomUuid.h"
 #include "VariantXml.h"
 
 int BaseObject::m_ObjectCount = 0;
@@ -22,13 +23,13 @@ BaseObject::BaseObject(MetaLibrary const* library, QString const& typeName, QStr
     : m_MetaLibrary(library)
     , m_TypeName(typeName)
     , m_SuperTypeName(superTypeName)
-    , m_Signals(new BaseObjectSignals())
+    , m_Signals(nullptr)
 {
     ++m_ObjectCount;
-    bool const wasBlocked = m_Signals->blockSignals(true);
-    setProperty(kUuid, QVariant::fromValue(QUuid::createUuid()));
+    // Set silently: no carrier exists yet, so nothing is announced and no
+    // listener can be reached.
+    setProperty(kUuid, QVariant::fromValue(RandomUuid::create()));
     setProperty(kName, getSafeType()->displayName);
-    m_Signals->blockSignals(wasBlocked);
 }
 
 BaseObject::BaseObject(BaseObject const& other)
@@ -38,7 +39,7 @@ BaseObject::BaseObject(BaseObject const& other)
     , m_SuperTypeName(other.m_SuperTypeName)
     , m_Target(other.m_Target)
     , m_Properties(other.m_Properties)
-    , m_Signals(new BaseObjectSignals())
+    , m_Signals(nullptr)
 {
     ++m_ObjectCount;
 }
@@ -51,6 +52,8 @@ BaseObject& BaseObject::operator=(BaseObject const& other)
         m_SuperTypeName = other.m_SuperTypeName;
         m_Target = other.m_Target;
         m_Properties = other.m_Properties;
+        m_CachedType.reset();
+        m_CachedTypeStamp = 0;
     }
     return *this;
 }
@@ -108,9 +111,7 @@ QVariant BaseObject::getPropertyTarget(QString const& name, QString const& targe
 
 QVariant BaseObject::getPropertyDefault(QString const& name) const
 {
-    if (!m_MetaLibrary)
-        return QVariant();
-    QSharedPointer<MetaObject const> meta = m_MetaLibrary->get(m_TypeName);
+    MetaObject const* meta = cachedType();
     if (!meta)
         return QVariant();
     MetaProperty const& property = meta->properties.value(name);
@@ -128,15 +129,32 @@ QVariant BaseObject::getPropertyDefault(QString const& name) const
 
 void BaseObject::setProperty(QString const& name, QVariant const& value)
 {
-    QVariant const requested = value.isValid() ? value : getPropertyDefault(name);
-    if (getProperty(name) == requested)
-        return;
-    PropertyValue& entry = m_Properties[name];
-    auto target = entry.targets.find(m_Target);
-    if (target != entry.targets.end())
-        target.value() = value;
+    // The same rule as comparing getProperty(name) with the requested value
+    // (value, or the default when value is invalid), with one lookup of the
+    // entry and the default looked up only when one side needs it.
+    auto entry = m_Properties.find(name);
+    QVariant const* stored = nullptr;
+    if (entry != m_Properties.end()) {
+        stored = &entry->storedFor(m_Target);
+        if (!stored->isValid())
+            stored = nullptr;
+    }
+    if (stored && value.isValid()) {
+        if (*stored == value)
+            return;
+    } else {
+        QVariant const fallback = getPropertyDefault(name);
+        if ((stored ? *stored : fallback) == (value.isValid() ? value : fallback))
+            return;
+    }
+    if (entry == m_Properties.end())
+        entry = m_Properties.insert(name, PropertyValue());
+    // constFind: find() would give an empty target map storage of its own.
+    auto target = entry->targets.constFind(m_Target);
+    if (target != entry->targets.constEnd())
+        entry->targets[m_Target] = value;
     else
-        entry.value = value;
+        entry->value = value;
     announcePropertyChanged(name, value);
 }
 
@@ -302,13 +320,27 @@ MetaLibrary const* BaseObject::getMetaLibrary() const
 
 QSharedPointer<MetaObject const> BaseObject::getType() const
 {
-    return m_MetaLibrary ? m_MetaLibrary->get(m_TypeName) : QSharedPointer<MetaObject const>();
+    cachedType();
+    return m_CachedType;
+}
+
+MetaObject const* BaseObject::cachedType() const
+{
+    if (!m_MetaLibrary) {
+        m_CachedType.reset();
+        return nullptr;
+    }
+    if (m_CachedTypeStamp != m_MetaLibrary->m_Stamp) {
+        m_CachedType = m_MetaLibrary->get(m_TypeName);
+        m_CachedTypeStamp = m_MetaLibrary->m_Stamp;
+    }
+    return m_CachedType.data();
 }
 
 QSharedPointer<MetaObject const> BaseObject::getSafeType() const
 {
     if (m_MetaLibrary) {
-        if (auto meta = m_MetaLibrary->get(m_TypeName))
+        if (auto meta = getType())
             return meta;
         if (auto meta = m_MetaLibrary->get(m_SuperTypeName))
             return meta;
@@ -320,7 +352,17 @@ QSharedPointer<MetaObject const> BaseObject::getSafeType() const
 
 BaseObjectSignals* BaseObject::getSignals() const
 {
+    if (!m_Signals)
+        const_cast<BaseObject*>(this)->makeCarrier();
     return m_Signals;
+}
+
+void BaseObject::makeCarrier()
+{
+    if (m_CarrierFromCreateQObject)
+        createQObject();
+    if (!m_Signals)
+        m_Signals = new BaseObjectSignals();
 }
 
 void BaseObject::log(ErrorType type, QString const& message)
@@ -343,9 +385,9 @@ void BaseObject::disconnectSignals()
     BaseObjectSignals* old = m_Signals;
     m_Signals = nullptr;
     delete old;
-    createQObject();
-    if (!m_Signals)
-        m_Signals = new BaseObjectSignals();
+    // The new carrier is made when it is first needed; a connectSignals that
+    // connects to it makes it at once through getSignals.
+    m_CarrierFromCreateQObject = true;
     connectSignals();
 }
 
@@ -362,47 +404,53 @@ void BaseObject::lockChanged()
 
 void BaseObject::announcePropertyChanged(QString const& name, QVariant const& value)
 {
-    if (m_Signals->signalsBlocked())
+    if (m_Signals && m_Signals->signalsBlocked())
         return;
     if (name == QLatin1String("_locked") || name == QLatin1String("_lockedRecursive"))
         lockChanged();
-    emit m_Signals->propertyChanged(this, name, value);
+    // Without a carrier nobody listens.
+    if (m_Signals)
+        emit m_Signals->propertyChanged(this, name, value);
 }
 
 void BaseObject::announceChildAdded(BaseObject* parent, QSharedPointer<BaseObject> const& child)
 {
-    if (m_Signals->signalsBlocked())
+    if (m_Signals && m_Signals->signalsBlocked())
         return;
     if (QSharedPointer<BaseObject> up = getRealParent())
         up->announceChildAdded(parent, child);
-    emit m_Signals->childAdded(parent, child);
+    if (m_Signals)
+        emit m_Signals->childAdded(parent, child);
 }
 
 void BaseObject::announceChildRemoved(BaseObject* parent, QSharedPointer<BaseObject> const& child)
 {
-    if (m_Signals->signalsBlocked())
+    if (m_Signals && m_Signals->signalsBlocked())
         return;
     if (QSharedPointer<BaseObject> up = getRealParent())
         up->announceChildRemoved(parent, child);
-    emit m_Signals->childRemoved(parent, child);
+    if (m_Signals)
+        emit m_Signals->childRemoved(parent, child);
 }
 
 void BaseObject::announceLog(QWeakPointer<BaseObject> const& sender, ErrorType type, QString const& message)
 {
-    if (m_Signals->signalsBlocked())
+    if (m_Signals && m_Signals->signalsBlocked())
         return;
     if (QSharedPointer<BaseObject> up = getParent())
         up->announceLog(sender, type, message);
-    emit m_Signals->log(sender, type, message);
+    if (m_Signals)
+        emit m_Signals->log(sender, type, message);
 }
 
 void BaseObject::announceClearLog(QWeakPointer<BaseObject> const& sender)
 {
-    if (m_Signals->signalsBlocked())
+    if (m_Signals && m_Signals->signalsBlocked())
         return;
     if (QSharedPointer<BaseObject> up = getParent())
         up->announceClearLog(sender);
-    emit m_Signals->clearLog(sender);
+    if (m_Signals)
+        emit m_Signals->clearLog(sender);
 }
 
 void BaseObject::watchProperty(QString name, QObject* context,
@@ -411,7 +459,8 @@ void BaseObject::watchProperty(QString name, QObject* context,
     if (!fn)
         return;
     fn(this, name, getProperty(name));
-    QObject::connect(m_Signals, &BaseObjectSignals::propertyChanged, context ? context : m_Signals,
+    BaseObjectSignals* carrier = getSignals();
+    QObject::connect(carrier, &BaseObjectSignals::propertyChanged, context ? context : carrier,
                      [name, fn](BaseObject* sender, QString const& changed, QVariant const& value) {
                          if (changed == name)
                              fn(sender, name, value);

@@ -5,6 +5,7 @@
 #include "MetaLibrary.h"
 #include "MetaObject.h"
 #include "ProxyObject.h"
+#include "RandomUuid.h"
 #include "UuidLookup.h"
 
 #include <QMap>
@@ -163,13 +164,14 @@ void BaseObject::watchChildren(QObject* context, std::function<void(QSharedPoint
     if (added) {
         recurse([&](QSharedPointer<BaseObject> object) { added(object); return true; }, includeSelf);
     }
-    QObject* receiver = context ? context : m_Signals;
-    QObject::connect(m_Signals, &BaseObjectSignals::childAdded, receiver,
+    BaseObjectSignals* carrier = getSignals();
+    QObject* receiver = context ? context : carrier;
+    QObject::connect(carrier, &BaseObjectSignals::childAdded, receiver,
                      [added](BaseObject*, QSharedPointer<BaseObject> child) {
                          if (added && child)
                              child->recurse([&](QSharedPointer<BaseObject> object) { added(object); return true; }, true);
                      });
-    QObject::connect(m_Signals, &BaseObjectSignals::childRemoved, receiver,
+    QObject::connect(carrier, &BaseObjectSignals::childRemoved, receiver,
                      [removed](BaseObject*, QSharedPointer<BaseObject> child) {
                          if (removed && child)
                              child->recurse([&](QSharedPointer<BaseObject> object) { removed(object); return true; },
@@ -192,7 +194,7 @@ void BaseObject::regenerateUuids()
     QMap<QUuid, QUuid> renewed;
     recurse(
         [&](QSharedPointer<BaseObject> object) {
-            renewed.insert(object->getUuid(), QUuid::createUuid());
+            renewed.insert(object->getUuid(), RandomUuid::create());
             return true;
         },
         true);

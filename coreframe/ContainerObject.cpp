@@ -1,6 +1,7 @@
 #include "ContainerObject.h"
 
-#include <QDomElement>
+#include "XmlElement.h"
+
 #include <QUndoStack>
 #include <QXmlStreamWriter>
 
@@ -194,11 +195,14 @@ void ContainerObject::externalise(QXmlStreamWriter& writer)
     }
 }
 
-void ContainerObject::internalise(QDomElement& element)
+void ContainerObject::internalise(XmlElement& element)
 {
     clear();
     BaseObject::internalise(element);
-    for (QDomElement childElement = element.firstChildElement(); !childElement.isNull();
-         childElement = childElement.nextSiblingElement())
-        add(internaliseChild(childElement, getTarget()));
+    int count = 0;
+    for (XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement())
+        ++count;
+    m_Children.reserve(count);
+    for (XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement())
+        add(internaliseChild(*child, getTarget()));
 }

@@ -1,8 +1,8 @@
 #include "ProxyObject.h"
 
 #include "ContainerObject.h"
+#include "XmlElement.h"
 
-#include <QDomElement>
 #include <QUndoStack>
 #include <QXmlStreamWriter>
 
@@ -159,16 +159,15 @@ void ProxyObject::externalise(QString const& name, QXmlStreamWriter& writer)
     BaseObject::externalise(name, writer);
 }
 
-void ProxyObject::internalise(QDomElement& element)
+void ProxyObject::internalise(XmlElement& element)
 {
     setObject(QSharedPointer<BaseObject>());
     BaseObject::internalise(element);
-    for (QDomElement childElement = element.firstChildElement(); !childElement.isNull();
-         childElement = childElement.nextSiblingElement())
-        setObject(internaliseChild(childElement, m_SubTarget));
+    for (XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement())
+        setObject(internaliseChild(*child, m_SubTarget));
 }
 
-void ProxyObject::internalise(QString const& name, QDomElement& element)
+void ProxyObject::internalise(QString const& name, XmlElement& element)
 {
     BaseObject::internalise(name, element);
 }

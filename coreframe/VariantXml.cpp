@@ -1,7 +1,8 @@
 #include "VariantXml.h"
 
+#include "XmlElement.h"
+
 #include <QColor>
-#include <QDomElement>
 #include <QUuid>
 #include <QXmlStreamWriter>
 
@@ -142,7 +143,7 @@ void VariantXml::writeContent(QXmlStreamWriter& writer, QVariant const& value)
     }
 }
 
-QVariant VariantXml::readValue(QDomElement const& element)
+QVariant VariantXml::readValue(XmlElement const& element)
 {
     QVariant::Type const type = typeFromName(element.attribute(kType));
     switch (static_cast<int>(type)) {
@@ -168,14 +169,14 @@ QVariant VariantXml::readValue(QDomElement const& element)
         return QVariant::fromValue(QColor(element.text()));
     case QMetaType::QVariantList: {
         QVariantList items;
-        for (QDomElement item = element.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
-            items.append(readValue(item));
+        for (XmlElement* item = element.firstChildElement(); item; item = item->nextSiblingElement())
+            items.append(readValue(*item));
         return items;
     }
     case QMetaType::QStringList: {
         QStringList items;
-        for (QDomElement item = element.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
-            items.append(item.text());
+        for (XmlElement* item = element.firstChildElement(); item; item = item->nextSiblingElement())
+            items.append(item->text());
         return items;
     }
     default:

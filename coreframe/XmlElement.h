@@ -1,0 +1,74 @@
+#pragma once
+
+#include "coreframe_export.h"
+
+#include <QString>
+
+class XmlDocument;
+
+// One element of a parsed document (XmlDocument), with the few things the
+// object readers ask of it: its name, its attributes in document order, its
+// child elements, its text and where it stands in the file. Elements belong
+// to their document, which makes them in bulk; they are handled by pointer
+// and live as long as the document.
+//
+// Text is kept as the document reader found it: text of blanks only between
+// elements is dropped, text inside CDATA sections is kept whatever it holds.
+class COREFRAME_EXPORT XmlElement
+{
+public:
+    struct Attribute
+    {
+        QString name;
+        QString value;
+    };
+
+    XmlElement() = default;
+    XmlElement(XmlElement const&) = delete;
+    XmlElement& operator=(XmlElement const&) = delete;
+
+    QString const& tagName() const { return m_Name; }
+    // Where the start tag ends: line from 1, column from 0, as the stream
+    // reader counts them.
+    int lineNumber() const { return m_Line; }
+    int columnNumber() const { return m_Column; }
+
+    int attributeCount() const { return m_AttributeCount; }
+    Attribute const& attributeAt(int index) const { return m_Attributes[index]; }
+    bool hasAttribute(QString const& name) const;
+    QString attribute(QString const& name, QString const& defaultValue = QString()) const;
+
+    XmlElement* parentElement() const { return m_Parent; }
+    // Child elements in document order; null when there is none.
+    XmlElement* firstChildElement() const;
+    XmlElement* firstChildElement(QString const& name) const;
+    XmlElement* nextSiblingElement() const;
+    XmlElement* nextSiblingElement(QString const& name) const;
+
+    // The text of every text node below this element, in document order.
+    QString text() const;
+
+    // Takes a child out of this element; it stays alive with the document.
+    void removeChild(XmlElement* child);
+
+private:
+    friend class XmlDocument;
+    friend class XmlQuickReader;
+
+    static XmlElement* elementFrom(XmlElement* node);
+    void appendText(QString& result) const;
+
+    // The element name; empty for a text node.
+    QString m_Name;
+    // The text of a text node.
+    QString m_Text;
+    XmlElement* m_Parent = nullptr;
+    XmlElement* m_FirstChild = nullptr;
+    XmlElement* m_LastChild = nullptr;
+    XmlElement* m_Next = nullptr;
+    Attribute* m_Attributes = nullptr;
+    int m_AttributeCount = 0;
+    int m_Line = 0;
+    int m_Column = 0;
+    bool m_IsText = false;
+};
