@@ -70,12 +70,12 @@ XmlElement* XmlDocument::newElement(QString const& name, int line, int column)
     return element;
 }
 
-XmlElement* XmlDocument::newText(QString const& text)
+void XmlDocument::appendText(XmlElement* element, QString const& text)
 {
-    XmlElement* node = newNode();
-    node->m_Text = text;
-    node->m_IsText = true;
-    return node;
+    if (element->m_Text.isEmpty())
+        element->m_Text = text;
+    else
+        element->m_Text += text;
 }
 
 XmlElement::Attribute* XmlDocument::newAttributes(int count)
@@ -90,6 +90,7 @@ void XmlDocument::append(XmlElement* parent, XmlElement* node)
         return;
     }
     node->m_Parent = parent;
+    node->m_TextBefore = parent->m_Text.size();
     (parent->m_LastChild ? parent->m_LastChild->m_Next : parent->m_FirstChild) = node;
     parent->m_LastChild = node;
 }
@@ -172,7 +173,7 @@ bool XmlDocument::readStream(QXmlStreamReader& reader, QString* errorMessage, in
             break;
         case QXmlStreamReader::Characters:
             if (current && (reader.isCDATA() || !isBlank(reader.text())))
-                append(current, newText(reader.text().toString()));
+                appendText(current, reader.text().toString());
             break;
         default:
             break;
@@ -215,11 +216,10 @@ void XmlDocument::setContent(QDomDocument const& document)
                 made->m_Attributes[i].value = attribute.value();
             }
             append(parent, made);
-        } else if (source.isText()) {
-            // CDATA sections are text nodes too.
-            QString const text = source.toCharacterData().data();
-            if (source.isCDATASection() || !isBlank(text))
-                append(parent, newText(text));
+        } else if (source.isText() || source.isCDATASection()) {
+            QString const text = source.nodeValue();
+            if (parent && (source.isCDATASection() || !isBlank(text)))
+                appendText(parent, text);
         }
         if (made && source.hasChildNodes()) {
             parent = made;

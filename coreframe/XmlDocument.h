@@ -55,7 +55,8 @@ private:
     // Building blocks for the readers.
     XmlElement* newNode();
     XmlElement* newElement(QString const& name, int line, int column);
-    XmlElement* newText(QString const& text);
+    // Adds text to an element's own text.
+    void appendText(XmlElement* element, QString const& text);
     XmlElement::Attribute* newAttributes(int count);
     // Appends to `parent`, or makes the node the root when parent is null.
     void append(XmlElement* parent, XmlElement* node);

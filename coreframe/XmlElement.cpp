@@ -18,54 +18,38 @@ QString XmlElement::attribute(QString const& name, QString const& defaultValue) 
     return defaultValue;
 }
 
-XmlElement* XmlElement::elementFrom(XmlElement* node)
-{
-    while (node && node->m_IsText)
-        node = node->m_Next;
-    return node;
-}
-
-XmlElement* XmlElement::firstChildElement() const
-{
-    return elementFrom(m_FirstChild);
-}
-
 XmlElement* XmlElement::firstChildElement(QString const& name) const
 {
-    XmlElement* child = firstChildElement();
+    XmlElement* child = m_FirstChild;
     while (child && child->m_Name != name)
-        child = child->nextSiblingElement();
+        child = child->m_Next;
     return child;
-}
-
-XmlElement* XmlElement::nextSiblingElement() const
-{
-    return elementFrom(m_Next);
 }
 
 XmlElement* XmlElement::nextSiblingElement(QString const& name) const
 {
-    XmlElement* sibling = nextSiblingElement();
+    XmlElement* sibling = m_Next;
     while (sibling && sibling->m_Name != name)
-        sibling = sibling->nextSiblingElement();
+        sibling = sibling->m_Next;
     return sibling;
 }
 
 void XmlElement::appendText(QString& result) const
 {
-    for (XmlElement* node = m_FirstChild; node; node = node->m_Next) {
-        if (node->m_IsText)
-            result += node->m_Text;
-        else
-            node->appendText(result);
+    int done = 0;
+    for (XmlElement* child = m_FirstChild; child; child = child->m_Next) {
+        result += m_Text.midRef(done, child->m_TextBefore - done);
+        done = child->m_TextBefore;
+        child->appendText(result);
     }
+    result += m_Text.midRef(done);
 }
 
 QString XmlElement::text() const
 {
-    // The usual value element holds one text node: share its string.
-    if (m_FirstChild && m_FirstChild == m_LastChild && m_FirstChild->m_IsText)
-        return m_FirstChild->m_Text;
+    // The usual value element has no children: share its string.
+    if (!m_FirstChild)
+        return m_Text;
     QString result;
     appendText(result);
     return result;

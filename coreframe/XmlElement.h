@@ -14,6 +14,8 @@ class XmlDocument;
 //
 // Text is kept as the document reader found it: text of blanks only between
 // elements is dropped, text inside CDATA sections is kept whatever it holds.
+// An element keeps its own text in one string, and each child element the
+// place in that string where it stands, so that no node is made per text.
 class COREFRAME_EXPORT XmlElement
 {
 public:
@@ -40,9 +42,9 @@ public:
 
     XmlElement* parentElement() const { return m_Parent; }
     // Child elements in document order; null when there is none.
-    XmlElement* firstChildElement() const;
+    XmlElement* firstChildElement() const { return m_FirstChild; }
     XmlElement* firstChildElement(QString const& name) const;
-    XmlElement* nextSiblingElement() const;
+    XmlElement* nextSiblingElement() const { return m_Next; }
     XmlElement* nextSiblingElement(QString const& name) const;
 
     // The text of every text node below this element, in document order.
@@ -55,12 +57,10 @@ private:
     friend class XmlDocument;
     friend class XmlQuickReader;
 
-    static XmlElement* elementFrom(XmlElement* node);
     void appendText(QString& result) const;
 
-    // The element name; empty for a text node.
     QString m_Name;
-    // The text of a text node.
+    // The element's own text, without that of its children.
     QString m_Text;
     XmlElement* m_Parent = nullptr;
     XmlElement* m_FirstChild = nullptr;
@@ -70,5 +70,6 @@ private:
     int m_AttributeCount = 0;
     int m_Line = 0;
     int m_Column = 0;
-    bool m_IsText = false;
+    // Where this element stands in its parent's own text.
+    int m_TextBefore = 0;
 };

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr int kShortText = 8;
+
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n';
@@ -184,12 +186,12 @@ bool XmlQuickReader::readName(std::string_view& name)
     return true;
 }
 
-QString const& XmlQuickReader::internName(std::string_view name)
+QString const& XmlQuickReader::intern(std::string_view text)
 {
-    auto found = m_Names.find(name);
-    if (found != m_Names.end())
+    auto found = m_Strings.find(text);
+    if (found != m_Strings.end())
         return found->second;
-    return m_Names.emplace(name, QString::fromLatin1(name.data(), static_cast<int>(name.size()))).first->second;
+    return m_Strings.emplace(text, QString::fromLatin1(text.data(), static_cast<int>(text.size()))).first->second;
 }
 
 bool XmlQuickReader::readElement()
@@ -242,12 +244,12 @@ bool XmlQuickReader::readElement()
     int line = 0;
     int column = 0;
     position(line, column);
-    XmlElement* element = m_Document.newElement(internName(name), line, column);
+    XmlElement* element = m_Document.newElement(intern(name), line, column);
     int const count = static_cast<int>(attributes.size());
     element->m_AttributeCount = count;
     element->m_Attributes = m_Document.newAttributes(count);
     for (int i = 0; i < count; ++i) {
-        element->m_Attributes[i].name = internName(attributes[static_cast<size_t>(i)].first);
+        element->m_Attributes[i].name = intern(attributes[static_cast<size_t>(i)].first);
         element->m_Attributes[i].value = std::move(attributes[static_cast<size_t>(i)].second);
     }
     m_Document.append(m_Current, element);
@@ -318,7 +320,7 @@ bool XmlQuickReader::readCData()
             if (!validText(start, bracket))
                 return false;
             // Kept whatever it holds, blanks only included.
-            m_Document.append(m_Current, m_Document.newText(QString::fromUtf8(start, static_cast<int>(bracket - start))));
+            m_Document.appendText(m_Current, QString::fromUtf8(start, static_cast<int>(bracket - start)));
             m_Pos = bracket + 3;
             return true;
         }
@@ -386,7 +388,7 @@ bool XmlQuickReader::readText()
         if (onlyBlanks)
             return true;
     }
-    m_Document.append(m_Current, m_Document.newText(text));
+    m_Document.appendText(m_Current, text);
     return true;
 }
 
@@ -482,10 +484,16 @@ bool XmlQuickReader::readReference(QString& out)
     return true;
 }
 
-QString XmlQuickReader::makeString(char const* begin, char const* end, bool ascii) const
+QString XmlQuickReader::makeString(char const* begin, char const* end, bool ascii)
 {
     int const size = static_cast<int>(end - begin);
-    return ascii ? QString::fromLatin1(begin, size) : QString::fromUtf8(begin, size);
+    if (!ascii)
+        return QString::fromUtf8(begin, size);
+    // Short texts repeat all through a document (false, int, String, small
+    // numbers): they share one string each instead of one allocation each.
+    if (size <= kShortText)
+        return intern(std::string_view(begin, static_cast<size_t>(size)));
+    return QString::fromLatin1(begin, size);
 }
 
 bool XmlQuickReader::validText(char const* begin, char const* end)

@@ -44,8 +44,9 @@ private:
     // Checks a run of bytes for well-formed UTF-8 holding only characters
     // that XML allows.
     static bool validText(char const* begin, char const* end);
-    QString makeString(char const* begin, char const* end, bool ascii) const;
-    QString const& internName(std::string_view name);
+    QString makeString(char const* begin, char const* end, bool ascii);
+    // One shared string per distinct name or short text.
+    QString const& intern(std::string_view text);
     // Line (from 1) and column (from 0, in UTF-16 units) at m_Pos.
     void position(int& line, int& column);
     void skipBlanks();
@@ -62,5 +63,5 @@ private:
     int m_Line = 1;
     char const* m_ColumnFrom = nullptr;
     int m_Column = 0;
-    std::unordered_map<std::string_view, QString> m_Names;
+    std::unordered_map<std::string_view, QString> m_Strings;
 };
