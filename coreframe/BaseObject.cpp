@@ -29,7 +29,8 @@ BaseObject::BaseObject(MetaLibrary const* library, QString const& typeName, QStr
     // Set silently: no carrier exists yet, so nothing is announced and no
     // listener can be reached.
     setProperty(kUuid, QVariant::fromValue(RandomUuid::create()));
-    setProperty(kName, getSafeType()->displayName);
+    MetaObject const* meta = cachedType();
+    setProperty(kName, meta ? meta->displayName : getSafeType()->displayName);
 }
 
 BaseObject::BaseObject(BaseObject const& other)
@@ -112,9 +113,11 @@ QVariant BaseObject::getPropertyTarget(QString const& name, QString const& targe
 QVariant BaseObject::getPropertyDefault(QString const& name) const
 {
     MetaObject const* meta = cachedType();
-    if (!meta)
-        return QVariant();
-    MetaProperty const& property = meta->properties.value(name);
+    return meta ? defaultOf(meta->properties.value(name)) : QVariant();
+}
+
+QVariant BaseObject::defaultOf(MetaProperty const& property)
+{
     if (property.array) {
         // A non-empty declared list default is honoured, so that a value equal
         // to it survives a save and load; otherwise an array reads as empty.
@@ -128,6 +131,11 @@ QVariant BaseObject::getPropertyDefault(QString const& name) const
 }
 
 void BaseObject::setProperty(QString const& name, QVariant const& value)
+{
+    writeProperty(name, value, nullptr);
+}
+
+void BaseObject::writeProperty(QString const& name, QVariant const& value, QVariant const* knownDefault)
 {
     // The same rule as comparing getProperty(name) with the requested value
     // (value, or the default when value is invalid), with one lookup of the
@@ -143,7 +151,7 @@ void BaseObject::setProperty(QString const& name, QVariant const& value)
         if (*stored == value)
             return;
     } else {
-        QVariant const fallback = getPropertyDefault(name);
+        QVariant const fallback = knownDefault ? *knownDefault : getPropertyDefault(name);
         if ((stored ? *stored : fallback) == (value.isValid() ? value : fallback))
             return;
     }

@@ -211,6 +211,11 @@ private:
     // The meta object of m_TypeName, looked up again only when the catalogue
     // changed since the last lookup.
     MetaObject const* cachedType() const;
+    // The default a property reads as, from its declaration.
+    static QVariant defaultOf(MetaProperty const& property);
+    // setProperty, with the property's default given by a caller that has
+    // looked it up already (null: looked up when needed).
+    void writeProperty(QString const& name, QVariant const& value, QVariant const* knownDefault);
 
     // The carrier is to be made by createQObject (disconnectSignals ran).
     bool m_CarrierFromCreateQObject = false;

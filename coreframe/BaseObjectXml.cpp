@@ -200,13 +200,22 @@ void BaseObject::internalise(QString const& name, XmlElement& element)
 void BaseObject::internalise(XmlElement& element)
 {
     QSharedPointer<MetaObject const> const meta = getType();
-    auto isInternal = [&meta](QString const& name) { return meta && meta->properties.value(name).internal; };
+    // One lookup per name serves both the internal flag and the default.
+    auto declared = [&meta](QString const& name) { return meta ? &meta->properties.value(name) : nullptr; };
 
     // `_super` is markup: the catalogue already made the object from it.
     for (int i = 0; i < element.attributeCount(); ++i) {
         XmlElement::Attribute const& attribute = element.attributeAt(i);
-        if (attribute.name != kSuper && !isInternal(attribute.name))
+        MetaProperty const* const property = declared(attribute.name);
+        if (attribute.name == kSuper || (property && property->internal))
+            continue;
+        if (cachedType() != meta.data()) {
+            // The catalogue changed while reading: look the default up anew.
             setProperty(attribute.name, attribute.value);
+            continue;
+        }
+        QVariant const fallback = property ? defaultOf(*property) : QVariant();
+        writeProperty(attribute.name, attribute.value, &fallback);
     }
 
     XmlElement const* const properties = element.firstChildElement(kProperties);
@@ -215,11 +224,12 @@ void BaseObject::internalise(XmlElement& element)
     while (current) {
         QString const name = current->tagName();
         XmlElement* next = current->nextSiblingElement();
-        if (isInternal(name)) {
+        MetaProperty const* const property = declared(name);
+        if (property && property->internal) {
             current = next;
             continue;
         }
-        QVariant const metaDefault = meta ? meta->properties.value(name).defaultValue : QVariant();
+        QVariant const metaDefault = property ? property->defaultValue : QVariant();
         PropertyValue stored;
         for (;;) {
             QVariant const value = VariantXml::readValue(*current);

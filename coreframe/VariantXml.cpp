@@ -3,6 +3,7 @@
 #include "XmlElement.h"
 
 #include <QColor>
+#include <QHash>
 #include <QUuid>
 #include <QXmlStreamWriter>
 
@@ -21,7 +22,7 @@ bool isStringList(QVariant const& value)
     return value.userType() == QMetaType::QStringList;
 }
 
-QVariant::Type typeFromName(QString const& name)
+QVariant::Type lookUpType(QString const& name)
 {
     if (name.isEmpty())
         return QVariant::Invalid;
@@ -29,6 +30,20 @@ QVariant::Type typeFromName(QString const& name)
     QVariant::Type type = QVariant::nameToType(latin1.constData());
     if (type == QVariant::Invalid)
         type = QVariant::nameToType(("Q" + latin1).constData());
+    return type;
+}
+
+// A document names the same few types thousands of times.
+QVariant::Type typeFromName(QString const& name)
+{
+    thread_local QHash<QString, QVariant::Type> known;
+    auto found = known.constFind(name);
+    if (found != known.constEnd())
+        return found.value();
+    QVariant::Type const type = lookUpType(name);
+    // Bounded, so that documents full of made-up type names cannot grow it.
+    if (known.size() < 256)
+        known.insert(name, type);
     return type;
 }
 
