@@ -132,7 +132,30 @@ bool XmlDocument::setContent(QIODevice* device, QString* errorMessage, int* erro
             *errorColumn = 0;
         return false;
     }
-    return setContent(device->readAll(), errorMessage, errorLine, errorColumn);
+    // A file is read in pieces; a device that cannot be read again, at once.
+    if (device->isSequential())
+        return setContent(device->readAll(), errorMessage, errorLine, errorColumn);
+    qint64 const start = device->pos();
+    if (XmlQuickReader(*this).read(device))
+        return true;
+    clear();
+    if (!device->seek(start)) {
+        if (errorMessage)
+            *errorMessage = device->errorString();
+        if (errorLine)
+            *errorLine = 0;
+        if (errorColumn)
+            *errorColumn = 0;
+        return false;
+    }
+    // The stream reader takes the whole text: read in pieces, it reports
+    // badly encoded text differently at every boundary.
+    QByteArray data;
+    char piece[64 * 1024];
+    for (qint64 got; (got = device->read(piece, sizeof(piece))) > 0;)
+        data.append(piece, static_cast<int>(got));
+    QXmlStreamReader reader(data);
+    return readStream(reader, errorMessage, errorLine, errorColumn);
 }
 
 bool XmlDocument::setContent(QString const& text, QString* errorMessage, int* errorLine, int* errorColumn)

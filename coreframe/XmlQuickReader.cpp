@@ -2,12 +2,17 @@
 
 #include "XmlDocument.h"
 
+#include <QIODevice>
+
 #include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr int kShortText = 8;
+// Read from a device in pieces of this size, so that a large document never
+// needs a buffer of its own size.
+constexpr size_t kChunk = 256 * 1024;
 
 bool isBlank(char c)
 {
@@ -55,44 +60,130 @@ XmlQuickReader::XmlQuickReader(XmlDocument& document)
 
 bool XmlQuickReader::read(QByteArray const& data)
 {
-    m_Begin = data.constData();
-    m_Pos = m_Begin;
-    m_End = m_Begin + data.size();
-    m_Counted = m_ColumnFrom = m_Begin;
+    m_Pos = m_Counted = m_ColumnFrom = data.constData();
+    m_End = m_Pos + data.size();
+    m_Eof = true;
+    return run();
+}
+
+bool XmlQuickReader::read(QIODevice* device)
+{
+    m_Device = device;
+    m_Storage.resize(kChunk);
+    m_Pos = m_End = m_Counted = m_ColumnFrom = m_Storage.data();
+    m_Eof = false;
+    return run();
+}
+
+bool XmlQuickReader::refill(char const* keepFrom)
+{
+    if (m_Eof)
+        return false;
+    // Bring the line count up to what is kept, then move it to the front.
+    advancePosition(keepFrom);
+    size_t const kept = static_cast<size_t>(m_End - keepFrom);
+    size_t const offset = static_cast<size_t>(keepFrom - m_Storage.data());
+    if (offset == 0 && kept == m_Storage.size())
+        m_Storage.resize(m_Storage.size() * 2); // one item larger than the buffer
+    else if (kept > 0)
+        std::memmove(m_Storage.data(), keepFrom, kept);
+    m_Pos = m_Counted = m_ColumnFrom = m_Storage.data();
+    m_End = m_Pos + kept;
+    qint64 const got = m_Device->read(const_cast<char*>(m_End), static_cast<qint64>(m_Storage.size() - kept));
+    if (got <= 0)
+        m_Eof = true;
+    else
+        m_End += got;
+    return true;
+}
+
+template <class Read>
+bool XmlQuickReader::attempt(Read read)
+{
+    // An item cut off at the end of the buffer is read again with more data;
+    // items leave nothing behind until they succeed.
+    for (;;) {
+        char const* const start = m_Pos;
+        if (read())
+            return true;
+        if (!refill(start))
+            return false;
+    }
+}
+
+bool XmlQuickReader::run()
+{
     // A byte order mark of UTF-8 is allowed; it counts as no column.
+    while (m_End - m_Pos < 3 && refill(m_Pos)) {
+    }
     if (startsWith("\xEF\xBB\xBF"))
         m_Pos += 3;
-    m_ColumnFrom = m_Pos;
-    if (!readProlog())
-        return false;
-    while (m_Pos < m_End && !m_RootDone) {
-        if (*m_Pos == '<') {
-            if (m_Pos + 1 >= m_End)
-                return false;
-            char const next = m_Pos[1];
-            bool ok = false;
-            if (next == '/')
-                ok = readEndTag();
-            else if (next == '!')
-                ok = startsWith("<!--") ? readComment() : readCData();
-            else
-                ok = readElement();
-            if (!ok)
-                return false;
-        } else if (!readText()) {
+    m_Counted = m_ColumnFrom = m_Pos;
+    bool const declared = attempt([this] {
+        if (m_End - m_Pos < 6 && !m_Eof)
             return false;
-        }
-    }
-    if (!m_RootDone)
+        if (startsWith("<?xml") && m_Pos + 5 < m_End && isBlank(m_Pos[5]))
+            return readDeclaration();
+        return true;
+    });
+    if (!declared)
         return false;
+
+    // Up to the root element: blanks and comments.
+    while (!m_Current && !m_RootDone) {
+        skipBlanks();
+        if (m_Pos >= m_End) {
+            if (!refill(m_Pos))
+                return false;
+            continue;
+        }
+        if (!attempt([this] { return readPrologItem(); }))
+            return false;
+    }
+    while (!m_RootDone) {
+        if (m_Pos >= m_End) {
+            if (!refill(m_Pos))
+                return false;
+            continue;
+        }
+        bool const ok = *m_Pos == '<' ? attempt([this] { return readMarkup(); }) : attempt([this] { return readText(); });
+        if (!ok)
+            return false;
+    }
     // After the root: blanks and comments only.
     for (;;) {
         skipBlanks();
-        if (m_Pos == m_End)
-            return true;
-        if (!startsWith("<!--") || !readComment())
+        if (m_Pos >= m_End) {
+            if (m_Eof)
+                return true;
+            refill(m_Pos);
+            continue;
+        }
+        if (!attempt([this] { return startsWith("<!--") && readComment(); }))
             return false;
     }
+}
+
+bool XmlQuickReader::readPrologItem()
+{
+    if (startsWith("<!--"))
+        return readComment();
+    // A document type or a processing instruction: declined.
+    if (m_End - m_Pos < 2 || m_Pos[0] != '<' || m_Pos[1] == '!' || m_Pos[1] == '?')
+        return false;
+    return readElement();
+}
+
+bool XmlQuickReader::readMarkup()
+{
+    if (m_End - m_Pos < 2)
+        return false;
+    char const next = m_Pos[1];
+    if (next == '/')
+        return readEndTag();
+    if (next == '!')
+        return startsWith("<!--") ? readComment() : readCData();
+    return readElement();
 }
 
 bool XmlQuickReader::startsWith(char const* text) const
@@ -105,28 +196,6 @@ void XmlQuickReader::skipBlanks()
 {
     while (m_Pos < m_End && isBlank(*m_Pos))
         ++m_Pos;
-}
-
-bool XmlQuickReader::readProlog()
-{
-    if (startsWith("<?xml") && m_Pos + 5 < m_End && isBlank(m_Pos[5])) {
-        if (!readDeclaration())
-            return false;
-    }
-    for (;;) {
-        skipBlanks();
-        if (m_Pos >= m_End || *m_Pos != '<')
-            return false;
-        if (startsWith("<!--")) {
-            if (!readComment())
-                return false;
-            continue;
-        }
-        // A document type or a processing instruction: declined.
-        if (startsWith("<!") || startsWith("<?"))
-            return false;
-        return readElement();
-    }
 }
 
 bool XmlQuickReader::readDeclaration()
@@ -191,7 +260,10 @@ QString const& XmlQuickReader::intern(std::string_view text)
     auto found = m_Strings.find(text);
     if (found != m_Strings.end())
         return found->second;
-    return m_Strings.emplace(text, QString::fromLatin1(text.data(), static_cast<int>(text.size()))).first->second;
+    // The key is kept apart: the buffer it was read from is reused.
+    m_Keys.emplace_back(text);
+    return m_Strings.emplace(m_Keys.back(), QString::fromLatin1(text.data(), static_cast<int>(text.size())))
+        .first->second;
 }
 
 bool XmlQuickReader::readElement()
@@ -352,8 +424,8 @@ bool XmlQuickReader::readText()
         }
     }
     // Text is read inside the root element only (the prolog and the end
-    // take their blanks themselves).
-    if (!m_Current)
+    // take their blanks themselves), and ends at the next markup.
+    if (!m_Current || m_Pos >= m_End)
         return false;
     if (blank)
         return true;
@@ -543,31 +615,36 @@ bool XmlQuickReader::validText(char const* begin, char const* end)
 
 void XmlQuickReader::position(int& line, int& column)
 {
+    advancePosition(m_Pos);
+    line = m_Line;
+    column = m_Column;
+}
+
+void XmlQuickReader::advancePosition(char const* to)
+{
     // Count the line ends passed since the last call.
     char const* lineStart = nullptr;
-    for (char const* p = m_Counted; p < m_Pos;) {
-        auto const* found = static_cast<char const*>(std::memchr(p, '\n', static_cast<size_t>(m_Pos - p)));
+    for (char const* p = m_Counted; p < to;) {
+        auto const* found = static_cast<char const*>(std::memchr(p, '\n', static_cast<size_t>(to - p)));
         if (!found)
             break;
         ++m_Line;
         lineStart = found + 1;
         p = lineStart;
     }
-    m_Counted = m_Pos;
+    m_Counted = to;
     if (lineStart) {
         m_ColumnFrom = lineStart;
         m_Column = 0;
     }
     // Columns count UTF-16 units: every byte that starts a character, and
     // one more for characters beyond the basic plane.
-    for (char const* p = m_ColumnFrom; p < m_Pos; ++p) {
+    for (char const* p = m_ColumnFrom; p < to; ++p) {
         unsigned char const c = static_cast<unsigned char>(*p);
         if ((c & 0xC0) != 0x80)
             ++m_Column;
         if (c >= 0xF0)
             ++m_Column;
     }
-    m_ColumnFrom = m_Pos;
-    line = m_Line;
-    column = m_Column;
+    m_ColumnFrom = to;
 }

@@ -3,11 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <deque>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class XmlDocument;
 class XmlElement;
+class QIODevice;
 
 // A quick reader for the plain form of XML that the object model writes:
 // UTF-8, elements and attributes with ASCII names, text, character and the
@@ -28,9 +32,19 @@ public:
     // True when the whole document was read into the XmlDocument; false when
     // it was declined (the XmlDocument then holds a partial tree).
     bool read(QByteArray const& data);
+    // The same from a device that can be read again from where it stands
+    // when the document is declined.
+    bool read(QIODevice* device);
 
 private:
-    bool readProlog();
+    bool run();
+    // Moves what is left from keepFrom to the front of the buffer and reads
+    // more behind it; false at the end of the data.
+    bool refill(char const* keepFrom);
+    template <class Read>
+    bool attempt(Read read);
+    bool readPrologItem();
+    bool readMarkup();
     bool readDeclaration();
     bool readElement();
     bool readEndTag();
@@ -49,11 +63,14 @@ private:
     QString const& intern(std::string_view text);
     // Line (from 1) and column (from 0, in UTF-16 units) at m_Pos.
     void position(int& line, int& column);
+    void advancePosition(char const* to);
     void skipBlanks();
     bool startsWith(char const* text) const;
 
     XmlDocument& m_Document;
-    char const* m_Begin = nullptr;
+    QIODevice* m_Device = nullptr;
+    std::vector<char> m_Storage;
+    bool m_Eof = true;
     char const* m_Pos = nullptr;
     char const* m_End = nullptr;
     XmlElement* m_Current = nullptr;
@@ -63,5 +80,6 @@ private:
     int m_Line = 1;
     char const* m_ColumnFrom = nullptr;
     int m_Column = 0;
+    std::deque<std::string> m_Keys;
     std::unordered_map<std::string_view, QString> m_Strings;
 };

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QDomDocument>
+#include <QIODevice>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
@@ -111,12 +114,67 @@ Outcome parsed(QByteArray const& data)
     return outcome;
 }
 
+// A file that hands out a few bytes per read, so that every item of a
+// document is cut off somewhere by the end of what was read.
+class ChoppyFile : public QIODevice
+{
+public:
+    ChoppyFile(QByteArray data, qint64 piece)
+        : m_Data(std::move(data))
+        , m_Piece(piece)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_Data.size(); }
+    bool seek(qint64 position) override
+    {
+        m_At = position;
+        return QIODevice::seek(position);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 const count = qMin(qMin(maxSize, m_Piece), qint64(m_Data.size()) - m_At);
+        std::memcpy(data, m_Data.constData() + m_At, size_t(count));
+        m_At += count;
+        return count;
+    }
+    qint64 writeData(char const*, qint64) override { return -1; }
+
+private:
+    QByteArray m_Data;
+    qint64 m_Piece;
+    qint64 m_At = 0;
+};
+
+Outcome parsedInPieces(QByteArray const& data, qint64 piece)
+{
+    Outcome outcome;
+    XmlDocument document;
+    ChoppyFile file(data, piece);
+    QString message;
+    int line = -1;
+    int column = -1;
+    if (document.setContent(&file, &message, &line, &column))
+        outcome.elements = describe(document.documentElement());
+    else
+        outcome.error = QStringLiteral("%1 @%2:%3").arg(message).arg(line).arg(column);
+    return outcome;
+}
+
 void expectSame(QByteArray const& data)
 {
     Outcome const expected = reference(data);
     Outcome const actual = parsed(data);
     EXPECT_EQ(actual.error, expected.error) << data.constData();
     EXPECT_EQ(actual.elements, expected.elements) << data.constData();
+    for (qint64 piece : {1, 3, 7}) {
+        Outcome const inPieces = parsedInPieces(data, piece);
+        EXPECT_EQ(inPieces.error, expected.error) << piece << ": " << data.constData();
+        EXPECT_EQ(inPieces.elements, expected.elements) << piece << ": " << data.constData();
+    }
 }
 
 // What the object model writes, and every form around it that the quick
@@ -218,6 +276,23 @@ TEST(XmlDocumentTest, DamagedDocumentsReadAsTheStreamReaderReadsThem)
         if (HasFailure())
             break;
     }
+}
+
+// Items larger than the reading buffer make it grow.
+TEST(XmlDocumentTest, ItemsLargerThanTheBufferAreRead)
+{
+    QByteArray const value(600 * 1024, 'v');
+    QByteArray data = "<a x=\"" + value + "\">";
+    for (int i = 0; i < 40000; ++i)
+        data += "\n    <b n=\"" + QByteArray::number(i) + "\">t</b>";
+    data += "<c>" + value + "</c></a>";
+    ChoppyFile file(data, 100000);
+    XmlDocument document;
+    ASSERT_TRUE(document.setContent(&file));
+    XmlElement const* root = document.documentElement();
+    EXPECT_EQ(root->attribute(QStringLiteral("x")).size(), value.size());
+    EXPECT_EQ(root->firstChildElement(QStringLiteral("c"))->text().size(), value.size());
+    EXPECT_EQ(describe(root), reference(data).elements);
 }
 
 TEST(XmlDocumentTest, ReadersSeeWhatTheDomSees)
