@@ -19,6 +19,35 @@ QString const kLocked = QStringLiteral("_locked");
 
 } // namespace
 
+bool BaseObject::sameValue(QVariant const& typed, QVariant const& other)
+{
+    // Documents give every attribute as text, and QVariant compares text with
+    // a typed value by converting a copy through its general machinery. The
+    // types of the built-in attributes are converted here directly, by the
+    // same rules: text is a bool unless empty, "0" or "false" in any case; an
+    // int when it reads as a whole number, cut to int; a uuid as QUuid reads it.
+    if (other.userType() == QMetaType::QString) {
+        QString const& text = *static_cast<QString const*>(other.constData());
+        switch (typed.userType()) {
+        case QMetaType::Bool: {
+            QString const lower = text.toLower();
+            bool const value = !(lower.isEmpty() || lower == QLatin1String("0") || lower == QLatin1String("false"));
+            return value == *static_cast<bool const*>(typed.constData());
+        }
+        case QMetaType::Int: {
+            bool ok = false;
+            qlonglong const value = text.toLongLong(&ok);
+            return ok && int(value) == *static_cast<int const*>(typed.constData());
+        }
+        case QMetaType::QUuid:
+            return QUuid(text) == *static_cast<QUuid const*>(typed.constData());
+        default:
+            break;
+        }
+    }
+    return typed == other;
+}
+
 BaseObject::BaseObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName)
     : m_MetaLibrary(library)
     , m_TypeName(typeName)
@@ -148,11 +177,11 @@ void BaseObject::writeProperty(QString const& name, QVariant const& value, QVari
             stored = nullptr;
     }
     if (stored && value.isValid()) {
-        if (*stored == value)
+        if (sameValue(*stored, value))
             return;
     } else {
         QVariant const fallback = knownDefault ? *knownDefault : getPropertyDefault(name);
-        if ((stored ? *stored : fallback) == (value.isValid() ? value : fallback))
+        if (sameValue(stored ? *stored : fallback, value.isValid() ? value : fallback))
             return;
     }
     if (entry == m_Properties.end())

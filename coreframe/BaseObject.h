@@ -208,6 +208,9 @@ private:
     // Makes the carrier that getSignals hands out: a plain one for an object
     // fresh from its constructor, else through the virtual createQObject.
     void makeCarrier();
+    // QVariant equality, quicker for text against the types of the built-in
+    // attributes.
+    static bool sameValue(QVariant const& typed, QVariant const& other);
     // The meta object of m_TypeName, looked up again only when the catalogue
     // changed since the last lookup.
     MetaObject const* cachedType() const;

@@ -27,10 +27,11 @@ QSharedPointer<BaseObject> BaseObject::getRealParent() const
     QSharedPointer<BaseObject> parent = getParent();
     if (!parent)
         return {};
-    if (auto container = parent.dynamicCast<ContainerObject>())
+    // Plain casts: `parent` keeps the parent alive meanwhile.
+    if (auto* container = dynamic_cast<ContainerObject*>(parent.data()))
         return container->contains(const_cast<BaseObject*>(this)) ? parent : QSharedPointer<BaseObject>();
-    if (auto proxy = parent.dynamicCast<ProxyObject>())
-        return proxy->getObject().data() == this ? parent : QSharedPointer<BaseObject>();
+    if (auto* proxy = dynamic_cast<ProxyObject*>(parent.data()))
+        return proxy->m_Object.data() == this ? parent : QSharedPointer<BaseObject>();
     return parent;
 }
 

@@ -124,7 +124,8 @@ void ContainerObject::clear()
 
 bool ContainerObject::contains(BaseObject* object) const
 {
-    if (!object || object->getParent().data() != this)
+    // Comparing the weak references tells the parent without taking one.
+    if (!object || m_Self.isNull() || object->m_Parent != m_Self)
         return false;
     QSharedPointer<BaseObject> self = object->getSharedPointerProtected();
     return self && m_Children.contains(self);
