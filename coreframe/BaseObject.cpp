@@ -17,6 +17,47 @@ QString const kX = QStringLiteral("_x");
 QString const kY = QStringLiteral("_y");
 QString const kLocked = QStringLiteral("_locked");
 
+int hexValue(QChar c)
+{
+    ushort const u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// True when the text surely reads as another uuid than `uuid`, or as none:
+// it breaks the form {8-4-4-4-12} (braces optional) or one of its digits
+// differs. False means that it matches digit for digit, and only the full
+// reading can tell.
+bool differsFromUuid(QString const& text, QUuid const& uuid)
+{
+    uchar const bytes[16] = {uchar(uuid.data1 >> 24), uchar(uuid.data1 >> 16), uchar(uuid.data1 >> 8),
+                             uchar(uuid.data1),       uchar(uuid.data2 >> 8),  uchar(uuid.data2),
+                             uchar(uuid.data3 >> 8),  uchar(uuid.data3),       uuid.data4[0],
+                             uuid.data4[1],           uuid.data4[2],           uuid.data4[3],
+                             uuid.data4[4],           uuid.data4[5],           uuid.data4[6],
+                             uuid.data4[7]};
+    QChar const* c = text.constData();
+    QChar const* const end = c + text.size();
+    if (c < end && *c == QLatin1Char('{'))
+        ++c;
+    int byte = 0;
+    for (int group : {4, 2, 2, 2, 6}) {
+        if (byte > 0 && (c == end || *c++ != QLatin1Char('-')))
+            return true;
+        for (int i = 0; i < group; ++i, ++byte) {
+            if (end - c < 2 || hexValue(c[0]) != bytes[byte] >> 4 || hexValue(c[1]) != (bytes[byte] & 0xF))
+                return true;
+            c += 2;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool BaseObject::sameValue(QVariant const& typed, QVariant const& other)
@@ -39,8 +80,14 @@ bool BaseObject::sameValue(QVariant const& typed, QVariant const& other)
             qlonglong const value = text.toLongLong(&ok);
             return ok && int(value) == *static_cast<int const*>(typed.constData());
         }
-        case QMetaType::QUuid:
-            return QUuid(text) == *static_cast<QUuid const*>(typed.constData());
+        case QMetaType::QUuid: {
+            // Reading a uuid is slow; against a uuid that is not null, text
+            // that differs in a digit or is no uuid at all is unequal anyway.
+            QUuid const& uuid = *static_cast<QUuid const*>(typed.constData());
+            if (!uuid.isNull() && differsFromUuid(text, uuid))
+                return false;
+            return QUuid(text) == uuid;
+        }
         default:
             break;
         }

@@ -72,7 +72,11 @@ TEST_F(BaseObjectTest, TextOverATypedValueChangesItExactlyWhenQVariantSaysSo)
                             "2147483648", "4294967301", "-2147483649", "99999999999999999999", "1.0", "-0",
                             "{7979bae2-f11f-407b-9d21-e70db9539c78}", "7979bae2-f11f-407b-9d21-e70db9539c78",
                             "{7979BAE2-F11F-407B-9D21-E70DB9539C78}", "{00000000-0000-0000-0000-000000000000}",
-                            "{7979bae2-f11f-407b-9d21-e70db9539c7}", "{7979bae2f11f407b9d21e70db9539c78}"};
+                            "{7979bae2-f11f-407b-9d21-e70db9539c7}", "{7979bae2f11f407b9d21e70db9539c78}",
+                            "{7979bae2-f11f-407b-9d21-e70db9539c79}", "{7979bae2-f11f-407b-9d21-e70db9539c78",
+                            "7979bae2-f11f-407b-9d21-e70db9539c78}", "{7979bae2-f11f-407b-9d21-e70db9539c78}x",
+                            QString::fromUtf8("{7979bae2-f11f-407b-9d21-e70db9539c7\u00e9}"), "{g979bae2-f11f-407b-9d21-e70db9539c78}",
+                            "{7979bae2 f11f-407b-9d21-e70db9539c78}"};
     QUuid const uuid("{7979bae2-f11f-407b-9d21-e70db9539c78}");
     struct Case
     {
