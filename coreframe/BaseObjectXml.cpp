@@ -205,17 +205,17 @@ void BaseObject::internalise(XmlElement& element)
 
     // `_super` is markup: the catalogue already made the object from it.
     for (int i = 0; i < element.attributeCount(); ++i) {
-        XmlElement::Attribute const& attribute = element.attributeAt(i);
-        MetaProperty const* const property = declared(attribute.name);
-        if (attribute.name == kSuper || (property && property->internal))
+        QString const& name = element.attributeName(i);
+        MetaProperty const* const property = declared(name);
+        if (name == kSuper || (property && property->internal))
             continue;
         if (cachedType() != meta.data()) {
             // The catalogue changed while reading: look the default up anew.
-            setProperty(attribute.name, attribute.value);
+            setProperty(name, element.attributeValue(i));
             continue;
         }
         QVariant const fallback = property ? defaultOf(*property) : QVariant();
-        writeProperty(attribute.name, attribute.value, &fallback);
+        writeProperty(name, element.attributeValue(i), &fallback);
     }
 
     XmlElement const* const properties = element.firstChildElement(kProperties);

@@ -54,6 +54,7 @@ void XmlDocument::clear()
     m_Nodes = Pool<XmlElement>();
     m_Attributes = Pool<XmlElement::Attribute>();
     m_Names.clear();
+    m_NameStore.clear();
 }
 
 XmlElement* XmlDocument::newNode()
@@ -61,7 +62,7 @@ XmlElement* XmlDocument::newNode()
     return m_Nodes.take(1);
 }
 
-XmlElement* XmlDocument::newElement(QString const& name, int line, int column)
+XmlElement* XmlDocument::newElement(QString const* name, int line, int column)
 {
     XmlElement* element = newNode();
     element->m_Name = name;
@@ -95,16 +96,24 @@ void XmlDocument::append(XmlElement* parent, XmlElement* node)
     parent->m_LastChild = node;
 }
 
-QString const& XmlDocument::intern(QChar const* data, int size)
+QString const* XmlDocument::intern(QChar const* data, int size)
 {
     std::u16string_view const key(reinterpret_cast<char16_t const*>(data), static_cast<size_t>(size));
     auto found = m_Names.find(key);
     if (found != m_Names.end())
         return found->second;
-    QString const name(data, size);
+    return keep(QString(data, size));
+}
+
+QString const* XmlDocument::keep(QString const& name)
+{
+    m_NameStore.push_back(name);
+    QString const* stored = &m_NameStore.back();
     // The key points into the stored string, which is never changed.
-    std::u16string_view const stored(reinterpret_cast<char16_t const*>(name.constData()), static_cast<size_t>(size));
-    return m_Names.emplace(stored, name).first->second;
+    m_Names.emplace(std::u16string_view(reinterpret_cast<char16_t const*>(stored->constData()),
+                                        static_cast<size_t>(stored->size())),
+                    stored);
+    return stored;
 }
 
 bool XmlDocument::setContent(QByteArray const& data, QString* errorMessage, int* errorLine, int* errorColumn)
@@ -229,13 +238,15 @@ void XmlDocument::setContent(QDomDocument const& document)
         XmlElement* made = nullptr;
         if (source.isElement()) {
             QDomElement const element = source.toElement();
-            made = newElement(element.tagName(), element.lineNumber(), element.columnNumber());
+            QString const tagName = element.tagName();
+            made = newElement(intern(tagName.constData(), tagName.size()), element.lineNumber(), element.columnNumber());
             QDomNamedNodeMap const attributes = element.attributes();
             made->m_AttributeCount = attributes.count();
             made->m_Attributes = newAttributes(attributes.count());
             for (int i = 0; i < attributes.count(); ++i) {
                 QDomAttr const attribute = attributes.item(i).toAttr();
-                made->m_Attributes[i].name = attribute.name();
+                QString const attributeName = attribute.name();
+                made->m_Attributes[i].name = intern(attributeName.constData(), attributeName.size());
                 made->m_Attributes[i].value = attribute.value();
             }
             append(parent, made);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <string_view>
@@ -54,14 +55,15 @@ private:
 
     // Building blocks for the readers.
     XmlElement* newNode();
-    XmlElement* newElement(QString const& name, int line, int column);
+    XmlElement* newElement(QString const* name, int line, int column);
     // Adds text to an element's own text.
     void appendText(XmlElement* element, QString const& text);
     XmlElement::Attribute* newAttributes(int count);
     // Appends to `parent`, or makes the node the root when parent is null.
     void append(XmlElement* parent, XmlElement* node);
-    // One shared string per distinct name.
-    QString const& intern(QChar const* data, int size);
+    // One string per distinct name, kept as long as the document.
+    QString const* intern(QChar const* data, int size);
+    QString const* keep(QString const& name);
 
     template <class T>
     struct Pool
@@ -75,6 +77,7 @@ private:
 
     Pool<XmlElement> m_Nodes;
     Pool<XmlElement::Attribute> m_Attributes;
-    std::unordered_map<std::u16string_view, QString> m_Names;
+    std::deque<QString> m_NameStore;
+    std::unordered_map<std::u16string_view, QString const*> m_Names;
     XmlElement* m_Root = nullptr;
 };

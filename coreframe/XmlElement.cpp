@@ -3,7 +3,7 @@
 bool XmlElement::hasAttribute(QString const& name) const
 {
     for (int i = 0; i < m_AttributeCount; ++i) {
-        if (m_Attributes[i].name == name)
+        if (*m_Attributes[i].name == name)
             return true;
     }
     return false;
@@ -12,7 +12,7 @@ bool XmlElement::hasAttribute(QString const& name) const
 QString XmlElement::attribute(QString const& name, QString const& defaultValue) const
 {
     for (int i = 0; i < m_AttributeCount; ++i) {
-        if (m_Attributes[i].name == name)
+        if (*m_Attributes[i].name == name)
             return m_Attributes[i].value;
     }
     return defaultValue;
@@ -21,7 +21,7 @@ QString XmlElement::attribute(QString const& name, QString const& defaultValue) 
 XmlElement* XmlElement::firstChildElement(QString const& name) const
 {
     XmlElement* child = m_FirstChild;
-    while (child && child->m_Name != name)
+    while (child && *child->m_Name != name)
         child = child->m_Next;
     return child;
 }
@@ -29,7 +29,7 @@ XmlElement* XmlElement::firstChildElement(QString const& name) const
 XmlElement* XmlElement::nextSiblingElement(QString const& name) const
 {
     XmlElement* sibling = m_Next;
-    while (sibling && sibling->m_Name != name)
+    while (sibling && *sibling->m_Name != name)
         sibling = sibling->m_Next;
     return sibling;
 }

@@ -19,24 +19,19 @@ class XmlDocument;
 class COREFRAME_EXPORT XmlElement
 {
 public:
-    struct Attribute
-    {
-        QString name;
-        QString value;
-    };
-
     XmlElement() = default;
     XmlElement(XmlElement const&) = delete;
     XmlElement& operator=(XmlElement const&) = delete;
 
-    QString const& tagName() const { return m_Name; }
+    QString const& tagName() const { return *m_Name; }
     // Where the start tag ends: line from 1, column from 0, as the stream
     // reader counts them.
     int lineNumber() const { return m_Line; }
     int columnNumber() const { return m_Column; }
 
     int attributeCount() const { return m_AttributeCount; }
-    Attribute const& attributeAt(int index) const { return m_Attributes[index]; }
+    QString const& attributeName(int index) const { return *m_Attributes[index].name; }
+    QString const& attributeValue(int index) const { return m_Attributes[index].value; }
     bool hasAttribute(QString const& name) const;
     QString attribute(QString const& name, QString const& defaultValue = QString()) const;
 
@@ -57,9 +52,16 @@ private:
     friend class XmlDocument;
     friend class XmlQuickReader;
 
+    struct Attribute
+    {
+        // Names are kept once per document (XmlDocument::intern).
+        QString const* name = nullptr;
+        QString value;
+    };
+
     void appendText(QString& result) const;
 
-    QString m_Name;
+    QString const* m_Name = nullptr;
     // The element's own text, without that of its children.
     QString m_Text;
     XmlElement* m_Parent = nullptr;

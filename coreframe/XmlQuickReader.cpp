@@ -255,15 +255,24 @@ bool XmlQuickReader::readName(std::string_view& name)
     return true;
 }
 
-QString const& XmlQuickReader::intern(std::string_view text)
+QString const* XmlQuickReader::intern(std::string_view text)
 {
+    uint32_t hash = 2166136261u;
+    for (char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    Slot& slot = m_Recent[hash % (sizeof(m_Recent) / sizeof(m_Recent[0]))];
+    if (slot.value && slot.key == text)
+        return slot.value;
     auto found = m_Strings.find(text);
-    if (found != m_Strings.end())
-        return found->second;
-    // The key is kept apart: the buffer it was read from is reused.
-    m_Keys.emplace_back(text);
-    return m_Strings.emplace(m_Keys.back(), QString::fromLatin1(text.data(), static_cast<int>(text.size())))
-        .first->second;
+    if (found == m_Strings.end()) {
+        // The key is kept apart: the buffer it was read from is reused.
+        m_Keys.emplace_back(text);
+        QString const* stored = m_Document.keep(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+        found = m_Strings.emplace(m_Keys.back(), stored).first;
+    }
+    slot.key = found->first;
+    slot.value = found->second;
+    return slot.value;
 }
 
 bool XmlQuickReader::readElement()
@@ -340,7 +349,7 @@ bool XmlQuickReader::readEndTag()
     std::string_view name;
     if (!readName(name) || !m_Current)
         return false;
-    QString const& open = m_Current->m_Name;
+    QString const& open = *m_Current->m_Name;
     if (open.size() != static_cast<int>(name.size()))
         return false;
     for (int i = 0; i < open.size(); ++i) {
@@ -564,7 +573,7 @@ QString XmlQuickReader::makeString(char const* begin, char const* end, bool asci
     // Short texts repeat all through a document (false, int, String, small
     // numbers): they share one string each instead of one allocation each.
     if (size <= kShortText)
-        return intern(std::string_view(begin, static_cast<size_t>(size)));
+        return *intern(std::string_view(begin, static_cast<size_t>(size)));
     return QString::fromLatin1(begin, size);
 }
 
@@ -638,8 +647,17 @@ void XmlQuickReader::advancePosition(char const* to)
         m_Column = 0;
     }
     // Columns count UTF-16 units: every byte that starts a character, and
-    // one more for characters beyond the basic plane.
-    for (char const* p = m_ColumnFrom; p < to; ++p) {
+    // one more for characters beyond the basic plane. Runs of ASCII count
+    // eight bytes at a time.
+    char const* p = m_ColumnFrom;
+    for (; to - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof(word));
+        if (word & 0x8080808080808080ull)
+            break;
+        m_Column += 8;
+    }
+    for (; p < to; ++p) {
         unsigned char const c = static_cast<unsigned char>(*p);
         if ((c & 0xC0) != 0x80)
             ++m_Column;

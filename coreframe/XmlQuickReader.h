@@ -59,8 +59,8 @@ private:
     // that XML allows.
     static bool validText(char const* begin, char const* end);
     QString makeString(char const* begin, char const* end, bool ascii);
-    // One shared string per distinct name or short text.
-    QString const& intern(std::string_view text);
+    // One string per distinct name or short text, kept by the document.
+    QString const* intern(std::string_view text);
     // Line (from 1) and column (from 0, in UTF-16 units) at m_Pos.
     void position(int& line, int& column);
     void advancePosition(char const* to);
@@ -81,5 +81,13 @@ private:
     char const* m_ColumnFrom = nullptr;
     int m_Column = 0;
     std::deque<std::string> m_Keys;
-    std::unordered_map<std::string_view, QString> m_Strings;
+    std::unordered_map<std::string_view, QString const*> m_Strings;
+    // In front of m_Strings: most names and short texts are found here by a
+    // cheap hash and one comparison.
+    struct Slot
+    {
+        std::string_view key;
+        QString const* value = nullptr;
+    };
+    Slot m_Recent[1024];
 };

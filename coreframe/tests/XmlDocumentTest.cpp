@@ -33,7 +33,7 @@ QStringList describe(XmlElement const* element, int depth = 0)
         return {};
     QString line = QStringLiteral("%1 %2 @%3:%4").arg(depth).arg(element->tagName()).arg(element->lineNumber()).arg(element->columnNumber());
     for (int i = 0; i < element->attributeCount(); ++i)
-        line += QStringLiteral(" [%1=%2]").arg(element->attributeAt(i).name, element->attributeAt(i).value);
+        line += QStringLiteral(" [%1=%2]").arg(element->attributeName(i), element->attributeValue(i));
     line += QStringLiteral(" text=[%1]").arg(element->text());
     QStringList lines{line};
     for (XmlElement const* child = element->firstChildElement(); child; child = child->nextSiblingElement())
