@@ -86,7 +86,8 @@ TEST_F(BaseObjectTest, TextOverATypedValueChangesItExactlyWhenQVariantSaysSo)
     QList<Case> const cases{{"_locked", QVariant()},       {"_locked", true},  {"_x", QVariant()},
                             {"_x", 10},                    {"_x", -2147483647 - 1}, {"count", QVariant()},
                             {"count", 5},                  {"_uuid", QVariant::fromValue(uuid)},
-                            {"_uuid", QVariant::fromValue(QUuid())}, {"ratio", 0.5}};
+                            {"_uuid", QVariant::fromValue(QUuid())}, {"ratio", 0.5},
+                            {"count", QVariant(QVariant::Int)}, {"_locked", QVariant(QVariant::Bool)}};
     for (Case const& c : cases) {
         for (QString const& text : texts) {
             auto object = catalogue.node();
