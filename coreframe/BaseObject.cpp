@@ -160,6 +160,11 @@ QSharedPointer<BaseObject> BaseObject::getSharedPointer()
     return self;
 }
 
+QWeakPointer<BaseObject> BaseObject::weakSelf() const
+{
+    return m_Self.isNull() ? getSharedPointerProtected().toWeakRef() : m_Self;
+}
+
 QSharedPointer<BaseObject> BaseObject::getSharedPointerProtected() const
 {
     // Answers null for an object that no shared pointer owns yet; it never

@@ -211,6 +211,9 @@ private:
     // QVariant equality, quicker for text against the types of the built-in
     // attributes.
     static bool sameValue(QVariant const& typed, QVariant const& other);
+    // What getSharedPointerProtected gives, as a weak reference made without
+    // taking a strong one first (a child's parent pointer).
+    QWeakPointer<BaseObject> weakSelf() const;
     // The meta object of m_TypeName, looked up again only when the catalogue
     // changed since the last lookup.
     MetaObject const* cachedType() const;

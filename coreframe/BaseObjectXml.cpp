@@ -270,7 +270,7 @@ QSharedPointer<BaseObject> BaseObject::internaliseChild(XmlElement& element, QSt
         child = MetaObject::defaultFactory(nullptr, type, superType);
         child->disconnectSignals();
     }
-    child->m_Parent = getSharedPointerProtected();
+    child->m_Parent = weakSelf();
     child->m_Target = target;
     child->internalise(element);
     child->m_Parent.clear();

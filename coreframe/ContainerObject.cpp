@@ -72,7 +72,7 @@ void ContainerObject::add(QSharedPointer<BaseObject> child)
         return;
     if (previous)
         previous->remove(child);
-    child->m_Parent = getSharedPointerProtected();
+    child->m_Parent = weakSelf();
     targetChangedStatic(child.data(), m_Target);
     child->updateLockedRecursive();
     m_Children.insert(child);

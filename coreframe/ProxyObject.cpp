@@ -72,7 +72,7 @@ void ProxyObject::setObject(QSharedPointer<BaseObject> object)
         // not asked: its object is replaced only through its own setObject).
         if (auto previous = object->getParent().dynamicCast<ContainerObject>())
             previous->remove(object);
-        object->m_Parent = getSharedPointerProtected();
+        object->m_Parent = weakSelf();
         object->disconnectSignals();
         targetChangedStatic(object.data(), m_SubTarget);
         object->updateLockedRecursive();
