@@ -314,6 +314,15 @@ QString BaseObject::getName() const
     return getProperty(kName).toString();
 }
 
+QString const* BaseObject::storedName() const
+{
+    auto it = m_Properties.constFind(kName);
+    if (it == m_Properties.constEnd())
+        return nullptr;
+    QVariant const& stored = it->storedFor(m_Target);
+    return stored.userType() == QMetaType::QString ? static_cast<QString const*>(stored.constData()) : nullptr;
+}
+
 void BaseObject::setName(QString const& name)
 {
     setProperty(kName, name);

@@ -211,6 +211,9 @@ private:
     // QVariant equality, quicker for text against the types of the built-in
     // attributes.
     static bool sameValue(QVariant const& typed, QVariant const& other);
+    // The stored text of `_name` for the current target, without a copy;
+    // null when getName has to work it out (default, or not text).
+    QString const* storedName() const;
     // What getSharedPointerProtected gives, as a weak reference made without
     // taking a strong one first (a child's parent pointer).
     QWeakPointer<BaseObject> weakSelf() const;

@@ -50,8 +50,18 @@ void ContainerObject::lockChanged()
 
 bool ContainerObject::less(QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b) const
 {
-    QString const nameA = a->getName();
-    QString const nameB = b->getName();
+    // Sorting asks for names many times over: read them in place when they
+    // are stored as text.
+    QString heldA;
+    QString heldB;
+    QString const* storedA = a->storedName();
+    QString const* storedB = b->storedName();
+    if (!storedA)
+        heldA = a->getName();
+    if (!storedB)
+        heldB = b->getName();
+    QString const& nameA = storedA ? *storedA : heldA;
+    QString const& nameB = storedB ? *storedB : heldB;
     int order = nameA.compare(nameB, Qt::CaseInsensitive);
     if (order != 0)
         return order < 0;
