@@ -162,8 +162,18 @@ QVariant VariantXml::readValue(XmlElement const& element)
 {
     QVariant::Type const type = typeFromName(element.attribute(kType));
     switch (static_cast<int>(type)) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
+    // The two commonest types are converted directly, by QVariant's rules:
+    // a whole number cut to int, else a null int; any text but empty, "0"
+    // and "false" (in any case) is true.
+    case QMetaType::Int: {
+        bool ok = false;
+        qlonglong const number = element.text().toLongLong(&ok);
+        return ok ? QVariant(int(number)) : QVariant(QVariant::Int);
+    }
+    case QMetaType::Bool: {
+        QString const lower = element.text().toLower();
+        return QVariant(!(lower.isEmpty() || lower == QLatin1String("0") || lower == QLatin1String("false")));
+    }
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
