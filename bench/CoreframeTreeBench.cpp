@@ -5,6 +5,7 @@
 #include "ContainerObject.h"
 #include "MetaLibrary.h"
 #include "MetaObject.h"
+#include "XmlDocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -140,9 +141,35 @@ void BM_LoadTreeFromDom(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * objects);
 }
 
+// The same from the element tree the file loader reads, parsed beforehand.
+void BM_LoadTreeFromXml(benchmark::State& state)
+{
+    auto library = makeCatalogue();
+    int objects = 0;
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("tree.xml"));
+    buildTree(library.get(), objects)->externaliseFile(path);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QByteArray const text = file.readAll();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<XmlDocument>();
+        document->setContent(text);
+        state.ResumeTiming();
+        QSharedPointer<BaseObject> tree = BaseObject::internaliseXml(library.get(), *document, {});
+        state.PauseTiming();
+        tree.reset();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * objects);
+}
+
 } // namespace
 
 BENCHMARK(BM_BuildTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTreeFromDom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTreeFromXml)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "MetaLibrary.h"
 #include "MetaObject.h"
 #include "MetaType.h"
+#include "RandomUuid.h"
 #include "VariantXml.h"
 
 int BaseObject::m_ObjectCount = 0;
@@ -16,19 +17,96 @@ QString const kX = QStringLiteral("_x");
 QString const kY = QStringLiteral("_y");
 QString const kLocked = QStringLiteral("_locked");
 
+int hexValue(QChar c)
+{
+    ushort const u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// True when the text surely reads as another uuid than `uuid`, or as none:
+// it breaks the form {8-4-4-4-12} (braces optional) or one of its digits
+// differs. False means that it matches digit for digit, and only the full
+// reading can tell.
+bool differsFromUuid(QString const& text, QUuid const& uuid)
+{
+    uchar const bytes[16] = {uchar(uuid.data1 >> 24), uchar(uuid.data1 >> 16), uchar(uuid.data1 >> 8),
+                             uchar(uuid.data1),       uchar(uuid.data2 >> 8),  uchar(uuid.data2),
+                             uchar(uuid.data3 >> 8),  uchar(uuid.data3),       uuid.data4[0],
+                             uuid.data4[1],           uuid.data4[2],           uuid.data4[3],
+                             uuid.data4[4],           uuid.data4[5],           uuid.data4[6],
+                             uuid.data4[7]};
+    QChar const* c = text.constData();
+    QChar const* const end = c + text.size();
+    if (c < end && *c == QLatin1Char('{'))
+        ++c;
+    int byte = 0;
+    for (int group : {4, 2, 2, 2, 6}) {
+        if (byte > 0 && (c == end || *c++ != QLatin1Char('-')))
+            return true;
+        for (int i = 0; i < group; ++i, ++byte) {
+            if (end - c < 2 || hexValue(c[0]) != bytes[byte] >> 4 || hexValue(c[1]) != (bytes[byte] & 0xF))
+                return true;
+            c += 2;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+bool BaseObject::sameValue(QVariant const& typed, QVariant const& other)
+{
+    // Documents give every attribute as text, and QVariant compares text with
+    // a typed value by converting a copy through its general machinery. The
+    // types of the built-in attributes are converted here directly, by the
+    // same rules: text is a bool unless empty, "0" or "false" in any case; an
+    // int when it reads as a whole number, cut to int; a uuid as QUuid reads it.
+    if (other.userType() == QMetaType::QString) {
+        QString const& text = *static_cast<QString const*>(other.constData());
+        switch (typed.userType()) {
+        case QMetaType::Bool: {
+            QString const lower = text.toLower();
+            bool const value = !(lower.isEmpty() || lower == QLatin1String("0") || lower == QLatin1String("false"));
+            return value == *static_cast<bool const*>(typed.constData());
+        }
+        case QMetaType::Int: {
+            bool ok = false;
+            qlonglong const value = text.toLongLong(&ok);
+            return ok && int(value) == *static_cast<int const*>(typed.constData());
+        }
+        case QMetaType::QUuid: {
+            // Reading a uuid is slow; against a uuid that is not null, text
+            // that differs in a digit or is no uuid at all is unequal anyway.
+            QUuid const& uuid = *static_cast<QUuid const*>(typed.constData());
+            if (!uuid.isNull() && differsFromUuid(text, uuid))
+                return false;
+            return QUuid(text) == uuid;
+        }
+        default:
+            break;
+        }
+    }
+    return typed == other;
+}
 
 BaseObject::BaseObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName)
     : m_MetaLibrary(library)
     , m_TypeName(typeName)
     , m_SuperTypeName(superTypeName)
-    , m_Signals(new BaseObjectSignals())
+    , m_Signals(nullptr)
 {
     ++m_ObjectCount;
-    bool const wasBlocked = m_Signals->blockSignals(true);
-    setProperty(kUuid, QVariant::fromValue(QUuid::createUuid()));
-    setProperty(kName, getSafeType()->displayName);
-    m_Signals->blockSignals(wasBlocked);
+    // Set silently: no carrier exists yet, so nothing is announced and no
+    // listener can be reached.
+    setProperty(kUuid, QVariant::fromValue(RandomUuid::create()));
+    MetaObject const* meta = cachedType();
+    setProperty(kName, meta ? meta->displayName : getSafeType()->displayName);
 }
 
 BaseObject::BaseObject(BaseObject const& other)
@@ -38,7 +116,7 @@ BaseObject::BaseObject(BaseObject const& other)
     , m_SuperTypeName(other.m_SuperTypeName)
     , m_Target(other.m_Target)
     , m_Properties(other.m_Properties)
-    , m_Signals(new BaseObjectSignals())
+    , m_Signals(nullptr)
 {
     ++m_ObjectCount;
 }
@@ -51,6 +129,8 @@ BaseObject& BaseObject::operator=(BaseObject const& other)
         m_SuperTypeName = other.m_SuperTypeName;
         m_Target = other.m_Target;
         m_Properties = other.m_Properties;
+        m_CachedType.reset();
+        m_CachedTypeStamp = 0;
     }
     return *this;
 }
@@ -78,6 +158,11 @@ QSharedPointer<BaseObject> BaseObject::getSharedPointer()
         self = QSharedPointer<BaseObject>(this);
     m_Self = self;
     return self;
+}
+
+QWeakPointer<BaseObject> BaseObject::weakSelf() const
+{
+    return m_Self.isNull() ? getSharedPointerProtected().toWeakRef() : m_Self;
 }
 
 QSharedPointer<BaseObject> BaseObject::getSharedPointerProtected() const
@@ -108,12 +193,12 @@ QVariant BaseObject::getPropertyTarget(QString const& name, QString const& targe
 
 QVariant BaseObject::getPropertyDefault(QString const& name) const
 {
-    if (!m_MetaLibrary)
-        return QVariant();
-    QSharedPointer<MetaObject const> meta = m_MetaLibrary->get(m_TypeName);
-    if (!meta)
-        return QVariant();
-    MetaProperty const& property = meta->properties.value(name);
+    MetaObject const* meta = cachedType();
+    return meta ? defaultOf(meta->properties.value(name)) : QVariant();
+}
+
+QVariant BaseObject::defaultOf(MetaProperty const& property)
+{
     if (property.array) {
         // A non-empty declared list default is honoured, so that a value equal
         // to it survives a save and load; otherwise an array reads as empty.
@@ -128,15 +213,37 @@ QVariant BaseObject::getPropertyDefault(QString const& name) const
 
 void BaseObject::setProperty(QString const& name, QVariant const& value)
 {
-    QVariant const requested = value.isValid() ? value : getPropertyDefault(name);
-    if (getProperty(name) == requested)
-        return;
-    PropertyValue& entry = m_Properties[name];
-    auto target = entry.targets.find(m_Target);
-    if (target != entry.targets.end())
-        target.value() = value;
+    writeProperty(name, value, nullptr);
+}
+
+void BaseObject::writeProperty(QString const& name, QVariant const& value, QVariant const* knownDefault)
+{
+    // The same rule as comparing getProperty(name) with the requested value
+    // (value, or the default when value is invalid), with one lookup of the
+    // entry and the default looked up only when one side needs it.
+    auto entry = m_Properties.find(name);
+    QVariant const* stored = nullptr;
+    if (entry != m_Properties.end()) {
+        stored = &entry->storedFor(m_Target);
+        if (!stored->isValid())
+            stored = nullptr;
+    }
+    if (stored && value.isValid()) {
+        if (sameValue(*stored, value))
+            return;
+    } else {
+        QVariant const fallback = knownDefault ? *knownDefault : getPropertyDefault(name);
+        if (sameValue(stored ? *stored : fallback, value.isValid() ? value : fallback))
+            return;
+    }
+    if (entry == m_Properties.end())
+        entry = m_Properties.insert(name, PropertyValue());
+    // constFind: find() would give an empty target map storage of its own.
+    auto target = entry->targets.constFind(m_Target);
+    if (target != entry->targets.constEnd())
+        entry->targets[m_Target] = value;
     else
-        entry.value = value;
+        entry->value = value;
     announcePropertyChanged(name, value);
 }
 
@@ -205,6 +312,15 @@ bool BaseObject::isPropertyDefault(QString const& name) const
 QString BaseObject::getName() const
 {
     return getProperty(kName).toString();
+}
+
+QString const* BaseObject::storedName() const
+{
+    auto it = m_Properties.constFind(kName);
+    if (it == m_Properties.constEnd())
+        return nullptr;
+    QVariant const& stored = it->storedFor(m_Target);
+    return stored.userType() == QMetaType::QString ? static_cast<QString const*>(stored.constData()) : nullptr;
 }
 
 void BaseObject::setName(QString const& name)
@@ -302,13 +418,27 @@ MetaLibrary const* BaseObject::getMetaLibrary() const
 
 QSharedPointer<MetaObject const> BaseObject::getType() const
 {
-    return m_MetaLibrary ? m_MetaLibrary->get(m_TypeName) : QSharedPointer<MetaObject const>();
+    cachedType();
+    return m_CachedType;
+}
+
+MetaObject const* BaseObject::cachedType() const
+{
+    if (!m_MetaLibrary) {
+        m_CachedType.reset();
+        return nullptr;
+    }
+    if (m_CachedTypeStamp != m_MetaLibrary->m_Stamp) {
+        m_CachedType = m_MetaLibrary->get(m_TypeName);
+        m_CachedTypeStamp = m_MetaLibrary->m_Stamp;
+    }
+    return m_CachedType.data();
 }
 
 QSharedPointer<MetaObject const> BaseObject::getSafeType() const
 {
     if (m_MetaLibrary) {
-        if (auto meta = m_MetaLibrary->get(m_TypeName))
+        if (auto meta = getType())
             return meta;
         if (auto meta = m_MetaLibrary->get(m_SuperTypeName))
             return meta;
@@ -320,7 +450,17 @@ QSharedPointer<MetaObject const> BaseObject::getSafeType() const
 
 BaseObjectSignals* BaseObject::getSignals() const
 {
+    if (!m_Signals)
+        const_cast<BaseObject*>(this)->makeCarrier();
     return m_Signals;
+}
+
+void BaseObject::makeCarrier()
+{
+    if (m_CarrierFromCreateQObject)
+        createQObject();
+    if (!m_Signals)
+        m_Signals = new BaseObjectSignals();
 }
 
 void BaseObject::log(ErrorType type, QString const& message)
@@ -343,9 +483,9 @@ void BaseObject::disconnectSignals()
     BaseObjectSignals* old = m_Signals;
     m_Signals = nullptr;
     delete old;
-    createQObject();
-    if (!m_Signals)
-        m_Signals = new BaseObjectSignals();
+    // The new carrier is made when it is first needed; a connectSignals that
+    // connects to it makes it at once through getSignals.
+    m_CarrierFromCreateQObject = true;
     connectSignals();
 }
 
@@ -362,47 +502,53 @@ void BaseObject::lockChanged()
 
 void BaseObject::announcePropertyChanged(QString const& name, QVariant const& value)
 {
-    if (m_Signals->signalsBlocked())
+    if (m_Signals && m_Signals->signalsBlocked())
         return;
     if (name == QLatin1String("_locked") || name == QLatin1String("_lockedRecursive"))
         lockChanged();
-    emit m_Signals->propertyChanged(this, name, value);
+    // Without a carrier nobody listens.
+    if (m_Signals)
+        emit m_Signals->propertyChanged(this, name, value);
 }
 
 void BaseObject::announceChildAdded(BaseObject* parent, QSharedPointer<BaseObject> const& child)
 {
-    if (m_Signals->signalsBlocked())
+    if (m_Signals && m_Signals->signalsBlocked())
         return;
     if (QSharedPointer<BaseObject> up = getRealParent())
         up->announceChildAdded(parent, child);
-    emit m_Signals->childAdded(parent, child);
+    if (m_Signals)
+        emit m_Signals->childAdded(parent, child);
 }
 
 void BaseObject::announceChildRemoved(BaseObject* parent, QSharedPointer<BaseObject> const& child)
 {
-    if (m_Signals->signalsBlocked())
+    if (m_Signals && m_Signals->signalsBlocked())
         return;
     if (QSharedPointer<BaseObject> up = getRealParent())
         up->announceChildRemoved(parent, child);
-    emit m_Signals->childRemoved(parent, child);
+    if (m_Signals)
+        emit m_Signals->childRemoved(parent, child);
 }
 
 void BaseObject::announceLog(QWeakPointer<BaseObject> const& sender, ErrorType type, QString const& message)
 {
-    if (m_Signals->signalsBlocked())
+    if (m_Signals && m_Signals->signalsBlocked())
         return;
     if (QSharedPointer<BaseObject> up = getParent())
         up->announceLog(sender, type, message);
-    emit m_Signals->log(sender, type, message);
+    if (m_Signals)
+        emit m_Signals->log(sender, type, message);
 }
 
 void BaseObject::announceClearLog(QWeakPointer<BaseObject> const& sender)
 {
-    if (m_Signals->signalsBlocked())
+    if (m_Signals && m_Signals->signalsBlocked())
         return;
     if (QSharedPointer<BaseObject> up = getParent())
         up->announceClearLog(sender);
-    emit m_Signals->clearLog(sender);
+    if (m_Signals)
+        emit m_Signals->clearLog(sender);
 }
 
 void BaseObject::watchProperty(QString name, QObject* context,
@@ -411,7 +557,8 @@ void BaseObject::watchProperty(QString name, QObject* context,
     if (!fn)
         return;
     fn(this, name, getProperty(name));
-    QObject::connect(m_Signals, &BaseObjectSignals::propertyChanged, context ? context : m_Signals,
+    BaseObjectSignals* carrier = getSignals();
+    QObject::connect(carrier, &BaseObjectSignals::propertyChanged, context ? context : carrier,
                      [name, fn](BaseObject* sender, QString const& changed, QVariant const& value) {
                          if (changed == name)
                              fn(sender, name, value);

@@ -3,6 +3,7 @@
 #include "BaseObjectRecursive.h"
 #include "BaseObjectSignals.h"
 #include "ErrorType.h"
+#include "PropertyMap.h"
 #include "PropertyValue.h"
 #include "coreframe_export.h"
 
@@ -22,10 +23,11 @@ struct MetaObject;
 struct MetaProperty;
 class ProxyObject;
 class QDomDocument;
-class QDomElement;
 class QUndoStack;
 class QXmlStreamWriter;
 class UuidLookup;
+class XmlDocument;
+class XmlElement;
 
 // The node type of every document: named properties whose values may differ
 // per build target, a place in a tree, a type from the catalogue and a signal
@@ -52,8 +54,8 @@ public:
 
     // Persistence (XML).
     virtual bool externaliseFile(QString const& path);
-    virtual void internalise(QDomElement& element);
-    virtual void internalise(QString const& name, QDomElement& element);
+    virtual void internalise(XmlElement& element);
+    virtual void internalise(QString const& name, XmlElement& element);
     virtual void externalise(QXmlStreamWriter& writer);
     virtual void externalise(QString const& name, QXmlStreamWriter& writer);
     virtual QString externalizeProperty(QString const& name);
@@ -148,6 +150,9 @@ public:
                                                       QSharedPointer<BaseObject> parent);
     static QSharedPointer<BaseObject> internaliseDom(MetaLibrary const* library, QDomDocument& document,
                                                      QSharedPointer<BaseObject> parent);
+    // Builds an object tree from a parsed document; null on failure.
+    static QSharedPointer<BaseObject> internaliseXml(MetaLibrary const* library, XmlDocument& document,
+                                                     QSharedPointer<BaseObject> parent);
 
     static int getObjectCount();
 
@@ -184,18 +189,48 @@ protected:
                                       QVariant const& metaDefault, bool& propertiesOpen);
     // Reads a child element below this object: creates it through the
     // catalogue and reads it with `parent` and `target` in place.
-    QSharedPointer<BaseObject> internaliseChild(QDomElement& element, QString const& target);
+    QSharedPointer<BaseObject> internaliseChild(XmlElement& element, QString const& target);
 
     MetaLibrary const* m_MetaLibrary;
     QString m_TypeName;
     QString m_SuperTypeName;
     QString m_Target;
-    QHash<QString, PropertyValue> m_Properties;
+    PropertyMap m_Properties;
     QWeakPointer<BaseObject> m_Self;
     QWeakPointer<BaseObject> m_Parent;
+    // Made on first use (getSignals or an announcement with listeners to
+    // reach): most objects of a loaded document are never listened to, and a
+    // QObject per object is a large part of what making one costs. Null means
+    // that no carrier exists yet, so nobody can be connected to it.
     BaseObjectSignals* m_Signals;
 
 private:
+    // Makes the carrier that getSignals hands out: a plain one for an object
+    // fresh from its constructor, else through the virtual createQObject.
+    void makeCarrier();
+    // QVariant equality, quicker for text against the types of the built-in
+    // attributes.
+    static bool sameValue(QVariant const& typed, QVariant const& other);
+    // The stored text of `_name` for the current target, without a copy;
+    // null when getName has to work it out (default, or not text).
+    QString const* storedName() const;
+    // What getSharedPointerProtected gives, as a weak reference made without
+    // taking a strong one first (a child's parent pointer).
+    QWeakPointer<BaseObject> weakSelf() const;
+    // The meta object of m_TypeName, looked up again only when the catalogue
+    // changed since the last lookup.
+    MetaObject const* cachedType() const;
+    // The default a property reads as, from its declaration.
+    static QVariant defaultOf(MetaProperty const& property);
+    // setProperty, with the property's default given by a caller that has
+    // looked it up already (null: looked up when needed).
+    void writeProperty(QString const& name, QVariant const& value, QVariant const* knownDefault);
+
+    // The carrier is to be made by createQObject (disconnectSignals ran).
+    bool m_CarrierFromCreateQObject = false;
+    mutable QSharedPointer<MetaObject const> m_CachedType;
+    mutable quint64 m_CachedTypeStamp = 0;
+
     static int m_ObjectCount;
 };
 

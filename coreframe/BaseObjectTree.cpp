@@ -5,6 +5,7 @@
 #include "MetaLibrary.h"
 #include "MetaObject.h"
 #include "ProxyObject.h"
+#include "RandomUuid.h"
 #include "UuidLookup.h"
 
 #include <QMap>
@@ -26,10 +27,11 @@ QSharedPointer<BaseObject> BaseObject::getRealParent() const
     QSharedPointer<BaseObject> parent = getParent();
     if (!parent)
         return {};
-    if (auto container = parent.dynamicCast<ContainerObject>())
+    // Plain casts: `parent` keeps the parent alive meanwhile.
+    if (auto* container = dynamic_cast<ContainerObject*>(parent.data()))
         return container->contains(const_cast<BaseObject*>(this)) ? parent : QSharedPointer<BaseObject>();
-    if (auto proxy = parent.dynamicCast<ProxyObject>())
-        return proxy->getObject().data() == this ? parent : QSharedPointer<BaseObject>();
+    if (auto* proxy = dynamic_cast<ProxyObject*>(parent.data()))
+        return proxy->m_Object.data() == this ? parent : QSharedPointer<BaseObject>();
     return parent;
 }
 
@@ -163,13 +165,14 @@ void BaseObject::watchChildren(QObject* context, std::function<void(QSharedPoint
     if (added) {
         recurse([&](QSharedPointer<BaseObject> object) { added(object); return true; }, includeSelf);
     }
-    QObject* receiver = context ? context : m_Signals;
-    QObject::connect(m_Signals, &BaseObjectSignals::childAdded, receiver,
+    BaseObjectSignals* carrier = getSignals();
+    QObject* receiver = context ? context : carrier;
+    QObject::connect(carrier, &BaseObjectSignals::childAdded, receiver,
                      [added](BaseObject*, QSharedPointer<BaseObject> child) {
                          if (added && child)
                              child->recurse([&](QSharedPointer<BaseObject> object) { added(object); return true; }, true);
                      });
-    QObject::connect(m_Signals, &BaseObjectSignals::childRemoved, receiver,
+    QObject::connect(carrier, &BaseObjectSignals::childRemoved, receiver,
                      [removed](BaseObject*, QSharedPointer<BaseObject> child) {
                          if (removed && child)
                              child->recurse([&](QSharedPointer<BaseObject> object) { removed(object); return true; },
@@ -192,7 +195,7 @@ void BaseObject::regenerateUuids()
     QMap<QUuid, QUuid> renewed;
     recurse(
         [&](QSharedPointer<BaseObject> object) {
-            renewed.insert(object->getUuid(), QUuid::createUuid());
+            renewed.insert(object->getUuid(), RandomUuid::create());
             return true;
         },
         true);

@@ -5,9 +5,10 @@
 #include "MetaObject.h"
 #include "ProxyObject.h"
 #include "VariantXml.h"
+#include "XmlDocument.h"
+#include "XmlElement.h"
 
 #include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
@@ -190,68 +191,77 @@ void BaseObject::internalizeProperty(QString const& name, QString const& text)
 
 // --- Reading ---------------------------------------------------------------
 
-void BaseObject::internalise(QString const& name, QDomElement& element)
+void BaseObject::internalise(QString const& name, XmlElement& element)
 {
     Q_UNUSED(name)
     internalise(element);
 }
 
-void BaseObject::internalise(QDomElement& element)
+void BaseObject::internalise(XmlElement& element)
 {
-    QSharedPointer<MetaObject const> meta = getType();
-    auto isInternal = [&meta](QString const& name) { return meta && meta->properties.value(name).internal; };
+    QSharedPointer<MetaObject const> const meta = getType();
+    // One lookup per name serves both the internal flag and the default.
+    auto declared = [&meta](QString const& name) { return meta ? &meta->properties.value(name) : nullptr; };
 
     // `_super` is markup: the catalogue already made the object from it.
-    QDomNamedNodeMap const attributes = element.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
-        QDomAttr const attribute = attributes.item(i).toAttr();
-        if (attribute.name() != kSuper && !isInternal(attribute.name()))
-            setProperty(attribute.name(), attribute.value());
+    for (int i = 0; i < element.attributeCount(); ++i) {
+        QString const& name = element.attributeName(i);
+        MetaProperty const* const property = declared(name);
+        if (name == kSuper || (property && property->internal))
+            continue;
+        if (cachedType() != meta.data()) {
+            // The catalogue changed while reading: look the default up anew.
+            setProperty(name, element.attributeValue(i));
+            continue;
+        }
+        QVariant const fallback = property ? defaultOf(*property) : QVariant();
+        writeProperty(name, element.attributeValue(i), &fallback);
     }
 
-    QDomElement const properties = element.firstChildElement(kProperties);
-    QDomElement const legacy = element.firstChildElement(kLegacyTarget);
-    QDomElement current = properties.firstChildElement();
-    while (!current.isNull()) {
-        QString const name = current.tagName();
-        QDomElement next = current.nextSiblingElement();
-        if (isInternal(name)) {
+    XmlElement const* const properties = element.firstChildElement(kProperties);
+    XmlElement const* const legacy = element.firstChildElement(kLegacyTarget);
+    XmlElement* current = properties ? properties->firstChildElement() : nullptr;
+    while (current) {
+        QString const name = current->tagName();
+        XmlElement* next = current->nextSiblingElement();
+        MetaProperty const* const property = declared(name);
+        if (property && property->internal) {
             current = next;
             continue;
         }
-        QVariant const metaDefault = meta ? meta->properties.value(name).defaultValue : QVariant();
+        QVariant const metaDefault = property ? property->defaultValue : QVariant();
         PropertyValue stored;
         for (;;) {
-            QVariant const value = VariantXml::readValue(current);
-            if (current.hasAttribute(kTarget))
-                stored.targets.insert(current.attribute(kTarget), value);
+            QVariant const value = VariantXml::readValue(*current);
+            if (current->hasAttribute(kTarget))
+                stored.targets.insert(current->attribute(kTarget), value);
             else if (!(value == metaDefault))
                 stored.value = value;
-            if (next.isNull() || next.tagName() != name)
+            if (!next || next->tagName() != name)
                 break;
             current = next;
-            next = current.nextSiblingElement();
+            next = current->nextSiblingElement();
         }
-        for (QDomElement old = legacy.firstChildElement(name).firstChildElement(); !old.isNull();
-             old = old.nextSiblingElement())
-            stored.targets.insert(old.attribute(kName), VariantXml::readValue(old));
+        if (XmlElement const* const old = legacy ? legacy->firstChildElement(name) : nullptr) {
+            for (XmlElement const* value = old->firstChildElement(); value; value = value->nextSiblingElement())
+                stored.targets.insert(value->attribute(kName), VariantXml::readValue(*value));
+        }
         m_Properties.insert(name, stored);
         current = next;
     }
 
     // Children readers see object elements only.
     for (QString const& markup : {kProperties, kLegacyTarget}) {
-        for (QDomElement found = element.firstChildElement(markup); !found.isNull();
-             found = element.firstChildElement(markup))
+        while (XmlElement* found = element.firstChildElement(markup))
             element.removeChild(found);
     }
 
     postInternaliseProperties();
 }
 
-QSharedPointer<BaseObject> BaseObject::internaliseChild(QDomElement& element, QString const& target)
+QSharedPointer<BaseObject> BaseObject::internaliseChild(XmlElement& element, QString const& target)
 {
-    QString const type = element.tagName();
+    QString const& type = element.tagName();
     QString const superType = element.attribute(kSuper);
     QSharedPointer<BaseObject> child;
     if (m_MetaLibrary) {
@@ -260,7 +270,7 @@ QSharedPointer<BaseObject> BaseObject::internaliseChild(QDomElement& element, QS
         child = MetaObject::defaultFactory(nullptr, type, superType);
         child->disconnectSignals();
     }
-    child->m_Parent = getSharedPointerProtected();
+    child->m_Parent = weakSelf();
     child->m_Target = target;
     child->internalise(element);
     child->m_Parent.clear();
@@ -270,9 +280,17 @@ QSharedPointer<BaseObject> BaseObject::internaliseChild(QDomElement& element, QS
 QSharedPointer<BaseObject> BaseObject::internaliseDom(MetaLibrary const* library, QDomDocument& document,
                                                       QSharedPointer<BaseObject> parent)
 {
-    QDomElement root = document.documentElement();
-    QString const type = root.tagName();
-    if (!library || !library->get(type)) {
+    XmlDocument xml;
+    xml.setContent(document);
+    return internaliseXml(library, xml, parent);
+}
+
+QSharedPointer<BaseObject> BaseObject::internaliseXml(MetaLibrary const* library, XmlDocument& document,
+                                                      QSharedPointer<BaseObject> parent)
+{
+    XmlElement* const root = document.documentElement();
+    QString const type = root ? root->tagName() : QString();
+    if (!root || !library || !library->get(type)) {
         reportLoad(parent, QStringLiteral("<h1>Unable to load object</h1><p><b>Reason: </b>Unknown type<br><b>Type: </b>")
                                + type.toHtmlEscaped() + QStringLiteral("<br></p>"));
         return {};
@@ -292,7 +310,7 @@ QSharedPointer<BaseObject> BaseObject::internaliseDom(MetaLibrary const* library
     object->m_Parent = parent;
     object->m_Target = target;
     qCInfo(lcPersistence).noquote() << "Load document using target" << target << "and parent" << parentName(parent);
-    object->internalise(root);
+    object->internalise(*root);
     object->m_Parent.clear();
     return object;
 }
@@ -306,11 +324,11 @@ QSharedPointer<BaseObject> BaseObject::internaliseFile(MetaLibrary const* librar
                                + QStringLiteral("</p>"));
         return {};
     }
-    QDomDocument document;
+    XmlDocument document;
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, false, &message, &line, &column)) {
+    if (!document.setContent(&file, &message, &line, &column)) {
         reportLoad(parent, QStringLiteral("<h1>Unable to load XML document</h1><p><b>Error: </b>")
                                + message.toHtmlEscaped() + QStringLiteral("<br><b>Line: </b>")
                                + QString::number(line) + QStringLiteral("<br><b>Column: </b>")
@@ -319,5 +337,5 @@ QSharedPointer<BaseObject> BaseObject::internaliseFile(MetaLibrary const* librar
     }
     file.close();
     qCInfo(lcPersistence).noquote() << "Load file" << path << "using parent" << parentName(parent);
-    return internaliseDom(library, document, parent);
+    return internaliseXml(library, document, parent);
 }

@@ -1,6 +1,7 @@
 #include "ContainerObject.h"
 
-#include <QDomElement>
+#include "XmlElement.h"
+
 #include <QUndoStack>
 #include <QXmlStreamWriter>
 
@@ -49,8 +50,18 @@ void ContainerObject::lockChanged()
 
 bool ContainerObject::less(QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b) const
 {
-    QString const nameA = a->getName();
-    QString const nameB = b->getName();
+    // Sorting asks for names many times over: read them in place when they
+    // are stored as text.
+    QString heldA;
+    QString heldB;
+    QString const* storedA = a->storedName();
+    QString const* storedB = b->storedName();
+    if (!storedA)
+        heldA = a->getName();
+    if (!storedB)
+        heldB = b->getName();
+    QString const& nameA = storedA ? *storedA : heldA;
+    QString const& nameB = storedB ? *storedB : heldB;
     int order = nameA.compare(nameB, Qt::CaseInsensitive);
     if (order != 0)
         return order < 0;
@@ -71,7 +82,7 @@ void ContainerObject::add(QSharedPointer<BaseObject> child)
         return;
     if (previous)
         previous->remove(child);
-    child->m_Parent = getSharedPointerProtected();
+    child->m_Parent = weakSelf();
     targetChangedStatic(child.data(), m_Target);
     child->updateLockedRecursive();
     m_Children.insert(child);
@@ -123,7 +134,8 @@ void ContainerObject::clear()
 
 bool ContainerObject::contains(BaseObject* object) const
 {
-    if (!object || object->getParent().data() != this)
+    // Comparing the weak references tells the parent without taking one.
+    if (!object || m_Self.isNull() || object->m_Parent != m_Self)
         return false;
     QSharedPointer<BaseObject> self = object->getSharedPointerProtected();
     return self && m_Children.contains(self);
@@ -194,11 +206,14 @@ void ContainerObject::externalise(QXmlStreamWriter& writer)
     }
 }
 
-void ContainerObject::internalise(QDomElement& element)
+void ContainerObject::internalise(XmlElement& element)
 {
     clear();
     BaseObject::internalise(element);
-    for (QDomElement childElement = element.firstChildElement(); !childElement.isNull();
-         childElement = childElement.nextSiblingElement())
-        add(internaliseChild(childElement, getTarget()));
+    int count = 0;
+    for (XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement())
+        ++count;
+    m_Children.reserve(count);
+    for (XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement())
+        add(internaliseChild(*child, getTarget()));
 }

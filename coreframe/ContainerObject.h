@@ -18,7 +18,7 @@ public:
     ContainerObject& operator=(ContainerObject const& other);
     ~ContainerObject() override;
 
-    void internalise(QDomElement& element) override;
+    void internalise(XmlElement& element) override;
     using BaseObject::internalise;
     void externalise(QXmlStreamWriter& writer) override;
     using BaseObject::externalise;

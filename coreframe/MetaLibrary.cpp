@@ -9,8 +9,21 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <atomic>
+
+namespace {
+
+quint64 nextStamp()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+
+} // namespace
+
 MetaLibrary::MetaLibrary(QObject* parent)
     : QObject(parent)
+    , m_Stamp(nextStamp())
 {
     qRegisterMetaType<ErrorType>("ErrorType");
     qRegisterMetaType<QSharedPointer<MetaObject const>>("QSharedPointer<MetaObject const>");
@@ -34,8 +47,14 @@ void MetaLibrary::addLockedLook(MetaObject& meta)
     meta.icon.addPixmap(pixmap, QIcon::Disabled, QIcon::Off);
 }
 
+void MetaLibrary::touch()
+{
+    m_Stamp = nextStamp();
+}
+
 void MetaLibrary::removeEntries(QString const& name, QSharedPointer<MetaObject> const& meta)
 {
+    touch();
     auto it = objects.find(name);
     while (it != objects.end() && it.key() == name) {
         if (it.value() == meta)
@@ -52,6 +71,7 @@ void MetaLibrary::add(QString const& source, QString const& name, QSharedPointer
     addLockedLook(*meta);
     meta->cacheEditRoles();
     objects.insert(name, meta);
+    touch();
     sources[source].insert(name, meta);
     validate(name);
     emit metaObjectChanged(name, get(name));
@@ -70,6 +90,7 @@ void MetaLibrary::set(QString const& source, QHash<QString, QSharedPointer<MetaO
         if (it.value()) {
             it.value()->cacheEditRoles();
             objects.insert(it.key(), it.value());
+            touch();
         }
     }
     for (auto it = old.cbegin(); it != old.cend(); ++it) {

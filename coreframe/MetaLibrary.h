@@ -50,10 +50,19 @@ signals:
     void clearLog(QString const& source);
 
 private:
+    friend class BaseObject;
+
+    // Marks a change of what names resolve to, so that objects look their
+    // type up again.
+    void touch();
+
     void validate(QString const& name);
     void removeEntries(QString const& name, QSharedPointer<MetaObject> const& meta);
     static void addLockedLook(MetaObject& meta);
 
     QMultiHash<QString, QSharedPointer<MetaObject>> objects;
     QHash<QString, QHash<QString, QSharedPointer<MetaObject>>> sources;
+    // Unique across every catalogue of the process and renewed by every
+    // change, so a remembered resolution is valid while the stamp is equal.
+    quint64 m_Stamp;
 };

@@ -1,8 +1,8 @@
 #include "ProxyObject.h"
 
 #include "ContainerObject.h"
+#include "XmlElement.h"
 
-#include <QDomElement>
 #include <QUndoStack>
 #include <QXmlStreamWriter>
 
@@ -72,7 +72,7 @@ void ProxyObject::setObject(QSharedPointer<BaseObject> object)
         // not asked: its object is replaced only through its own setObject).
         if (auto previous = object->getParent().dynamicCast<ContainerObject>())
             previous->remove(object);
-        object->m_Parent = getSharedPointerProtected();
+        object->m_Parent = weakSelf();
         object->disconnectSignals();
         targetChangedStatic(object.data(), m_SubTarget);
         object->updateLockedRecursive();
@@ -159,16 +159,15 @@ void ProxyObject::externalise(QString const& name, QXmlStreamWriter& writer)
     BaseObject::externalise(name, writer);
 }
 
-void ProxyObject::internalise(QDomElement& element)
+void ProxyObject::internalise(XmlElement& element)
 {
     setObject(QSharedPointer<BaseObject>());
     BaseObject::internalise(element);
-    for (QDomElement childElement = element.firstChildElement(); !childElement.isNull();
-         childElement = childElement.nextSiblingElement())
-        setObject(internaliseChild(childElement, m_SubTarget));
+    for (XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement())
+        setObject(internaliseChild(*child, m_SubTarget));
 }
 
-void ProxyObject::internalise(QString const& name, QDomElement& element)
+void ProxyObject::internalise(QString const& name, XmlElement& element)
 {
     BaseObject::internalise(name, element);
 }

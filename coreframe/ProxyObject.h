@@ -19,8 +19,8 @@ public:
     ProxyObject& operator=(ProxyObject const& other);
     ~ProxyObject() override;
 
-    void internalise(QDomElement& element) override;
-    void internalise(QString const& name, QDomElement& element) override;
+    void internalise(XmlElement& element) override;
+    void internalise(QString const& name, XmlElement& element) override;
     void externalise(QXmlStreamWriter& writer) override;
     void externalise(QString const& name, QXmlStreamWriter& writer) override;
     void replaceAndInvalidate(QSharedPointer<BaseObject> other) override;

@@ -1,7 +1,9 @@
 #include "VariantXml.h"
 
+#include "XmlElement.h"
+
 #include <QColor>
-#include <QDomElement>
+#include <QHash>
 #include <QUuid>
 #include <QXmlStreamWriter>
 
@@ -20,7 +22,7 @@ bool isStringList(QVariant const& value)
     return value.userType() == QMetaType::QStringList;
 }
 
-QVariant::Type typeFromName(QString const& name)
+QVariant::Type lookUpType(QString const& name)
 {
     if (name.isEmpty())
         return QVariant::Invalid;
@@ -28,6 +30,20 @@ QVariant::Type typeFromName(QString const& name)
     QVariant::Type type = QVariant::nameToType(latin1.constData());
     if (type == QVariant::Invalid)
         type = QVariant::nameToType(("Q" + latin1).constData());
+    return type;
+}
+
+// A document names the same few types thousands of times.
+QVariant::Type typeFromName(QString const& name)
+{
+    thread_local QHash<QString, QVariant::Type> known;
+    auto found = known.constFind(name);
+    if (found != known.constEnd())
+        return found.value();
+    QVariant::Type const type = lookUpType(name);
+    // Bounded, so that documents full of made-up type names cannot grow it.
+    if (known.size() < 256)
+        known.insert(name, type);
     return type;
 }
 
@@ -142,12 +158,22 @@ void VariantXml::writeContent(QXmlStreamWriter& writer, QVariant const& value)
     }
 }
 
-QVariant VariantXml::readValue(QDomElement const& element)
+QVariant VariantXml::readValue(XmlElement const& element)
 {
     QVariant::Type const type = typeFromName(element.attribute(kType));
     switch (static_cast<int>(type)) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
+    // The two commonest types are converted directly, by QVariant's rules:
+    // a whole number cut to int, else a null int; any text but empty, "0"
+    // and "false" (in any case) is true.
+    case QMetaType::Int: {
+        bool ok = false;
+        qlonglong const number = element.text().toLongLong(&ok);
+        return ok ? QVariant(int(number)) : QVariant(QVariant::Int);
+    }
+    case QMetaType::Bool: {
+        QString const lower = element.text().toLower();
+        return QVariant(!(lower.isEmpty() || lower == QLatin1String("0") || lower == QLatin1String("false")));
+    }
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
@@ -168,14 +194,14 @@ QVariant VariantXml::readValue(QDomElement const& element)
         return QVariant::fromValue(QColor(element.text()));
     case QMetaType::QVariantList: {
         QVariantList items;
-        for (QDomElement item = element.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
-            items.append(readValue(item));
+        for (XmlElement* item = element.firstChildElement(); item; item = item->nextSiblingElement())
+            items.append(readValue(*item));
         return items;
     }
     case QMetaType::QStringList: {
         QStringList items;
-        for (QDomElement item = element.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
-            items.append(item.text());
+        for (XmlElement* item = element.firstChildElement(); item; item = item->nextSiblingElement())
+            items.append(item->text());
         return items;
     }
     default:

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-class QDomElement;
+class XmlElement;
 class QXmlStreamWriter;
 
 // The text form of property values in the persistence format: the `type`
@@ -28,5 +28,5 @@ public:
     // written can always be read again.
     static QString xmlText(QString const& text);
     // Reads a value element; invalid when its type cannot be read.
-    static QVariant readValue(QDomElement const& element);
+    static QVariant readValue(XmlElement const& element);
 };

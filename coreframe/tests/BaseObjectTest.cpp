@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QUuid>
 
 namespace {
 
@@ -60,6 +61,46 @@ TEST_F(BaseObjectTest, WritingTheCurrentValueStoresAndAnnouncesNothing)
     EXPECT_EQ(seen.list.at(0).second, QVariant(6));
     node->setProperty("count", 6);
     EXPECT_EQ(seen.list.size(), 1);
+}
+
+// Documents write values as text; writing text over a typed value counts as
+// no change exactly when QVariant finds the two equal.
+TEST_F(BaseObjectTest, TextOverATypedValueChangesItExactlyWhenQVariantSaysSo)
+{
+    QStringList const texts{"", "0", "1", "5", "10", "-10", "+10", " 10", "10 ", "1e3", "0x10", "010", "abc",
+                            "false", "FALSE", "False", "true", "yes", " false", "false ", QString::fromUtf8("\u017f"),
+                            "2147483648", "4294967301", "-2147483649", "99999999999999999999", "1.0", "-0",
+                            "{7979bae2-f11f-407b-9d21-e70db9539c78}", "7979bae2-f11f-407b-9d21-e70db9539c78",
+                            "{7979BAE2-F11F-407B-9D21-E70DB9539C78}", "{00000000-0000-0000-0000-000000000000}",
+                            "{7979bae2-f11f-407b-9d21-e70db9539c7}", "{7979bae2f11f407b9d21e70db9539c78}",
+                            "{7979bae2-f11f-407b-9d21-e70db9539c79}", "{7979bae2-f11f-407b-9d21-e70db9539c78",
+                            "7979bae2-f11f-407b-9d21-e70db9539c78}", "{7979bae2-f11f-407b-9d21-e70db9539c78}x",
+                            QString::fromUtf8("{7979bae2-f11f-407b-9d21-e70db9539c7\u00e9}"), "{g979bae2-f11f-407b-9d21-e70db9539c78}",
+                            "{7979bae2 f11f-407b-9d21-e70db9539c78}"};
+    QUuid const uuid("{7979bae2-f11f-407b-9d21-e70db9539c78}");
+    struct Case
+    {
+        char const* property;
+        QVariant typed; // invalid: the declared default
+    };
+    QList<Case> const cases{{"_locked", QVariant()},       {"_locked", true},  {"_x", QVariant()},
+                            {"_x", 10},                    {"_x", -2147483647 - 1}, {"count", QVariant()},
+                            {"count", 5},                  {"_uuid", QVariant::fromValue(uuid)},
+                            {"_uuid", QVariant::fromValue(QUuid())}, {"ratio", 0.5},
+                            {"count", QVariant(QVariant::Int)}, {"_locked", QVariant(QVariant::Bool)}};
+    for (Case const& c : cases) {
+        for (QString const& text : texts) {
+            auto object = catalogue.node();
+            QString const name = QString::fromLatin1(c.property);
+            if (c.typed.isValid())
+                object->setProperty(name, c.typed);
+            QVariant const before = object->getProperty(name);
+            object->setProperty(name, text);
+            bool const unchanged = before == QVariant(text);
+            EXPECT_EQ(object->getProperty(name).userType() == before.userType(), unchanged)
+                << c.property << " " << before.toString().toStdString() << " [" << text.toStdString() << "]";
+        }
+    }
 }
 
 TEST_F(BaseObjectTest, ResetStoresInvalidValueAndAnnouncesIt)

@@ -245,6 +245,30 @@ TEST_F(PersistenceTest, TextsOfOnlyBlanksAndEdgeBlanksSurvive)
     EXPECT_EQ(loaded->getProperty("names").toStringList(), (QStringList{"\t", " "}));
 }
 
+// Value elements convert their text as QVariant does.
+TEST_F(PersistenceTest, IntAndBoolTextsConvertAsQVariantConvertsThem)
+{
+    QStringList const texts{"", "0", "1", "7", "-7", "+7", " 7", "7 ", "1e3", "0x10", "010", "abc", "false", "FALSE",
+                            "true", "2147483648", "4294967303", "-2147483649", "99999999999999999999", "1.0",
+                            QString::fromUtf8("\u0663")};
+    for (auto const& type : {std::make_pair("int", int(QMetaType::Int)), std::make_pair("bool", int(QMetaType::Bool))}) {
+        for (QString const& text : texts) {
+            QByteArray const xml = "<_Node><__Properties><count type=\"" + QByteArray(type.first) + "\">"
+                                   + text.toHtmlEscaped().toUtf8() + "</count></__Properties></_Node>";
+            auto loaded = load(xml);
+            ASSERT_TRUE(loaded);
+            QVariant expected(text);
+            expected.convert(type.second);
+            if (expected == QVariant(5)) // the declared default stays unset
+                expected = QVariant(5);
+            QVariant const actual = loaded->getProperty("count");
+            EXPECT_TRUE(actual.userType() == expected.userType() && actual.isNull() == expected.isNull()
+                        && actual.toString() == expected.toString())
+                << type.first << " [" << text.toStdString() << "]";
+        }
+    }
+}
+
 TEST_F(PersistenceTest, AProxyElementWithTwoObjectsHoldsTheSecond)
 {
     auto loaded = load("<_Proxy><_Node _name=\"first\"/><_Node _name=\"second\"/></_Proxy>").dynamicCast<TestProxy>();

@@ -96,7 +96,7 @@ void LogicDocument::init()
     validate();
 }
 
-void LogicDocument::internalise(QDomElement& element)
+void LogicDocument::internalise(XmlElement& element)
 {
     // A file without a version reads as version 0; the flags describe the
     // file being read, not one read before.

@@ -35,7 +35,7 @@ public:
     // Prepares a new document: uuid lookup, current version, validation.
     void init();
 
-    void internalise(QDomElement& element) override;
+    void internalise(XmlElement& element) override;
     using ContainerObject::internalise;
     // Writes the document as a file. A document that a newer designer
     // wrote is refused (false, and an error is logged) unless the caller

@@ -7,8 +7,8 @@
 #include "LogicFragmentCheck.h"
 
 #include <UuidLookup.h>
+#include <XmlDocument.h>
 
-#include <QDomDocument>
 #include <QHash>
 #include <QXmlStreamWriter>
 
@@ -172,15 +172,15 @@ void LogicDocument::externaliseNode(ObjectSet& pending, QSharedPointer<BaseObjec
 QSet<QSharedPointer<BaseObject>> LogicDocument::pasteFromString(const QString& text, bool keepInnerConnections,
                                                                 bool keepOuterConnections)
 {
-    QDomDocument dom;
-    if (!dom.setContent(text, false))
+    XmlDocument dom;
+    if (!dom.setContent(text) || !dom.documentElement())
         return {};
     // The text comes from outside: nothing is built from it unless it holds
     // only nodes and wires.
-    if (!LogicFragmentCheck(getMetaLibrary()).accepts(dom.documentElement()))
+    if (!LogicFragmentCheck(getMetaLibrary()).accepts(*dom.documentElement()))
         return {};
     auto fragment =
-        BaseObject::internaliseDom(getMetaLibrary(), dom, getSharedPointerProtected()).dynamicCast<LogicDocument>();
+        BaseObject::internaliseXml(getMetaLibrary(), dom, getSharedPointerProtected()).dynamicCast<LogicDocument>();
     if (!fragment)
         return {};
     fragment->regenerateUuids();

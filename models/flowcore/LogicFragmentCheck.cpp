@@ -5,7 +5,7 @@
 
 #include <MetaLibrary.h>
 
-#include <QDomElement>
+#include <XmlElement.h>
 
 namespace {
 
@@ -17,7 +17,7 @@ const QString kConnection = QStringLiteral("_Connection");
 constexpr int kMaxNesting = 64;
 
 // Elements that carry property values, not objects.
-bool holdsProperties(const QDomElement& element)
+bool holdsProperties(const XmlElement& element)
 {
     const QString name = element.tagName();
     return name == QLatin1String("__Properties") || name == QLatin1String("__Target");
@@ -30,32 +30,32 @@ LogicFragmentCheck::LogicFragmentCheck(const MetaLibrary* library)
 {
 }
 
-bool LogicFragmentCheck::accepts(const QDomElement& root) const
+bool LogicFragmentCheck::accepts(const XmlElement& root) const
 {
     if (root.tagName() != kDocument)
         return false;
     int nodeContainers = 0;
     int connectionContainers = 0;
-    for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (holdsProperties(child))
+    for (const XmlElement* child = root.firstChildElement(); child; child = child->nextSiblingElement()) {
+        if (holdsProperties(*child))
             continue;
-        const bool nodes = child.tagName() == kNodeContainer;
-        const bool connections = child.tagName() == kConnectionContainer;
+        const bool nodes = child->tagName() == kNodeContainer;
+        const bool connections = child->tagName() == kConnectionContainer;
         if (!nodes && !connections)
             return false;
         if ((nodes && ++nodeContainers > 1) || (connections && ++connectionContainers > 1))
             return false;
-        for (QDomElement item = child.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
-            if (holdsProperties(item))
+        for (const XmlElement* item = child->firstChildElement(); item; item = item->nextSiblingElement()) {
+            if (holdsProperties(*item))
                 continue;
-            if (nodes ? !acceptsNode(item, 0) : !acceptsConnection(item))
+            if (nodes ? !acceptsNode(*item, 0) : !acceptsConnection(*item))
                 return false;
         }
     }
     return true;
 }
 
-const MetaObject* LogicFragmentCheck::builder(const QDomElement& element) const
+const MetaObject* LogicFragmentCheck::builder(const XmlElement& element) const
 {
     // The reader creates an object through its own type, else through the
     // super type named in `_super`, else as a plain base object.
@@ -67,21 +67,21 @@ const MetaObject* LogicFragmentCheck::builder(const QDomElement& element) const
     return nullptr;
 }
 
-bool LogicFragmentCheck::acceptsNode(const QDomElement& element, int depth) const
+bool LogicFragmentCheck::acceptsNode(const XmlElement& element, int depth) const
 {
     if (depth > kMaxNesting)
         return false;
     const MetaObject* type = builder(element);
     if (type && !dynamic_cast<const MetaLogicObject*>(type) && !dynamic_cast<const MetaFunction*>(type))
         return false;
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (!holdsProperties(child) && !acceptsNode(child, depth + 1))
+    for (const XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement()) {
+        if (!holdsProperties(*child) && !acceptsNode(*child, depth + 1))
             return false;
     }
     return true;
 }
 
-bool LogicFragmentCheck::acceptsConnection(const QDomElement& element) const
+bool LogicFragmentCheck::acceptsConnection(const XmlElement& element) const
 {
     const MetaObject* type = builder(element);
     return type && type == library->get(kConnection).data();

@@ -4,7 +4,7 @@
 
 class MetaLibrary;
 struct MetaObject;
-class QDomElement;
+class XmlElement;
 
 // Decides, before anything is built from it, whether a logic clipboard
 // fragment holds only what a paste may create: a `_LogicDocument` root
@@ -17,14 +17,14 @@ class LogicFragmentCheck
 public:
     explicit LogicFragmentCheck(const MetaLibrary* library);
 
-    bool accepts(const QDomElement& root) const;
+    bool accepts(const XmlElement& root) const;
 
 private:
     // The description whose factory would build the element's object;
     // null when the element would become a plain base object.
-    const MetaObject* builder(const QDomElement& element) const;
-    bool acceptsNode(const QDomElement& element, int depth) const;
-    bool acceptsConnection(const QDomElement& element) const;
+    const MetaObject* builder(const XmlElement& element) const;
+    bool acceptsNode(const XmlElement& element, int depth) const;
+    bool acceptsConnection(const XmlElement& element) const;
 
     const MetaLibrary* library;
 };

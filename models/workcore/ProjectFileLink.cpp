@@ -143,7 +143,7 @@ bool ProjectFileLink::save()
     return true;
 }
 
-void ProjectFileLink::internalise(QDomElement& element)
+void ProjectFileLink::internalise(XmlElement& element)
 {
     ProjectFile::internalise(element);
     if (isOpened() || getObjectTypeName() == kProjectRootType) {

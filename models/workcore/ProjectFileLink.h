@@ -18,7 +18,7 @@ public:
     using ProjectFile::internalise;
     using ProjectFile::open;
 
-    void internalise(QDomElement& element) override;
+    void internalise(XmlElement& element) override;
     void externalise(QXmlStreamWriter& writer) override;
     void externalise(const QString& name, QXmlStreamWriter& writer) override;
 

@@ -27,7 +27,7 @@ ProjectFileResource::~ProjectFileResource()
     }
 }
 
-void ProjectFileResource::internalise(QDomElement& element)
+void ProjectFileResource::internalise(XmlElement& element)
 {
     ProjectFile::internalise(element);
     // The loaded object is held aside without an announcement: a loaded

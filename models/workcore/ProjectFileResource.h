@@ -20,7 +20,7 @@ public:
     using ProjectFile::internalise;
     using ProjectFile::open;
 
-    void internalise(QDomElement& element) override;
+    void internalise(XmlElement& element) override;
     void externalise(QXmlStreamWriter& writer) override;
 
     // Calls the save function. The undo stack is marked clean and

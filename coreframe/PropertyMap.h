@@ -1,0 +1,140 @@
+#pragma once
+
+#include "PropertyValue.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+// The stored properties of one object, by name. An object stores a handful
+// of properties, and objects are made by the hundred thousand when a document
+// loads: one sorted array per object costs one allocation where a hash costs
+// one per property and more as it grows, and a binary search over a few names
+// is as quick as hashing one. Iteration runs in the map's own order (names by
+// length, then by their characters), which means nothing to callers.
+//
+// The interface is the part of QHash that the object model uses.
+class PropertyMap
+{
+    struct Entry
+    {
+        QString key;
+        PropertyValue value;
+    };
+    using Storage = std::vector<Entry>;
+
+    template <class Base, class V>
+    class Iterator
+    {
+    public:
+        Iterator() = default;
+        explicit Iterator(Base it) : m_It(it) {}
+        QString const& key() const { return m_It->key; }
+        V& value() const { return m_It->value; }
+        V& operator*() const { return m_It->value; }
+        V* operator->() const { return &m_It->value; }
+        Iterator& operator++() { ++m_It; return *this; }
+        bool operator==(Iterator const& other) const { return m_It == other.m_It; }
+        bool operator!=(Iterator const& other) const { return m_It != other.m_It; }
+        Base base() const { return m_It; }
+
+    private:
+        Base m_It;
+    };
+
+public:
+    using iterator = Iterator<Storage::iterator, PropertyValue>;
+    using const_iterator = Iterator<Storage::const_iterator, PropertyValue const>;
+
+    iterator begin() { return iterator(m_Entries.begin()); }
+    iterator end() { return iterator(m_Entries.end()); }
+    const_iterator begin() const { return const_iterator(m_Entries.cbegin()); }
+    const_iterator end() const { return const_iterator(m_Entries.cend()); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    const_iterator constBegin() const { return begin(); }
+    const_iterator constEnd() const { return end(); }
+
+    int size() const { return static_cast<int>(m_Entries.size()); }
+    int count() const { return size(); }
+    bool isEmpty() const { return m_Entries.empty(); }
+    void clear() { m_Entries.clear(); }
+
+    iterator find(QString const& key)
+    {
+        auto it = lowerBound(key);
+        return iterator(it != m_Entries.end() && it->key == key ? it : m_Entries.end());
+    }
+    const_iterator find(QString const& key) const { return constFind(key); }
+    const_iterator constFind(QString const& key) const
+    {
+        auto it = const_cast<PropertyMap*>(this)->lowerBound(key);
+        return const_iterator(it != m_Entries.end() && it->key == key ? it : m_Entries.cend());
+    }
+    bool contains(QString const& key) const { return constFind(key) != constEnd(); }
+
+    // Stores the value under the key, replacing what was stored.
+    iterator insert(QString const& key, PropertyValue const& value)
+    {
+        auto it = lowerBound(key);
+        if (it != m_Entries.end() && it->key == key) {
+            it->value = value;
+            return iterator(it);
+        }
+        if (m_Entries.capacity() == 0) {
+            m_Entries.reserve(kInitialCapacity);
+            it = m_Entries.begin();
+        }
+        return iterator(m_Entries.insert(it, Entry{key, value}));
+    }
+
+    // The value of a key; a missing key is entered with an empty value.
+    PropertyValue& operator[](QString const& key)
+    {
+        auto it = find(key);
+        return (it != end() ? it : insert(key, PropertyValue())).value();
+    }
+
+    int remove(QString const& key)
+    {
+        auto it = find(key);
+        if (it == end())
+            return 0;
+        m_Entries.erase(it.base());
+        return 1;
+    }
+
+    QStringList keys() const
+    {
+        QStringList result;
+        result.reserve(size());
+        for (Entry const& entry : m_Entries)
+            result.append(entry.key);
+        return result;
+    }
+
+private:
+    // Room for the built-in properties and a few more, so that most objects
+    // never grow their array.
+    static constexpr size_t kInitialCapacity = 8;
+
+    // Names order by length first, most comparisons end there, then by the
+    // bytes of their characters: any strict order will do.
+    static bool before(QString const& a, QString const& b)
+    {
+        if (a.size() != b.size())
+            return a.size() < b.size();
+        return std::memcmp(a.constData(), b.constData(), sizeof(QChar) * static_cast<size_t>(a.size())) < 0;
+    }
+
+    Storage::iterator lowerBound(QString const& key)
+    {
+        return std::lower_bound(m_Entries.begin(), m_Entries.end(), key,
+                                [](Entry const& entry, QString const& k) { return before(entry.key, k); });
+    }
+
+    Storage m_Entries;
+};
