@@ -13,7 +13,6 @@
 #include "LogicCodesmith.h"
 #include "OperatorEmitter.h"
 #include "SignalFlowEmitter.h"
-#include "WidgetPropertyTables.h"
 
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
@@ -268,8 +267,10 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
 
 } // namespace
 
-GenerationRun::GenerationRun(MetaLibrary const* library, LogFunction log, IncludeFunction includes)
+GenerationRun::GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
+                             IncludeFunction includes)
     : m_Library(library)
+    , m_Tables(tables)
     , m_Log(std::move(log))
     , m_Includes(std::move(includes))
 {
@@ -286,7 +287,7 @@ QString GenerationRun::typeNameFor(QString const& name)
 GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& document, QString const& name,
                                          QString const& headerFileName)
 {
-    GenerationState s(m_Library, WidgetPropertyTables::instance(), m_Log);
+    GenerationState s(m_Library, m_Tables, m_Log);
     ExpressionEmitter expressions(s);
     OperatorEmitter operators(s);
     SignalFlowEmitter flow(s);
@@ -326,7 +327,7 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     QSet<QString> headerIncludes;
     QSet<QString> sourceIncludes;
     if (m_Includes)
-        m_Includes(document, headerIncludes, sourceIncludes);
+        m_Includes(nodes, headerIncludes, sourceIncludes);
     layout.writeIncludes(headerIncludes, sourceIncludes);
     layout.writeFallbackMacros();
     declarations.write();

@@ -15,8 +15,16 @@
 void LogicCodesmith::listTypeDependencies(QSharedPointer<LogicDocument> document, QSet<QString>& headerNames,
                                           QSet<QString>& sourceNames) const
 {
+    QList<QSharedPointer<BaseObject>> nodes;
+    document->iterateNodes([&nodes](QSharedPointer<BaseObject> node) { nodes.append(node); });
+    collectTypeDependencies(nodes, headerNames, sourceNames);
+}
+
+void LogicCodesmith::collectTypeDependencies(QList<QSharedPointer<BaseObject>> const& nodes,
+                                             QSet<QString>& headerNames, QSet<QString>& sourceNames) const
+{
     MetaLibrary const* const catalogue = library;
-    document->iterateNodes([&](QSharedPointer<BaseObject> node) {
+    for (QSharedPointer<BaseObject> const& node : nodes) {
         QString const typeName = node->getTypeName();
         QSharedPointer<MetaObject const> const meta = catalogue->get(typeName);
         auto known = [&](QString const& name) { return headerNames.contains(name) || sourceNames.contains(name); };
@@ -25,7 +33,7 @@ void LogicCodesmith::listTypeDependencies(QSharedPointer<LogicDocument> document
                 headerNames.insert(typeName);
                 sourceNames.insert(typeName);
             }
-            return;
+            continue;
         }
 
         auto const function = meta.dynamicCast<MetaFunction const>();
@@ -76,7 +84,7 @@ void LogicCodesmith::listTypeDependencies(QSharedPointer<LogicDocument> document
                 && LiteralChecks::isCIdentifier(reference))
                 names.insert(reference);
         }
-    });
+    }
 }
 
 void LogicCodesmith::includeFiles(QSet<QString> const& names, QSet<QString>& files) const
