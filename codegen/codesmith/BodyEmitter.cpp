@@ -7,7 +7,6 @@
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
 #include "SignalFlowEmitter.h"
-#include "SimulationWrapperEmitter.h"
 #include "WidgetPropertyTables.h"
 
 #include <ListMap.h>
@@ -378,7 +377,7 @@ void BodyEmitter::writeSimulationBlock()
     s.source << "#ifdef KRO_SIMULATION\n";
     s.source << "#include <stdlib.h>\n\n";
 
-    SimulationWrapperEmitter::FieldMap fields;
+    LogicCodesmith::FieldMap fields;
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         if (it.key()->getTypeName() != QLatin1String("_LogicBlockInput"))
             continue;
@@ -387,7 +386,7 @@ void BodyEmitter::writeSimulationBlock()
         s.literal(it.key(), QStringLiteral("default"), type, literal);
         fields[it.value().name] = qMakePair(type, literal);
     }
-    SimulationWrapperEmitter::write(T, fields, s.source);
+    LogicCodesmith::generateSimulationStruct(T, fields, s.source, true);
 
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();

@@ -69,7 +69,8 @@ public:
     void generateSimulation(QString const& name, QSharedPointer<MetaObject const> function, QTextStream& out);
     // The wrapper struct of type `name` holding the fields (and the instance
     // first when withInstance), with its accessors and its create and
-    // destroy functions.
+    // destroy functions. The create function allocates the wrapper zeroed
+    // and returns null when memory runs out.
     static void generateSimulationStruct(QString const& name, FieldMap const& fields, QTextStream& out,
                                          bool withInstance);
 
