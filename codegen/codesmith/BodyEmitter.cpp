@@ -188,8 +188,9 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
         bool const activityGuard = widget && !start && !end && slot != QLatin1String("Enable")
                                    && slot != QLatin1String("Disable");
         QString const reference = (dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + N;
-        QString const call = widget ? QStringLiteral("((Vx_Kro_Widget *)") + reference + QStringLiteral(")->Slots->") + slot
-                                    : node->getTypeName() + QLatin1Char('_') + slot;
+        QString const call = widget ? QString(QStringLiteral("((Vx_Kro_Widget *)") + reference
+                                              + QStringLiteral(")->Slots->") + slot)
+                                    : QString(node->getTypeName() + QLatin1Char('_') + slot);
 
         if (widget && dynamic && !record.instanced && end) {
             s.children->writeDestroyCall(node);

@@ -212,7 +212,7 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
         QString const& sc = resolved.sourceConnector;
         NodeRecord& targetRecord = s.records[target];
         NodeRecord& sourceRecord = s.records[source];
-        auto between = [&]() {
+        auto between = [&]() -> QString {
             return QStringLiteral("Connection from ") + source->getName() + QStringLiteral(" to ") + target->getName();
         };
         int const kind = resolved.kind;

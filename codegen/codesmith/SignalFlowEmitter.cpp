@@ -224,7 +224,7 @@ void SignalFlowEmitter::emitWriters(NodeEndList const& targets, QString const& v
 void SignalFlowEmitter::emitWriter(QSharedPointer<BaseObject> const& target, QString const& connector,
                                    QString const& value, QString const& valueType)
 {
-    auto cast = [&](QString const& targetType) {
+    auto cast = [&](QString const& targetType) -> QString {
         return !valueType.isEmpty() && valueType != targetType ? QLatin1Char('(') + valueType + QLatin1Char(')')
                                                                 : QString();
     };
