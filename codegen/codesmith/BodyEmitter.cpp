@@ -26,11 +26,6 @@ bool isStartingSlot(QString const& slot)
     return slot == QLatin1String("Initialize") || slot == QLatin1String("Start") || slot == QLatin1String("Enable");
 }
 
-bool isInstance(QSharedPointer<MetaObject const> const& meta)
-{
-    return dynamic_cast<MetaLogicObject const*>(meta.data()) && !dynamic_cast<MetaLogicBuiltin const*>(meta.data());
-}
-
 } // namespace
 
 BodyEmitter::BodyEmitter(GenerationState& state)
@@ -134,7 +129,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node)
         s.closeBlock();
     }
 
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+    QSharedPointer<MetaObject const> const& meta = record.meta;
     QStringList properties;
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
         if (record.updates.contains(it.key()) && !(dynamic && it.key() == widgetActive))
@@ -176,11 +171,10 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node)
 
 void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QString const& slot)
 {
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-    if (dynamic_cast<MetaActorObject const*>(meta.data())) {
-        NodeRecord const& record = s.record(node);
+    NodeRecord const& record = s.record(node);
+    if (record.actorType) {
         QString const& N = record.name;
-        bool const widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;
+        bool const widget = record.widget;
         bool const dynamic = record.dynamic;
         bool const active = widget && node->getProperty(QStringLiteral("_widgetActive")).toBool();
         bool const start = slot == QLatin1String("Start");
@@ -226,23 +220,28 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
             s.closeBlock();
         return;
     }
-    if (dynamic_cast<MetaUpdateFunction const*>(meta.data()) || dynamic_cast<MetaRenderFunction const*>(meta.data()))
+    if (record.updateFunction || record.renderFunction)
         s.calls->emitCall(node, QString(), QString(), false);
 }
 
 void BodyEmitter::writeNodeFunctions(QSharedPointer<BaseObject> const& node)
 {
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
     QString const& type = node->getTypeName();
-    if (dynamic_cast<MetaLogicBuiltin const*>(meta.data())) {
+    switch (s.kindOf(node)) {
+    case NodeRecord::BuiltinNode:
         if (type == QLatin1String("_LogicBlockOutput"))
             writeOutputFunction(node);
         else if (type == QLatin1String("_LogicBlockSlot"))
             writeSlotNodeFunction(node);
-    } else if (isInstance(meta)) {
+        break;
+    case NodeRecord::InstanceNode:
         writeInstanceFunctions(node);
-    } else if (dynamic_cast<MetaFunction const*>(meta.data())) {
+        break;
+    case NodeRecord::FunctionNode:
         writeReturnHelper(node);
+        break;
+    case NodeRecord::OtherNode:
+        break;
     }
     if (type == QLatin1String("_WidgetInterface"))
         writeContainerFunction(node);
@@ -253,7 +252,7 @@ void BodyEmitter::writeOutputFunction(QSharedPointer<BaseObject> const& node)
     QString const& T = s.typeName;
     QString const& N = s.nameOf(node);
     QString const declared = node->getProperty(QStringLiteral("_type")).toString();
-    QString const result = s.storageType(MetaVariable::standardizeType(declared));
+    QString const result = s.storageType(s.standardized(declared));
     QString const function = T + QLatin1Char('_') + N;
     s.header << "KRO_OUTPUT(" << N << ", Type = " << CodeText::value(declared) << ")\n";
     s.header << result << ' ' << function << '(' << T << " *context);\n\n";
@@ -286,8 +285,8 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
     QString const& T = s.typeName;
     NodeRecord const& record = s.record(node);
     QString const prefix = T + QLatin1Char('_') + record.name + QLatin1Char('_');
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-    auto const* logic = dynamic_cast<MetaLogicObject const*>(meta.data());
+    QSharedPointer<MetaObject const> const& meta = record.meta;
+    MetaLogicObject const* logic = record.logic;
 
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
         if (it.value().isStatic || it.value().variable || !record.inputs.contains(it.key()))
@@ -334,8 +333,7 @@ void BodyEmitter::writeReturnHelper(QSharedPointer<BaseObject> const& node)
     QString const helper = T + QLatin1Char('_') + s.nameOf(node) + QStringLiteral("__return");
     if (!s.returnHelpers.contains(helper))
         return;
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-    auto const* function = dynamic_cast<MetaFunction const*>(meta.data());
+    MetaFunction const* function = s.record(node).function;
     s.source << s.storageType(function->returnType) << ' ' << helper << '(' << T << " *context)\n";
     openFunctionBody(false);
     s.calls->emitCall(node, QString(), QString(), true);

@@ -13,6 +13,7 @@
 #include "LogicCodesmith.h"
 #include "OperatorEmitter.h"
 #include "SignalFlowEmitter.h"
+#include "TypeText.h"
 
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
@@ -51,46 +52,92 @@ bool startsLikeIdentifier(QString const& text)
     return c == QLatin1Char('_') || (c.unicode() < 128 && c.isLetter());
 }
 
-// Whether a property's literal can be a bare word: only enumeration values
-// and library function references render as identifiers; numbers, texts,
-// colours and structures never do.
-bool mayRenderAsWord(GenerationState& s, QSharedPointer<BaseObject> const& node, MetaObject const& meta,
-                     MetaProperty const& property)
-{
-    QString type = property.type;
-    if (property.role == MetaProperty::RoleValue) {
-        if (QString const* typeProperty = meta.findEditRole(MetaProperty::RoleType))
-            type = MetaVariable::standardizeType(node->getProperty(*typeProperty).toString());
-    }
-    QSharedPointer<MetaObject const> const entry = s.library->get(type);
-    if (auto const* enumeration = dynamic_cast<MetaEnum const*>(entry.data())) {
-        // Values such as the operators "+" or "==" are never words.
-        for (QString const& value : enumeration->values) {
-            if (startsLikeIdentifier(value))
-                return true;
-        }
-        return false;
-    }
-    auto const* metaType = dynamic_cast<MetaType const*>(entry.data());
-    return metaType && metaType->editType == MetaVariable::EditLibrary;
-}
-
 // Every property value that renders as a bare word (an enumeration
 // constant, a function name) is kept free, so no node or local shadows it.
-void reservePropertyLiterals(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes)
+// Only enumeration values and library function references render as
+// identifiers; numbers, texts, colours and structures never do.
+class LiteralReservation
 {
-    for (QSharedPointer<BaseObject> const& node : nodes) {
+public:
+    explicit LiteralReservation(GenerationState& state)
+        : s(state)
+    {
+    }
+
+    void reserve(QSharedPointer<BaseObject> const& node)
+    {
         QSharedPointer<MetaObject const> const meta = node->getSafeType();
-        for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
-            if (it.key().startsWith(QLatin1Char('_')) || !mayRenderAsWord(s, node, *meta, it.value()))
+        for (Candidate const& candidate : candidatesOf(*meta)) {
+            bool const word = candidate.typeProperty
+                                  ? isWordType(s.standardized(node->getProperty(*candidate.typeProperty).toString()))
+                                  : candidate.word;
+            if (!word)
                 continue;
             QString type;
             QString literal;
-            s.literal(node, it.key(), type, literal);
+            s.literal(node, candidate.name, type, literal);
             if (startsLikeIdentifier(literal))
                 s.usedNames.insert(literal);
         }
     }
+
+private:
+    // A property of a type that may render as a word: one whose type
+    // follows the node's value type, or one whose declared type may.
+    struct Candidate
+    {
+        QString name;
+        QString const* typeProperty = nullptr;
+        bool word = false;
+    };
+
+    QVector<Candidate> const& candidatesOf(MetaObject const& meta)
+    {
+        auto known = m_Candidates.constFind(&meta);
+        if (known != m_Candidates.constEnd())
+            return known.value();
+        QVector<Candidate> candidates;
+        for (auto it = meta.properties.cbegin(); it != meta.properties.cend(); ++it) {
+            if (it.key().startsWith(QLatin1Char('_')))
+                continue;
+            Candidate candidate;
+            candidate.name = it.key();
+            candidate.typeProperty = valueTypeSource(meta, it.value());
+            candidate.word = !candidate.typeProperty && isWordType(it.value().type);
+            if (candidate.typeProperty || candidate.word)
+                candidates.append(candidate);
+        }
+        return m_Candidates.insert(&meta, candidates).value();
+    }
+
+    bool isWordType(QString const& type)
+    {
+        auto known = m_WordTypes.constFind(type);
+        if (known != m_WordTypes.constEnd())
+            return known.value();
+        bool word = false;
+        QSharedPointer<MetaObject const> const entry = s.library->get(type);
+        if (auto const* enumeration = dynamic_cast<MetaEnum const*>(entry.data())) {
+            // Values such as the operators "+" or "==" are never words.
+            for (QString const& value : enumeration->values)
+                word = word || startsLikeIdentifier(value);
+        } else if (auto const* metaType = dynamic_cast<MetaType const*>(entry.data())) {
+            word = metaType->editType == MetaVariable::EditLibrary;
+        }
+        m_WordTypes.insert(type, word);
+        return word;
+    }
+
+    GenerationState& s;
+    QHash<MetaObject const*, QVector<Candidate>> m_Candidates;
+    QHash<QString, bool> m_WordTypes;
+};
+
+void reservePropertyLiterals(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes)
+{
+    LiteralReservation reservation(s);
+    for (QSharedPointer<BaseObject> const& node : nodes)
+        reservation.reserve(node);
 }
 
 void nodePass(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes)
@@ -99,19 +146,14 @@ void nodePass(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes
         if (s.records.contains(node))
             continue;
         NodeRecord& record = s.records[node];
-        record.meta = node->getSafeType();
-        record.kind = GenerationState::kindOf(record.meta.data());
+        s.learnType(record, node);
         record.name = s.uniqueLocalName(node->getName());
         s.nameMap.insert(record.name, node);
-        record.dynamic = ChildAllocationEmitter::isDynamicAllocation(node);
-        record.instanced = ChildAllocationEmitter::isInstancedAllocation(node);
-        record.persistent = ChildAllocationEmitter::isPersistentAllocation(node);
+        QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
 
-        if (dynamic_cast<MetaUpdateFunction const*>(record.meta.data())
-            && node->getProperty(QStringLiteral("_active")).toBool())
+        if (record.updateFunction && node->getProperty(QStringLiteral("_active")).toBool())
             s.needsUpdate = true;
-        if (dynamic_cast<WidgetObject const*>(node.data())
-            && node->getProperty(QStringLiteral("_allocation")).toString() == QLatin1String("Static"))
+        if (record.widget && allocation == QLatin1String("Static"))
             s.hasStaticChildWidget = true;
         if (record.dynamic && !record.instanced) {
             s.hasLazyChild = true;

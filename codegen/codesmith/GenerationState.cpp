@@ -3,13 +3,17 @@
 #include "CIdentifiers.h"
 #include "LogicCodesmith.h"
 
+#include <MetaActorObject.h>
 #include <MetaEnum.h>
 #include <MetaFunction.h>
+#include <MetaLibrary.h>
 #include <MetaLogicBuiltin.h>
 #include <MetaLogicObject.h>
-#include <MetaLibrary.h>
+#include <MetaRenderFunction.h>
 #include <MetaType.h>
+#include <MetaUpdateFunction.h>
 #include <MetaVariable.h>
+#include <WidgetObject.h>
 
 GenerationState::DepthGuard::DepthGuard(GenerationState& state)
     : m_State(state)
@@ -51,34 +55,45 @@ void GenerationState::log(ErrorType type, QString const& message) const
 NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node) const
 {
     auto it = records.find(node);
-    return it != records.end() ? it.value() : m_EmptyRecord;
+    if (it != records.end())
+        return it.value();
+    auto unrecorded = m_Unrecorded.find(node.data());
+    if (unrecorded == m_Unrecorded.end()) {
+        unrecorded = m_Unrecorded.insert(node.data(), NodeRecord());
+        // Keeps the node alive as long as the pointer is the key.
+        m_UnrecordedNodes.append(node);
+        learnType(unrecorded.value(), node);
+    }
+    return unrecorded.value();
 }
 
-QSharedPointer<MetaObject const> GenerationState::metaOf(QSharedPointer<BaseObject> const& node) const
+void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
 {
-    auto it = records.find(node);
-    if (it != records.end() && it.value().meta)
-        return it.value().meta;
-    return node->getSafeType();
-}
-
-NodeRecord::Kind GenerationState::kindOf(QSharedPointer<BaseObject> const& node) const
-{
-    auto it = records.find(node);
-    if (it != records.end() && it.value().meta)
-        return it.value().kind;
-    return kindOf(node->getSafeType().data());
-}
-
-NodeRecord::Kind GenerationState::kindOf(MetaObject const* meta)
-{
-    if (dynamic_cast<MetaLogicBuiltin const*>(meta))
-        return NodeRecord::BuiltinNode;
-    if (dynamic_cast<MetaLogicObject const*>(meta))
-        return NodeRecord::InstanceNode;
-    if (dynamic_cast<MetaFunction const*>(meta))
-        return NodeRecord::FunctionNode;
-    return NodeRecord::OtherNode;
+    record.meta = node->getSafeType();
+    auto known = m_TypeFacts.constFind(record.meta.data());
+    if (known == m_TypeFacts.constEnd()) {
+        MetaObject const* meta = record.meta.data();
+        TypeFacts facts;
+        if (dynamic_cast<MetaLogicBuiltin const*>(meta))
+            facts.kind = NodeRecord::BuiltinNode;
+        else if (dynamic_cast<MetaLogicObject const*>(meta))
+            facts.kind = NodeRecord::InstanceNode;
+        else if (dynamic_cast<MetaFunction const*>(meta))
+            facts.kind = NodeRecord::FunctionNode;
+        facts.logic = dynamic_cast<MetaLogicObject const*>(meta);
+        facts.function = dynamic_cast<MetaFunction const*>(meta);
+        facts.actorType = dynamic_cast<MetaActorObject const*>(meta) != nullptr;
+        facts.updateFunction = dynamic_cast<MetaUpdateFunction const*>(meta) != nullptr;
+        facts.renderFunction = dynamic_cast<MetaRenderFunction const*>(meta) != nullptr;
+        known = m_TypeFacts.insert(meta, facts);
+    }
+    record.kind = known->kind;
+    record.logic = known->logic;
+    record.function = known->function;
+    record.actorType = known->actorType;
+    record.updateFunction = known->updateFunction;
+    record.renderFunction = known->renderFunction;
+    record.widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;
 }
 
 QString GenerationState::indentation() const
@@ -189,10 +204,17 @@ QString GenerationState::valueType(QSharedPointer<BaseObject> const& node) const
     auto cached = m_ValueTypes.constFind(node.data());
     if (cached != m_ValueTypes.constEnd())
         return cached.value();
-    QString const type
-        = storageType(MetaVariable::standardizeType(node->getProperty(QStringLiteral("_type")).toString()));
+    QString const type = storageType(standardized(node->getProperty(QStringLiteral("_type")).toString()));
     m_ValueTypes.insert(node.data(), type);
     return type;
+}
+
+QString const& GenerationState::standardized(QString const& type) const
+{
+    auto cached = m_Standardized.constFind(type);
+    if (cached == m_Standardized.constEnd())
+        cached = m_Standardized.insert(type, MetaVariable::standardizeType(type));
+    return cached.value();
 }
 
 MetaType const* GenerationState::metaType(QString const& typeName) const

@@ -66,12 +66,17 @@ public:
 
     void log(ErrorType type, QString const& message) const;
 
-    // The record of a node; an empty one for a node without a record.
+    // The record of a node. A node without one (outside the document's
+    // containers) gets an empty one that only knows the node's type.
     NodeRecord const& record(QSharedPointer<BaseObject> const& node) const;
-    // The node's catalogue type, from its record when it has one.
-    QSharedPointer<MetaObject const> metaOf(QSharedPointer<BaseObject> const& node) const;
-    NodeRecord::Kind kindOf(QSharedPointer<BaseObject> const& node) const;
-    static NodeRecord::Kind kindOf(MetaObject const* meta);
+    // Fills what a record knows of the node's type and kind of object.
+    void learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const;
+    // The node's catalogue type.
+    QSharedPointer<MetaObject const> const& metaOf(QSharedPointer<BaseObject> const& node) const
+    {
+        return record(node).meta;
+    }
+    NodeRecord::Kind kindOf(QSharedPointer<BaseObject> const& node) const { return record(node).kind; }
     QString const& nameOf(QSharedPointer<BaseObject> const& node) const { return record(node).name; }
 
     // Statement framing.
@@ -98,6 +103,8 @@ public:
     QString storageType(QString const& typeName) const;
     // storageType of the standardized `_type` text of a node.
     QString valueType(QSharedPointer<BaseObject> const& node) const;
+    // MetaVariable::standardizeType, worked out once per text.
+    QString const& standardized(QString const& type) const;
     // The catalogue's C type description of a type name, or null.
     MetaType const* metaType(QString const& typeName) const;
 
@@ -183,8 +190,22 @@ public:
     GeneratorHelpers* helpers = nullptr;
 
 private:
+    // What a catalogue type is, learnt once per type.
+    struct TypeFacts
+    {
+        NodeRecord::Kind kind = NodeRecord::OtherNode;
+        MetaLogicObject const* logic = nullptr;
+        MetaFunction const* function = nullptr;
+        bool actorType = false;
+        bool updateFunction = false;
+        bool renderFunction = false;
+    };
+
     LogFunction m_Log;
-    NodeRecord m_EmptyRecord;
+    mutable QHash<MetaObject const*, TypeFacts> m_TypeFacts;
+    // Records of nodes without one of their own, made when first asked.
+    mutable QHash<BaseObject const*, NodeRecord> m_Unrecorded;
+    mutable QList<QSharedPointer<BaseObject>> m_UnrecordedNodes;
     // Base name to the first suffix number not yet known to be taken, so a
     // base used many times is not searched from 1 again.
     QHash<QString, int> m_NextSuffix;
@@ -194,5 +215,6 @@ private:
     // Value types of nodes; a node's properties do not change while it is
     // being generated.
     mutable QHash<BaseObject const*, QString> m_ValueTypes;
+    mutable QHash<QString, QString> m_Standardized;
     mutable QHash<QPair<BaseObject const*, QString>, QPair<QString, QString>> m_Literals;
 };

@@ -3,6 +3,7 @@
 #include "LogicCodesmith.h"
 
 #include "LiteralChecks.h"
+#include "TypeText.h"
 
 #include <BaseObject.h>
 #include <LogicDocument.h>
@@ -103,9 +104,7 @@ DependencyWalk::NodeType const& DependencyWalk::nodeType(QString const& name)
             Property property;
             property.name = it.key();
             property.type = it.value().type;
-            // The one part of BaseObject::transformDynamicMetaProperty that
-            // moves a property's type.
-            property.followsValueType = it.value().role == MetaProperty::RoleValue && type.valueTypeProperty;
+            property.followsValueType = valueTypeSource(*type.meta, it.value()) != nullptr;
             property.libraryReference = !property.followsValueType && typeName(property.type).libraryReference;
             type.properties.append(property);
         }

@@ -4,6 +4,7 @@
 #include "LogicCodesmith.h"
 
 #include "LiteralChecks.h"
+#include "TypeText.h"
 
 #include <BaseObject.h>
 #include <MetaEnum.h>
@@ -18,21 +19,28 @@ namespace {
 
 const QString kInvalidValue = QStringLiteral("0 /* invalid value */");
 
-// The rules one property is rendered by: its description adapted to the
-// object, and the catalogue entry its type names (absent when unknown).
+// The rules one property is rendered by: whether it is an array, its C type
+// as the object uses it, and the catalogue entry that type names (absent
+// when unknown).
 struct PropertyRule
 {
-    MetaProperty property;
+    bool array = false;
+    QString type;
     QSharedPointer<MetaObject const> entry;
 };
 
 PropertyRule ruleOf(MetaLibrary const* library, QSharedPointer<BaseObject> const& object, QString const& name)
 {
     PropertyRule rule;
-    rule.property = object->getSafeType()->properties.value(name);
-    object->transformDynamicMetaProperty(rule.property);
+    QSharedPointer<MetaObject const> const meta = object->getSafeType();
+    MetaProperty const& property = meta->properties.value(name);
+    rule.array = property.array;
+    if (QString const* typeProperty = valueTypeSource(*meta, property))
+        rule.type = MetaVariable::standardizeType(object->getProperty(*typeProperty).toString());
+    else
+        rule.type = property.type;
     if (library)
-        rule.entry = library->get(rule.property.type);
+        rule.entry = library->get(rule.type);
     return rule;
 }
 
@@ -93,7 +101,7 @@ QString typeLiteral(MetaLibrary const* library, MetaType const& meta, QString co
 void renderValue(MetaLibrary const* library, QString& type, QString& literal, QSharedPointer<BaseObject> const& object,
                  QString const& property, PropertyRule const& rule, bool element, QVariant const& value)
 {
-    if (rule.property.array && !element) {
+    if (rule.array && !element) {
         literal += QStringLiteral("{ ");
         for (QVariant const& item : value.toList()) {
             QString text;
@@ -105,10 +113,10 @@ void renderValue(MetaLibrary const* library, QString& type, QString& literal, QS
     }
     if (auto enumeration = rule.entry.dynamicCast<MetaEnum const>()) {
         type = enumeration->type;
-        literal = enumLiteral(*enumeration, value, object, property, rule.property.type);
+        literal = enumLiteral(*enumeration, value, object, property, rule.type);
         return;
     }
-    type = rule.property.type;
+    type = rule.type;
     auto meta = rule.entry.dynamicCast<MetaType const>();
     if (!meta) {
         literal = QStringLiteral("0 /* Type missing */");

@@ -9,6 +9,9 @@
 #include <QSharedPointer>
 #include <QString>
 
+struct MetaFunction;
+struct MetaLogicObject;
+
 // One end of a wire as the generator sees it: the node and its connector.
 using NodeEnd = QPair<QSharedPointer<BaseObject>, QString>;
 using NodeEndList = QList<NodeEnd>;
@@ -54,4 +57,15 @@ struct NodeRecord
     Kind kind = OtherNode;
     // The node's catalogue type (getSafeType).
     QSharedPointer<MetaObject const> meta;
+    // The catalogue type seen as a logic type (built-in nodes and instances)
+    // and as a function; null when it is none.
+    MetaLogicObject const* logic = nullptr;
+    MetaFunction const* function = nullptr;
+    // The type is an actor type (MetaActorObject), an update function or a
+    // render function.
+    bool actorType = false;
+    bool updateFunction = false;
+    bool renderFunction = false;
+    // The node is a widget (WidgetObject).
+    bool widget = false;
 };

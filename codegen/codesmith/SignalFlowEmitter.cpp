@@ -27,13 +27,19 @@ void SignalFlowEmitter::emitFlow(NodeEndList const& list)
     for (NodeEnd const& end : list) {
         QSharedPointer<BaseObject> const& node = end.first;
         QString const& slot = end.second;
-        QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-        if (dynamic_cast<MetaLogicBuiltin const*>(meta.data()))
+        switch (s.kindOf(node)) {
+        case NodeRecord::BuiltinNode:
             emitBuiltin(node, slot);
-        else if (dynamic_cast<MetaLogicObject const*>(meta.data()))
+            break;
+        case NodeRecord::InstanceNode:
             emitChildSlot(node, slot);
-        else if (dynamic_cast<MetaFunction const*>(meta.data()))
+            break;
+        case NodeRecord::FunctionNode:
             emitFunction(node);
+            break;
+        case NodeRecord::OtherNode:
+            break;
+        }
         emitFlow(s.record(node).slotTargets.value(slot));
     }
 }
@@ -203,8 +209,7 @@ void SignalFlowEmitter::emitChildSlot(QSharedPointer<BaseObject> const& node, QS
 
 void SignalFlowEmitter::emitFunction(QSharedPointer<BaseObject> const& node)
 {
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-    auto const* function = dynamic_cast<MetaFunction const*>(meta.data());
+    MetaFunction const* function = s.record(node).function;
     if (function->buffered)
         s.calls->emitCall(node, QStringLiteral("context->") + s.nameOf(node), s.storageType(function->returnType),
                           false);
@@ -241,7 +246,7 @@ void SignalFlowEmitter::emitWriter(QSharedPointer<BaseObject> const& target, QSt
         return;
     }
 
-    QSharedPointer<MetaObject const> const meta = s.metaOf(target);
+    QSharedPointer<MetaObject const> const& meta = record.meta;
     QString const targetType = meta->properties.contains(connector) ? meta->properties.value(connector).type : QString();
     if (record.dynamic && !record.instanced)
         s.children->writeValidateCall(target);
