@@ -19,6 +19,8 @@
 #include <MetaVariable.h>
 #include <WidgetObject.h>
 
+#include <QTextStream>
+
 namespace {
 
 bool isStartingSlot(QString const& slot)
@@ -385,7 +387,11 @@ void BodyEmitter::writeSimulationBlock()
         s.literal(it.key(), QStringLiteral("default"), type, literal);
         fields[it.value().name] = qMakePair(type, literal);
     }
-    LogicCodesmith::generateSimulationStruct(T, fields, s.source, true);
+    QString wrapper;
+    QTextStream out(&wrapper);
+    LogicCodesmith::generateSimulationStruct(T, fields, out, true);
+    out.flush();
+    s.source << wrapper;
 
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();

@@ -114,17 +114,19 @@ void DeclarationEmitter::writeInputDefaults()
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         QString const& type = node->getTypeName();
-        QString const prefix = s.typeName + QLatin1Char('_') + it.value().name;
+        QString const& name = it.value().name;
         if (type == QLatin1String("_LogicBlockInput")) {
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("default"), literalType, literal);
-            s.source << literalType << ' ' << prefix << "__Default(void *context) { return " << literal << "; }\n";
+            s.source << literalType << ' ' << s.typeName << '_' << name << "__Default(void *context) { return "
+                     << literal << "; }\n";
         } else if (type == QLatin1String("_LogicBlockWriter")) {
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("value"), literalType, literal);
-            s.source << "void " << prefix << "__Noop(void *context, " << literalType << " value) { }\n";
+            s.source << "void " << s.typeName << '_' << name << "__Noop(void *context, " << literalType
+                     << " value) { }\n";
         }
     }
     s.source << '\n';

@@ -228,14 +228,14 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
         }
         entries.emplace_back(
             order.key(resolved.targetUuid, resolved.targetConnector, connection->getUuid(), resolved.target),
-            resolved);
+            std::move(resolved));
     }
     std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) {
         return ConnectionOrder::less(a.first, b.first);
     });
     s.resolvedConnections.reserve(static_cast<int>(entries.size()));
-    for (auto const& entry : entries)
-        s.resolvedConnections.append(entry.second);
+    for (auto& entry : entries)
+        s.resolvedConnections.append(std::move(entry.second));
 
     for (GenerationState::ResolvedConnection const& resolved : s.resolvedConnections) {
         QSharedPointer<BaseObject> const& target = resolved.target;
@@ -360,6 +360,8 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
     QList<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
 
+    // Every node, its locals and helpers take names: a few per node.
+    s.usedNames.reserve(64 + 8 * nodes.size());
     seedNames(s);
     reservePropertyLiterals(s, nodes);
     nodePass(s, nodes);
@@ -376,7 +378,5 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     bodies.write();
     layout.writeEnds();
 
-    s.header.flush();
-    s.source.flush();
     return Output{s.headerText, s.sourceText, s.typeName};
 }

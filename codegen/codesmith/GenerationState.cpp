@@ -15,6 +15,22 @@
 #include <MetaVariable.h>
 #include <WidgetObject.h>
 
+namespace {
+
+// The decimal digits of a positive number, without QString::number's locale
+// machinery.
+void appendDecimal(QString& text, int number)
+{
+    char digits[12];
+    int first = sizeof digits;
+    do
+        digits[--first] = static_cast<char>('0' + number % 10);
+    while ((number /= 10) > 0);
+    text.append(QLatin1String(digits + first, static_cast<int>(sizeof digits) - first));
+}
+
+} // namespace
+
 GenerationState::DepthGuard::DepthGuard(GenerationState& state)
     : m_State(state)
     , m_Stopped(false)
@@ -96,9 +112,12 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
     record.widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;
 }
 
-QString GenerationState::indentation() const
+QString const& GenerationState::indentation() const
 {
-    return QString(indentLevel > 0 ? indentLevel : 0, QLatin1Char('\t'));
+    int const level = indentLevel > 0 ? indentLevel : 0;
+    while (m_Indentations.size() <= level)
+        m_Indentations.append(QString(m_Indentations.size(), QLatin1Char('\t')));
+    return m_Indentations.at(level);
 }
 
 void GenerationState::beginStatement(QString const& type, QString const& target, QString const& declaredType,
@@ -148,19 +167,30 @@ void GenerationState::closeBlock()
 
 QString GenerationState::uniqueLocalName(QString const& base)
 {
-    QString const name = CIdentifiers::sanitize(base);
-    QString candidate = name;
-    if (isNameTaken(candidate)) {
-        // Names only ever become taken, so the search goes on where the
-        // last one for this base ended.
-        int& n = m_NextSuffix[name];
-        if (n < 1)
-            n = 1;
-        for (candidate = name + QLatin1Char('_') + QString::number(n); isNameTaken(candidate);
-             candidate = name + QLatin1Char('_') + QString::number(n))
-            ++n;
-        ++n;
+    // Names only ever become taken: a base named before needs a suffix now.
+    auto taken = m_TakenBases.constFind(base);
+    if (taken == m_TakenBases.constEnd()) {
+        QString const name = CIdentifiers::sanitize(base);
+        if (!isNameTaken(name)) {
+            usedNames.insert(name);
+            return name;
+        }
+        taken = m_TakenBases.insert(base, name);
     }
+    QString const& name = taken.value();
+    // The search goes on where the last one for this name ended.
+    int& n = m_NextSuffix[name];
+    if (n < 1)
+        n = 1;
+    QString candidate;
+    candidate.reserve(name.size() + 12);
+    candidate += name;
+    candidate += QLatin1Char('_');
+    int const stem = candidate.size();
+    do {
+        candidate.truncate(stem);
+        appendDecimal(candidate, n++);
+    } while (isNameTaken(candidate));
     usedNames.insert(candidate);
     return candidate;
 }
@@ -199,14 +229,13 @@ QString GenerationState::storageType(QString const& typeName) const
     return result;
 }
 
-QString GenerationState::valueType(QSharedPointer<BaseObject> const& node) const
+QString const& GenerationState::valueType(QSharedPointer<BaseObject> const& node) const
 {
     auto cached = m_ValueTypes.constFind(node.data());
-    if (cached != m_ValueTypes.constEnd())
-        return cached.value();
-    QString const type = storageType(standardized(node->getProperty(QStringLiteral("_type")).toString()));
-    m_ValueTypes.insert(node.data(), type);
-    return type;
+    if (cached == m_ValueTypes.constEnd())
+        cached = m_ValueTypes.insert(
+            node.data(), storageType(standardized(node->getProperty(QStringLiteral("_type")).toString())));
+    return cached.value();
 }
 
 QString const& GenerationState::standardized(QString const& type) const

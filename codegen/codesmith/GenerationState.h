@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeStream.h"
 #include "NodeRecord.h"
 
 #include <Connection.h>
@@ -13,8 +14,8 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 #include <QUuid>
+#include <QVector>
 
 #include <functional>
 
@@ -80,7 +81,8 @@ public:
     QString const& nameOf(QSharedPointer<BaseObject> const& node) const { return record(node).name; }
 
     // Statement framing.
-    QString indentation() const;
+    // As many tabs as indentLevel.
+    QString const& indentation() const;
     void beginStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn);
     void endStatement();
     void writeStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn,
@@ -102,7 +104,7 @@ public:
     // The C type that holds values of a catalogue type.
     QString storageType(QString const& typeName) const;
     // storageType of the standardized `_type` text of a node.
-    QString valueType(QSharedPointer<BaseObject> const& node) const;
+    QString const& valueType(QSharedPointer<BaseObject> const& node) const;
     // MetaVariable::standardizeType, worked out once per text.
     QString const& standardized(QString const& type) const;
     // The catalogue's C type description of a type name, or null.
@@ -144,7 +146,7 @@ public:
         QSharedPointer<BaseObject> target;
         QSharedPointer<BaseObject> source;
     };
-    QList<ResolvedConnection> resolvedConnections;
+    QVector<ResolvedConnection> resolvedConnections;
     // The wire feeding one data input and the node it comes from (null when
     // that node is gone).
     struct DataInput
@@ -159,8 +161,8 @@ public:
     // The two texts.
     QString headerText;
     QString sourceText;
-    QTextStream header;
-    QTextStream source;
+    CodeStream header;
+    CodeStream source;
 
     // Emission state.
     int indentLevel = 0;
@@ -209,6 +211,8 @@ private:
     // Base name to the first suffix number not yet known to be taken, so a
     // base used many times is not searched from 1 again.
     QHash<QString, int> m_NextSuffix;
+    // Base texts whose own identifier was found taken, to that identifier.
+    QHash<QString, QString> m_TakenBases;
     // Catalogue answers, asked once per type name.
     mutable QHash<QString, QString> m_StorageTypes;
     mutable QHash<QString, MetaType const*> m_MetaTypes;
@@ -216,5 +220,7 @@ private:
     // being generated.
     mutable QHash<BaseObject const*, QString> m_ValueTypes;
     mutable QHash<QString, QString> m_Standardized;
+    // Indentation texts by level, made when first needed.
+    mutable QVector<QString> m_Indentations;
     mutable QHash<QPair<BaseObject const*, QString>, QPair<QString, QString>> m_Literals;
 };

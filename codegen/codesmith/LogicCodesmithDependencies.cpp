@@ -50,6 +50,8 @@ private:
     // What the walk needs of one node type.
     struct NodeType
     {
+        // A node of this type was visited: its type name is in a set since.
+        bool visited = false;
         bool known = false;
         bool function = false;
         QString returnType;
@@ -69,7 +71,7 @@ private:
         bool libraryReference = false;
     };
 
-    NodeType const& nodeType(QString const& typeName);
+    NodeType& nodeType(QString const& typeName);
     TypeName const& typeName(QString const& name);
     QString const& standardized(QString const& type);
 
@@ -85,10 +87,10 @@ private:
     QHash<QString, QString> m_Standardized;
 };
 
-DependencyWalk::NodeType const& DependencyWalk::nodeType(QString const& name)
+DependencyWalk::NodeType& DependencyWalk::nodeType(QString const& name)
 {
-    auto found = m_NodeTypes.constFind(name);
-    if (found != m_NodeTypes.constEnd())
+    auto found = m_NodeTypes.find(name);
+    if (found != m_NodeTypes.end())
         return found.value();
 
     NodeType type;
@@ -147,10 +149,14 @@ void DependencyWalk::insertType(QSet<QString>& names, QString const& name)
 
 void DependencyWalk::visit(BaseObject& node)
 {
-    QString const nodeTypeName = node.getTypeName();
-    NodeType const& type = nodeType(nodeTypeName);
+    QString const& nodeTypeName = node.getTypeName();
+    NodeType& type = nodeType(nodeTypeName);
+    // Once a node of a type has been visited, the type's name is in a set,
+    // so the sets need not be asked again.
+    bool const wasVisited = type.visited;
+    type.visited = true;
     if (!type.known) {
-        if (!known(nodeTypeName)) {
+        if (!wasVisited && !known(nodeTypeName)) {
             m_HeaderNames.insert(nodeTypeName);
             m_SourceNames.insert(nodeTypeName);
         }
@@ -170,7 +176,7 @@ void DependencyWalk::visit(BaseObject& node)
     };
 
     // Everything the type itself needs, once per type.
-    if (!known(nodeTypeName)) {
+    if (!wasVisited && !known(nodeTypeName)) {
         if (type.function)
             insertType(names, type.returnType);
         for (Property const& property : type.properties) {
