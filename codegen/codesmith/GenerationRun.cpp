@@ -66,8 +66,7 @@ public:
 
     void reserve(QSharedPointer<BaseObject> const& node)
     {
-        QSharedPointer<MetaObject const> const meta = node->getSafeType();
-        for (Candidate const& candidate : candidatesOf(*meta)) {
+        for (Candidate const& candidate : candidatesOf(*s.record(node).meta)) {
             bool const word = candidate.typeProperty
                                   ? isWordType(s.standardized(node->getProperty(*candidate.typeProperty).toString()))
                                   : candidate.word;
@@ -140,15 +139,14 @@ void reservePropertyLiterals(GenerationState& s, QList<QSharedPointer<BaseObject
         reservation.reserve(node);
 }
 
-void nodePass(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes)
+// One record per node, in the order the nodes are first met.
+void recordPass(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes)
 {
     for (QSharedPointer<BaseObject> const& node : nodes) {
         if (s.records.contains(node))
             continue;
         NodeRecord& record = s.records[node];
         s.learnType(record, node);
-        record.name = s.uniqueLocalName(node->getName());
-        s.nameMap.insert(record.name, node);
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
 
         if (record.updateFunction && node->getProperty(QStringLiteral("_active")).toBool())
@@ -160,6 +158,16 @@ void nodePass(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes
             if (!record.persistent)
                 s.hasTransientLazyChild = true;
         }
+    }
+}
+
+// Every node's C identifier, in record order, after the names that must
+// stay free are taken.
+void namePass(GenerationState& s)
+{
+    for (auto it = s.records.begin(); it != s.records.end(); ++it) {
+        it.value().name = s.uniqueLocalName(it.key()->getName());
+        s.nameMap.insert(it.value().name, it.key());
     }
 }
 
@@ -363,8 +371,9 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     // Every node, its locals and helpers take names: a few per node.
     s.usedNames.reserve(64 + 8 * nodes.size());
     seedNames(s);
+    recordPass(s, nodes);
     reservePropertyLiterals(s, nodes);
-    nodePass(s, nodes);
+    namePass(s);
     connectionPass(s, container);
 
     layout.writeHeads();

@@ -2,6 +2,7 @@
 
 #include "CIdentifiers.h"
 #include "LogicCodesmith.h"
+#include "PropertyLiteral.h"
 
 #include <MetaActorObject.h>
 #include <MetaEnum.h>
@@ -208,7 +209,9 @@ void GenerationState::literal(QSharedPointer<BaseObject> const& node, QString co
     if (cached == m_Literals.constEnd()) {
         QString renderedType;
         QString renderedLiteral;
-        LogicCodesmith::makeLiteral(library, renderedType, renderedLiteral, node, property);
+        makePropertyLiteral(
+            library, *record(node).meta, node, property, [this](QString const& type) { return standardized(type); },
+            renderedType, renderedLiteral);
         cached = m_Literals.insert(key, qMakePair(renderedType, renderedLiteral));
     }
     type = cached->first;

@@ -4,6 +4,7 @@
 #include "LogicCodesmith.h"
 
 #include "LiteralChecks.h"
+#include "PropertyLiteral.h"
 #include "TypeText.h"
 
 #include <BaseObject.h>
@@ -29,14 +30,20 @@ struct PropertyRule
     QSharedPointer<MetaObject const> entry;
 };
 
-PropertyRule ruleOf(MetaLibrary const* library, QSharedPointer<BaseObject> const& object, QString const& name)
+QString standardizeType(QString const& type)
+{
+    return MetaVariable::standardizeType(type);
+}
+
+// `meta` is the object's catalogue type (getSafeType).
+PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
+                    QString const& name, StandardizeType const& standardize)
 {
     PropertyRule rule;
-    QSharedPointer<MetaObject const> const meta = object->getSafeType();
-    MetaProperty const& property = meta->properties.value(name);
+    MetaProperty const& property = meta.properties.value(name);
     rule.array = property.array;
-    if (QString const* typeProperty = valueTypeSource(*meta, property))
-        rule.type = MetaVariable::standardizeType(object->getProperty(*typeProperty).toString());
+    if (QString const* typeProperty = valueTypeSource(meta, property))
+        rule.type = standardize(object->getProperty(*typeProperty).toString());
     else
         rule.type = property.type;
     if (library)
@@ -132,16 +139,26 @@ void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QStr
                                  QSharedPointer<BaseObject> const& object, QString const& property, bool element,
                                  QVariant const& value)
 {
-    renderValue(library, type, literal, object, property, ruleOf(library, object, property), element, value);
+    QSharedPointer<MetaObject const> const meta = object->getSafeType();
+    renderValue(library, type, literal, object, property, ruleOf(library, *meta, object, property, standardizeType),
+                element, value);
 }
 
 void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QString& literal,
                                  QSharedPointer<BaseObject> const& object, QString const& property)
 {
+    QSharedPointer<MetaObject const> const meta = object->getSafeType();
+    makePropertyLiteral(library, *meta, object, property, standardizeType, type, literal);
+}
+
+void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
+                         QString const& property, StandardizeType const& standardize, QString& type,
+                         QString& literal)
+{
     QString name = property;
     QVariant value;
     bool badIndex = false;
-    if (object->getSafeType()->properties.contains(property)) {
+    if (meta.properties.contains(property)) {
         value = object->getProperty(property);
     } else if (property.contains(QLatin1Char(':'))) {
         // An element reference: array name, ':', decimal index.
@@ -156,7 +173,7 @@ void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QStr
     } else {
         value = object->getProperty(property);
     }
-    makeLiteral(library, type, literal, object, name, true, value);
+    renderValue(library, type, literal, object, name, ruleOf(library, meta, object, name, standardize), true, value);
     if (badIndex)
         literal += QStringLiteral(" /* Invalid array index */");
 }
@@ -179,7 +196,8 @@ void LogicCodesmith::makeBinary(MetaLibrary const* library, int& kind, BinaryPro
 {
     kind = 0;
     value.asUInt64 = 0;
-    PropertyRule const rule = ruleOf(library, object, property);
+    QSharedPointer<MetaObject const> const objectType = object->getSafeType();
+    PropertyRule const rule = ruleOf(library, *objectType, object, property, standardizeType);
     auto meta = rule.entry.dynamicCast<MetaType const>();
     if (!meta || meta->editType == MetaVariable::EditLibrary || meta->nativeType == MetaVariable::NativeStruct)
         return;

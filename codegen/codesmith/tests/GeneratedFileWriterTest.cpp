@@ -28,9 +28,18 @@ TEST_F(GeneratedFileWriterTest, UnchangedTextLeavesTheFileAlone)
     }
     EXPECT_EQ(GeneratedFileWriter::write(file, QStringLiteral("int a;\n")), GeneratedFileWriter::Result::Unchanged);
     EXPECT_EQ(QFileInfo(file).lastModified().toUTC().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    // Same size, other text: ASCII, then not.
+    EXPECT_EQ(GeneratedFileWriter::write(file, QStringLiteral("int b;\n")), GeneratedFileWriter::Result::Written);
     EXPECT_EQ(GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xA4;\n")),
               GeneratedFileWriter::Result::Written);
     EXPECT_EQ(readText(file), QString::fromUtf8("int \xC3\xA4;\n"));
+    EXPECT_EQ(GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xA4;\n")),
+              GeneratedFileWriter::Result::Unchanged);
+    EXPECT_EQ(GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xB6;\n")),
+              GeneratedFileWriter::Result::Written);
+    EXPECT_EQ(GeneratedFileWriter::write(file, QString()), GeneratedFileWriter::Result::Written);
+    EXPECT_EQ(GeneratedFileWriter::write(file, QString()), GeneratedFileWriter::Result::Unchanged);
+    EXPECT_EQ(QFileInfo(file).size(), 0);
 }
 
 TEST_F(GeneratedFileWriterTest, FileThatCannotBeWrittenIsReported)
