@@ -209,9 +209,10 @@ void GenerationState::literal(QSharedPointer<BaseObject> const& node, QString co
     if (cached == m_Literals.constEnd()) {
         QString renderedType;
         QString renderedLiteral;
-        makePropertyLiteral(
-            library, *record(node).meta, node, property, [this](QString const& type) { return standardized(type); },
-            renderedType, renderedLiteral);
+        auto valueTypeOf = [this](BaseObject const& object, QString const& typeProperty) {
+            return standardized(propertyText(object, typeProperty));
+        };
+        makePropertyLiteral(library, *record(node).meta, node, property, valueTypeOf, renderedType, renderedLiteral);
         cached = m_Literals.insert(key, qMakePair(renderedType, renderedLiteral));
     }
     type = cached->first;
@@ -237,7 +238,16 @@ QString const& GenerationState::valueType(QSharedPointer<BaseObject> const& node
     auto cached = m_ValueTypes.constFind(node.data());
     if (cached == m_ValueTypes.constEnd())
         cached = m_ValueTypes.insert(
-            node.data(), storageType(standardized(node->getProperty(QStringLiteral("_type")).toString())));
+            node.data(), storageType(standardized(propertyText(*node, QStringLiteral("_type")))));
+    return cached.value();
+}
+
+QString const& GenerationState::propertyText(BaseObject const& node, QString const& property) const
+{
+    auto const key = qMakePair(&node, property);
+    auto cached = m_PropertyTexts.constFind(key);
+    if (cached == m_PropertyTexts.constEnd())
+        cached = m_PropertyTexts.insert(key, node.getProperty(property).toString());
     return cached.value();
 }
 

@@ -105,6 +105,9 @@ public:
     QString storageType(QString const& typeName) const;
     // storageType of the standardized `_type` text of a node.
     QString const& valueType(QSharedPointer<BaseObject> const& node) const;
+    // A node's value of a property as text, read once per generation: for
+    // properties several emitters read, such as `_type`.
+    QString const& propertyText(BaseObject const& node, QString const& property) const;
     // MetaVariable::standardizeType, worked out once per text.
     QString const& standardized(QString const& type) const;
     // The catalogue's C type description of a type name, or null.
@@ -220,6 +223,7 @@ private:
     // being generated.
     mutable QHash<BaseObject const*, QString> m_ValueTypes;
     mutable QHash<QString, QString> m_Standardized;
+    mutable QHash<QPair<BaseObject const*, QString>, QString> m_PropertyTexts;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
     mutable QHash<QPair<BaseObject const*, QString>, QPair<QString, QString>> m_Literals;

@@ -30,20 +30,20 @@ struct PropertyRule
     QSharedPointer<MetaObject const> entry;
 };
 
-QString standardizeType(QString const& type)
+QString readValueType(BaseObject const& object, QString const& typeProperty)
 {
-    return MetaVariable::standardizeType(type);
+    return MetaVariable::standardizeType(object.getProperty(typeProperty).toString());
 }
 
 // `meta` is the object's catalogue type (getSafeType).
 PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
-                    QString const& name, StandardizeType const& standardize)
+                    QString const& name, ValueTypeOf const& valueTypeOf)
 {
     PropertyRule rule;
     MetaProperty const& property = meta.properties.value(name);
     rule.array = property.array;
     if (QString const* typeProperty = valueTypeSource(meta, property))
-        rule.type = standardize(object->getProperty(*typeProperty).toString());
+        rule.type = valueTypeOf(*object, *typeProperty);
     else
         rule.type = property.type;
     if (library)
@@ -140,7 +140,7 @@ void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QStr
                                  QVariant const& value)
 {
     QSharedPointer<MetaObject const> const meta = object->getSafeType();
-    renderValue(library, type, literal, object, property, ruleOf(library, *meta, object, property, standardizeType),
+    renderValue(library, type, literal, object, property, ruleOf(library, *meta, object, property, readValueType),
                 element, value);
 }
 
@@ -148,12 +148,11 @@ void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QStr
                                  QSharedPointer<BaseObject> const& object, QString const& property)
 {
     QSharedPointer<MetaObject const> const meta = object->getSafeType();
-    makePropertyLiteral(library, *meta, object, property, standardizeType, type, literal);
+    makePropertyLiteral(library, *meta, object, property, readValueType, type, literal);
 }
 
 void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
-                         QString const& property, StandardizeType const& standardize, QString& type,
-                         QString& literal)
+                         QString const& property, ValueTypeOf const& valueTypeOf, QString& type, QString& literal)
 {
     QString name = property;
     QVariant value;
@@ -173,7 +172,7 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
     } else {
         value = object->getProperty(property);
     }
-    renderValue(library, type, literal, object, name, ruleOf(library, meta, object, name, standardize), true, value);
+    renderValue(library, type, literal, object, name, ruleOf(library, meta, object, name, valueTypeOf), true, value);
     if (badIndex)
         literal += QStringLiteral(" /* Invalid array index */");
 }
@@ -197,7 +196,7 @@ void LogicCodesmith::makeBinary(MetaLibrary const* library, int& kind, BinaryPro
     kind = 0;
     value.asUInt64 = 0;
     QSharedPointer<MetaObject const> const objectType = object->getSafeType();
-    PropertyRule const rule = ruleOf(library, *objectType, object, property, standardizeType);
+    PropertyRule const rule = ruleOf(library, *objectType, object, property, readValueType);
     auto meta = rule.entry.dynamicCast<MetaType const>();
     if (!meta || meta->editType == MetaVariable::EditLibrary || meta->nativeType == MetaVariable::NativeStruct)
         return;
