@@ -16,18 +16,22 @@
 #include <MetaVariable.h>
 #include <WidgetObject.h>
 
+#include <QVarLengthArray>
+
 namespace {
 
 // The decimal digits of a positive number, without QString::number's locale
 // machinery.
-void appendDecimal(QString& text, int number)
+template <typename Text>
+void appendDecimal(Text& text, int number)
 {
     char digits[12];
     int first = sizeof digits;
     do
         digits[--first] = static_cast<char>('0' + number % 10);
     while ((number /= 10) > 0);
-    text.append(QLatin1String(digits + first, static_cast<int>(sizeof digits) - first));
+    for (int i = first; i < static_cast<int>(sizeof digits); ++i)
+        text.append(QLatin1Char(digits[i]));
 }
 
 } // namespace
@@ -183,17 +187,20 @@ QString GenerationState::uniqueLocalName(QString const& base)
     int& n = m_NextSuffix[name];
     if (n < 1)
         n = 1;
-    QString candidate;
-    candidate.reserve(name.size() + 12);
-    candidate += name;
-    candidate += QLatin1Char('_');
+    // Candidates are tried in place; only the one taken becomes a string.
+    QVarLengthArray<QChar, 64> candidate;
+    candidate.append(name.constData(), name.size());
+    candidate.append(QLatin1Char('_'));
     int const stem = candidate.size();
-    do {
-        candidate.truncate(stem);
+    for (;;) {
+        candidate.resize(stem);
         appendDecimal(candidate, n++);
-    } while (isNameTaken(candidate));
-    usedNames.insert(candidate);
-    return candidate;
+        if (!isNameTaken(QString::fromRawData(candidate.constData(), candidate.size())))
+            break;
+    }
+    QString const result(candidate.constData(), candidate.size());
+    usedNames.insert(result);
+    return result;
 }
 
 bool GenerationState::isNameTaken(QString const& name) const
