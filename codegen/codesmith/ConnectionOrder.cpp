@@ -14,9 +14,9 @@ ConnectionOrder::ConnectionOrder(UuidLookup const* lookup)
 {
 }
 
-QList<QSharedPointer<Connection>> ConnectionOrder::collect(QSharedPointer<BaseObject> const& container)
+QVector<QSharedPointer<Connection>> ConnectionOrder::collect(QSharedPointer<BaseObject> const& container)
 {
-    QList<QSharedPointer<Connection>> list;
+    QVector<QSharedPointer<Connection>> list;
     if (!container)
         return list;
     // The order is decided by sorting; the walk need not sort. Wires are
@@ -34,7 +34,7 @@ QList<QSharedPointer<Connection>> ConnectionOrder::collect(QSharedPointer<BaseOb
         if (auto connection = child.dynamicCast<Connection>())
             list.append(connection);
         else
-            list.append(collect(child));
+            list += collect(child);
     }
     return list;
 }

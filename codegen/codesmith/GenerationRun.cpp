@@ -132,7 +132,7 @@ private:
     QHash<QString, bool> m_WordTypes;
 };
 
-void reservePropertyLiterals(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes)
+void reservePropertyLiterals(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& nodes)
 {
     LiteralReservation reservation(s);
     for (QSharedPointer<BaseObject> const& node : nodes)
@@ -140,7 +140,7 @@ void reservePropertyLiterals(GenerationState& s, QList<QSharedPointer<BaseObject
 }
 
 // One record per node, in the order the nodes are first met.
-void recordPass(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes)
+void recordPass(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& nodes)
 {
     for (QSharedPointer<BaseObject> const& node : nodes) {
         if (s.records.contains(node))
@@ -185,7 +185,7 @@ QSharedPointer<ContainerObject> findContainer(QSharedPointer<LogicDocument> cons
 
 } // namespace
 
-QList<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicDocument> const& document)
+QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicDocument> const& document)
 {
     // The order of LogicDocument::iterateNodes and its overrides: the logic
     // nodes; then the actors of an actor document; then, of a widget or page
@@ -199,7 +199,7 @@ QList<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicDoc
         containers << QStringLiteral("_WidgetContainer");
     if (dynamic_cast<ApplicationDocument*>(document.data()))
         containers << QStringLiteral("_PageContainer");
-    QList<QSharedPointer<BaseObject>> nodes;
+    QVector<QSharedPointer<BaseObject>> nodes;
     for (QString const& type : containers) {
         if (QSharedPointer<ContainerObject> const container = findContainer(document, type)) {
             container->recurse(
@@ -218,7 +218,7 @@ namespace {
 void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& container)
 {
     // Every wire is read and its ends looked up once, then put in order.
-    QList<QSharedPointer<Connection>> const collected = ConnectionOrder::collect(container);
+    QVector<QSharedPointer<Connection>> const collected = ConnectionOrder::collect(container);
     ConnectionOrder const order(s.lookup);
     std::vector<std::pair<ConnectionOrder::Key, GenerationState::ResolvedConnection>> entries;
     entries.reserve(static_cast<size_t>(collected.size()));
@@ -366,7 +366,7 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     s.isWidget = dynamic_cast<WidgetDocument*>(document.data()) != nullptr;
     s.isApplication = dynamic_cast<ApplicationDocument*>(document.data()) != nullptr;
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
-    QList<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
+    QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
 
     // Every node, its locals and helpers take names: a few per node.
     s.usedNames.reserve(64 + 8 * nodes.size());

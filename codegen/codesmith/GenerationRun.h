@@ -4,7 +4,7 @@
 
 #include <ErrorType.h>
 
-#include <QList>
+#include <QVector>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
@@ -28,7 +28,7 @@ public:
     // Fills the include files of the types the header and the source
     // depend on, given the document's nodes in the order of nodesOf.
     using IncludeFunction
-        = std::function<void(QList<QSharedPointer<BaseObject>> const&, QSet<QString>&, QSet<QString>&)>;
+        = std::function<void(QVector<QSharedPointer<BaseObject>> const&, QSet<QString>&, QSet<QString>&)>;
 
     struct Output
     {
@@ -45,7 +45,7 @@ public:
     Output run(QSharedPointer<LogicDocument> const& document, QString const& name, QString const& headerFileName);
 
     // Every node of the document in the order of its iterateNodes.
-    static QList<QSharedPointer<BaseObject>> nodesOf(QSharedPointer<LogicDocument> const& document);
+    static QVector<QSharedPointer<BaseObject>> nodesOf(QSharedPointer<LogicDocument> const& document);
 
     // The C type name for a document name: the name itself when it is a
     // usable identifier; otherwise made one, with '_' appended to a C

@@ -24,7 +24,7 @@ void LogicCodesmith::generate(QSharedPointer<LogicDocument> document, QString co
         report(ErrorTypeError, QStringLiteral("No document to generate '") + name + QLatin1Char('\''));
         return;
     }
-    auto includes = [this](QList<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerFiles,
+    auto includes = [this](QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerFiles,
                            QSet<QString>& sourceFiles) {
         QSet<QString> headerNames;
         QSet<QString> sourceNames;

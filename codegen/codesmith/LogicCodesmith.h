@@ -7,7 +7,7 @@
 #include <ErrorType.h>
 #include <ListMap.h>
 
-#include <QList>
+#include <QVector>
 #include <QObject>
 #include <QPair>
 #include <QSet>
@@ -103,7 +103,7 @@ signals:
 private:
     // The dependency walk over nodes already collected in the order of the
     // document's iterateNodes.
-    void collectTypeDependencies(QList<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerNames,
+    void collectTypeDependencies(QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerNames,
                                  QSet<QString>& sourceNames) const;
 
     MetaLibrary* library;

@@ -212,7 +212,7 @@ void LogicCodesmith::listTypeDependencies(QSharedPointer<LogicDocument> document
     document->iterateNodes([&walk](QSharedPointer<BaseObject> node) { walk.visit(*node); });
 }
 
-void LogicCodesmith::collectTypeDependencies(QList<QSharedPointer<BaseObject>> const& nodes,
+void LogicCodesmith::collectTypeDependencies(QVector<QSharedPointer<BaseObject>> const& nodes,
                                              QSet<QString>& headerNames, QSet<QString>& sourceNames) const
 {
     DependencyWalk walk(library, headerNames, sourceNames);
