@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CodeStream.h"
+#include "NameSet.h"
 #include "NodeRecord.h"
 
 #include <Connection.h>
@@ -126,7 +127,7 @@ public:
     bool isApplication = false;
 
     // Names.
-    QSet<QString> usedNames;
+    NameSet usedNames;
     ListMap<QSharedPointer<BaseObject>, NodeRecord> records;
     QMap<QString, QSharedPointer<BaseObject>> nameMap;
 
