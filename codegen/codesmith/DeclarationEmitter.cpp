@@ -456,6 +456,8 @@ void DeclarationEmitter::writeHelperPrototypes()
 void DeclarationEmitter::checkDuplicateDataInputs()
 {
     QSet<QPair<QUuid, QString>> seen;
+    seen.reserve(s.resolvedConnections.size());
+    s.dataInputs.reserve(s.resolvedConnections.size());
     for (GenerationState::ResolvedConnection const& resolved : s.resolvedConnections) {
         switch (resolved.kind) {
         case Connection::OutputInput:

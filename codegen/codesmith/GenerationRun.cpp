@@ -369,7 +369,7 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
 
     // Every node, its locals and helpers take names: a few per node.
-    s.usedNames.reserve(64 + 8 * nodes.size());
+    s.usedNames.reserve(64 + 4 * nodes.size());
     seedNames(s);
     recordPass(s, nodes);
     reservePropertyLiterals(s, nodes);
