@@ -195,7 +195,7 @@ QString GenerationState::uniqueLocalName(QString const& base)
     for (;;) {
         candidate.resize(stem);
         appendDecimal(candidate, n++);
-        if (!isNameTaken(QString::fromRawData(candidate.constData(), candidate.size())))
+        if (!isNameTaken(QStringView(candidate.constData(), candidate.size())))
             break;
     }
     QString const result(candidate.constData(), candidate.size());
@@ -203,7 +203,7 @@ QString GenerationState::uniqueLocalName(QString const& base)
     return result;
 }
 
-bool GenerationState::isNameTaken(QString const& name) const
+bool GenerationState::isNameTaken(QStringView name) const
 {
     return usedNames.contains(name) || CIdentifiers::isReserved(name);
 }

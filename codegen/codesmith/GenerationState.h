@@ -95,7 +95,7 @@ public:
     // A C identifier made from the base name that no other name of this
     // generation uses; it is reserved from now on.
     QString uniqueLocalName(QString const& base);
-    bool isNameTaken(QString const& name) const;
+    bool isNameTaken(QStringView name) const;
 
     // The C type and literal of a node's current value of a property
     // (LogicCodesmith::makeLiteral), rendered once per generation.

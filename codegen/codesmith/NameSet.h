@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 
 // The set of names a generation has taken. Names are only ever added and
@@ -21,7 +22,8 @@ public:
             rehash(capacity);
     }
 
-    bool contains(QString const& name) const
+    bool contains(QString const& name) const { return contains(QStringView(name)); }
+    bool contains(QStringView name) const
     {
         uint const hash = qHash(name);
         int const mask = m_Slots.size() - 1;
