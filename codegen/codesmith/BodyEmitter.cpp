@@ -10,14 +10,8 @@
 #include "WidgetPropertyTables.h"
 
 #include <ListMap.h>
-#include <MetaActorObject.h>
 #include <MetaFunction.h>
-#include <MetaLogicBuiltin.h>
 #include <MetaLogicObject.h>
-#include <MetaRenderFunction.h>
-#include <MetaUpdateFunction.h>
-#include <MetaVariable.h>
-#include <WidgetObject.h>
 
 #include <QTextStream>
 

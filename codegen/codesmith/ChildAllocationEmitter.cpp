@@ -6,9 +6,6 @@
 
 #include <MetaActorObject.h>
 #include <MetaLogicObject.h>
-#include <MetaRenderFunction.h>
-#include <MetaUpdateFunction.h>
-#include <WidgetObject.h>
 
 namespace {
 

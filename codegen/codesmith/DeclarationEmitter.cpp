@@ -8,11 +8,9 @@
 #include "LogicCodesmith.h"
 
 #include <LogicDocument.h>
-#include <MetaActorObject.h>
 #include <MetaEnum.h>
 #include <MetaFunction.h>
 #include <MetaLibrary.h>
-#include <MetaLogicBuiltin.h>
 #include <MetaLogicObject.h>
 #include <MetaMethod.h>
 #include <MetaType.h>

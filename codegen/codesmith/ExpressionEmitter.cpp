@@ -9,7 +9,6 @@
 #include "WidgetPropertyTables.h"
 
 #include <MetaFunction.h>
-#include <MetaLogicBuiltin.h>
 #include <MetaLogicObject.h>
 
 namespace {

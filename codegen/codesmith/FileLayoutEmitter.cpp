@@ -3,8 +3,6 @@
 #include "CodeText.h"
 #include "GenerationState.h"
 
-#include <MetaLogicBuiltin.h>
-
 #include <QStringList>
 
 FileLayoutEmitter::FileLayoutEmitter(GenerationState& state)

@@ -19,17 +19,15 @@
 #include <ApplicationDocument.h>
 #include <ContainerObject.h>
 #include <LogicDocument.h>
-#include <UuidLookup.h>
-
-#include <algorithm>
-#include <vector>
 #include <MetaEnum.h>
 #include <MetaLibrary.h>
 #include <MetaType.h>
-#include <MetaUpdateFunction.h>
 #include <MetaVariable.h>
+#include <UuidLookup.h>
 #include <WidgetDocument.h>
-#include <WidgetObject.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 

@@ -10,8 +10,6 @@
 #include "WidgetPropertyTables.h"
 
 #include <MetaFunction.h>
-#include <MetaLogicBuiltin.h>
-#include <MetaLogicObject.h>
 
 SignalFlowEmitter::SignalFlowEmitter(GenerationState& state)
     : s(state)
