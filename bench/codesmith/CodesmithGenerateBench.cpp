@@ -1,13 +1,13 @@
 // Generating a document of 200 nodes: inputs, variables, chains of
 // operators, outputs, slots, signals, conditions and variable writers, all
 // wired. Reports documents per second as items_per_second; the goal is
-// 2,000 documents/s. GenerateText is one whole generation as text;
-// GenerateFiles adds writing both files (unchanged after the first round, so
-// it compares and skips). The last two split the time: the emitters without
-// the type-dependency walk, and that walk alone.
+// 2,000 documents/s. Generate is one whole generation through the
+// generator's entry point, both files included (unchanged after the first
+// round, so they are compared and left alone). The last two split the time:
+// the emitters without the type-dependency walk, and that walk alone.
 #include "GenerationRun.h"
 #include "LogicCodesmith.h"
-#include "SourceGenerator.h"
+#include "WidgetPropertyTables.h"
 
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -147,58 +148,35 @@ QSharedPointer<LogicDocument> makeDocument(MetaLibrary* library, int& nodes)
     return b.document();
 }
 
-void GenerateText(benchmark::State& state)
+void Generate(benchmark::State& state)
 {
     auto library = makeCatalogue();
     int nodes = 0;
     auto document = makeDocument(library.get(), nodes);
     LogicCodesmith codesmith(library.get());
     int errors = 0;
-    GenerationRun run(
-        library.get(), [&errors](ErrorType type, QString const&) { errors += type == ErrorTypeError ? 1 : 0; },
-        [&codesmith](QSharedPointer<LogicDocument> const& doc, QSet<QString>& header, QSet<QString>& source) {
-            QSet<QString> headerNames;
-            QSet<QString> sourceNames;
-            codesmith.listTypeDependencies(doc, headerNames, sourceNames);
-            codesmith.includeFiles(headerNames, header);
-            codesmith.includeFiles(sourceNames, source);
-        });
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        GenerationRun::Output const output = run.run(document, QStringLiteral("Bench"), QStringLiteral("Bench.h"));
-        bytes += output.header.size() + output.source.size();
-        benchmark::DoNotOptimize(output);
-    }
+    QObject::connect(&codesmith, &LogicCodesmith::log, [&errors](QString const&, ErrorType type, QString const&) {
+        errors += type == ErrorTypeError ? 1 : 0;
+    });
+    QTemporaryDir dir;
+    QString const source = dir.filePath(QStringLiteral("Bench.c"));
+    QString const header = dir.filePath(QStringLiteral("Bench.h"));
+    for (auto _ : state)
+        codesmith.generate(document, QStringLiteral("Bench"), source, header);
     state.SetItemsProcessed(state.iterations());
     state.counters["nodes"] = nodes;
     state.counters["errors"] = errors;
-    state.counters["chars_per_document"] = state.iterations() ? double(bytes) / double(state.iterations()) : 0;
+    state.counters["chars_per_document"] = double(QFileInfo(source).size() + QFileInfo(header).size());
 }
-BENCHMARK(GenerateText)->Unit(benchmark::kMicrosecond);
-
-void GenerateFiles(benchmark::State& state)
-{
-    auto library = makeCatalogue();
-    int nodes = 0;
-    auto document = makeDocument(library.get(), nodes);
-    LogicCodesmith codesmith(library.get());
-    QTemporaryDir dir;
-    SourceGenerator generator(codesmith, library.get());
-    for (auto _ : state) {
-        generator.generate(document, QStringLiteral("Bench"), dir.filePath(QStringLiteral("Bench.c")),
-                           dir.filePath(QStringLiteral("Bench.h")));
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["nodes"] = nodes;
-}
-BENCHMARK(GenerateFiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Generate)->Unit(benchmark::kMicrosecond);
 
 void GenerateTextWithoutIncludes(benchmark::State& state)
 {
     auto library = makeCatalogue();
     int nodes = 0;
     auto document = makeDocument(library.get(), nodes);
-    GenerationRun run(library.get(), [](ErrorType, QString const&) {}, {});
+    WidgetPropertyTables const tables;
+    GenerationRun run(library.get(), tables, [](ErrorType, QString const&) {}, {});
     for (auto _ : state) {
         GenerationRun::Output const output = run.run(document, QStringLiteral("Bench"), QStringLiteral("Bench.h"));
         benchmark::DoNotOptimize(output);

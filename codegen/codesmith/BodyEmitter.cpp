@@ -7,29 +7,19 @@
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
 #include "SignalFlowEmitter.h"
-#include "SimulationWrapperEmitter.h"
 #include "WidgetPropertyTables.h"
 
 #include <ListMap.h>
-#include <MetaActorObject.h>
 #include <MetaFunction.h>
-#include <MetaLogicBuiltin.h>
 #include <MetaLogicObject.h>
-#include <MetaRenderFunction.h>
-#include <MetaUpdateFunction.h>
-#include <MetaVariable.h>
-#include <WidgetObject.h>
+
+#include <QTextStream>
 
 namespace {
 
 bool isStartingSlot(QString const& slot)
 {
     return slot == QLatin1String("Initialize") || slot == QLatin1String("Start") || slot == QLatin1String("Enable");
-}
-
-bool isInstance(QSharedPointer<MetaObject const> const& meta)
-{
-    return dynamic_cast<MetaLogicObject const*>(meta.data()) && !dynamic_cast<MetaLogicBuiltin const*>(meta.data());
 }
 
 } // namespace
@@ -135,7 +125,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node)
         s.closeBlock();
     }
 
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+    QSharedPointer<MetaObject const> const& meta = record.meta;
     QStringList properties;
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
         if (record.updates.contains(it.key()) && !(dynamic && it.key() == widgetActive))
@@ -177,11 +167,10 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node)
 
 void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QString const& slot)
 {
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-    if (dynamic_cast<MetaActorObject const*>(meta.data())) {
-        NodeRecord const& record = s.record(node);
+    NodeRecord const& record = s.record(node);
+    if (record.actorType) {
         QString const& N = record.name;
-        bool const widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;
+        bool const widget = record.widget;
         bool const dynamic = record.dynamic;
         bool const active = widget && node->getProperty(QStringLiteral("_widgetActive")).toBool();
         bool const start = slot == QLatin1String("Start");
@@ -189,8 +178,9 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
         bool const activityGuard = widget && !start && !end && slot != QLatin1String("Enable")
                                    && slot != QLatin1String("Disable");
         QString const reference = (dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + N;
-        QString const call = widget ? QStringLiteral("((Vx_Kro_Widget *)") + reference + QStringLiteral(")->Slots->") + slot
-                                    : node->getTypeName() + QLatin1Char('_') + slot;
+        QString const call = widget ? QString(QStringLiteral("((Vx_Kro_Widget *)") + reference
+                                              + QStringLiteral(")->Slots->") + slot)
+                                    : QString(node->getTypeName() + QLatin1Char('_') + slot);
 
         if (widget && dynamic && !record.instanced && end) {
             s.children->writeDestroyCall(node);
@@ -226,23 +216,28 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
             s.closeBlock();
         return;
     }
-    if (dynamic_cast<MetaUpdateFunction const*>(meta.data()) || dynamic_cast<MetaRenderFunction const*>(meta.data()))
+    if (record.updateFunction || record.renderFunction)
         s.calls->emitCall(node, QString(), QString(), false);
 }
 
 void BodyEmitter::writeNodeFunctions(QSharedPointer<BaseObject> const& node)
 {
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
     QString const& type = node->getTypeName();
-    if (dynamic_cast<MetaLogicBuiltin const*>(meta.data())) {
+    switch (s.kindOf(node)) {
+    case NodeRecord::BuiltinNode:
         if (type == QLatin1String("_LogicBlockOutput"))
             writeOutputFunction(node);
         else if (type == QLatin1String("_LogicBlockSlot"))
             writeSlotNodeFunction(node);
-    } else if (isInstance(meta)) {
+        break;
+    case NodeRecord::InstanceNode:
         writeInstanceFunctions(node);
-    } else if (dynamic_cast<MetaFunction const*>(meta.data())) {
+        break;
+    case NodeRecord::FunctionNode:
         writeReturnHelper(node);
+        break;
+    case NodeRecord::OtherNode:
+        break;
     }
     if (type == QLatin1String("_WidgetInterface"))
         writeContainerFunction(node);
@@ -252,8 +247,8 @@ void BodyEmitter::writeOutputFunction(QSharedPointer<BaseObject> const& node)
 {
     QString const& T = s.typeName;
     QString const& N = s.nameOf(node);
-    QString const declared = node->getProperty(QStringLiteral("_type")).toString();
-    QString const result = s.storageType(MetaVariable::standardizeType(declared));
+    QString const& declared = s.propertyText(*node, QStringLiteral("_type"));
+    QString const result = s.storageType(s.standardized(declared));
     QString const function = T + QLatin1Char('_') + N;
     s.header << "KRO_OUTPUT(" << N << ", Type = " << CodeText::value(declared) << ")\n";
     s.header << result << ' ' << function << '(' << T << " *context);\n\n";
@@ -286,8 +281,8 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
     QString const& T = s.typeName;
     NodeRecord const& record = s.record(node);
     QString const prefix = T + QLatin1Char('_') + record.name + QLatin1Char('_');
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-    auto const* logic = dynamic_cast<MetaLogicObject const*>(meta.data());
+    QSharedPointer<MetaObject const> const& meta = record.meta;
+    MetaLogicObject const* logic = record.logic;
 
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
         if (it.value().isStatic || it.value().variable || !record.inputs.contains(it.key()))
@@ -334,8 +329,7 @@ void BodyEmitter::writeReturnHelper(QSharedPointer<BaseObject> const& node)
     QString const helper = T + QLatin1Char('_') + s.nameOf(node) + QStringLiteral("__return");
     if (!s.returnHelpers.contains(helper))
         return;
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-    auto const* function = dynamic_cast<MetaFunction const*>(meta.data());
+    MetaFunction const* function = s.record(node).function;
     s.source << s.storageType(function->returnType) << ' ' << helper << '(' << T << " *context)\n";
     openFunctionBody(false);
     s.calls->emitCall(node, QString(), QString(), true);
@@ -378,7 +372,7 @@ void BodyEmitter::writeSimulationBlock()
     s.source << "#ifdef KRO_SIMULATION\n";
     s.source << "#include <stdlib.h>\n\n";
 
-    SimulationWrapperEmitter::FieldMap fields;
+    LogicCodesmith::FieldMap fields;
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         if (it.key()->getTypeName() != QLatin1String("_LogicBlockInput"))
             continue;
@@ -387,13 +381,17 @@ void BodyEmitter::writeSimulationBlock()
         s.literal(it.key(), QStringLiteral("default"), type, literal);
         fields[it.value().name] = qMakePair(type, literal);
     }
-    SimulationWrapperEmitter::write(T, fields, s.source);
+    QString wrapper;
+    QTextStream out(&wrapper);
+    LogicCodesmith::generateSimulationStruct(T, fields, out, true);
+    out.flush();
+    s.source << wrapper;
 
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         if (node->getTypeName() != QLatin1String("_LogicBlockVariable"))
             continue;
-        QString const declared = node->getProperty(QStringLiteral("_type")).toString();
+        QString const& declared = s.propertyText(*node, QStringLiteral("_type"));
         if (declared.contains(QLatin1Char('[')))
             continue;
         QString const type = s.valueType(node);

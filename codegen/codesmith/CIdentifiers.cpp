@@ -1,35 +1,39 @@
 #include "CIdentifiers.h"
 
+#include "NameSet.h"
+
 #include <QStringList>
 
 namespace {
 
-QSet<QString> makeReservedNames()
+char const* const kReservedNames[] = {
+    // C11 keywords.
+    "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum", "extern",
+    "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return", "short", "signed",
+    "sizeof", "static", "struct", "switch", "typedef", "union", "unsigned", "void", "volatile", "while",
+    "_Alignas", "_Alignof", "_Atomic", "_Bool", "_Complex", "_Generic", "_Imaginary", "_Noreturn",
+    "_Static_assert", "_Thread_local",
+    // Common compiler keywords and predefined macros of GNU C.
+    "asm", "typeof", "linux", "unix", "i386",
+    // Macros and types of the C headers the generated code includes.
+    "NULL", "bool", "true", "false", "offsetof", "assert", "errno", "EOF", "alignas", "alignof", "noreturn",
+    "complex", "imaginary", "int8_t", "int16_t", "int32_t", "int64_t", "uint8_t", "uint16_t", "uint32_t",
+    "uint64_t", "intptr_t", "uintptr_t", "intmax_t", "uintmax_t", "size_t", "ptrdiff_t", "wchar_t", "malloc",
+    "calloc", "realloc", "free", "exit", "abort",
+    // The framework's annotation and configuration macros.
+    "KRO_LOGIC", "KRO_ACTOR", "KRO_WIDGET", "KRO_UI", "KRO_PAGE", "KRO_APPLICATION", "KRO_INPUT", "KRO_OUTPUT",
+    "KRO_SLOT", "KRO_SIGNAL", "KRO_VARIABLE", "KRO_WRITER", "KRO_SYMBOL", "KRO_TYPE", "KRO_ENUM",
+    "KRO_IDENTIFIER", "KRO_END", "KRO_FUNCTION", "KRO_METHOD", "KRO_UPDATE", "KRO_RENDER", "KRO_PARAMETER",
+    "KRO_CATEGORY", "KRO_SIMULATION",
+    // Members of the generated simulation wrapper.
+    "Instance",
+};
+
+template <typename Set>
+Set makeReservedNames()
 {
-    static char const* const names[] = {
-        // C11 keywords.
-        "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum", "extern",
-        "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return", "short", "signed",
-        "sizeof", "static", "struct", "switch", "typedef", "union", "unsigned", "void", "volatile", "while",
-        "_Alignas", "_Alignof", "_Atomic", "_Bool", "_Complex", "_Generic", "_Imaginary", "_Noreturn",
-        "_Static_assert", "_Thread_local",
-        // Common compiler keywords and predefined macros of GNU C.
-        "asm", "typeof", "linux", "unix", "i386",
-        // Macros and types of the C headers the generated code includes.
-        "NULL", "bool", "true", "false", "offsetof", "assert", "errno", "EOF", "alignas", "alignof", "noreturn",
-        "complex", "imaginary", "int8_t", "int16_t", "int32_t", "int64_t", "uint8_t", "uint16_t", "uint32_t",
-        "uint64_t", "intptr_t", "uintptr_t", "intmax_t", "uintmax_t", "size_t", "ptrdiff_t", "wchar_t", "malloc",
-        "calloc", "realloc", "free", "exit", "abort",
-        // The framework's annotation and configuration macros.
-        "KRO_LOGIC", "KRO_ACTOR", "KRO_WIDGET", "KRO_UI", "KRO_PAGE", "KRO_APPLICATION", "KRO_INPUT", "KRO_OUTPUT",
-        "KRO_SLOT", "KRO_SIGNAL", "KRO_VARIABLE", "KRO_WRITER", "KRO_SYMBOL", "KRO_TYPE", "KRO_ENUM",
-        "KRO_IDENTIFIER", "KRO_END", "KRO_FUNCTION", "KRO_METHOD", "KRO_UPDATE", "KRO_RENDER", "KRO_PARAMETER",
-        "KRO_CATEGORY", "KRO_SIMULATION",
-        // Members of the generated simulation wrapper.
-        "Instance",
-    };
-    QSet<QString> set;
-    for (char const* name : names)
+    Set set;
+    for (char const* name : kReservedNames)
         set.insert(QString::fromLatin1(name));
     return set;
 }
@@ -61,11 +65,18 @@ QString CIdentifiers::sanitize(QString const& text)
 
 bool CIdentifiers::isReserved(QString const& name)
 {
-    return reservedNames().contains(name);
+    return isReserved(QStringView(name));
+}
+
+bool CIdentifiers::isReserved(QStringView name)
+{
+    // Asked for every name a generation makes, so kept in the faster set.
+    static NameSet const names = makeReservedNames<NameSet>();
+    return names.contains(name);
 }
 
 QSet<QString> const& CIdentifiers::reservedNames()
 {
-    static QSet<QString> const names = makeReservedNames();
+    static QSet<QString> const names = makeReservedNames<QSet<QString>>();
     return names;
 }

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringView>
 
 // The rules for the C identifiers the generator makes from user text.
 class CODESMITH_EXPORT CIdentifiers
@@ -15,6 +16,7 @@ public:
     // A C keyword, or a name the framework or the C library defines as a
     // macro or a type.
     static bool isReserved(QString const& name);
+    static bool isReserved(QStringView name);
     // The C11 keywords and the framework's and C library's fixed names.
     static QSet<QString> const& reservedNames();
 };

@@ -6,18 +6,8 @@
 
 #include <MetaActorObject.h>
 #include <MetaLogicObject.h>
-#include <MetaRenderFunction.h>
-#include <MetaUpdateFunction.h>
-#include <WidgetObject.h>
 
 namespace {
-
-QString allocationOf(QSharedPointer<BaseObject> const& node)
-{
-    if (!dynamic_cast<WidgetObject const*>(node.data()))
-        return QString();
-    return node->getProperty(QStringLiteral("_allocation")).toString();
-}
 
 bool isOneOf(QString const& slot, std::initializer_list<char const*> names)
 {
@@ -35,21 +25,15 @@ ChildAllocationEmitter::ChildAllocationEmitter(GenerationState& state)
 {
 }
 
-bool ChildAllocationEmitter::isDynamicAllocation(QSharedPointer<BaseObject> const& node)
+QString ChildAllocationEmitter::readAllocation(BaseObject const& node, NodeRecord& record)
 {
-    QString const allocation = allocationOf(node);
-    return allocation == QLatin1String("Lazy") || allocation == QLatin1String("Lazy Persistent")
-           || allocation == QLatin1String("Instanced");
-}
-
-bool ChildAllocationEmitter::isInstancedAllocation(QSharedPointer<BaseObject> const& node)
-{
-    return allocationOf(node) == QLatin1String("Instanced");
-}
-
-bool ChildAllocationEmitter::isPersistentAllocation(QSharedPointer<BaseObject> const& node)
-{
-    return allocationOf(node) == QLatin1String("Lazy Persistent");
+    QString allocation;
+    if (record.widget)
+        allocation = node.getProperty(QStringLiteral("_allocation")).toString();
+    record.instanced = allocation == QLatin1String("Instanced");
+    record.persistent = allocation == QLatin1String("Lazy Persistent");
+    record.dynamic = allocation == QLatin1String("Lazy") || record.persistent || record.instanced;
+    return allocation;
 }
 
 void ChildAllocationEmitter::writeChildFunctions(QSharedPointer<BaseObject> const& node)
@@ -118,7 +102,7 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
     QString const& T = s.typeName;
     QString const C = node->getTypeName();
     QString const in = s.indentation();
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
+    QSharedPointer<MetaObject const> const& meta = record.meta;
 
     s.source << in << C << " *object = " << (record.dynamic ? "" : "&") << "context->" << m << ";\n";
     s.source << in << C << "__Initializer(object);\n";
@@ -157,7 +141,7 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
         }
     }
 
-    if (auto const* logic = dynamic_cast<MetaLogicObject const*>(meta.data())) {
+    if (MetaLogicObject const* logic = record.logic) {
         for (auto it = logic->signalCallbacks.cbegin(); it != logic->signalCallbacks.cend(); ++it) {
             if (!record.signalTargets.value(it.key()).isEmpty())
                 s.source << in << "object->" << it.key() << " = " << T << '_' << m << '_' << it.key() << "__Signal;\n";
@@ -168,7 +152,7 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
         }
     }
 
-    if (s.isWidget && dynamic_cast<WidgetObject const*>(node.data())) {
+    if (s.isWidget && record.widget) {
         QString parent = QStringLiteral("context");
         QSharedPointer<BaseObject> const parentNode = node->getParent();
         if (parentNode && s.records.contains(parentNode)) {
@@ -202,14 +186,13 @@ void ChildAllocationEmitter::writeDestroyCall(QSharedPointer<BaseObject> const& 
 
 bool ChildAllocationEmitter::childNeedsSlot(QSharedPointer<BaseObject> const& node, QString const& slot) const
 {
-    NodeRecord::Kind const kind = s.kindOf(node);
-    if (kind != NodeRecord::InstanceNode && kind != NodeRecord::FunctionNode)
+    NodeRecord const& record = s.record(node);
+    if (record.kind != NodeRecord::InstanceNode && record.kind != NodeRecord::FunctionNode)
         return false;
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-    if (auto const* actor = dynamic_cast<MetaActorObject const*>(meta.data())) {
-        bool const widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;
+    if (record.actorType) {
+        auto const* actor = static_cast<MetaActorObject const*>(record.logic);
+        bool const widget = record.widget;
         if (widget && s.isWidget) {
-            NodeRecord const& record = s.record(node);
             if (!record.dynamic || record.instanced)
                 return false;
             if (slot == QLatin1String("End"))
@@ -224,9 +207,9 @@ bool ChildAllocationEmitter::childNeedsSlot(QSharedPointer<BaseObject> const& no
             return isOneOf(slot, {"Start", "End", "Update", "Idle"});
         return isOneOf(slot, {"Start", "End"});
     }
-    if (dynamic_cast<MetaUpdateFunction const*>(meta.data()))
+    if (record.updateFunction)
         return slot == QLatin1String("Update") && node->getProperty(QStringLiteral("_active")).toBool();
-    if (dynamic_cast<MetaRenderFunction const*>(meta.data()))
+    if (record.renderFunction)
         return slot == QLatin1String("Render") && node->getProperty(QStringLiteral("_active")).toBool();
     return false;
 }

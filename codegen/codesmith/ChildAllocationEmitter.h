@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NodeRecord.h"
 #include "codesmith_export.h"
 
 #include <QSharedPointer>
@@ -22,9 +23,10 @@ class ChildAllocationEmitter
 public:
     explicit ChildAllocationEmitter(GenerationState& state);
 
-    static bool isDynamicAllocation(QSharedPointer<BaseObject> const& node);
-    static bool isInstancedAllocation(QSharedPointer<BaseObject> const& node);
-    static bool isPersistentAllocation(QSharedPointer<BaseObject> const& node);
+    // Sets the record's dynamic, instanced and persistent flags from the
+    // node's `_allocation`; only widgets (record.widget, already set) have
+    // one. Returns the allocation text, empty for other nodes.
+    static QString readAllocation(BaseObject const& node, NodeRecord& record);
 
     // The initializer, validate and destroy functions of one child.
     void writeChildFunctions(QSharedPointer<BaseObject> const& node);

@@ -3,6 +3,7 @@
 #include <Connection.h>
 
 #include <BaseObject.h>
+#include <ContainerObject.h>
 #include <UuidLookup.h>
 
 #include <algorithm>
@@ -13,15 +14,27 @@ ConnectionOrder::ConnectionOrder(UuidLookup const* lookup)
 {
 }
 
-QList<QSharedPointer<Connection>> ConnectionOrder::collect(QSharedPointer<BaseObject> const& container)
+QVector<QSharedPointer<Connection>> ConnectionOrder::collect(QSharedPointer<BaseObject> const& container)
 {
-    QList<QSharedPointer<Connection>> list;
+    QVector<QSharedPointer<Connection>> list;
     if (!container)
         return list;
-    // The order is decided by sorting; the walk need not sort.
-    for (QSharedPointer<BaseObject> object : container->recursive(false, false)) {
-        if (auto connection = object.dynamicCast<Connection>())
+    // The order is decided by sorting; the walk need not sort. Wires are
+    // the container's own children; only what may hold more is walked.
+    auto const* parent = dynamic_cast<ContainerObject const*>(container.data());
+    if (!parent) {
+        for (QSharedPointer<BaseObject> object : container->recursive(false, false)) {
+            if (auto connection = object.dynamicCast<Connection>())
+                list.append(connection);
+        }
+        return list;
+    }
+    list.reserve(parent->getChildren().size());
+    for (QSharedPointer<BaseObject> const& child : parent->getChildren()) {
+        if (auto connection = child.dynamicCast<Connection>())
             list.append(connection);
+        else
+            list += collect(child);
     }
     return list;
 }

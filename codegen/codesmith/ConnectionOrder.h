@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QUuid>
+#include <QVector>
 
 class BaseObject;
 class Connection;
@@ -37,7 +38,7 @@ public:
 
     // Every connection in the subtree of the container, the container
     // itself excluded.
-    static QList<QSharedPointer<Connection>> collect(QSharedPointer<BaseObject> const& container);
+    static QVector<QSharedPointer<Connection>> collect(QSharedPointer<BaseObject> const& container);
 
     // The key of a wire whose target node is known already (null when it
     // is missing).

@@ -8,11 +8,9 @@
 #include "LogicCodesmith.h"
 
 #include <LogicDocument.h>
-#include <MetaActorObject.h>
 #include <MetaEnum.h>
 #include <MetaFunction.h>
 #include <MetaLibrary.h>
-#include <MetaLogicBuiltin.h>
 #include <MetaLogicObject.h>
 #include <MetaMethod.h>
 #include <MetaType.h>
@@ -22,16 +20,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-bool isBuiltin(QSharedPointer<MetaObject const> const& meta)
-{
-    return dynamic_cast<MetaLogicBuiltin const*>(meta.data()) != nullptr;
-}
-
-bool isInstance(QSharedPointer<MetaObject const> const& meta)
-{
-    return dynamic_cast<MetaLogicObject const*>(meta.data()) && !isBuiltin(meta);
-}
 
 // The position of a trailing array dimension ("[4]") in a type text, or -1.
 int arraySuffix(QString const& type)
@@ -90,14 +78,14 @@ QString DeclarationEmitter::storedType(QString const& text) const
 {
     int const suffix = arraySuffix(text);
     if (suffix < 0)
-        return s.storageType(MetaVariable::standardizeType(text));
-    return s.storageType(MetaVariable::standardizeType(text.left(suffix)))
+        return s.storageType(s.standardized(text));
+    return s.storageType(s.standardized(text.left(suffix)))
            + text.mid(suffix).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
 }
 
 QString DeclarationEmitter::variableType(QSharedPointer<BaseObject> const& node, QString const& literalType) const
 {
-    QString const raw = node->getProperty(QStringLiteral("_type")).toString();
+    QString const& raw = s.propertyText(*node, QStringLiteral("_type"));
     return arraySuffix(raw) < 0 ? literalType : storedType(raw);
 }
 
@@ -124,17 +112,19 @@ void DeclarationEmitter::writeInputDefaults()
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         QString const& type = node->getTypeName();
-        QString const prefix = s.typeName + QLatin1Char('_') + it.value().name;
+        QString const& name = it.value().name;
         if (type == QLatin1String("_LogicBlockInput")) {
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("default"), literalType, literal);
-            s.source << literalType << ' ' << prefix << "__Default(void *context) { return " << literal << "; }\n";
+            s.source << literalType << ' ' << s.typeName << '_' << name << "__Default(void *context) { return "
+                     << literal << "; }\n";
         } else if (type == QLatin1String("_LogicBlockWriter")) {
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("value"), literalType, literal);
-            s.source << "void " << prefix << "__Noop(void *context, " << literalType << " value) { }\n";
+            s.source << "void " << s.typeName << '_' << name << "__Noop(void *context, " << literalType
+                     << " value) { }\n";
         }
     }
     s.source << '\n';
@@ -144,9 +134,9 @@ void DeclarationEmitter::writeInstanceGetters()
 {
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
-        QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-        if (!isInstance(meta))
+        if (it.value().kind != NodeRecord::InstanceNode)
             continue;
+        QSharedPointer<MetaObject const> const& meta = it.value().meta;
         for (auto p = meta->properties.cbegin(); p != meta->properties.cend(); ++p) {
             MetaProperty const& property = p.value();
             if (property.isStatic || property.variable)
@@ -221,10 +211,9 @@ void DeclarationEmitter::writeSlotTable()
 void DeclarationEmitter::writeChildPrototypes()
 {
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
-        QSharedPointer<MetaObject const> const meta = s.metaOf(it.key());
-        if (!isInstance(meta))
+        if (it.value().kind != NodeRecord::InstanceNode)
             continue;
-        auto const* logic = dynamic_cast<MetaLogicObject const*>(meta.data());
+        MetaLogicObject const* logic = it.value().logic;
         QString const prefix = s.typeName + QLatin1Char('_') + it.value().name + QLatin1Char('_');
         for (auto g = logic->signalCallbacks.cbegin(); g != logic->signalCallbacks.cend(); ++g) {
             if (!it.value().signalTargets.value(g.key()).isEmpty())
@@ -308,7 +297,7 @@ void DeclarationEmitter::writeStructHead()
         s.header << "\tvoid *Owner;\n";
 
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
-        if (isInstance(s.metaOf(it.key())))
+        if (it.value().kind == NodeRecord::InstanceNode)
             s.children->writeChildFunctions(it.key());
     }
 }
@@ -338,11 +327,10 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
     NodeRecord const& record = s.record(node);
     QString const& N = record.name;
     QString const& T = s.typeName;
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
     QString const& type = node->getTypeName();
     s.indentLevel = 1;
 
-    if (isBuiltin(meta)) {
+    if (record.kind == NodeRecord::BuiltinNode) {
         if (type == QLatin1String("_LogicBlockInput")) {
             s.helpers->writeNodeComment(node, QStringLiteral("\t"));
             s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_INPUT"), QStringLiteral("default"), true);
@@ -376,7 +364,7 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
                 s.source << "\tcontext->" << member << " = 0;\n";
             }
         }
-    } else if (isInstance(meta)) {
+    } else if (record.kind == NodeRecord::InstanceNode) {
         if (record.dynamic) {
             s.header << '\t' << type << " *" << N << ";\n";
             s.source << "\tcontext->" << N << " = 0;\n";
@@ -384,7 +372,7 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             s.header << '\t' << type << ' ' << N << ";\n";
             s.helpers->initStaticChild(node);
         }
-    } else if (auto const* function = dynamic_cast<MetaFunction const*>(meta.data())) {
+    } else if (MetaFunction const* function = record.function) {
         if (function->buffered) {
             s.header << '\t' << s.storageType(function->returnType) << ' ' << N << ";\n";
             QVariant const initial = node->getProperty(QStringLiteral("_initial"));
@@ -418,16 +406,16 @@ void DeclarationEmitter::writeHelperPrototypes()
     QStringList functionTypes;
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
-        QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-        QString const& N = it.value().name;
-        if (isInstance(meta) && (s.isActor || s.isApplication) && dynamic_cast<MetaActorObject const*>(meta.data())
-            && it.value().inputs.contains(QStringLiteral("_active"))) {
+        NodeRecord const& record = it.value();
+        QString const& N = record.name;
+        if (record.kind == NodeRecord::InstanceNode && (s.isActor || s.isApplication) && record.actorType
+            && record.inputs.contains(QStringLiteral("_active"))) {
             QString const helper = s.typeName + QLatin1Char('_') + N + QStringLiteral("__active");
             // Not static: nothing in the generated code calls it yet, and an
             // unused static function would be warned about.
             s.source << "int " << helper << '(' << s.typeName << " *context);\n";
             s.returnHelpers.insert(helper);
-        } else if (auto const* function = dynamic_cast<MetaFunction const*>(meta.data())) {
+        } else if (MetaFunction const* function = record.function) {
             if (!functionTypes.contains(node->getTypeName()))
                 functionTypes.append(node->getTypeName());
             QString const result = s.storageType(function->returnType);
@@ -466,6 +454,8 @@ void DeclarationEmitter::writeHelperPrototypes()
 void DeclarationEmitter::checkDuplicateDataInputs()
 {
     QSet<QPair<QUuid, QString>> seen;
+    seen.reserve(s.resolvedConnections.size());
+    s.dataInputs.reserve(s.resolvedConnections.size());
     for (GenerationState::ResolvedConnection const& resolved : s.resolvedConnections) {
         switch (resolved.kind) {
         case Connection::OutputInput:

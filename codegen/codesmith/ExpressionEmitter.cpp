@@ -9,7 +9,6 @@
 #include "WidgetPropertyTables.h"
 
 #include <MetaFunction.h>
-#include <MetaLogicBuiltin.h>
 #include <MetaLogicObject.h>
 
 namespace {
@@ -68,9 +67,8 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
 QString ExpressionEmitter::emitChildValue(QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
                                           QString const& target, QString const& declaredType, bool asReturn)
 {
-    QSharedPointer<MetaObject const> const keep = s.metaOf(source);
-    auto const* meta = dynamic_cast<MetaLogicObject const*>(keep.data());
     NodeRecord const& record = s.record(source);
+    MetaLogicObject const* meta = record.logic;
 
     if (meta->outputVariables.contains(sourceConnector))
         return emitChildOutput(source, sourceConnector, target, declaredType, asReturn);
@@ -109,7 +107,7 @@ QString ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& so
                                ? QStringLiteral("Widget.") + s.tables.field(property)
                                : property;
     QString const member = QStringLiteral("context->") + record.name + (record.dynamic ? "->" : ".") + access;
-    QSharedPointer<MetaObject const> const meta = s.metaOf(source);
+    QSharedPointer<MetaObject const> const& meta = record.meta;
     QString value = meta->properties.value(property).variable
                         ? member
                         : member + QStringLiteral("(context->") + record.name + (record.dynamic ? "->" : ".")
@@ -124,9 +122,9 @@ QString ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& so
 QString ExpressionEmitter::emitFunctionValue(QSharedPointer<BaseObject> const& source, QString const& target,
                                              QString const& declaredType, bool asReturn)
 {
-    QSharedPointer<MetaObject const> const meta = s.metaOf(source);
-    auto const* function = dynamic_cast<MetaFunction const*>(meta.data());
-    QString const& name = s.nameOf(source);
+    NodeRecord const& record = s.record(source);
+    MetaFunction const* function = record.function;
+    QString const& name = record.name;
     QString const helper = s.typeName + QLatin1Char('_') + name + QStringLiteral("__return");
     QString const type = s.storageType(function->returnType);
     if (s.returnHelpers.contains(helper))
@@ -144,8 +142,7 @@ QString ExpressionEmitter::emitUnconnected(QSharedPointer<BaseObject> const& nod
     QString type;
     QString literal;
     s.literal(node, connector, type, literal);
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-    if (dynamic_cast<MetaLogicBuiltin const*>(meta.data()) && takesNodeType(node->getTypeName()))
+    if (s.kindOf(node) == NodeRecord::BuiltinNode && takesNodeType(node->getTypeName()))
         type = s.valueType(node);
     s.writeStatement(type, target, declaredType, asReturn, literal);
     return type;
@@ -210,10 +207,9 @@ QString ExpressionEmitter::emitChildOutput(QSharedPointer<BaseObject> const& sou
     if (guard.stopped())
         return QString();
 
-    QSharedPointer<MetaObject const> const meta = s.metaOf(source);
-    auto const* logic = dynamic_cast<MetaLogicObject const*>(meta.data());
-    QString const type = s.storageType(logic ? logic->outputVariables.value(output).type : QString());
     NodeRecord const& record = s.record(source);
+    MetaLogicObject const* logic = record.logic;
+    QString const type = s.storageType(logic ? logic->outputVariables.value(output).type : QString());
     if (record.dynamic && !record.instanced)
         s.children->writeValidateCall(source);
 

@@ -3,8 +3,6 @@
 #include "CodeText.h"
 #include "GenerationState.h"
 
-#include <MetaLogicBuiltin.h>
-
 #include <QStringList>
 
 FileLayoutEmitter::FileLayoutEmitter(GenerationState& state)
@@ -40,8 +38,7 @@ void FileLayoutEmitter::writeIncludes(QSet<QString> headerIncludes, QSet<QString
         headerIncludes.insert(QStringLiteral("Vx_Kro_Widget.h"));
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
-        if (node->getTypeName() != QLatin1String("_LogicIncludeHeader")
-            || !dynamic_cast<MetaLogicBuiltin const*>(s.metaOf(node).data()))
+        if (node->getTypeName() != QLatin1String("_LogicIncludeHeader") || it.value().kind != NodeRecord::BuiltinNode)
             continue;
         QString const name = node->getName();
         if (name.isEmpty())

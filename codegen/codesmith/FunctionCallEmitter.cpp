@@ -21,8 +21,7 @@ void FunctionCallEmitter::emitCall(QSharedPointer<BaseObject> const& node, QStri
     if (guard.stopped())
         return;
 
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-    auto const* function = dynamic_cast<MetaFunction const*>(meta.data());
+    MetaFunction const* function = s.record(node).function;
     if (!function)
         return;
 

@@ -13,23 +13,21 @@
 #include "LogicCodesmith.h"
 #include "OperatorEmitter.h"
 #include "SignalFlowEmitter.h"
-#include "WidgetPropertyTables.h"
+#include "TypeText.h"
 
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
 #include <ContainerObject.h>
 #include <LogicDocument.h>
-#include <UuidLookup.h>
-
-#include <algorithm>
-#include <vector>
 #include <MetaEnum.h>
 #include <MetaLibrary.h>
 #include <MetaType.h>
-#include <MetaUpdateFunction.h>
 #include <MetaVariable.h>
+#include <UuidLookup.h>
 #include <WidgetDocument.h>
-#include <WidgetObject.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -52,73 +50,122 @@ bool startsLikeIdentifier(QString const& text)
     return c == QLatin1Char('_') || (c.unicode() < 128 && c.isLetter());
 }
 
-// Whether a property's literal can be a bare word: only enumeration values
-// and library function references render as identifiers; numbers, texts,
-// colours and structures never do.
-bool mayRenderAsWord(GenerationState& s, QSharedPointer<BaseObject> const& node, MetaObject const& meta,
-                     MetaProperty const& property)
-{
-    QString type = property.type;
-    if (property.role == MetaProperty::RoleValue) {
-        if (QString const* typeProperty = meta.findEditRole(MetaProperty::RoleType))
-            type = MetaVariable::standardizeType(node->getProperty(*typeProperty).toString());
-    }
-    QSharedPointer<MetaObject const> const entry = s.library->get(type);
-    if (auto const* enumeration = dynamic_cast<MetaEnum const*>(entry.data())) {
-        // Values such as the operators "+" or "==" are never words.
-        for (QString const& value : enumeration->values) {
-            if (startsLikeIdentifier(value))
-                return true;
-        }
-        return false;
-    }
-    auto const* metaType = dynamic_cast<MetaType const*>(entry.data());
-    return metaType && metaType->editType == MetaVariable::EditLibrary;
-}
-
 // Every property value that renders as a bare word (an enumeration
 // constant, a function name) is kept free, so no node or local shadows it.
-void reservePropertyLiterals(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes)
+// Only enumeration values and library function references render as
+// identifiers; numbers, texts, colours and structures never do.
+class LiteralReservation
 {
-    for (QSharedPointer<BaseObject> const& node : nodes) {
-        QSharedPointer<MetaObject const> const meta = node->getSafeType();
-        for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
-            if (it.key().startsWith(QLatin1Char('_')) || !mayRenderAsWord(s, node, *meta, it.value()))
+public:
+    explicit LiteralReservation(GenerationState& state)
+        : s(state)
+    {
+    }
+
+    void reserve(QSharedPointer<BaseObject> const& node)
+    {
+        for (Candidate const& candidate : candidatesOf(*s.record(node).meta)) {
+            bool const word = candidate.typeProperty
+                                  ? isWordType(s.standardized(s.propertyText(*node, *candidate.typeProperty)))
+                                  : candidate.word;
+            if (!word)
                 continue;
             QString type;
             QString literal;
-            s.literal(node, it.key(), type, literal);
+            s.literal(node, candidate.name, type, literal);
             if (startsLikeIdentifier(literal))
                 s.usedNames.insert(literal);
         }
     }
+
+private:
+    // A property of a type that may render as a word: one whose type
+    // follows the node's value type, or one whose declared type may.
+    struct Candidate
+    {
+        QString name;
+        QString const* typeProperty = nullptr;
+        bool word = false;
+    };
+
+    QVector<Candidate> const& candidatesOf(MetaObject const& meta)
+    {
+        auto known = m_Candidates.constFind(&meta);
+        if (known != m_Candidates.constEnd())
+            return known.value();
+        QVector<Candidate> candidates;
+        for (auto it = meta.properties.cbegin(); it != meta.properties.cend(); ++it) {
+            if (it.key().startsWith(QLatin1Char('_')))
+                continue;
+            Candidate candidate;
+            candidate.name = it.key();
+            candidate.typeProperty = valueTypeSource(meta, it.value());
+            candidate.word = !candidate.typeProperty && isWordType(it.value().type);
+            if (candidate.typeProperty || candidate.word)
+                candidates.append(candidate);
+        }
+        return m_Candidates.insert(&meta, candidates).value();
+    }
+
+    bool isWordType(QString const& type)
+    {
+        auto known = m_WordTypes.constFind(type);
+        if (known != m_WordTypes.constEnd())
+            return known.value();
+        bool word = false;
+        QSharedPointer<MetaObject const> const entry = s.library->get(type);
+        if (auto const* enumeration = dynamic_cast<MetaEnum const*>(entry.data())) {
+            // Values such as the operators "+" or "==" are never words.
+            for (QString const& value : enumeration->values)
+                word = word || startsLikeIdentifier(value);
+        } else if (auto const* metaType = dynamic_cast<MetaType const*>(entry.data())) {
+            word = metaType->editType == MetaVariable::EditLibrary;
+        }
+        m_WordTypes.insert(type, word);
+        return word;
+    }
+
+    GenerationState& s;
+    QHash<MetaObject const*, QVector<Candidate>> m_Candidates;
+    QHash<QString, bool> m_WordTypes;
+};
+
+void reservePropertyLiterals(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& nodes)
+{
+    LiteralReservation reservation(s);
+    for (QSharedPointer<BaseObject> const& node : nodes)
+        reservation.reserve(node);
 }
 
-void nodePass(GenerationState& s, QList<QSharedPointer<BaseObject>> const& nodes)
+// One record per node, in the order the nodes are first met.
+void recordPass(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& nodes)
 {
     for (QSharedPointer<BaseObject> const& node : nodes) {
         if (s.records.contains(node))
             continue;
         NodeRecord& record = s.records[node];
-        record.meta = node->getSafeType();
-        record.kind = GenerationState::kindOf(record.meta.data());
-        record.name = s.uniqueLocalName(node->getName());
-        s.nameMap.insert(record.name, node);
-        record.dynamic = ChildAllocationEmitter::isDynamicAllocation(node);
-        record.instanced = ChildAllocationEmitter::isInstancedAllocation(node);
-        record.persistent = ChildAllocationEmitter::isPersistentAllocation(node);
+        s.learnType(record, node);
+        QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
 
-        if (dynamic_cast<MetaUpdateFunction const*>(record.meta.data())
-            && node->getProperty(QStringLiteral("_active")).toBool())
+        if (record.updateFunction && node->getProperty(QStringLiteral("_active")).toBool())
             s.needsUpdate = true;
-        if (dynamic_cast<WidgetObject const*>(node.data())
-            && node->getProperty(QStringLiteral("_allocation")).toString() == QLatin1String("Static"))
+        if (record.widget && allocation == QLatin1String("Static"))
             s.hasStaticChildWidget = true;
         if (record.dynamic && !record.instanced) {
             s.hasLazyChild = true;
             if (!record.persistent)
                 s.hasTransientLazyChild = true;
         }
+    }
+}
+
+// Every node's C identifier, in record order, after the names that must
+// stay free are taken.
+void namePass(GenerationState& s)
+{
+    for (auto it = s.records.begin(); it != s.records.end(); ++it) {
+        it.value().name = s.uniqueLocalName(it.key()->getName());
+        s.nameMap.insert(it.value().name, it.key());
     }
 }
 
@@ -136,7 +183,7 @@ QSharedPointer<ContainerObject> findContainer(QSharedPointer<LogicDocument> cons
 
 } // namespace
 
-QList<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicDocument> const& document)
+QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicDocument> const& document)
 {
     // The order of LogicDocument::iterateNodes and its overrides: the logic
     // nodes; then the actors of an actor document; then, of a widget or page
@@ -150,7 +197,7 @@ QList<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicDoc
         containers << QStringLiteral("_WidgetContainer");
     if (dynamic_cast<ApplicationDocument*>(document.data()))
         containers << QStringLiteral("_PageContainer");
-    QList<QSharedPointer<BaseObject>> nodes;
+    QVector<QSharedPointer<BaseObject>> nodes;
     for (QString const& type : containers) {
         if (QSharedPointer<ContainerObject> const container = findContainer(document, type)) {
             container->recurse(
@@ -169,7 +216,7 @@ namespace {
 void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& container)
 {
     // Every wire is read and its ends looked up once, then put in order.
-    QList<QSharedPointer<Connection>> const collected = ConnectionOrder::collect(container);
+    QVector<QSharedPointer<Connection>> const collected = ConnectionOrder::collect(container);
     ConnectionOrder const order(s.lookup);
     std::vector<std::pair<ConnectionOrder::Key, GenerationState::ResolvedConnection>> entries;
     entries.reserve(static_cast<size_t>(collected.size()));
@@ -187,14 +234,14 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
         }
         entries.emplace_back(
             order.key(resolved.targetUuid, resolved.targetConnector, connection->getUuid(), resolved.target),
-            resolved);
+            std::move(resolved));
     }
     std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) {
         return ConnectionOrder::less(a.first, b.first);
     });
     s.resolvedConnections.reserve(static_cast<int>(entries.size()));
-    for (auto const& entry : entries)
-        s.resolvedConnections.append(entry.second);
+    for (auto& entry : entries)
+        s.resolvedConnections.append(std::move(entry.second));
 
     for (GenerationState::ResolvedConnection const& resolved : s.resolvedConnections) {
         QSharedPointer<BaseObject> const& target = resolved.target;
@@ -213,7 +260,7 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
         QString const& sc = resolved.sourceConnector;
         NodeRecord& targetRecord = s.records[target];
         NodeRecord& sourceRecord = s.records[source];
-        auto between = [&]() {
+        auto between = [&]() -> QString {
             return QStringLiteral("Connection from ") + source->getName() + QStringLiteral(" to ") + target->getName();
         };
         int const kind = resolved.kind;
@@ -268,8 +315,10 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
 
 } // namespace
 
-GenerationRun::GenerationRun(MetaLibrary const* library, LogFunction log, IncludeFunction includes)
+GenerationRun::GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
+                             IncludeFunction includes)
     : m_Library(library)
+    , m_Tables(tables)
     , m_Log(std::move(log))
     , m_Includes(std::move(includes))
 {
@@ -286,7 +335,7 @@ QString GenerationRun::typeNameFor(QString const& name)
 GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& document, QString const& name,
                                          QString const& headerFileName)
 {
-    GenerationState s(m_Library, WidgetPropertyTables::instance(), m_Log);
+    GenerationState s(m_Library, m_Tables, m_Log);
     ExpressionEmitter expressions(s);
     OperatorEmitter operators(s);
     SignalFlowEmitter flow(s);
@@ -315,25 +364,26 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     s.isWidget = dynamic_cast<WidgetDocument*>(document.data()) != nullptr;
     s.isApplication = dynamic_cast<ApplicationDocument*>(document.data()) != nullptr;
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
-    QList<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
+    QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
 
+    // Every node, its locals and helpers take names: a few per node.
+    s.usedNames.reserve(64 + 4 * nodes.size());
     seedNames(s);
+    recordPass(s, nodes);
     reservePropertyLiterals(s, nodes);
-    nodePass(s, nodes);
+    namePass(s);
     connectionPass(s, container);
 
     layout.writeHeads();
     QSet<QString> headerIncludes;
     QSet<QString> sourceIncludes;
     if (m_Includes)
-        m_Includes(document, headerIncludes, sourceIncludes);
+        m_Includes(nodes, headerIncludes, sourceIncludes);
     layout.writeIncludes(headerIncludes, sourceIncludes);
     layout.writeFallbackMacros();
     declarations.write();
     bodies.write();
     layout.writeEnds();
 
-    s.header.flush();
-    s.source.flush();
     return Output{s.headerText, s.sourceText, s.typeName};
 }

@@ -4,7 +4,7 @@
 
 #include <ErrorType.h>
 
-#include <QList>
+#include <QVector>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
@@ -14,6 +14,7 @@
 class BaseObject;
 class LogicDocument;
 class MetaLibrary;
+class WidgetPropertyTables;
 
 // One generation of one document: collects the nodes and wires, names every
 // node, and writes the annotated header and the C source as text. Problems
@@ -25,9 +26,9 @@ class CODESMITH_EXPORT GenerationRun
 public:
     using LogFunction = std::function<void(ErrorType, QString const&)>;
     // Fills the include files of the types the header and the source
-    // depend on.
+    // depend on, given the document's nodes in the order of nodesOf.
     using IncludeFunction
-        = std::function<void(QSharedPointer<LogicDocument> const&, QSet<QString>&, QSet<QString>&)>;
+        = std::function<void(QVector<QSharedPointer<BaseObject>> const&, QSet<QString>&, QSet<QString>&)>;
 
     struct Output
     {
@@ -38,12 +39,13 @@ public:
         QString typeName;
     };
 
-    GenerationRun(MetaLibrary const* library, LogFunction log, IncludeFunction includes);
+    GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
+                  IncludeFunction includes);
 
     Output run(QSharedPointer<LogicDocument> const& document, QString const& name, QString const& headerFileName);
 
     // Every node of the document in the order of its iterateNodes.
-    static QList<QSharedPointer<BaseObject>> nodesOf(QSharedPointer<LogicDocument> const& document);
+    static QVector<QSharedPointer<BaseObject>> nodesOf(QSharedPointer<LogicDocument> const& document);
 
     // The C type name for a document name: the name itself when it is a
     // usable identifier; otherwise made one, with '_' appended to a C
@@ -52,6 +54,7 @@ public:
 
 private:
     MetaLibrary const* m_Library;
+    WidgetPropertyTables const& m_Tables;
     LogFunction m_Log;
     IncludeFunction m_Includes;
 };

@@ -2,14 +2,39 @@
 
 #include "CIdentifiers.h"
 #include "LogicCodesmith.h"
+#include "PropertyLiteral.h"
 
+#include <MetaActorObject.h>
 #include <MetaEnum.h>
 #include <MetaFunction.h>
+#include <MetaLibrary.h>
 #include <MetaLogicBuiltin.h>
 #include <MetaLogicObject.h>
-#include <MetaLibrary.h>
+#include <MetaRenderFunction.h>
 #include <MetaType.h>
+#include <MetaUpdateFunction.h>
 #include <MetaVariable.h>
+#include <WidgetObject.h>
+
+#include <QVarLengthArray>
+
+namespace {
+
+// The decimal digits of a positive number, without QString::number's locale
+// machinery.
+template <typename Text>
+void appendDecimal(Text& text, int number)
+{
+    char digits[12];
+    int first = sizeof digits;
+    do
+        digits[--first] = static_cast<char>('0' + number % 10);
+    while ((number /= 10) > 0);
+    for (int i = first; i < static_cast<int>(sizeof digits); ++i)
+        text.append(QLatin1Char(digits[i]));
+}
+
+} // namespace
 
 GenerationState::DepthGuard::DepthGuard(GenerationState& state)
     : m_State(state)
@@ -51,39 +76,53 @@ void GenerationState::log(ErrorType type, QString const& message) const
 NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node) const
 {
     auto it = records.find(node);
-    return it != records.end() ? it.value() : m_EmptyRecord;
+    if (it != records.end())
+        return it.value();
+    auto unrecorded = m_Unrecorded.find(node.data());
+    if (unrecorded == m_Unrecorded.end()) {
+        unrecorded = m_Unrecorded.insert(node.data(), NodeRecord());
+        // Keeps the node alive as long as the pointer is the key.
+        m_UnrecordedNodes.append(node);
+        learnType(unrecorded.value(), node);
+    }
+    return unrecorded.value();
 }
 
-QSharedPointer<MetaObject const> GenerationState::metaOf(QSharedPointer<BaseObject> const& node) const
+void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
 {
-    auto it = records.find(node);
-    if (it != records.end() && it.value().meta)
-        return it.value().meta;
-    return node->getSafeType();
+    record.meta = node->getSafeType();
+    auto known = m_TypeFacts.constFind(record.meta.data());
+    if (known == m_TypeFacts.constEnd()) {
+        MetaObject const* meta = record.meta.data();
+        TypeFacts facts;
+        if (dynamic_cast<MetaLogicBuiltin const*>(meta))
+            facts.kind = NodeRecord::BuiltinNode;
+        else if (dynamic_cast<MetaLogicObject const*>(meta))
+            facts.kind = NodeRecord::InstanceNode;
+        else if (dynamic_cast<MetaFunction const*>(meta))
+            facts.kind = NodeRecord::FunctionNode;
+        facts.logic = dynamic_cast<MetaLogicObject const*>(meta);
+        facts.function = dynamic_cast<MetaFunction const*>(meta);
+        facts.actorType = dynamic_cast<MetaActorObject const*>(meta) != nullptr;
+        facts.updateFunction = dynamic_cast<MetaUpdateFunction const*>(meta) != nullptr;
+        facts.renderFunction = dynamic_cast<MetaRenderFunction const*>(meta) != nullptr;
+        known = m_TypeFacts.insert(meta, facts);
+    }
+    record.kind = known->kind;
+    record.logic = known->logic;
+    record.function = known->function;
+    record.actorType = known->actorType;
+    record.updateFunction = known->updateFunction;
+    record.renderFunction = known->renderFunction;
+    record.widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;
 }
 
-NodeRecord::Kind GenerationState::kindOf(QSharedPointer<BaseObject> const& node) const
+QString const& GenerationState::indentation() const
 {
-    auto it = records.find(node);
-    if (it != records.end() && it.value().meta)
-        return it.value().kind;
-    return kindOf(node->getSafeType().data());
-}
-
-NodeRecord::Kind GenerationState::kindOf(MetaObject const* meta)
-{
-    if (dynamic_cast<MetaLogicBuiltin const*>(meta))
-        return NodeRecord::BuiltinNode;
-    if (dynamic_cast<MetaLogicObject const*>(meta))
-        return NodeRecord::InstanceNode;
-    if (dynamic_cast<MetaFunction const*>(meta))
-        return NodeRecord::FunctionNode;
-    return NodeRecord::OtherNode;
-}
-
-QString GenerationState::indentation() const
-{
-    return QString(indentLevel > 0 ? indentLevel : 0, QLatin1Char('\t'));
+    int const level = indentLevel > 0 ? indentLevel : 0;
+    while (m_Indentations.size() <= level)
+        m_Indentations.append(QString(m_Indentations.size(), QLatin1Char('\t')));
+    return m_Indentations.at(level);
 }
 
 void GenerationState::beginStatement(QString const& type, QString const& target, QString const& declaredType,
@@ -133,24 +172,38 @@ void GenerationState::closeBlock()
 
 QString GenerationState::uniqueLocalName(QString const& base)
 {
-    QString const name = CIdentifiers::sanitize(base);
-    QString candidate = name;
-    if (isNameTaken(candidate)) {
-        // Names only ever become taken, so the search goes on where the
-        // last one for this base ended.
-        int& n = m_NextSuffix[name];
-        if (n < 1)
-            n = 1;
-        for (candidate = name + QLatin1Char('_') + QString::number(n); isNameTaken(candidate);
-             candidate = name + QLatin1Char('_') + QString::number(n))
-            ++n;
-        ++n;
+    // Names only ever become taken: a base named before needs a suffix now.
+    auto taken = m_TakenBases.constFind(base);
+    if (taken == m_TakenBases.constEnd()) {
+        QString const name = CIdentifiers::sanitize(base);
+        if (!isNameTaken(name)) {
+            usedNames.insert(name);
+            return name;
+        }
+        taken = m_TakenBases.insert(base, name);
     }
-    usedNames.insert(candidate);
-    return candidate;
+    QString const& name = taken.value();
+    // The search goes on where the last one for this name ended.
+    int& n = m_NextSuffix[name];
+    if (n < 1)
+        n = 1;
+    // Candidates are tried in place; only the one taken becomes a string.
+    QVarLengthArray<QChar, 64> candidate;
+    candidate.append(name.constData(), name.size());
+    candidate.append(QLatin1Char('_'));
+    int const stem = candidate.size();
+    for (;;) {
+        candidate.resize(stem);
+        appendDecimal(candidate, n++);
+        if (!isNameTaken(QStringView(candidate.constData(), candidate.size())))
+            break;
+    }
+    QString const result(candidate.constData(), candidate.size());
+    usedNames.insert(result);
+    return result;
 }
 
-bool GenerationState::isNameTaken(QString const& name) const
+bool GenerationState::isNameTaken(QStringView name) const
 {
     return usedNames.contains(name) || CIdentifiers::isReserved(name);
 }
@@ -163,7 +216,10 @@ void GenerationState::literal(QSharedPointer<BaseObject> const& node, QString co
     if (cached == m_Literals.constEnd()) {
         QString renderedType;
         QString renderedLiteral;
-        LogicCodesmith::makeLiteral(library, renderedType, renderedLiteral, node, property);
+        auto valueTypeOf = [this](BaseObject const& object, QString const& typeProperty) {
+            return standardized(propertyText(object, typeProperty));
+        };
+        makePropertyLiteral(library, *record(node).meta, node, property, valueTypeOf, renderedType, renderedLiteral);
         cached = m_Literals.insert(key, qMakePair(renderedType, renderedLiteral));
     }
     type = cached->first;
@@ -184,15 +240,30 @@ QString GenerationState::storageType(QString const& typeName) const
     return result;
 }
 
-QString GenerationState::valueType(QSharedPointer<BaseObject> const& node) const
+QString const& GenerationState::valueType(QSharedPointer<BaseObject> const& node) const
 {
     auto cached = m_ValueTypes.constFind(node.data());
-    if (cached != m_ValueTypes.constEnd())
-        return cached.value();
-    QString const type
-        = storageType(MetaVariable::standardizeType(node->getProperty(QStringLiteral("_type")).toString()));
-    m_ValueTypes.insert(node.data(), type);
-    return type;
+    if (cached == m_ValueTypes.constEnd())
+        cached = m_ValueTypes.insert(
+            node.data(), storageType(standardized(propertyText(*node, QStringLiteral("_type")))));
+    return cached.value();
+}
+
+QString const& GenerationState::propertyText(BaseObject const& node, QString const& property) const
+{
+    auto const key = qMakePair(&node, property);
+    auto cached = m_PropertyTexts.constFind(key);
+    if (cached == m_PropertyTexts.constEnd())
+        cached = m_PropertyTexts.insert(key, node.getProperty(property).toString());
+    return cached.value();
+}
+
+QString const& GenerationState::standardized(QString const& type) const
+{
+    auto cached = m_Standardized.constFind(type);
+    if (cached == m_Standardized.constEnd())
+        cached = m_Standardized.insert(type, MetaVariable::standardizeType(type));
+    return cached.value();
 }
 
 MetaType const* GenerationState::metaType(QString const& typeName) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CodeStream.h"
+#include "NameSet.h"
 #include "NodeRecord.h"
 
 #include <Connection.h>
@@ -13,8 +15,8 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 #include <QUuid>
+#include <QVector>
 
 #include <functional>
 
@@ -66,16 +68,22 @@ public:
 
     void log(ErrorType type, QString const& message) const;
 
-    // The record of a node; an empty one for a node without a record.
+    // The record of a node. A node without one (outside the document's
+    // containers) gets an empty one that only knows the node's type.
     NodeRecord const& record(QSharedPointer<BaseObject> const& node) const;
-    // The node's catalogue type, from its record when it has one.
-    QSharedPointer<MetaObject const> metaOf(QSharedPointer<BaseObject> const& node) const;
-    NodeRecord::Kind kindOf(QSharedPointer<BaseObject> const& node) const;
-    static NodeRecord::Kind kindOf(MetaObject const* meta);
+    // Fills what a record knows of the node's type and kind of object.
+    void learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const;
+    // The node's catalogue type.
+    QSharedPointer<MetaObject const> const& metaOf(QSharedPointer<BaseObject> const& node) const
+    {
+        return record(node).meta;
+    }
+    NodeRecord::Kind kindOf(QSharedPointer<BaseObject> const& node) const { return record(node).kind; }
     QString const& nameOf(QSharedPointer<BaseObject> const& node) const { return record(node).name; }
 
     // Statement framing.
-    QString indentation() const;
+    // As many tabs as indentLevel.
+    QString const& indentation() const;
     void beginStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn);
     void endStatement();
     void writeStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn,
@@ -87,7 +95,7 @@ public:
     // A C identifier made from the base name that no other name of this
     // generation uses; it is reserved from now on.
     QString uniqueLocalName(QString const& base);
-    bool isNameTaken(QString const& name) const;
+    bool isNameTaken(QStringView name) const;
 
     // The C type and literal of a node's current value of a property
     // (LogicCodesmith::makeLiteral), rendered once per generation.
@@ -97,7 +105,12 @@ public:
     // The C type that holds values of a catalogue type.
     QString storageType(QString const& typeName) const;
     // storageType of the standardized `_type` text of a node.
-    QString valueType(QSharedPointer<BaseObject> const& node) const;
+    QString const& valueType(QSharedPointer<BaseObject> const& node) const;
+    // A node's value of a property as text, read once per generation: for
+    // properties several emitters read, such as `_type`.
+    QString const& propertyText(BaseObject const& node, QString const& property) const;
+    // MetaVariable::standardizeType, worked out once per text.
+    QString const& standardized(QString const& type) const;
     // The catalogue's C type description of a type name, or null.
     MetaType const* metaType(QString const& typeName) const;
 
@@ -114,7 +127,7 @@ public:
     bool isApplication = false;
 
     // Names.
-    QSet<QString> usedNames;
+    NameSet usedNames;
     ListMap<QSharedPointer<BaseObject>, NodeRecord> records;
     QMap<QString, QSharedPointer<BaseObject>> nameMap;
 
@@ -137,7 +150,7 @@ public:
         QSharedPointer<BaseObject> target;
         QSharedPointer<BaseObject> source;
     };
-    QList<ResolvedConnection> resolvedConnections;
+    QVector<ResolvedConnection> resolvedConnections;
     // The wire feeding one data input and the node it comes from (null when
     // that node is gone).
     struct DataInput
@@ -152,8 +165,8 @@ public:
     // The two texts.
     QString headerText;
     QString sourceText;
-    QTextStream header;
-    QTextStream source;
+    CodeStream header;
+    CodeStream source;
 
     // Emission state.
     int indentLevel = 0;
@@ -183,16 +196,36 @@ public:
     GeneratorHelpers* helpers = nullptr;
 
 private:
+    // What a catalogue type is, learnt once per type.
+    struct TypeFacts
+    {
+        NodeRecord::Kind kind = NodeRecord::OtherNode;
+        MetaLogicObject const* logic = nullptr;
+        MetaFunction const* function = nullptr;
+        bool actorType = false;
+        bool updateFunction = false;
+        bool renderFunction = false;
+    };
+
     LogFunction m_Log;
-    NodeRecord m_EmptyRecord;
+    mutable QHash<MetaObject const*, TypeFacts> m_TypeFacts;
+    // Records of nodes without one of their own, made when first asked.
+    mutable QHash<BaseObject const*, NodeRecord> m_Unrecorded;
+    mutable QList<QSharedPointer<BaseObject>> m_UnrecordedNodes;
     // Base name to the first suffix number not yet known to be taken, so a
     // base used many times is not searched from 1 again.
     QHash<QString, int> m_NextSuffix;
+    // Base texts whose own identifier was found taken, to that identifier.
+    QHash<QString, QString> m_TakenBases;
     // Catalogue answers, asked once per type name.
     mutable QHash<QString, QString> m_StorageTypes;
     mutable QHash<QString, MetaType const*> m_MetaTypes;
     // Value types of nodes; a node's properties do not change while it is
     // being generated.
     mutable QHash<BaseObject const*, QString> m_ValueTypes;
+    mutable QHash<QString, QString> m_Standardized;
+    mutable QHash<QPair<BaseObject const*, QString>, QString> m_PropertyTexts;
+    // Indentation texts by level, made when first needed.
+    mutable QVector<QString> m_Indentations;
     mutable QHash<QPair<BaseObject const*, QString>, QPair<QString, QString>> m_Literals;
 };

@@ -45,8 +45,9 @@ void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node
                                           QString const& property, QString const& defaultProperty,
                                           QString& declaredType)
 {
-    QString text = node->getProperty(property).toString();
-    if (property == QLatin1String("_type")) {
+    bool const typeProperty = property == QLatin1String("_type");
+    QString text = typeProperty ? s.propertyText(*node, property) : node->getProperty(property).toString();
+    if (typeProperty) {
         declaredType = text;
         int const bracket = text.lastIndexOf(QLatin1Char('['));
         if (bracket >= 0)

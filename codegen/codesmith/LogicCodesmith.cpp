@@ -1,35 +1,44 @@
 #include "LogicCodesmith.h"
 
+#include "GeneratedFileWriter.h"
+#include "GenerationRun.h"
+
+#include <LogicDocument.h>
+
+#include <QFileInfo>
+
 LogicCodesmith::LogicCodesmith(MetaLibrary* library, QObject* parent)
     : QObject(parent)
     , library(library)
 {
-    static const char* const fields[][2] = {
-        {"_widgetActive", "Active"},
-        {"_widgetX", "LocalX"},
-        {"_widgetY", "LocalY"},
-        {"_widgetWidth", "LocalWidth"},
-        {"_widgetHeight", "LocalHeight"},
-        {"_widgetRect", "LocalRect"},
-        {"_widgetGlobalX", "GlobalX"},
-        {"_widgetGlobalY", "GlobalY"},
-        {"_widgetGlobalWidth", "GlobalWidth"},
-        {"_widgetGlobalHeight", "GlobalHeight"},
-        {"_widgetGlobalRect", "GlobalRect"},
-    };
-    for (auto const& field : fields)
-        widgetFields.insert(QString::fromLatin1(field[0]), QString::fromLatin1(field[1]));
-
-    static const char* const setters[][2] = {
-        {"_widgetActive", "Vx_Kro_Widget_SetActive"},
-        {"_widgetX", "Vx_Kro_Widget_SetX"},
-        {"_widgetY", "Vx_Kro_Widget_SetY"},
-        {"_widgetWidth", "Vx_Kro_Widget_SetWidth"},
-        {"_widgetHeight", "Vx_Kro_Widget_SetHeight"},
-        {"_widgetRect", "Vx_Kro_Widget_SetRect"},
-    };
-    for (auto const& setter : setters)
-        widgetSetters.insert(QString::fromLatin1(setter[0]), QString::fromLatin1(setter[1]));
 }
 
 LogicCodesmith::~LogicCodesmith() = default;
+
+void LogicCodesmith::generate(QSharedPointer<LogicDocument> document, QString const& name, QString const& sourcePath,
+                              QString const& headerPath)
+{
+    emit clearLog(sourcePath);
+    auto report = [this, &sourcePath](ErrorType type, QString const& message) { emit log(sourcePath, type, message); };
+    if (!document) {
+        report(ErrorTypeError, QStringLiteral("No document to generate '") + name + QLatin1Char('\''));
+        return;
+    }
+    auto includes = [this](QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerFiles,
+                           QSet<QString>& sourceFiles) {
+        QSet<QString> headerNames;
+        QSet<QString> sourceNames;
+        collectTypeDependencies(nodes, headerNames, sourceNames);
+        includeFiles(headerNames, headerFiles);
+        includeFiles(sourceNames, sourceFiles);
+    };
+
+    GenerationRun::Output const output = GenerationRun(library, widgetProperties, report, includes)
+                                             .run(document, name, QFileInfo(headerPath).fileName());
+
+    for (auto const& file : {qMakePair(headerPath, output.header), qMakePair(sourcePath, output.source)}) {
+        QString error;
+        if (GeneratedFileWriter::write(file.first, file.second, &error) == GeneratedFileWriter::Result::Failed)
+            report(ErrorTypeError, QStringLiteral("Unable to write file '") + file.first + QStringLiteral("': ") + error);
+    }
+}

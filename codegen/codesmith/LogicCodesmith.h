@@ -1,12 +1,13 @@
 #pragma once
 
+#include "WidgetPropertyTables.h"
 #include "codesmith_export.h"
 
 #include <BinaryPropertyValue.h>
 #include <ErrorType.h>
 #include <ListMap.h>
 
-#include <QMap>
+#include <QVector>
 #include <QObject>
 #include <QPair>
 #include <QSet>
@@ -25,7 +26,8 @@ struct MetaObject;
 // property values as C literals and binary values for the running program.
 //
 // Its work is split by concern over several source files:
-// LogicCodesmith.cpp (the object and its tables), LogicCodesmithValues.cpp
+// LogicCodesmith.cpp (the object and document generation; the emitters it
+// runs live in GenerationRun and its helpers), LogicCodesmithValues.cpp
 // (value rendering and class ids), LogicCodesmithSimulation.cpp (simulation
 // wrappers), LogicCodesmithDependencies.cpp (type dependencies and include
 // files).
@@ -39,6 +41,17 @@ public:
 
     LogicCodesmith(MetaLibrary* library, QObject* parent = nullptr);
     ~LogicCodesmith() override;
+
+    // --- Documents ----------------------------------------------------------
+
+    // Writes the document's annotated header to headerPath and its C source
+    // to sourcePath. `name` is the document's C type name (normally its base
+    // name). Emits clearLog(sourcePath) first; every message goes out under
+    // sourcePath. Problems in the document never stop the generation; a file
+    // that cannot be written is reported as an error and left as it was, and
+    // a file whose text is unchanged is not touched.
+    void generate(QSharedPointer<LogicDocument> document, QString const& name, QString const& sourcePath,
+                  QString const& headerPath);
 
     // --- Type dependencies and include files --------------------------------
 
@@ -56,7 +69,8 @@ public:
     void generateSimulation(QString const& name, QSharedPointer<MetaObject const> function, QTextStream& out);
     // The wrapper struct of type `name` holding the fields (and the instance
     // first when withInstance), with its accessors and its create and
-    // destroy functions.
+    // destroy functions. The create function allocates the wrapper zeroed
+    // and returns null when memory runs out.
     static void generateSimulationStruct(QString const& name, FieldMap const& fields, QTextStream& out,
                                          bool withInstance);
 
@@ -87,9 +101,13 @@ signals:
     void clearLog(QString const& file);
 
 private:
+    // The dependency walk over nodes already collected in the order of the
+    // document's iterateNodes.
+    void collectTypeDependencies(QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerNames,
+                                 QSet<QString>& sourceNames) const;
+
     MetaLibrary* library;
-    // Built-in widget property to the field of Vx_Kro_Widget holding it.
-    QMap<QString, QString> widgetFields;
-    // Built-in widget property to the framework function that sets it.
-    QMap<QString, QString> widgetSetters;
+    // The built-in widget properties: the Vx_Kro_Widget field holding each
+    // and the framework function that sets it.
+    WidgetPropertyTables const widgetProperties;
 };

@@ -3,6 +3,7 @@
 #include "LogicCodesmith.h"
 
 #include "LiteralChecks.h"
+#include "TypeText.h"
 
 #include <BaseObject.h>
 #include <LogicDocument.h>
@@ -11,72 +12,212 @@
 #include <MetaLibrary.h>
 #include <MetaLogicObject.h>
 #include <MetaType.h>
+#include <MetaVariable.h>
+
+#include <QHash>
+#include <QVector>
+
+namespace {
+
+// The walk over one document's nodes. Everything it asks the catalogue is
+// asked once per name and call: documents hold many nodes of few types.
+class DependencyWalk
+{
+public:
+    DependencyWalk(MetaLibrary const* catalogue, QSet<QString>& headerNames, QSet<QString>& sourceNames)
+        : m_Catalogue(catalogue)
+        , m_HeaderNames(headerNames)
+        , m_SourceNames(sourceNames)
+    {
+    }
+
+    void visit(BaseObject& node);
+
+private:
+    // One property of a node type as the walk needs it.
+    struct Property
+    {
+        QString name;
+        QString type;
+        // The property takes the value type the node was given (a value
+        // property of a type that has a value type property), so its type
+        // is the node's and not the declared one.
+        bool followsValueType = false;
+        // The declared type refers to a library function.
+        bool libraryReference = false;
+    };
+
+    // What the walk needs of one node type.
+    struct NodeType
+    {
+        // A node of this type was visited: its type name is in a set since.
+        bool visited = false;
+        bool known = false;
+        bool function = false;
+        QString returnType;
+        // The node property holding the value type, or null.
+        QString const* valueTypeProperty = nullptr;
+        QVector<Property> properties;
+        // Keeps the entry, and so valueTypeProperty, alive.
+        QSharedPointer<MetaObject const> meta;
+    };
+
+    // What the walk needs of one type name.
+    struct TypeName
+    {
+        bool enumeration = false;
+        // The value type of an enumeration.
+        QString enumerationType;
+        bool libraryReference = false;
+    };
+
+    NodeType& nodeType(QString const& typeName);
+    TypeName const& typeName(QString const& name);
+    QString const& standardized(QString const& type);
+
+    bool known(QString const& name) const { return m_HeaderNames.contains(name) || m_SourceNames.contains(name); }
+    // A type and, for an enumeration, its value type.
+    void insertType(QSet<QString>& names, QString const& name);
+
+    MetaLibrary const* m_Catalogue;
+    QSet<QString>& m_HeaderNames;
+    QSet<QString>& m_SourceNames;
+    QHash<QString, NodeType> m_NodeTypes;
+    QHash<QString, TypeName> m_TypeNames;
+    QHash<QString, QString> m_Standardized;
+};
+
+DependencyWalk::NodeType& DependencyWalk::nodeType(QString const& name)
+{
+    auto found = m_NodeTypes.find(name);
+    if (found != m_NodeTypes.end())
+        return found.value();
+
+    NodeType type;
+    type.meta = m_Catalogue->get(name);
+    if (type.meta) {
+        type.known = true;
+        if (auto const* function = dynamic_cast<MetaFunction const*>(type.meta.data())) {
+            type.function = true;
+            type.returnType = function->returnType;
+        }
+        type.valueTypeProperty = type.meta->findEditRole(MetaProperty::RoleType);
+        for (auto it = type.meta->properties.cbegin(); it != type.meta->properties.cend(); ++it) {
+            Property property;
+            property.name = it.key();
+            property.type = it.value().type;
+            property.followsValueType = valueTypeSource(*type.meta, it.value()) != nullptr;
+            property.libraryReference = !property.followsValueType && typeName(property.type).libraryReference;
+            type.properties.append(property);
+        }
+    }
+    return m_NodeTypes.insert(name, type).value();
+}
+
+DependencyWalk::TypeName const& DependencyWalk::typeName(QString const& name)
+{
+    auto found = m_TypeNames.constFind(name);
+    if (found != m_TypeNames.constEnd())
+        return found.value();
+
+    TypeName info;
+    QSharedPointer<MetaObject const> const entry = m_Catalogue->get(name);
+    if (auto const* enumeration = dynamic_cast<MetaEnum const*>(entry.data())) {
+        info.enumeration = true;
+        info.enumerationType = enumeration->type;
+    } else if (auto const* type = dynamic_cast<MetaType const*>(entry.data())) {
+        info.libraryReference = type->editType == MetaVariable::EditLibrary;
+    }
+    return m_TypeNames.insert(name, info).value();
+}
+
+QString const& DependencyWalk::standardized(QString const& type)
+{
+    auto found = m_Standardized.constFind(type);
+    if (found == m_Standardized.constEnd())
+        found = m_Standardized.insert(type, MetaVariable::standardizeType(type));
+    return found.value();
+}
+
+void DependencyWalk::insertType(QSet<QString>& names, QString const& name)
+{
+    TypeName const& info = typeName(name);
+    if (info.enumeration)
+        names.insert(info.enumerationType);
+    names.insert(name);
+}
+
+void DependencyWalk::visit(BaseObject& node)
+{
+    QString const& nodeTypeName = node.getTypeName();
+    NodeType& type = nodeType(nodeTypeName);
+    // Once a node of a type has been visited, the type's name is in a set,
+    // so the sets need not be asked again.
+    bool const wasVisited = type.visited;
+    type.visited = true;
+    if (!type.known) {
+        if (!wasVisited && !known(nodeTypeName)) {
+            m_HeaderNames.insert(nodeTypeName);
+            m_SourceNames.insert(nodeTypeName);
+        }
+        return;
+    }
+    QSet<QString>& names = type.function ? m_SourceNames : m_HeaderNames;
+
+    // The value type a node was given.
+    QString valueType;
+    if (type.valueTypeProperty) {
+        valueType = node.getProperty(*type.valueTypeProperty).toString();
+        if (!valueType.isEmpty())
+            insertType(names, valueType);
+    }
+    auto typeOf = [&](Property const& property) -> QString const& {
+        return property.followsValueType ? standardized(valueType) : property.type;
+    };
+
+    // Everything the type itself needs, once per type.
+    if (!wasVisited && !known(nodeTypeName)) {
+        if (type.function)
+            insertType(names, type.returnType);
+        for (Property const& property : type.properties) {
+            QString const& propertyType = typeOf(property);
+            if (!names.contains(propertyType))
+                insertType(names, propertyType);
+        }
+        names.insert(nodeTypeName);
+    }
+
+    // The library functions this node's properties refer to.
+    for (Property const& property : type.properties) {
+        bool const reference = property.followsValueType ? typeName(typeOf(property)).libraryReference
+                                                         : property.libraryReference;
+        if (!reference)
+            continue;
+        // A text that is no C identifier never reaches the code as a call,
+        // so it is no dependency either; whether the catalogue knows the
+        // function does not matter here, so it is not asked.
+        QString name;
+        if (LiteralChecks::libraryFunction(nullptr, node.getProperty(property.name), name) != LiteralChecks::Empty
+            && LiteralChecks::isCIdentifier(name))
+            names.insert(name);
+    }
+}
+
+} // namespace
 
 void LogicCodesmith::listTypeDependencies(QSharedPointer<LogicDocument> document, QSet<QString>& headerNames,
                                           QSet<QString>& sourceNames) const
 {
-    MetaLibrary const* const catalogue = library;
-    document->iterateNodes([&](QSharedPointer<BaseObject> node) {
-        QString const typeName = node->getTypeName();
-        QSharedPointer<MetaObject const> const meta = catalogue->get(typeName);
-        auto known = [&](QString const& name) { return headerNames.contains(name) || sourceNames.contains(name); };
-        if (!meta) {
-            if (!known(typeName)) {
-                headerNames.insert(typeName);
-                sourceNames.insert(typeName);
-            }
-            return;
-        }
+    DependencyWalk walk(library, headerNames, sourceNames);
+    document->iterateNodes([&walk](QSharedPointer<BaseObject> node) { walk.visit(*node); });
+}
 
-        auto const function = meta.dynamicCast<MetaFunction const>();
-        QSet<QString>& names = function ? sourceNames : headerNames;
-        // A type, and the value type of an enumeration.
-        auto insertType = [&](QString const& name) {
-            if (auto enumeration = catalogue->get(name).dynamicCast<MetaEnum const>())
-                names.insert(enumeration->type);
-            names.insert(name);
-        };
-
-        // The value type a node was given.
-        if (QString const* typeProperty = meta->findEditRole(MetaProperty::RoleType)) {
-            QString const valueType = node->getProperty(*typeProperty).toString();
-            if (!valueType.isEmpty())
-                insertType(valueType);
-        }
-
-        QList<MetaProperty> properties;
-        for (MetaProperty property : meta->properties) {
-            node->transformDynamicMetaProperty(property);
-            properties.append(property);
-        }
-
-        // Everything the type itself needs, once per type.
-        if (!known(typeName)) {
-            if (function)
-                insertType(function->returnType);
-            for (MetaProperty const& property : properties) {
-                if (!names.contains(property.type))
-                    insertType(property.type);
-            }
-            names.insert(typeName);
-        }
-
-        // The library functions this node's properties refer to.
-        int index = 0;
-        QList<QString> const keys = meta->properties.keys();
-        for (MetaProperty const& property : properties) {
-            QString const& name = keys.at(index++);
-            auto const type = catalogue->get(property.type).dynamicCast<MetaType const>();
-            if (!type || type->editType != MetaVariable::EditLibrary)
-                continue;
-            // A text that is no C identifier never reaches the code as a call,
-            // so it is no dependency either.
-            QString reference;
-            if (LiteralChecks::libraryFunction(catalogue, node->getProperty(name), reference) != LiteralChecks::Empty
-                && LiteralChecks::isCIdentifier(reference))
-                names.insert(reference);
-        }
-    });
+void LogicCodesmith::collectTypeDependencies(QVector<QSharedPointer<BaseObject>> const& nodes,
+                                             QSet<QString>& headerNames, QSet<QString>& sourceNames) const
+{
+    DependencyWalk walk(library, headerNames, sourceNames);
+    for (QSharedPointer<BaseObject> const& node : nodes)
+        walk.visit(*node);
 }
 
 void LogicCodesmith::includeFiles(QSet<QString> const& names, QSet<QString>& files) const

@@ -1,6 +1,8 @@
 // Simulation wrappers: the structs through which the simulation runner
 // creates instances, sets their inputs and calls user render functions
-// without knowing their layout. Everything lies inside KRO_SIMULATION.
+// without knowing their layout. Everything lies inside KRO_SIMULATION. The
+// wrapper of a generated type (with its instance) is written by the same
+// function at the end of every generated source.
 #include "LogicCodesmith.h"
 
 #include "TypeText.h"
@@ -38,10 +40,16 @@ void LogicCodesmith::generateSimulationStruct(QString const& name, FieldMap cons
             << " = value; }\n";
     }
 
+    // Zeroed, so nothing the initializer leaves alone is garbage; null when
+    // memory runs out.
     out << "\n"
         << "void *" << name << "__Create__KRO()\n"
         << "{\n"
-        << "\t" << wrapper << " *context = (" << wrapper << " *)malloc(sizeof(" << wrapper << "));\n";
+        << "\t" << wrapper << " *context = (" << wrapper << " *)calloc(1, sizeof(" << wrapper << "));\n"
+        << "\tif (!context)\n"
+        << "\t{\n"
+        << "\t\treturn 0;\n"
+        << "\t}\n";
     if (withInstance) {
         out << "\t" << name << "__Initializer(&context->Instance);\n"
             << "\tcontext->Instance.Owner = context;\n";

@@ -4,6 +4,8 @@
 #include "LogicCodesmith.h"
 
 #include "LiteralChecks.h"
+#include "PropertyLiteral.h"
+#include "TypeText.h"
 
 #include <BaseObject.h>
 #include <MetaEnum.h>
@@ -18,21 +20,34 @@ namespace {
 
 const QString kInvalidValue = QStringLiteral("0 /* invalid value */");
 
-// The rules one property is rendered by: its description adapted to the
-// object, and the catalogue entry its type names (absent when unknown).
+// The rules one property is rendered by: whether it is an array, its C type
+// as the object uses it, and the catalogue entry that type names (absent
+// when unknown).
 struct PropertyRule
 {
-    MetaProperty property;
+    bool array = false;
+    QString type;
     QSharedPointer<MetaObject const> entry;
 };
 
-PropertyRule ruleOf(MetaLibrary const* library, QSharedPointer<BaseObject> const& object, QString const& name)
+QString readValueType(BaseObject const& object, QString const& typeProperty)
+{
+    return MetaVariable::standardizeType(object.getProperty(typeProperty).toString());
+}
+
+// `meta` is the object's catalogue type (getSafeType).
+PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
+                    QString const& name, ValueTypeOf const& valueTypeOf)
 {
     PropertyRule rule;
-    rule.property = object->getSafeType()->properties.value(name);
-    object->transformDynamicMetaProperty(rule.property);
+    MetaProperty const& property = meta.properties.value(name);
+    rule.array = property.array;
+    if (QString const* typeProperty = valueTypeSource(meta, property))
+        rule.type = valueTypeOf(*object, *typeProperty);
+    else
+        rule.type = property.type;
     if (library)
-        rule.entry = library->get(rule.property.type);
+        rule.entry = library->get(rule.type);
     return rule;
 }
 
@@ -93,7 +108,7 @@ QString typeLiteral(MetaLibrary const* library, MetaType const& meta, QString co
 void renderValue(MetaLibrary const* library, QString& type, QString& literal, QSharedPointer<BaseObject> const& object,
                  QString const& property, PropertyRule const& rule, bool element, QVariant const& value)
 {
-    if (rule.property.array && !element) {
+    if (rule.array && !element) {
         literal += QStringLiteral("{ ");
         for (QVariant const& item : value.toList()) {
             QString text;
@@ -105,10 +120,10 @@ void renderValue(MetaLibrary const* library, QString& type, QString& literal, QS
     }
     if (auto enumeration = rule.entry.dynamicCast<MetaEnum const>()) {
         type = enumeration->type;
-        literal = enumLiteral(*enumeration, value, object, property, rule.property.type);
+        literal = enumLiteral(*enumeration, value, object, property, rule.type);
         return;
     }
-    type = rule.property.type;
+    type = rule.type;
     auto meta = rule.entry.dynamicCast<MetaType const>();
     if (!meta) {
         literal = QStringLiteral("0 /* Type missing */");
@@ -124,16 +139,25 @@ void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QStr
                                  QSharedPointer<BaseObject> const& object, QString const& property, bool element,
                                  QVariant const& value)
 {
-    renderValue(library, type, literal, object, property, ruleOf(library, object, property), element, value);
+    QSharedPointer<MetaObject const> const meta = object->getSafeType();
+    renderValue(library, type, literal, object, property, ruleOf(library, *meta, object, property, readValueType),
+                element, value);
 }
 
 void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QString& literal,
                                  QSharedPointer<BaseObject> const& object, QString const& property)
 {
+    QSharedPointer<MetaObject const> const meta = object->getSafeType();
+    makePropertyLiteral(library, *meta, object, property, readValueType, type, literal);
+}
+
+void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
+                         QString const& property, ValueTypeOf const& valueTypeOf, QString& type, QString& literal)
+{
     QString name = property;
     QVariant value;
     bool badIndex = false;
-    if (object->getSafeType()->properties.contains(property)) {
+    if (meta.properties.contains(property)) {
         value = object->getProperty(property);
     } else if (property.contains(QLatin1Char(':'))) {
         // An element reference: array name, ':', decimal index.
@@ -148,7 +172,7 @@ void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QStr
     } else {
         value = object->getProperty(property);
     }
-    makeLiteral(library, type, literal, object, name, true, value);
+    renderValue(library, type, literal, object, name, ruleOf(library, meta, object, name, valueTypeOf), true, value);
     if (badIndex)
         literal += QStringLiteral(" /* Invalid array index */");
 }
@@ -171,7 +195,8 @@ void LogicCodesmith::makeBinary(MetaLibrary const* library, int& kind, BinaryPro
 {
     kind = 0;
     value.asUInt64 = 0;
-    PropertyRule const rule = ruleOf(library, object, property);
+    QSharedPointer<MetaObject const> const objectType = object->getSafeType();
+    PropertyRule const rule = ruleOf(library, *objectType, object, property, readValueType);
     auto meta = rule.entry.dynamicCast<MetaType const>();
     if (!meta || meta->editType == MetaVariable::EditLibrary || meta->nativeType == MetaVariable::NativeStruct)
         return;

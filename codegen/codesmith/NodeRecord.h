@@ -1,17 +1,21 @@
 #pragma once
 
+#include "ConnectorMap.h"
+
 #include <BaseObject.h>
 #include <MetaObject.h>
 
-#include <QList>
-#include <QMap>
 #include <QPair>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
+
+struct MetaFunction;
+struct MetaLogicObject;
 
 // One end of a wire as the generator sees it: the node and its connector.
 using NodeEnd = QPair<QSharedPointer<BaseObject>, QString>;
-using NodeEndList = QList<NodeEnd>;
+using NodeEndList = QVector<NodeEnd>;
 
 // What one generation knows about one node of the document: its C name and
 // the wires that arrive at and leave from each of its connectors.
@@ -20,19 +24,19 @@ struct NodeRecord
     // The node's unique C identifier.
     QString name;
     // Input connector to the single value wire feeding it.
-    QMap<QString, NodeEnd> inputs;
+    ConnectorMap<NodeEnd> inputs;
     // Variable connector to the single update wire feeding it.
-    QMap<QString, NodeEnd> updates;
+    ConnectorMap<NodeEnd> updates;
     // Output connector to every consumer of its value.
-    QMap<QString, NodeEndList> outputs;
+    ConnectorMap<NodeEndList> outputs;
     // Slot connector to every signal or slot that calls it.
-    QMap<QString, NodeEndList> slotCallers;
+    ConnectorMap<NodeEndList> slotCallers;
     // Signal connector to every slot it calls.
-    QMap<QString, NodeEndList> signalTargets;
+    ConnectorMap<NodeEndList> signalTargets;
     // Slot connector to every slot chained after it.
-    QMap<QString, NodeEndList> slotTargets;
+    ConnectorMap<NodeEndList> slotTargets;
     // Writer connector to every variable it writes.
-    QMap<QString, NodeEndList> writerTargets;
+    ConnectorMap<NodeEndList> writerTargets;
     // The node is a widget held through a pointer.
     bool dynamic = false;
     // The widget is instanced: its pointer may be null at any time.
@@ -54,4 +58,15 @@ struct NodeRecord
     Kind kind = OtherNode;
     // The node's catalogue type (getSafeType).
     QSharedPointer<MetaObject const> meta;
+    // The catalogue type seen as a logic type (built-in nodes and instances)
+    // and as a function; null when it is none.
+    MetaLogicObject const* logic = nullptr;
+    MetaFunction const* function = nullptr;
+    // The type is an actor type (MetaActorObject), an update function or a
+    // render function.
+    bool actorType = false;
+    bool updateFunction = false;
+    bool renderFunction = false;
+    // The node is a widget (WidgetObject).
+    bool widget = false;
 };

@@ -155,8 +155,8 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
     l = convertFixed(l, lt, type);
     r = convertFixed(r, rt, type);
     QString const expression = op == QLatin1String(",")
-                                   ? QLatin1Char('(') + l + QStringLiteral(", ") + r + QLatin1Char(')')
-                                   : l + QLatin1Char(' ') + op + QLatin1Char(' ') + r;
+                                   ? QString(QLatin1Char('(') + l + QStringLiteral(", ") + r + QLatin1Char(')'))
+                                   : QString(l + QLatin1Char(' ') + op + QLatin1Char(' ') + r);
     s.writeStatement(result, target, declaredType, asReturn, expression);
     return result;
 }

@@ -10,8 +10,6 @@
 #include "WidgetPropertyTables.h"
 
 #include <MetaFunction.h>
-#include <MetaLogicBuiltin.h>
-#include <MetaLogicObject.h>
 
 SignalFlowEmitter::SignalFlowEmitter(GenerationState& state)
     : s(state)
@@ -27,13 +25,19 @@ void SignalFlowEmitter::emitFlow(NodeEndList const& list)
     for (NodeEnd const& end : list) {
         QSharedPointer<BaseObject> const& node = end.first;
         QString const& slot = end.second;
-        QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-        if (dynamic_cast<MetaLogicBuiltin const*>(meta.data()))
+        switch (s.kindOf(node)) {
+        case NodeRecord::BuiltinNode:
             emitBuiltin(node, slot);
-        else if (dynamic_cast<MetaLogicObject const*>(meta.data()))
+            break;
+        case NodeRecord::InstanceNode:
             emitChildSlot(node, slot);
-        else if (dynamic_cast<MetaFunction const*>(meta.data()))
+            break;
+        case NodeRecord::FunctionNode:
             emitFunction(node);
+            break;
+        case NodeRecord::OtherNode:
+            break;
+        }
         emitFlow(s.record(node).slotTargets.value(slot));
     }
 }
@@ -203,8 +207,7 @@ void SignalFlowEmitter::emitChildSlot(QSharedPointer<BaseObject> const& node, QS
 
 void SignalFlowEmitter::emitFunction(QSharedPointer<BaseObject> const& node)
 {
-    QSharedPointer<MetaObject const> const meta = s.metaOf(node);
-    auto const* function = dynamic_cast<MetaFunction const*>(meta.data());
+    MetaFunction const* function = s.record(node).function;
     if (function->buffered)
         s.calls->emitCall(node, QStringLiteral("context->") + s.nameOf(node), s.storageType(function->returnType),
                           false);
@@ -224,7 +227,7 @@ void SignalFlowEmitter::emitWriters(NodeEndList const& targets, QString const& v
 void SignalFlowEmitter::emitWriter(QSharedPointer<BaseObject> const& target, QString const& connector,
                                    QString const& value, QString const& valueType)
 {
-    auto cast = [&](QString const& targetType) {
+    auto cast = [&](QString const& targetType) -> QString {
         return !valueType.isEmpty() && valueType != targetType ? QLatin1Char('(') + valueType + QLatin1Char(')')
                                                                 : QString();
     };
@@ -241,7 +244,7 @@ void SignalFlowEmitter::emitWriter(QSharedPointer<BaseObject> const& target, QSt
         return;
     }
 
-    QSharedPointer<MetaObject const> const meta = s.metaOf(target);
+    QSharedPointer<MetaObject const> const& meta = record.meta;
     QString const targetType = meta->properties.contains(connector) ? meta->properties.value(connector).type : QString();
     if (record.dynamic && !record.instanced)
         s.children->writeValidateCall(target);

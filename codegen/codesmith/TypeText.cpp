@@ -2,6 +2,7 @@
 
 #include <MetaEnum.h>
 #include <MetaLibrary.h>
+#include <MetaObject.h>
 
 QString arrayDeclarator(QString const& type, QString const& name)
 {
@@ -19,6 +20,11 @@ QString arrayElementType(QString const& type)
 {
     int const bracket = type.lastIndexOf(QLatin1Char('['));
     return bracket < 0 ? type : type.left(bracket);
+}
+
+QString const* valueTypeSource(MetaObject const& meta, MetaProperty const& property)
+{
+    return property.role == MetaProperty::RoleValue ? meta.findEditRole(MetaProperty::RoleType) : nullptr;
 }
 
 QString simulationFieldType(MetaLibrary const* library, QString const& name)

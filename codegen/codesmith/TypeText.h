@@ -2,9 +2,12 @@
 
 #include "codesmith_export.h"
 
+#include <MetaProperty.h>
+
 #include <QString>
 
 class MetaLibrary;
+struct MetaObject;
 
 // Small operations on C type texts shared by the generator's emitters. The
 // array operations look at the last '[' of the type; no blanks are trimmed.
@@ -16,6 +19,13 @@ CODESMITH_EXPORT QString arrayDeclarator(QString const& type, QString const& nam
 CODESMITH_EXPORT QString arrayPointerType(QString const& type);
 // int[4] gives "int"; a type without '[' is returned unchanged.
 CODESMITH_EXPORT QString arrayElementType(QString const& type);
+// The property of a node whose value gives the C type of another property
+// of that node: for a value property (role RoleValue) of a type that has a
+// value type property (role RoleType), that property, whose text
+// standardized is the type; null for every other property, which keeps its
+// declared type. (The part of BaseObject::transformDynamicMetaProperty that
+// moves a property's type.)
+CODESMITH_EXPORT QString const* valueTypeSource(MetaObject const& meta, MetaProperty const& property);
 // The storage type of a simulation wrapper field: the value type of the
 // enumeration of that name, else the name itself (empty stays empty).
 CODESMITH_EXPORT QString simulationFieldType(MetaLibrary const* library, QString const& name);

@@ -29,9 +29,3 @@ WidgetPropertyTables::WidgetPropertyTables()
     for (auto const& row : setters)
         m_Setters.insert(QString::fromLatin1(row[0]), QString::fromLatin1(row[1]));
 }
-
-WidgetPropertyTables const& WidgetPropertyTables::instance()
-{
-    static WidgetPropertyTables const tables;
-    return tables;
-}

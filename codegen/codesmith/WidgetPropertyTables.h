@@ -22,9 +22,6 @@ public:
     QMap<QString, QString> const& fields() const { return m_Fields; }
     QMap<QString, QString> const& setters() const { return m_Setters; }
 
-    // The one shared instance; the tables never change.
-    static WidgetPropertyTables const& instance();
-
 private:
     QMap<QString, QString> m_Fields;
     QMap<QString, QString> m_Setters;

@@ -172,17 +172,41 @@ void LogicDocument::validate()
 
 QSharedPointer<ContainerObject> LogicDocument::findContainer(const QString& typeName)
 {
-    // An object that merely carries the type name without being a container
-    // is passed over, so it never causes a new container on every call.
-    QSharedPointer<ContainerObject> found;
-    recurse(
-        [&](QSharedPointer<BaseObject> object) {
-            if (object->getTypeName() == typeName)
-                found = object.dynamicCast<ContainerObject>();
-            return !found;
-        },
-        true);
-    return found;
+    // The first match of a depth-first walk in sorted order, this document
+    // included. An object that merely carries the type name without being a
+    // container is passed over, so it never causes a new container on every
+    // call. The containers are the document's own children, so those come
+    // first; the subtree below a child is walked in sorted order only when
+    // it holds a match at all, which spares sorting every node and wire on
+    // every lookup.
+    auto matches = [&typeName](const QSharedPointer<BaseObject>& object) {
+        return object->getTypeName() == typeName && object.dynamicCast<ContainerObject>();
+    };
+    if (getTypeName() == typeName)
+        return getSharedPointer().staticCast<ContainerObject>();
+    for (const QSharedPointer<BaseObject>& child : getSortedChildren()) {
+        if (matches(child))
+            return child.staticCast<ContainerObject>();
+        bool below = false;
+        for (const QSharedPointer<BaseObject>& object : child->recursive(false, false)) {
+            if (matches(object)) {
+                below = true;
+                break;
+            }
+        }
+        if (!below)
+            continue;
+        QSharedPointer<ContainerObject> found;
+        child->recurse(
+            [&](QSharedPointer<BaseObject> object) {
+                if (matches(object))
+                    found = object.staticCast<ContainerObject>();
+                return !found;
+            },
+            false);
+        return found;
+    }
+    return QSharedPointer<ContainerObject>();
 }
 
 QSharedPointer<ContainerObject> LogicDocument::findOrCreateContainer(const QString& typeName)

@@ -1,5 +1,9 @@
 #include "YSortedContainerObject.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 YSortedContainerObject::YSortedContainerObject(const MetaLibrary* library, const QString& typeName,
                                                const QString& superTypeName)
     : ContainerObject(library, typeName, superTypeName)
@@ -19,4 +23,22 @@ bool YSortedContainerObject::less(const QSharedPointer<BaseObject>& a, const QSh
     if (ya != yb)
         return ya < yb;
     return ContainerObject::less(a, b);
+}
+
+QList<QSharedPointer<BaseObject>> YSortedContainerObject::getSortedChildren()
+{
+    std::vector<std::pair<int, QSharedPointer<BaseObject>>> keyed;
+    keyed.reserve(static_cast<size_t>(getChildren().size()));
+    for (const QSharedPointer<BaseObject>& child : getChildren())
+        keyed.emplace_back(child->getY(), child);
+    std::sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return ContainerObject::less(a.second, b.second);
+    });
+    QList<QSharedPointer<BaseObject>> children;
+    children.reserve(static_cast<int>(keyed.size()));
+    for (auto& entry : keyed)
+        children.append(std::move(entry.second));
+    return children;
 }

@@ -15,4 +15,9 @@ public:
     ~YSortedContainerObject() override;
 
     bool less(const QSharedPointer<BaseObject>& a, const QSharedPointer<BaseObject>& b) const override;
+
+protected:
+    // The order of `less`, with each child's position read once rather than
+    // on every comparison: documents are walked in this order often.
+    QList<QSharedPointer<BaseObject>> getSortedChildren() override;
 };

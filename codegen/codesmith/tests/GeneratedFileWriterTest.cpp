@@ -2,7 +2,7 @@
 // written, and left alone when their text has not changed.
 #include "GeneratedFileWriter.h"
 #include "GeneratorFixture.h"
-#include "SourceGenerator.h"
+#include "LogicCodesmith.h"
 
 #include <LogicDocument.h>
 
@@ -28,9 +28,18 @@ TEST_F(GeneratedFileWriterTest, UnchangedTextLeavesTheFileAlone)
     }
     EXPECT_EQ(GeneratedFileWriter::write(file, QStringLiteral("int a;\n")), GeneratedFileWriter::Result::Unchanged);
     EXPECT_EQ(QFileInfo(file).lastModified().toUTC().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    // Same size, other text: ASCII, then not.
+    EXPECT_EQ(GeneratedFileWriter::write(file, QStringLiteral("int b;\n")), GeneratedFileWriter::Result::Written);
     EXPECT_EQ(GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xA4;\n")),
               GeneratedFileWriter::Result::Written);
     EXPECT_EQ(readText(file), QString::fromUtf8("int \xC3\xA4;\n"));
+    EXPECT_EQ(GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xA4;\n")),
+              GeneratedFileWriter::Result::Unchanged);
+    EXPECT_EQ(GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xB6;\n")),
+              GeneratedFileWriter::Result::Written);
+    EXPECT_EQ(GeneratedFileWriter::write(file, QString()), GeneratedFileWriter::Result::Written);
+    EXPECT_EQ(GeneratedFileWriter::write(file, QString()), GeneratedFileWriter::Result::Unchanged);
+    EXPECT_EQ(QFileInfo(file).size(), 0);
 }
 
 TEST_F(GeneratedFileWriterTest, FileThatCannotBeWrittenIsReported)
@@ -44,7 +53,13 @@ TEST_F(GeneratedFileWriterTest, FileThatCannotBeWrittenIsReported)
     QString const source = path(QStringLiteral("missing/Doc.c"));
     QString const header = path(QStringLiteral("Doc.h"));
     messages.clear();
-    EXPECT_FALSE(SourceGenerator(*codesmith, library.get()).generate(document, QStringLiteral("Doc"), source, header));
+    QStringList cleared;
+    QObject::connect(codesmith.get(), &LogicCodesmith::clearLog, [&](QString const& file) {
+        cleared.append(file);
+        EXPECT_TRUE(messages.isEmpty());
+    });
+    codesmith->generate(document, QStringLiteral("Doc"), source, header);
+    EXPECT_EQ(cleared, QStringList{source});
     ASSERT_EQ(messages.size(), 1) << messageText().toStdString();
     EXPECT_EQ(messages.first().file, source);
     EXPECT_EQ(messages.first().type, ErrorTypeError);

@@ -1,7 +1,6 @@
 #include "GeneratorFixture.h"
 
 #include "LogicCodesmith.h"
-#include "SourceGenerator.h"
 
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
@@ -146,7 +145,7 @@ GeneratedFiles GeneratorFixture::generate(QSharedPointer<LogicDocument> const& d
     files.name = name;
     files.headerPath = path(name + QStringLiteral(".h"));
     files.sourcePath = path(name + QStringLiteral(".c"));
-    SourceGenerator(*codesmith, library.get()).generate(document, name, files.sourcePath, files.headerPath);
+    codesmith->generate(document, name, files.sourcePath, files.headerPath);
     files.header = readText(files.headerPath);
     files.source = readText(files.sourcePath);
     return files;

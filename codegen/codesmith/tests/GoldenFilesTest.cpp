@@ -58,7 +58,7 @@ TEST_F(GoldenFilesTest, NodesAreVisitedInTheDocumentsOwnOrder)
     generateType(homePage(), QStringLiteral("HomePage"));
     for (QSharedPointer<LogicDocument> const& document :
          {emptyLogic(), plainWidget(), counter(), button(), panel(), homePage(), application()}) {
-        QList<QSharedPointer<BaseObject>> expected;
+        QVector<QSharedPointer<BaseObject>> expected;
         document->iterateNodes([&expected](QSharedPointer<BaseObject> node) { expected.append(node); });
         EXPECT_EQ(GenerationRun::nodesOf(document), expected);
     }

@@ -78,7 +78,11 @@ TEST_F(SimulationWrapperTest, StructWithInstance)
               "\n"
               "void *Car__Create__KRO()\n"
               "{\n"
-              "\tCar__KRO *context = (Car__KRO *)malloc(sizeof(Car__KRO));\n"
+              "\tCar__KRO *context = (Car__KRO *)calloc(1, sizeof(Car__KRO));\n"
+              "\tif (!context)\n"
+              "\t{\n"
+              "\t\treturn 0;\n"
+              "\t}\n"
               "\tCar__Initializer(&context->Instance);\n"
               "\tcontext->Instance.Owner = context;\n"
               "\tcontext->speed = 5L;\n"
@@ -106,7 +110,8 @@ TEST_F(SimulationWrapperTest, StructWithoutInstanceOrFields)
 
     QString const bare = structText("T", LogicCodesmith::FieldMap(), true);
     EXPECT_TRUE(bare.startsWith("typedef struct\n{\n\tT Instance;\n} T__KRO;\n\n\nvoid *T__Create__KRO()\n"));
-    EXPECT_TRUE(bare.contains("\tT__Initializer(&context->Instance);\n\tcontext->Instance.Owner = context;\n"
+    EXPECT_TRUE(bare.contains("\tif (!context)\n\t{\n\t\treturn 0;\n\t}\n"
+                              "\tT__Initializer(&context->Instance);\n\tcontext->Instance.Owner = context;\n"
                               "\treturn context;\n"));
 }
 
@@ -134,7 +139,8 @@ TEST_F(SimulationWrapperTest, InlineRenderFunctionAndOtherKinds)
                        "#include <stdlib.h>\n#include \"Gauge.h\"\n\n"
                        "typedef struct\n{\n} Gauge_Background__KRO;\n\n\n"
                        "void *Gauge_Background__Create__KRO()\n{\n"
-                       "\tGauge_Background__KRO *context = (Gauge_Background__KRO *)malloc(sizeof(Gauge_Background__KRO));\n"
+                       "\tGauge_Background__KRO *context = (Gauge_Background__KRO *)calloc(1, sizeof(Gauge_Background__KRO));\n"
+                       "\tif (!context)\n\t{\n\t\treturn 0;\n\t}\n"
                        "\treturn context;\n}\n\n"
                        "void Gauge_Background__Destroy__KRO(void *context)\n{\n\tfree(context);\n}\n\n"
                        "void Gauge_Background_Render(Gauge_Background__KRO *context)\n{\n\tGauge_Background();\n}\n\n"

@@ -1,5 +1,5 @@
-// The widget framework's core headers of the data folder: listed by their
-// library project, read by the parser without a single message, and plain C
+// The widget framework's core headers of the data folder: listed with the
+// framework's C sources by their library project, read by the parser without a single message, and plain C
 // to both compilers the designer works with.
 #include "ParserFixture.h"
 
@@ -22,8 +22,8 @@ const QString kFrameworkDir = QStringLiteral(LOOMWRIGHT_FRAMEWORK_DIR);
 class FrameworkHeadersTest : public ParserFixture
 {
 protected:
-    // The header files the library project lists, as absolute paths.
-    QStringList projectHeaders()
+    // The files the library project lists, as absolute paths.
+    QStringList projectFiles()
     {
         MetaLibrary projectLibrary;
         registerWorkcoreMetaObjects(&projectLibrary);
@@ -31,17 +31,17 @@ protected:
         link->setFileName(QDir(kFrameworkDir).filePath("VX_Kro_Framework.kro"));
         link->open();
         auto root = link->getObject().dynamicCast<ContainerObject>();
-        QStringList headers;
+        QStringList files;
         if (!root)
-            return headers;
+            return files;
         root->recurse(
-            [&headers](QSharedPointer<BaseObject> object) {
+            [&files](QSharedPointer<BaseObject> object) {
                 if (auto file = object.dynamicCast<ProjectFile>())
-                    headers.append(file->getFileName());
+                    files.append(file->getFileName());
                 return true;
             },
             false);
-        return headers;
+        return files;
     }
 
     static QString run(QString const& program, QStringList const& arguments, int& exitCode)
@@ -91,15 +91,20 @@ protected:
     }
 };
 
-TEST_F(FrameworkHeadersTest, ProjectListsEveryHeaderAndTheyReadWithoutMessages)
+TEST_F(FrameworkHeadersTest, ProjectListsEveryHeaderAndSourceAndTheHeadersReadWithoutMessages)
 {
-    QStringList const headers = projectHeaders();
-    QStringList onDisk = QDir(kFrameworkDir).entryList({"*.h"}, QDir::Files, QDir::Name);
+    QStringList const files = projectFiles();
+    QStringList const onDisk = QDir(kFrameworkDir).entryList({"*.h", "*.c"}, QDir::Files, QDir::Name);
     QStringList listed;
-    for (QString const& header : headers)
-        listed.append(QFileInfo(header).fileName());
+    QStringList headers;
+    for (QString const& file : files) {
+        listed.append(QFileInfo(file).fileName());
+        if (file.endsWith(".h"))
+            headers.append(file);
+    }
     listed.sort();
     EXPECT_EQ(listed, onDisk);
+    EXPECT_TRUE(onDisk.contains("Vx_Kro_Widget.c"));
 
     for (QString const& header : headers) {
         messages.clear();

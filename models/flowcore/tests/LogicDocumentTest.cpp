@@ -180,3 +180,39 @@ TEST(LogicDocument, AnImpostorContainerIsPassedOverOnce)
     EXPECT_EQ(document->getNodeContainer(), nodes);
     EXPECT_EQ(document->getChildren().size(), 3);
 }
+
+TEST(LogicDocument, ContainersAreTheFirstOfTheSortedWalk)
+{
+    // The document's children sort by name: a node container held inside a
+    // child that sorts first wins over a later one of the document's own;
+    // one inside a child that sorts last does not.
+    FlowcoreCatalogue catalogue;
+    MetaLibrary* library = catalogue.library();
+    auto document = catalogue.newDocument();
+    document->getNodeContainer()->removeFromParent();
+    auto nodeContainer = [&](const QString& node) {
+        auto container = library->createObject("_NodeContainer").dynamicCast<ContainerObject>();
+        addNode(container, "_LogicSequence", node);
+        return container;
+    };
+    auto holder = [&](const QString& name, const QSharedPointer<ContainerObject>& inner) {
+        auto container = (new ContainerObject(library, "Holder", QString()))->getSharedPointer();
+        container->setName(name);
+        container.staticCast<ContainerObject>()->add(inner);
+        return container;
+    };
+    auto own = nodeContainer("own");
+    own->setName("B own");
+    auto innerFirst = nodeContainer("inside first");
+    auto innerLast = nodeContainer("inside last");
+
+    document->add(own);
+    document->add(holder("C holder", innerLast));
+    EXPECT_EQ(document->getNodeContainer(), own);
+    EXPECT_EQ(visitNames(document), QStringList({"own"}));
+
+    document->add(holder("A holder", innerFirst));
+    EXPECT_EQ(document->getNodeContainer(), innerFirst);
+    EXPECT_EQ(visitNames(document), QStringList({"inside first"}));
+    EXPECT_EQ(document->getNodeContainer().staticCast<BaseObject>(), document->findChildByType("_NodeContainer"));
+}
