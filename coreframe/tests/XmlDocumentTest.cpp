@@ -304,10 +304,19 @@ TEST(XmlDocumentTest, ReadersSeeWhatTheDomSees)
     fromDom.setContent(dom);
     XmlDocument parsedDocument;
     ASSERT_TRUE(parsedDocument.setContent(data));
-    // Positions differ between the two readers; the rest may not.
+    // Positions differ between the two readers, and a DOM keeps attributes
+    // in no particular order; the rest may not differ.
     auto withoutPositions = [](QStringList lines) {
-        for (QString& line : lines)
+        QRegularExpression const attribute(QStringLiteral(" \\[[^\\]]*\\]"));
+        for (QString& line : lines) {
             line.remove(QRegularExpression(QStringLiteral(" @\\d+:\\d+")));
+            QStringList attributes;
+            for (auto it = attribute.globalMatch(line); it.hasNext();)
+                attributes << it.next().captured();
+            attributes.sort();
+            line.remove(attribute);
+            line += attributes.join(QString());
+        }
         return lines;
     };
     EXPECT_EQ(withoutPositions(describe(fromDom.documentElement())),
