@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "TestProcess.h"
+
 #include <QColor>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -153,15 +154,7 @@ QString program(QList<CompiledCase> const& list)
 
 QString run(QString const& program, QStringList const& arguments, int& exitCode)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        exitCode = -1;
-        return process.errorString();
-    }
-    exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAll());
+    return TestProcess::run(program, arguments, exitCode);
 }
 
 class ValueLiteralCompileTest : public ::testing::Test

@@ -1,5 +1,7 @@
 #include "CodesmithFixture.h"
 
+#include "TestProcess.h"
+
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
 #include <LogicDocument.h>
@@ -8,32 +10,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QProcess>
 
 namespace {
-
-// Meta descriptions take colours from the palette and the catalogue paints
-// icons: both want a GUI application.
-class ApplicationEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "CodesmithTests";
-        static char* argv[] = {name, nullptr};
-        m_Application = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { m_Application.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> m_Application;
-};
-
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 QStringList* currentWarnings = nullptr;
 QtMessageHandler previousHandler = nullptr;
@@ -101,15 +79,7 @@ QString CodesmithFixture::writeFile(QString const& name, QString const& text)
 
 QString CodesmithFixture::run(QString const& program, QStringList const& arguments, int& exitCode)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        exitCode = -1;
-        return process.errorString();
-    }
-    exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAll());
+    return TestProcess::run(program, arguments, exitCode);
 }
 
 QString CodesmithFixture::frameworkDir()

@@ -2,6 +2,7 @@
 // framework's C sources by their library project, read by the parser without a single message, and plain C
 // to both compilers the designer works with.
 #include "ParserFixture.h"
+#include "TestProcess.h"
 
 #include <ContainerObject.h>
 #include <MetaType.h>
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -46,15 +46,7 @@ protected:
 
     static QString run(QString const& program, QStringList const& arguments, int& exitCode)
     {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, arguments);
-        if (!process.waitForFinished(60000)) {
-            exitCode = -1;
-            return process.errorString();
-        }
-        exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        return QString::fromUtf8(process.readAll());
+        return TestProcess::run(program, arguments, exitCode);
     }
 
     // A program that includes every header and checks the layout the

@@ -6,35 +6,8 @@
 #include <ContainerObject.h>
 
 #include <QFile>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Meta descriptions take their colours from the application palette, and
-// registration paints icons: both want a GUI application.
-class GuiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "FlowcoreTests";
-        static char* argv[] = {name, nullptr};
-        m_App = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    void TearDown() override { m_App.reset(); }
-
-private:
-    std::unique_ptr<QGuiApplication> m_App;
-};
-
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-} // namespace
 
 FlowcoreCatalogue::FlowcoreCatalogue()
     : m_Library(std::make_unique<MetaLibrary>())
