@@ -120,13 +120,6 @@ void GraphicsProcessor::processPart(uint32_t* buffer, bool upsideDown, bool mirr
     runPart<false>({buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, lineStep, false}, table);
 }
 
-void GraphicsProcessor::processPartTrace(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY,
-                                         uint32_t hsize, uint32_t vsize, uint32_t firstLine, uint32_t lineStep,
-                                         BitmapHandleTable& table)
-{
-    runPart<true>({buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, lineStep, false}, table);
-}
-
 void GraphicsProcessor::processTrace(int32_t* result, int32_t* size, uint32_t x, uint32_t y, uint32_t hsize)
 {
     if (!result || !size)
