@@ -57,6 +57,8 @@ public:
     // table. Receiving no line, it resolves that table instead.
     void processPart(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize, uint32_t vsize,
                      uint32_t firstLine, uint32_t lineStep, BitmapHandleTable& table);
+    // The same for the lines a frame record names (a render worker's job).
+    void processPart(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table);
     // Fills result with the indices of the entries that write pixel (x, y)
     // of a line hsize pixels long, in the order they ran; *size holds the
     // capacity on entry and the count on return. Renders into a private

@@ -98,9 +98,7 @@ void RenderThreadPool::slaveThread(ThreadInfo& info)
             else
                 state.setHighestPriority();
         }
-        const Job& job = info.job;
-        m_processor.processPart(job.buffer, job.upsideDown, job.mirrored, job.swapXY, job.hsize, job.vsize,
-                                job.firstLine, job.lineStep, info.bitmapHandles);
+        m_processor.processPart(info.job, info.bitmapHandles);
         info.doneEvent.set();
         info.startEvent.wait();
     }
