@@ -6,6 +6,7 @@
 #include "core/SpiInterface.h"
 #include "core/System.h"
 #include "core/Touch.h"
+#include "graphics/GenerationRules.h"
 #include "graphics/GraphicsProcessor.h"
 #include "runtime/AudioEngine.h"
 #include "runtime/BufferFrameOutput.h"
@@ -25,8 +26,13 @@ namespace qb2xxemu {
 
 namespace {
 
-constexpr std::size_t FRAME_BUFFER_BYTES = 0x1000000;            // 2048 × 2048 pixels
-constexpr std::size_t FIRST_GENERATION_FRAME_BUFFER_BYTES = 0x100000; // 512 × 512 pixels
+// Room for a square frame of the generation's longest line: 2048 × 2048
+// pixels, 512 × 512 on the first generation.
+std::size_t frameBufferBytes(Generation generation)
+{
+    const std::size_t longest = GenerationRules::of(generation).maxLineLength;
+    return longest * longest * sizeof(uint32_t);
+}
 
 std::string pathOf(const uint16_t (&units)[QB2XXEMU_PATH_UNITS])
 {
@@ -37,7 +43,7 @@ std::string pathOf(const uint16_t (&units)[QB2XXEMU_PATH_UNITS])
 
 ChipEmulator::ChipEmulator(Generation generation)
     : m_generation(generation)
-    , m_frameBufferBytes(generation == Generation::First ? FIRST_GENERATION_FRAME_BUFFER_BYTES : FRAME_BUFFER_BYTES)
+    , m_frameBufferBytes(frameBufferBytes(generation))
     , m_system(std::make_unique<System>())
 {
 }
@@ -531,7 +537,7 @@ void ChipEmulator::processTrace(int* result, int* size, uint32_t x, uint32_t y, 
     }
     // The trace renders into lines of the generation's longest line; a
     // longer line would not fit them and is refused.
-    const uint32_t longest = m_generation == Generation::First ? 512 : 2048;
+    const uint32_t longest = m_graphics->rules().maxLineLength;
     if (hsize > longest) {
         m_system->log(LOG_ERROR, "Trace line of %u pixels is longer than %u", hsize, longest);
         *size = 0;

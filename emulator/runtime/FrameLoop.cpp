@@ -38,8 +38,8 @@ int64_t saturatedMicros(double seconds)
 FrameLoop::FrameLoop(const Links& links, const Settings& settings)
     : m_links(links)
     , m_settings(settings)
-    , m_sizeLimit(links.memory.generation() == Generation::First ? 512 : 2048)
-    , m_snapshotLineMask(links.memory.generation() == Generation::First ? 0x1FF : 0x7FF)
+    , m_sizeLimit(links.graphics.rules().maxLineLength)
+    , m_snapshotLineMask(links.graphics.rules().maxLineLength - 1)
 {
 }
 
