@@ -80,12 +80,7 @@ const BitmapHandleTable& RenderThreadPool::table(uint32_t worker) const
 void RenderThreadPool::slaveThread(ThreadInfo& info)
 {
     ThreadState state;
-    state.initCurrent();
-    if (!m_processor.noMmcss())
-        state.enterMultimediaTask();
-    state.disableBoost();
-    state.setTimeCriticalPriority();
-    state.setName("VX1XXEMU Graphics Slave");
+    state.enter("VX1XXEMU Graphics Slave", ThreadHandle::Priority::TimeCritical, !m_processor.noMmcss());
 
     bool realtime = true;
     info.startEvent.wait();

@@ -235,12 +235,7 @@ void ChipEmulator::buildParts(const QB2XXEMU_EmulatorParameters& params)
 
 void ChipEmulator::audioThreadBody()
 {
-    m_audioState.initCurrent();
-    if (!m_noMmcss)
-        m_audioState.enterMultimediaTask();
-    m_audioState.disableBoost();
-    m_audioState.setTimeCriticalPriority();
-    m_audioState.setName("VX1XXEMU Audio");
+    m_audioState.enter("VX1XXEMU Audio", ThreadHandle::Priority::TimeCritical, !m_noMmcss);
     while (m_running) {
         if ((m_flags & QB2XXEMU_FLAG_AUDIO) && m_audio)
             m_audio->tick();
@@ -256,12 +251,7 @@ void ChipEmulator::audioThreadBody()
 
 void ChipEmulator::coprocessorThreadBody()
 {
-    m_coprocessorState.initCurrent();
-    if (!m_noMmcss)
-        m_coprocessorState.enterMultimediaTask();
-    m_coprocessorState.disableBoost();
-    m_coprocessorState.setNormalPriority();
-    m_coprocessorState.setName("VX1XXEMU Coprocessor");
+    m_coprocessorState.enter("VX1XXEMU Coprocessor", ThreadHandle::Priority::Normal, !m_noMmcss);
     m_started.set();
     if (m_coprocessor) {
         if (m_running)

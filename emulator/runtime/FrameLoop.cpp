@@ -64,12 +64,8 @@ uint32_t FrameLoop::limitSize(uint32_t value, uint32_t limit)
 
 void FrameLoop::start(bool callerIsMaster)
 {
-    ThreadState& master = m_links.masterThread;
-    master.initCurrent();
-    master.enterMultimediaTask();
-    master.disableBoost();
-    master.setTimeCriticalPriority();
-    master.setName(callerIsMaster ? "VX1XXEMU Graphics Master" : "VX1XXEMU Graphics Master Async");
+    m_links.masterThread.enter(callerIsMaster ? "VX1XXEMU Graphics Master" : "VX1XXEMU Graphics Master Async",
+                               ThreadHandle::Priority::TimeCritical, true);
     const int64_t now = m_links.timing.nowMicros();
     m_state.target = static_cast<double>(now) / 1000000.0;
     m_state.previousMicros = now;
