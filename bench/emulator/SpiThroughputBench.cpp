@@ -18,7 +18,7 @@ struct Chip {
     Chip()
         : memory(system, 0x815, frameLock, mcu, coprocessor)
         , touch(system, 0x815, memory)
-        , spi(system, memory)
+        , spi(memory)
     {
         memory.setTouch(&touch);
         memory.setPollingBoost(true);

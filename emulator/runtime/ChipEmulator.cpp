@@ -163,7 +163,7 @@ void ChipEmulator::buildParts(const QB2XXEMU_EmulatorParameters& params)
 
     m_touch = std::make_unique<Touch>(system, mode, *m_memory);
     m_graphics = std::make_unique<GraphicsProcessor>(&system, m_memory.get(), m_touch.get(), m_noMmcss);
-    m_spi = std::make_unique<SpiInterface>(system, *m_memory);
+    m_spi = std::make_unique<SpiInterface>(*m_memory);
     m_memory->setTouch(m_touch.get());
     GraphicsProcessor* graphics = m_graphics.get();
     m_memory->setBitmapHandleUpdater([graphics] { graphics->updateBitmapHandles(); });
