@@ -33,7 +33,7 @@ TEST(BuiltinImages, EveryModeCarriesItsChipIdWord)
     EXPECT_EQ(otp[0x7FC], 0);
 }
 
-TEST(BuiltinImages, RomFontTableGivesTheHandlesOfTheExample)
+TEST(BuiltinImages, RomFontTableSetsTheFontHandles)
 {
     test::GraphicsChip chip(test::GraphicsChip::Mode3);
     const BitmapHandleTable& table = chip.processor->bitmapHandles();
