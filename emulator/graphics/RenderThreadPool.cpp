@@ -5,6 +5,8 @@
 #include "platform/Event.h"
 #include "platform/Thread.h"
 
+#include <atomic>
+
 namespace qb2xxemu {
 
 struct RenderThreadPool::ThreadInfo {

@@ -3,7 +3,6 @@
 #include "BitmapHandleTable.h"
 #include "DisplayListInterpreter.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>

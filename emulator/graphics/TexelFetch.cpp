@@ -1,6 +1,7 @@
 #include "graphics/TexelFetch.h"
 
 #include "core/ChipMap.h"
+#include "graphics/AstcBlockCache.h"
 #include "graphics/AstcBlockFields.h"
 #include "graphics/AstcDecoder.h"
 #include "graphics/AstcTables.h"

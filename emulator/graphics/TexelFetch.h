@@ -1,6 +1,5 @@
 #pragma once
 
-#include "graphics/AstcBlockCache.h"
 #include "graphics/BitmapHandleTable.h"
 #include "graphics/BitmapInfo.h"
 #include "graphics/BitmapMemory.h"
@@ -11,6 +10,7 @@
 
 namespace qb2xxemu {
 
+struct AstcBlockCache;
 class RenderContext;
 
 // The colour of one texel of one cell of a bitmap: the layout formats of
