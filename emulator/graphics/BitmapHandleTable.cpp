@@ -1,7 +1,7 @@
-#include "BitmapHandleTable.h"
+#include "graphics/BitmapHandleTable.h"
 
-#include "DisplayListEntry.h"
 #include "graphics/AstcTables.h"
+#include "graphics/DisplayListEntry.h"
 
 namespace qb2xxemu {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BitmapInfo.h"
-#include "GenerationRules.h"
+#include "graphics/BitmapInfo.h"
+#include "graphics/GenerationRules.h"
 
 #include <array>
 #include <cstdint>

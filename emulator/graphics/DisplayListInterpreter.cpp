@@ -1,14 +1,14 @@
-#include "DisplayListInterpreter.h"
+#include "graphics/DisplayListInterpreter.h"
 
-#include "BitmapPrimitive.h"
-#include "DisplayListEntry.h"
-#include "EdgeStripPrimitive.h"
-#include "LinePrimitive.h"
-#include "PointPrimitive.h"
-#include "RectanglePrimitive.h"
-#include "RenderContext.h"
 #include "core/Memory.h"
 #include "core/Touch.h"
+#include "graphics/BitmapPrimitive.h"
+#include "graphics/DisplayListEntry.h"
+#include "graphics/EdgeStripPrimitive.h"
+#include "graphics/LinePrimitive.h"
+#include "graphics/PointPrimitive.h"
+#include "graphics/RectanglePrimitive.h"
+#include "graphics/RenderContext.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "BitmapHandleTable.h"
-#include "BitmapPrimitive.h"
-#include "GenerationRules.h"
-#include "GraphicsState.h"
-#include "InterpreterLimits.h"
-#include "LineTarget.h"
-#include "PendingVertex.h"
+#include "graphics/BitmapHandleTable.h"
+#include "graphics/BitmapPrimitive.h"
+#include "graphics/GenerationRules.h"
+#include "graphics/GraphicsState.h"
+#include "graphics/InterpreterLimits.h"
+#include "graphics/LineTarget.h"
+#include "graphics/PendingVertex.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "GraphicsProcessor.h"
+#include "graphics/GraphicsProcessor.h"
 
-#include "BitmapHandleResolver.h"
-#include "graphics/AstcTables.h"
-#include "RomFontLoader.h"
 #include "core/Memory.h"
 #include "core/System.h"
+#include "graphics/AstcTables.h"
+#include "graphics/BitmapHandleResolver.h"
+#include "graphics/RomFontLoader.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BitmapHandleTable.h"
-#include "DisplayListInterpreter.h"
-#include "GenerationRules.h"
-#include "RenderContext.h"
-#include "RenderThreadPool.h"
+#include "graphics/BitmapHandleTable.h"
+#include "graphics/DisplayListInterpreter.h"
+#include "graphics/GenerationRules.h"
+#include "graphics/RenderContext.h"
+#include "graphics/RenderThreadPool.h"
 
 #include <cstdint>
 

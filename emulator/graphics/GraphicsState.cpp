@@ -1,6 +1,6 @@
-#include "GraphicsState.h"
+#include "graphics/GraphicsState.h"
 
-#include "DisplayListEntry.h"
+#include "graphics/DisplayListEntry.h"
 
 #include <algorithm>
 

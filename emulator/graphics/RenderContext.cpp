@@ -1,4 +1,4 @@
-#include "RenderContext.h"
+#include "graphics/RenderContext.h"
 
 #include "core/System.h"
 

@@ -1,7 +1,7 @@
-#include "RenderThreadPool.h"
+#include "graphics/RenderThreadPool.h"
 
-#include "GraphicsProcessor.h"
 #include "core/ThreadState.h"
+#include "graphics/GraphicsProcessor.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BitmapHandleTable.h"
-#include "DisplayListInterpreter.h"
+#include "graphics/BitmapHandleTable.h"
+#include "graphics/DisplayListInterpreter.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "RomFontLoader.h"
+#include "graphics/RomFontLoader.h"
 
 #include "core/Memory.h"
 #include "core/System.h"
