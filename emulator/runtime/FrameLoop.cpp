@@ -4,6 +4,7 @@
 #include "core/ThreadState.h"
 #include "core/Touch.h"
 #include "graphics/GraphicsProcessor.h"
+#include "runtime/DegradeControl.h"
 #include "runtime/FrameOutput.h"
 #include "runtime/FrameTiming.h"
 #include "runtime/SnapshotConverter.h"
