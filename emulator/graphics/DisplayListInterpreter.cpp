@@ -127,7 +127,7 @@ int64_t DisplayListInterpreter::dispatch(uint32_t word, uint32_t index, bool fro
     if (op > rules_.highestOpcode || (op == E::MACRO_WORD && fromMacro)) {
         // A macro word whose register holds a macro word would be
         // substituted for ever; it is refused like an unknown entry.
-        context_.logErrorIndexOpcode("%i: Invalid display list entry %i", int(index), int(op));
+        context_.logError("%i: Invalid display list entry %i", int(index), int(op));
         return next;
     }
     if (rules_.isIgnoredOpcode(op))
