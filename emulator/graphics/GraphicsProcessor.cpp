@@ -65,7 +65,7 @@ void GraphicsProcessor::enableMultithread(bool on)
     threadCount_ = on ? std::max(processorCount_, 1) : 1;
     if (system_)
         system_->log(LOG_MESSAGE, "Graphics processor threads: %i", threadCount_);
-    resizeThreadPool(uint32_t(threadCount_ - 1));
+    pool_.resize(uint32_t(threadCount_ - 1));
 }
 
 void GraphicsProcessor::reduceThreads(int n)
@@ -76,12 +76,7 @@ void GraphicsProcessor::reduceThreads(int n)
     threadCount_ = wanted < 2 ? 1 : int(std::min<int64_t>(wanted, MaxThreadCount));
     if (system_)
         system_->log(LOG_MESSAGE, "Graphics processor threads: %i", threadCount_);
-    resizeThreadPool(uint32_t(threadCount_ - 1));
-}
-
-void GraphicsProcessor::resizeThreadPool(uint32_t workers)
-{
-    pool_.resize(workers);
+    pool_.resize(uint32_t(threadCount_ - 1));
 }
 
 void GraphicsProcessor::resolveBitmapHandles(BitmapHandleTable& table)

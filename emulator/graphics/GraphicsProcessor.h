@@ -88,7 +88,6 @@ public:
 private:
     template <bool Trace>
     void runPart(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table);
-    void resizeThreadPool(uint32_t workers);
 
     System* system_;
     Memory* memory_;
