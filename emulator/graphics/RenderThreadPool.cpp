@@ -82,7 +82,7 @@ const BitmapHandleTable& RenderThreadPool::table(uint32_t worker) const
 void RenderThreadPool::slaveThread(ThreadInfo& info)
 {
     ThreadState state;
-    state.enter("VX1XXEMU Graphics Slave", ThreadHandle::Priority::TimeCritical, !m_processor.noMmcss());
+    state.enter(info.thread.name(), ThreadHandle::Priority::TimeCritical, !m_processor.noMmcss());
 
     bool realtime = true;
     info.startEvent.wait();

@@ -54,7 +54,7 @@ ChipEmulator::~ChipEmulator()
     teardown();
     // A run whose output ended leaves its asynchronous master finished but
     // not yet joined.
-    joinThread(m_asyncMaster, "VX1XXEMU Graphics Master Async", nullptr, false);
+    joinThread(m_asyncMaster, nullptr, false);
 }
 
 void ChipEmulator::destroy(ChipEmulator* emulator)
@@ -123,11 +123,9 @@ void ChipEmulator::run(const QB2XXEMU_EmulatorParameters& params)
 
     m_running = true;
     m_audioThread.start("VX1XXEMU Audio", [this] { audioThreadBody(); });
-    m_coprocessorThread.start("VX1XXEMU Coprocessor", [this] { coprocessorThreadBody(); });
-    m_started.wait();
+    startAndWait(m_coprocessorThread, "VX1XXEMU Coprocessor", [this] { coprocessorThreadBody(); });
     if (m_mainCallback) {
-        m_mcu.start("VX1XXEMU MCU", [this] { mcuThreadBody(); });
-        m_started.wait();
+        startAndWait(m_mcu, "VX1XXEMU MCU", [this] { mcuThreadBody(); });
     } else {
         if (m_mcuMmcss && !m_noMmcss) {
             // The caller plays the microcontroller.
@@ -137,8 +135,7 @@ void ChipEmulator::run(const QB2XXEMU_EmulatorParameters& params)
             m_mcuState.setNormalPriority();
         }
         const uint32_t flags = m_flags;
-        m_asyncMaster.start("VX1XXEMU Graphics Master Async", [this, flags] { asyncMasterBody(flags); });
-        m_started.wait();
+        startAndWait(m_asyncMaster, "VX1XXEMU Graphics Master Async", [this, flags] { asyncMasterBody(flags); });
     }
     runLock.unlock();
 
@@ -235,7 +232,7 @@ void ChipEmulator::buildParts(const QB2XXEMU_EmulatorParameters& params)
 
 void ChipEmulator::audioThreadBody()
 {
-    m_audioState.enter("VX1XXEMU Audio", ThreadHandle::Priority::TimeCritical, !m_noMmcss);
+    m_audioState.enter(m_audioThread.name(), ThreadHandle::Priority::TimeCritical, !m_noMmcss);
     while (m_running) {
         if ((m_flags & QB2XXEMU_FLAG_AUDIO) && m_audio)
             m_audio->tick();
@@ -251,7 +248,7 @@ void ChipEmulator::audioThreadBody()
 
 void ChipEmulator::coprocessorThreadBody()
 {
-    m_coprocessorState.enter("VX1XXEMU Coprocessor", ThreadHandle::Priority::Normal, !m_noMmcss);
+    m_coprocessorState.enter(m_coprocessorThread.name(), ThreadHandle::Priority::Normal, !m_noMmcss);
     m_started.set();
     if (m_coprocessor) {
         if (m_running)
@@ -272,7 +269,7 @@ void ChipEmulator::mcuThreadBody()
         m_mcuState.disableBoost();
     }
     m_mcuState.setNormalPriority();
-    m_mcuState.setName("VX1XXEMU MCU");
+    m_mcuState.setName(m_mcu.name());
     m_started.set();
     m_mainCallback(this, m_userContext);
     m_mcuState.reset();
@@ -314,9 +311,9 @@ void ChipEmulator::endRun(bool callerIsMaster, uint32_t flags)
     if (callerIsMaster) {
         if (!m_closed && m_closeCallback)
             m_closeCallback(this, m_userContext);
-        joinThread(m_mcu, "VX1XXEMU MCU", nullptr, true);
+        joinThread(m_mcu, nullptr, true);
     }
-    joinThread(m_audioThread, "VX1XXEMU Audio", nullptr, false);
+    joinThread(m_audioThread, nullptr, false);
     m_memory->applyStopFixup();
     setBusy(false);
 }
@@ -326,7 +323,7 @@ void ChipEmulator::stopCoprocessorThread()
     Coprocessor* coprocessor = m_coprocessor.get();
     // The coprocessor may not have entered its loop yet when the stop
     // comes; asking again until the thread ends covers that.
-    joinThread(m_coprocessorThread, "VX1XXEMU Coprocessor",
+    joinThread(m_coprocessorThread,
                [coprocessor] {
                    if (coprocessor)
                        coprocessor->stop();
@@ -334,8 +331,15 @@ void ChipEmulator::stopCoprocessorThread()
                false);
 }
 
-void ChipEmulator::joinThread(Thread& thread, const char* name, const std::function<void()>& nudge, bool mayLeave)
+void ChipEmulator::startAndWait(Thread& thread, const char* name, std::function<void()> body)
 {
+    thread.start(name, std::move(body));
+    m_started.wait();
+}
+
+void ChipEmulator::joinThread(Thread& thread, const std::function<void()>& nudge, bool mayLeave)
+{
+    const char* name = thread.name().c_str();
     if (!thread.joinable() || thread.isCurrent())
         return;
     using Clock = std::chrono::steady_clock;
