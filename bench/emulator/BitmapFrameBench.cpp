@@ -1,6 +1,7 @@
 // Frames per second of full-screen bitmaps at 800x480 on one thread.
 #include "DisplayListEncoder.h"
 #include "GraphicsChip.h"
+#include "RenderFrames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 using qb2xxemu::test::DisplayListEncoder;
 using qb2xxemu::test::GraphicsChip;
+using qb2xxemu::bench::renderFrames;
 using D = DisplayListEncoder;
 
 namespace {
@@ -29,19 +31,6 @@ void layout(std::vector<uint32_t>& l, uint32_t format, uint32_t stride, uint32_t
     l.push_back(D::extentHigh(w >> 9, h >> 9));
 }
 
-void run(benchmark::State& state, GraphicsChip& chip, const std::vector<uint32_t>& list)
-{
-    chip.setList(list);
-    std::vector<uint32_t> frame(size_t(Width) * Height);
-    for (auto _ : state) {
-        chip.processor->process(frame.data(), false, false, false, Width, Height, 0, 1);
-        benchmark::DoNotOptimize(frame.data());
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    if (chip.errors() != 0)
-        state.SkipWithError("the display list logged errors");
-}
-
 void BM_FullScreenRgb565(benchmark::State& state)
 {
     GraphicsChip chip;
@@ -51,7 +40,7 @@ void BM_FullScreenRgb565(benchmark::State& state)
     std::vector<uint32_t> l = {D::clear(true, true, true), D::bitmapAddress(Rgb565At)};
     layout(l, 7, 2 * Width, Height, Width, Height, 0, 0);
     l.insert(l.end(), {D::begin(D::Bitmaps), D::vertexInt(0, 0, 0, 0), D::end()});
-    run(state, chip, l);
+    renderFrames(state, chip, l, Width, Height);
 }
 BENCHMARK(BM_FullScreenRgb565)->Unit(benchmark::kMillisecond);
 
@@ -72,7 +61,7 @@ void BM_RotatedScaledBilinearArgb4(benchmark::State& state)
                        D::matrix('C', uint32_t(128 * 256) & 0x1FFFFF), D::matrix('D', uint32_t(-b) & 0x1FFFF),
                        D::matrix('E', uint32_t(a) & 0x1FFFF), D::matrix('F', uint32_t(64 * 256) & 0x1FFFFF),
                        D::begin(D::Bitmaps), D::vertexInt(0, 0, 0, 0), D::end()});
-    run(state, chip, l);
+    renderFrames(state, chip, l, Width, Height);
 }
 BENCHMARK(BM_RotatedScaledBilinearArgb4)->Unit(benchmark::kMillisecond);
 
@@ -100,7 +89,7 @@ void BM_FullScreenAstc8x8(benchmark::State& state)
     std::vector<uint32_t> l = {D::clear(true, true, true), D::bitmapAddress(AstcAt)};
     layout(l, 31, 100 * 16, 60, Width, Height, 0, 0);
     l.insert(l.end(), {D::formatExt(0x93B7), D::begin(D::Bitmaps), D::vertexInt(0, 0, 0, 0), D::end()});
-    run(state, chip, l);
+    renderFrames(state, chip, l, Width, Height);
 }
 BENCHMARK(BM_FullScreenAstc8x8)->Unit(benchmark::kMillisecond);
 

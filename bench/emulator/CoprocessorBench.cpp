@@ -1,25 +1,21 @@
 // Coprocessor instructions per second, single thread.
 #include "Assembler.h"
+#include "TestChip.h"
 #include "core/Coprocessor.h"
-#include "core/Memory.h"
-#include "core/System.h"
-#include "core/ThreadState.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 
 using namespace qb2xxemu;
 
 namespace {
 
-struct Chip {
+struct Chip : TestChip {
     explicit Chip(const std::string& source)
     {
-        memory = std::make_unique<Memory>(system, 0x815, frameLock, mcuThread, coprocessorThread);
         cop = std::make_unique<Coprocessor>(system, *memory, std::string(), 0x815);
         coproasm::AssemblyOptions options;
         options.generation = 3;
@@ -28,10 +24,6 @@ struct Chip {
             std::fprintf(stderr, "%s\n", r.errors.front().text().c_str());
         cop->loadProgram(r.image);
     }
-    System system;
-    std::mutex frameLock;
-    ThreadState mcuThread, coprocessorThread;
-    std::unique_ptr<Memory> memory;
     std::unique_ptr<Coprocessor> cop;
 };
 

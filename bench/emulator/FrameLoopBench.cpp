@@ -2,12 +2,9 @@
 // detection, rendering, delivery) at 800 × 480 on the graphics engine's
 // benchmark list, with one and with two render threads. The loop's waits are
 // left out, so the figure is what the loop can deliver, not the paced rate.
+#include "TestChip.h"
 #include "TypicalUiList.h"
 
-#include "core/Memory.h"
-#include "core/System.h"
-#include "core/ThreadState.h"
-#include "core/Touch.h"
 #include "graphics/GraphicsProcessor.h"
 #include "runtime/BufferFrameOutput.h"
 #include "runtime/FrameLoop.h"
@@ -16,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <mutex>
 
 using namespace qb2xxemu;
 
@@ -36,14 +32,9 @@ private:
 
 void BM_FrameLoop800x480(benchmark::State& state)
 {
-    System system;
-    std::mutex frameLock;
-    ThreadState master, mcu, coprocessor;
-    const int mode = 0x815;
-    Memory memory(system, mode, frameLock, mcu, coprocessor);
-    Touch touch(system, mode, memory);
-    memory.setTouch(&touch);
-    GraphicsProcessor graphics(&system, &memory, &touch, true);
+    TestChip chip(0x815);
+    Memory& memory = *chip.memory;
+    GraphicsProcessor graphics(&chip.system, &memory, chip.touch.get(), true);
     const int threads = int(state.range(0));
     graphics.setProcessorCount(threads);
     graphics.enableMultithread(threads > 1);
@@ -55,8 +46,10 @@ void BM_FrameLoop800x480(benchmark::State& state)
         lastFlags = flags;
         return true;
     });
-    UnpacedTiming timing(system);
-    FrameLoop loop(FrameLoop::Links{memory, graphics, touch, output, timing, frameLock, master, mcu, coprocessor},
+    UnpacedTiming timing(chip.system);
+    ThreadState master;
+    FrameLoop loop(FrameLoop::Links{memory, graphics, *chip.touch, output, timing, chip.frameLock, master,
+                                    chip.mcuThread, chip.coprocessorThread},
                    FrameLoop::Settings());
 
     const ChipMap& m = memory.map();
@@ -75,7 +68,6 @@ void BM_FrameLoop800x480(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     if (delivered != int64_t(state.iterations()) || !(lastFlags & 1))
         state.SkipWithError("frames were not rendered and delivered");
-    memory.setTouch(nullptr);
 }
 BENCHMARK(BM_FrameLoop800x480)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 

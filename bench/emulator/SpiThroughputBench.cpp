@@ -1,36 +1,16 @@
 // Goal: at least 50 MB/s of SPI writes into RAM_G and of ring appends
 // (a real SPI bus carries under 4 MB/s).
-#include "core/Memory.h"
-#include "core/SpiInterface.h"
-#include "core/System.h"
-#include "core/ThreadState.h"
-#include "core/Touch.h"
+#include "TestChip.h"
 
 #include <benchmark/benchmark.h>
-
-#include <mutex>
 
 using namespace qb2xxemu;
 
 namespace {
 
-struct Chip {
-    Chip()
-        : memory(system, 0x815, frameLock, mcu, coprocessor)
-        , touch(system, 0x815, memory)
-        , spi(system, memory)
-    {
-        memory.setTouch(&touch);
-        memory.setPollingBoost(true);
-    }
-    ~Chip() { memory.setTouch(nullptr); }
-
-    System system;
-    std::mutex frameLock;
-    ThreadState mcu, coprocessor;
-    Memory memory;
-    Touch touch;
-    SpiInterface spi;
+// The chip as the emulator runs it, with the polling boost on.
+struct Chip : TestChip {
+    Chip() { memory->setPollingBoost(true); }
 };
 
 void header(SpiInterface& spi, uint32_t address)
@@ -47,11 +27,11 @@ void BM_SpiWriteRamG(benchmark::State& state)
     const auto burst = static_cast<uint32_t>(state.range(0));
     uint32_t address = 0;
     for (auto _ : state) {
-        chip.spi.cs(true);
-        header(chip.spi, address);
+        chip.spi->cs(true);
+        header(*chip.spi, address);
         for (uint32_t i = 0; i < burst; ++i)
-            chip.spi.transfer(static_cast<uint8_t>(i));
-        chip.spi.cs(false);
+            chip.spi->transfer(static_cast<uint8_t>(i));
+        chip.spi->cs(false);
         address = (address + burst) & 0xFFFFF;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * burst);
@@ -66,12 +46,12 @@ void BM_SpiRingAppend(benchmark::State& state)
     Chip chip;
     const auto burst = static_cast<uint32_t>(state.range(0));
     for (auto _ : state) {
-        chip.spi.cs(true);
-        header(chip.spi, 0x302578);
+        chip.spi->cs(true);
+        header(*chip.spi, 0x302578);
         for (uint32_t i = 0; i < burst; ++i)
-            chip.spi.transfer(static_cast<uint8_t>(i));
-        chip.spi.cs(false);
-        chip.memory.coprocessorWrite32(0x3020F8, chip.memory.load32(0x3020FC));
+            chip.spi->transfer(static_cast<uint8_t>(i));
+        chip.spi->cs(false);
+        chip.memory->coprocessorWrite32(0x3020F8, chip.memory->load32(0x3020FC));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * burst);
 }

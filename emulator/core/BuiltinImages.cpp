@@ -2,7 +2,6 @@
 
 #include "core/ChipMap.h"
 #include "core/RomFontImage.h"
-#include "core/RomFontSkeleton.h"
 
 #include <cstring>
 
@@ -29,8 +28,7 @@ void putWord(uint8_t* dest, uint32_t value)
 
 } // namespace
 
-// The main ROM holds the fonts drawn at build time (RomFontImage). Without
-// them it holds the font table with blank glyphs (RomFontSkeleton) and
+// The main ROM holds the fonts drawn at build time (RomFontImage) and
 // nothing else. An OTP image holds only the chip-id word.
 
 void BuiltinImages::copyMainRom(int mode, uint8_t* dest, std::size_t size)
@@ -39,14 +37,10 @@ void BuiltinImages::copyMainRom(int mode, uint8_t* dest, std::size_t size)
     Generation generation;
     if (!ChipMap::generationForMode(mode, generation))
         return;
-    const ChipMap& map = ChipMap::forGeneration(generation);
-    if (size != map.ROM_SIZE)
-        return;
-    // The fonts drawn at build time, when made for this ROM.
+    // The font region is written only into the ROM it was laid out for.
     const RomFontImage* fonts = RomFontImage::forGeneration(generation);
-    if (fonts && fonts->romArea == map.ROM_AREA && fonts->writeInto(dest, size))
-        return;
-    RomFontSkeleton::writeInto(generation, dest, size);
+    if (fonts && fonts->romArea == ChipMap::forGeneration(generation).ROM_AREA)
+        fonts->writeInto(dest, size);
 }
 
 void BuiltinImages::copyOtp(int mode, uint8_t* dest, std::size_t size)

@@ -100,8 +100,6 @@ Coprocessor::Coprocessor(System& system, Memory& memory, const std::string& firm
         m_jpeg = std::make_unique<JpegAssist>(memory);
     if (m_generation == Generation::Third)
         m_sequencer = std::make_unique<FlashSequencer>(memory);
-    if (m_jpeg)
-        m_jpeg->clearOutputCounters();
     if (ChipMap::has(m_map.REG_COPRO_PRESENT))
         m_memory.store32(m_map.REG_COPRO_PRESENT, 1);
 }

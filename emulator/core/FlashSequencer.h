@@ -28,8 +28,6 @@ public:
     // One bus cycle.
     void step();
 
-    int currentStep() const { return m_step; }
-
 private:
     Memory& m_memory;
     const ChipMap& m_map;

@@ -291,7 +291,7 @@ uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
     } else if (a == m.REG_LIST_SWAP) {
         if ((v == 1 || v == 2) && load8(m.REG_PIXEL_CLOCK_DIVISOR) == 0) {
             std::lock_guard<std::mutex> lock(m_frameLock);
-            swapLocked();
+            swap();
             if (m_bitmapHandleUpdater)
                 m_bitmapHandleUpdater();
             return 0;
@@ -300,7 +300,7 @@ uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
         const uint8_t request = load8(m.REG_LIST_SWAP);
         if (v == 0 && (request == 1 || request == 2)) {
             std::lock_guard<std::mutex> lock(m_frameLock);
-            swapLocked();
+            swap();
             store8(m.REG_LIST_SWAP, 0);
             if (m_bitmapHandleUpdater)
                 m_bitmapHandleUpdater();
@@ -378,11 +378,6 @@ void Memory::storeWidth(uint32_t address, uint32_t value, int width)
 // --- Display lists ----------------------------------------------------------
 
 void Memory::swap()
-{
-    swapLocked();
-}
-
-void Memory::swapLocked()
 {
     const int previous = m_front.load(std::memory_order_relaxed);
     const int next = 1 - previous;

@@ -146,7 +146,6 @@ private:
     void coprocessorNarrowWrite(uint32_t address, uint32_t value, int width);
     void coprocessorNarrowRead(uint32_t address);
     uint32_t driveFlash(uint32_t value);
-    void swapLocked();
     void hostPoll(uint32_t address);
     void coprocessorPoll(uint32_t address);
     void boostCoprocessor(bool sleep);

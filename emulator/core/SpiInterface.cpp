@@ -5,10 +5,8 @@
 
 namespace qb2xxemu {
 
-
-SpiInterface::SpiInterface(System& system, Memory& memory)
-    : m_system(system)
-    , m_memory(memory)
+SpiInterface::SpiInterface(Memory& memory)
+    : m_memory(memory)
 {
 }
 
@@ -51,17 +49,13 @@ uint8_t SpiInterface::transfer(uint8_t data)
             m_phase = WriteAddress;
             m_address = data & 0x3F;
             break;
-        case 1:
-            m_phase = IgnoreA;
-            break;
         default:
-            m_phase = IgnoreB;
+            m_phase = Ignore;
             break;
         }
         return 0;
 
-    case IgnoreA:
-    case IgnoreB:
+    case Ignore:
         return 0;
 
     case ReadAddress:

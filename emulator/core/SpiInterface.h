@@ -5,7 +5,6 @@
 namespace qb2xxemu {
 
 class Memory;
-class System;
 
 // The chip's SPI slave: turns the host's byte stream under chip select into
 // 32-bit reads and writes of the Memory's host paths.
@@ -20,7 +19,7 @@ class System;
 // Not locked: one thread (the one playing the microcontroller) drives it.
 class SpiInterface {
 public:
-    SpiInterface(System& system, Memory& memory);
+    explicit SpiInterface(Memory& memory);
     SpiInterface(const SpiInterface&) = delete;
     SpiInterface& operator=(const SpiInterface&) = delete;
 
@@ -31,18 +30,16 @@ public:
 
 private:
     enum Phase : uint8_t {
-        Header = 0,
-        IgnoreA = 1,
-        IgnoreB = 2,
-        ReadAddress = 3,
-        WriteAddress = 4,
-        ReadData = 5,
-        WriteData = 6,
+        Header,
+        Ignore,
+        ReadAddress,
+        WriteAddress,
+        ReadData,
+        WriteData,
     };
 
     void writeDataByte(uint8_t data);
 
-    System& m_system;
     Memory& m_memory;
     bool m_selected = false;
     Phase m_phase = Header;

@@ -67,11 +67,16 @@ bool System::consumeWake()
 
 void System::log(int type, const char* format, ...)
 {
-    char message[LOG_BUFFER_SIZE];
     va_list arguments;
     va_start(arguments, format);
-    const int length = std::vsnprintf(message, sizeof message, format ? format : "", arguments);
+    logv(type, format, arguments);
     va_end(arguments);
+}
+
+void System::logv(int type, const char* format, va_list arguments)
+{
+    char message[LOG_BUFFER_SIZE];
+    const int length = std::vsnprintf(message, sizeof message, format ? format : "", arguments);
     if (length < 0)
         message[0] = '\0';
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -51,6 +52,8 @@ public:
     // standard output as "[Word] message". Lines of every emulator in the
     // process are delivered one at a time.
     void log(int type, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // The same with the arguments of a caller's own variadic function.
+    void logv(int type, const char* format, va_list arguments) __attribute__((format(printf, 3, 0)));
 
     void setLogCallback(LogCallback callback);
     void setLogToStdout(bool enabled);

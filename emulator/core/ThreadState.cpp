@@ -15,6 +15,16 @@ bool ThreadState::initCurrent()
     return m_handle.isValid();
 }
 
+void ThreadState::enter(const std::string& name, ThreadHandle::Priority priority, bool multimedia)
+{
+    initCurrent();
+    if (multimedia)
+        enterMultimediaTask();
+    disableBoost();
+    setPriority(priority);
+    setName(name);
+}
+
 bool ThreadState::isCurrent() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -44,20 +54,23 @@ bool ThreadState::disableBoost()
 
 bool ThreadState::setHighestPriority()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_handle.isValid() && m_handle.setPriority(ThreadHandle::Priority::Highest);
+    return setPriority(ThreadHandle::Priority::Highest);
 }
 
 bool ThreadState::setTimeCriticalPriority()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_handle.isValid() && m_handle.setPriority(ThreadHandle::Priority::TimeCritical);
+    return setPriority(ThreadHandle::Priority::TimeCritical);
 }
 
 bool ThreadState::setNormalPriority()
 {
+    return setPriority(ThreadHandle::Priority::Normal);
+}
+
+bool ThreadState::setPriority(ThreadHandle::Priority priority)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_handle.isValid() && m_handle.setPriority(ThreadHandle::Priority::Normal);
+    return m_handle.isValid() && m_handle.setPriority(priority);
 }
 
 bool ThreadState::setName(const std::string& name)

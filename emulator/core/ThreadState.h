@@ -25,6 +25,10 @@ public:
 
     // Registers the calling thread (after a reset).
     bool initCurrent();
+    // How the emulator's own threads begin: registers the calling thread,
+    // joins the multimedia class when asked, turns the priority boost off,
+    // then sets the priority and the name.
+    void enter(const std::string& name, ThreadHandle::Priority priority, bool multimedia);
     bool isCurrent() const;
     bool isRegistered() const;
 
@@ -46,6 +50,7 @@ public:
     void reset();
 
 private:
+    bool setPriority(ThreadHandle::Priority priority);
     void resetLocked();
 
     mutable std::mutex m_mutex;

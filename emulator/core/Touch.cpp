@@ -80,11 +80,6 @@ void Touch::setTransformEnabled(bool enabled)
 
 bool Touch::isMultiTouch() const
 {
-    return isMultiTouchLocked();
-}
-
-bool Touch::isMultiTouchLocked() const
-{
     if (m_mode == FIRST_GENERATION_SINGLE_POINT_MODE)
         return false;
     return (m_memory.load32(m_memory.map().REG_TOUCH_EXTENDED_MODE) & 1) == 0;
@@ -144,7 +139,7 @@ void Touch::set(int idx, int x, int y, int pressure)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     const ChipMap& map = m_memory.map();
-    const bool multi = isMultiTouchLocked();
+    const bool multi = isMultiTouch();
     if (!multi && idx == 0)
         m_memory.store32(map.REG_TOUCH_POINT1_POSITION, pack(x, y));
 
@@ -170,29 +165,26 @@ void Touch::set(int idx, int x, int y, int pressure)
     int tx, ty;
     transform(x, y, tx, ty);
     if (multi) {
-        switch (idx) {
-        case 0:
-            m_memory.store32(map.REG_TOUCH_SCREEN_POSITION, pack(tx, ty));
-            break;
-        case 1:
-            m_memory.store32(map.REG_TOUCH_POINT1_POSITION, pack(tx, ty));
-            break;
-        case 2:
-            m_memory.store32(map.REG_TOUCH_POINT2_POSITION, pack(tx, ty));
-            break;
-        case 3:
-            m_memory.store32(map.REG_TOUCH_POINT3_POSITION, pack(tx, ty));
-            break;
-        default:
-            m_memory.store32(map.REG_TOUCH_POINT4_X, static_cast<uint32_t>(tx) & 0xFFFF);
-            m_memory.store32(map.REG_TOUCH_PRESSURE, static_cast<uint32_t>(ty) & 0xFFFF);
-            break;
-        }
+        storeMultiPoint(idx, tx, ty);
     } else if (idx == 0) {
         m_memory.store32(map.REG_TOUCH_PRESSURE, static_cast<uint32_t>(pressure));
         m_memory.store32(map.REG_TOUCH_SCREEN_POSITION, pack(tx, ty));
     }
     m_memory.addChange();
+}
+
+void Touch::storeMultiPoint(int idx, int x, int y)
+{
+    const ChipMap& map = m_memory.map();
+    const uint32_t positions[POINT_COUNT - 1] = {map.REG_TOUCH_SCREEN_POSITION, map.REG_TOUCH_POINT1_POSITION,
+                                                 map.REG_TOUCH_POINT2_POSITION, map.REG_TOUCH_POINT3_POSITION};
+    if (idx < POINT_COUNT - 1) {
+        m_memory.store32(positions[idx], pack(x, y));
+    } else {
+        // The fifth point's coordinates have a register each.
+        m_memory.store32(map.REG_TOUCH_POINT4_X, static_cast<uint32_t>(x) & 0xFFFF);
+        m_memory.store32(map.REG_TOUCH_PRESSURE, static_cast<uint32_t>(y) & 0xFFFF);
+    }
 }
 
 void Touch::release(int idx)
@@ -223,31 +215,14 @@ void Touch::releaseLocked(int idx)
                                               map.REG_TOUCH_TAG_RESULT_4};
     m_memory.store32(tagResults[idx], 0);
 
-    if (!isMultiTouchLocked()) {
+    if (!isMultiTouch()) {
         if (idx == 0) {
             m_memory.store32(map.REG_TOUCH_PRESSURE, NO_PRESSURE);
             m_memory.store32(map.REG_TOUCH_POINT1_POSITION, NO_RAW_POSITION);
             m_memory.store32(map.REG_TOUCH_SCREEN_POSITION, NO_POSITION);
         }
     } else {
-        switch (idx) {
-        case 0:
-            m_memory.store32(map.REG_TOUCH_SCREEN_POSITION, NO_POSITION);
-            break;
-        case 1:
-            m_memory.store32(map.REG_TOUCH_POINT1_POSITION, NO_POSITION);
-            break;
-        case 2:
-            m_memory.store32(map.REG_TOUCH_POINT2_POSITION, NO_POSITION);
-            break;
-        case 3:
-            m_memory.store32(map.REG_TOUCH_POINT3_POSITION, NO_POSITION);
-            break;
-        default:
-            m_memory.store32(map.REG_TOUCH_POINT4_X, NO_COORDINATE);
-            m_memory.store32(map.REG_TOUCH_PRESSURE, NO_COORDINATE);
-            break;
-        }
+        storeMultiPoint(idx, NO_COORDINATE, NO_COORDINATE);
     }
     point.jitterBase = now();
     if (wasPressed)

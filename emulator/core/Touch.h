@@ -45,7 +45,8 @@ public:
     // bits 31-16 and y in bits 15-0; NO_POSITION when it is not pressed.
     uint32_t currentPosition();
     // Whether the chip reports five points (bit 0 of REG_TOUCH_EXTENDED_MODE
-    // clear, on a chip that offers five-point mode).
+    // clear, on a chip that offers five-point mode). Reads the register
+    // only, so it takes no lock.
     bool isMultiTouch() const;
 
     // The time a moved point takes to reach its target: one frame period.
@@ -74,7 +75,9 @@ private:
     void positionAt(const TouchPoint& point, int64_t elapsed, int& x, int& y) const;
     void transform(int x, int y, int& tx, int& ty) const;
     void releaseLocked(int idx);
-    bool isMultiTouchLocked() const;
+    // Point idx's registers in five-point mode: x in bits 31-16 and y in
+    // bits 15-0 of its position register.
+    void storeMultiPoint(int idx, int x, int y);
 
     System& m_system;
     const int m_mode;

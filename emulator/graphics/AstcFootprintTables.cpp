@@ -2,6 +2,8 @@
 
 #include "graphics/AstcIntegerSequence.h"
 
+#include <cstddef>
+
 namespace qb2xxemu {
 
 namespace {

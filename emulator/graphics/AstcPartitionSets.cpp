@@ -1,5 +1,7 @@
 #include "graphics/AstcPartitionSets.h"
 
+#include <cstddef>
+
 namespace qb2xxemu {
 
 namespace {

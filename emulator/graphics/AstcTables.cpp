@@ -11,9 +11,6 @@ namespace qb2xxemu {
 
 namespace {
 
-constexpr int kWidths[AstcTables::FootprintCount] = {4, 5, 5, 6, 6, 8, 8, 8, 10, 10, 10, 10, 12, 12};
-constexpr int kHeights[AstcTables::FootprintCount] = {4, 4, 5, 5, 6, 5, 6, 8, 5, 6, 8, 10, 10, 12};
-
 constexpr int kSlots = 4096;
 
 struct Store {
@@ -55,11 +52,13 @@ void buildAll()
 {
     buildColorRanges();
     for (int i = 0; i < AstcTables::FootprintCount; ++i) {
-        const int slot = slotOf(kWidths[i], kHeights[i]);
+        const int width = AstcTables::footprintWidth(i);
+        const int height = AstcTables::footprintHeight(i);
+        const int slot = slotOf(width, height);
         if (!g_store.partitions[slot])
-            g_store.partitions[slot] = new AstcPartitionSets(kWidths[i], kHeights[i]);
+            g_store.partitions[slot] = new AstcPartitionSets(width, height);
         if (!g_store.footprints[slot])
-            g_store.footprints[slot] = new AstcFootprintTables(kWidths[i], kHeights[i]);
+            g_store.footprints[slot] = new AstcFootprintTables(width, height);
     }
 }
 
@@ -111,16 +110,6 @@ const AstcPartitionSets* AstcTables::lookupAstcPartitions(int width, int height)
     if (!plausible(width, height))
         return nullptr;
     return g_store.partitions[slotOf(width, height)];
-}
-
-int AstcTables::footprintWidth(int index)
-{
-    return kWidths[index];
-}
-
-int AstcTables::footprintHeight(int index)
-{
-    return kHeights[index];
 }
 
 } // namespace qb2xxemu

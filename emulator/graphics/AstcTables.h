@@ -13,6 +13,9 @@ class AstcPartitionSets;
 class AstcTables {
 public:
     enum { FootprintCount = 14 };
+    // The fourteen 2D footprints in the order of the format codes.
+    static constexpr uint8_t FootprintWidths[FootprintCount] = {4, 5, 5, 6, 6, 8, 8, 8, 10, 10, 10, 10, 12, 12};
+    static constexpr uint8_t FootprintHeights[FootprintCount] = {4, 4, 5, 5, 6, 5, 6, 8, 5, 6, 8, 10, 10, 12};
 
     // Builds every table once per process; later calls return at once.
     static void initAstcTables();
@@ -26,9 +29,8 @@ public:
     static const AstcFootprintTables* lookupAstcFootprint(int width, int height);
     static const AstcPartitionSets* lookupAstcPartitions(int width, int height);
 
-    // The fourteen 2D footprints in the order of the format codes.
-    static int footprintWidth(int index);
-    static int footprintHeight(int index);
+    static int footprintWidth(int index) { return FootprintWidths[index]; }
+    static int footprintHeight(int index) { return FootprintHeights[index]; }
 };
 
 } // namespace qb2xxemu

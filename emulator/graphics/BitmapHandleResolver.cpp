@@ -1,9 +1,9 @@
-#include "BitmapHandleResolver.h"
+#include "graphics/BitmapHandleResolver.h"
 
-#include "DisplayListEntry.h"
-#include "InterpreterLimits.h"
-#include "RenderContext.h"
 #include "core/Memory.h"
+#include "graphics/DisplayListEntry.h"
+#include "graphics/InterpreterLimits.h"
+#include "graphics/RenderContext.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BitmapHandleTable.h"
-#include "GenerationRules.h"
+#include "graphics/BitmapHandleTable.h"
+#include "graphics/GenerationRules.h"
 
 #include <cstdint>
 

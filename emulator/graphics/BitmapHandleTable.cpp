@@ -1,13 +1,11 @@
-#include "BitmapHandleTable.h"
+#include "graphics/BitmapHandleTable.h"
 
-#include "DisplayListEntry.h"
+#include "graphics/AstcTables.h"
+#include "graphics/DisplayListEntry.h"
 
 namespace qb2xxemu {
 
 namespace {
-
-constexpr uint8_t AstcWidths[14] = {4, 5, 5, 6, 6, 8, 8, 8, 10, 10, 10, 10, 12, 12};
-constexpr uint8_t AstcHeights[14] = {4, 4, 5, 5, 6, 5, 6, 8, 5, 6, 8, 10, 10, 12};
 
 // A merged field stored as `whenZero` when all its bits are clear.
 uint32_t orDefault(uint32_t value, uint32_t whenZero) { return value ? value : whenZero; }
@@ -30,17 +28,6 @@ bool BitmapHandleTable::isBitmapEntry(uint32_t opcode)
     }
 }
 
-bool BitmapHandleTable::isValidFormat(const GenerationRules& rules, uint32_t code)
-{
-    if (code <= 11)
-        return true;
-    if (rules.isFirst())
-        return false;
-    if (code >= 14 && code <= 17)
-        return true;
-    return rules.hasExtendedFormats && isAstcFormat(code);
-}
-
 uint32_t BitmapHandleTable::rowsPerLayoutRow(uint32_t code)
 {
     if (code == 9)
@@ -54,17 +41,17 @@ uint32_t BitmapHandleTable::rowsPerLayoutRow(uint32_t code)
 
 uint32_t BitmapHandleTable::astcFootprintWidth(uint32_t code)
 {
-    return isAstcFormat(code) ? AstcWidths[code - 0x93B0] : 1;
+    return isAstcFormat(code) ? AstcTables::FootprintWidths[code - 0x93B0] : 1;
 }
 
 uint32_t BitmapHandleTable::astcFootprintHeight(uint32_t code)
 {
-    return isAstcFormat(code) ? AstcHeights[code - 0x93B0] : 1;
+    return isAstcFormat(code) ? AstcTables::FootprintHeights[code - 0x93B0] : 1;
 }
 
 bool BitmapHandleTable::checkFormat(const GenerationRules& rules, BitmapInfo& info)
 {
-    const uint32_t code = rules.hasExtendedFormats ? info.effectiveFormat() : info.format;
+    const uint32_t code = drawnFormat(rules, info);
     info.layoutPixelHeight = info.layoutHeight * rowsPerLayoutRow(code);
     return isValidFormat(rules, code);
 }

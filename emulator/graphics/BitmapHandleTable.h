@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BitmapInfo.h"
-#include "GenerationRules.h"
+#include "graphics/BitmapInfo.h"
+#include "graphics/GenerationRules.h"
 
 #include <array>
 #include <cstdint>
@@ -34,9 +34,25 @@ public:
     bool applyEntry(const GenerationRules& rules, int handle, uint32_t word);
 
     // Format codes the generation accepts: 0..11, 14..17 and, in the third
-    // generation, the fourteen ASTC codes.
-    static bool isValidFormat(const GenerationRules& rules, uint32_t code);
+    // generation, the fourteen ASTC codes. Inline: the texel fetch asks it
+    // for every texel of the formats it does not read directly.
+    static bool isValidFormat(const GenerationRules& rules, uint32_t code)
+    {
+        if (code <= 11)
+            return true;
+        if (rules.isFirst())
+            return false;
+        if (code >= 14 && code <= 17)
+            return true;
+        return rules.hasExtendedFormats && isAstcFormat(code);
+    }
     static bool isAstcFormat(uint32_t code) { return code >= 0x93B0 && code <= 0x93BD; }
+    // The format a handle draws with: its extended format code where the
+    // generation has them and the format says 31, else the format.
+    static uint32_t drawnFormat(const GenerationRules& rules, const BitmapInfo& info)
+    {
+        return rules.hasExtendedFormats ? info.effectiveFormat() : info.format;
+    }
     // Rows of a layout row: 8 for CHAR_8X8, 16 for CHAR_VGA, the footprint
     // height for ASTC, else 1.
     static uint32_t rowsPerLayoutRow(uint32_t code);

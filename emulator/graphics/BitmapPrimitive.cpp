@@ -11,15 +11,6 @@
 
 namespace qb2xxemu {
 
-namespace {
-
-inline uint32_t product(uint32_t c, uint32_t f)
-{
-    return ((c * f + 1) * 257) >> 16;
-}
-
-} // namespace
-
 BitmapPrimitive::BitmapPrimitive(const GenerationRules& rules, Memory& memory)
     : rules_(rules)
     , memory_(memory)
@@ -32,8 +23,10 @@ BitmapPrimitive::BitmapPrimitive(const GenerationRules& rules, Memory& memory)
 uint32_t BitmapPrimitive::mix(uint32_t a, uint32_t b, uint32_t w)
 {
     uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= (product((a >> shift) & 0xFF, 255 - w) + product((b >> shift) & 0xFF, w)) << shift;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        out |= (FragmentPipeline::product(ca, 255 - w) + FragmentPipeline::product(cb, w)) << shift;
+    }
     return out;
 }
 
@@ -43,7 +36,7 @@ uint32_t BitmapPrimitive::modulate(uint32_t texel, uint32_t color)
         return texel;
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8)
-        out |= product((texel >> shift) & 0xFF, (color >> shift) & 0xFF) << shift;
+        out |= FragmentPipeline::product((texel >> shift) & 0xFF, (color >> shift) & 0xFF) << shift;
     return out;
 }
 

@@ -34,8 +34,6 @@ public:
     void drawBitmap(GraphicsState& state, const LineTarget& line, int32_t x, int32_t y, int handle, int cell,
                     bool swapXY, const BitmapHandleTable& table);
 
-    const AstcBlockCache& astcCache() const { return cache_; }
-
     // The bilinear mix of two colours, per channel: P(a, 255 - w) + P(b, w).
     static uint32_t mix(uint32_t a, uint32_t b, uint32_t w);
     // Each channel of the colour times the same channel of the drawing colour.

@@ -1,14 +1,14 @@
-#include "DisplayListInterpreter.h"
+#include "graphics/DisplayListInterpreter.h"
 
-#include "BitmapPrimitive.h"
-#include "DisplayListEntry.h"
-#include "EdgeStripPrimitive.h"
-#include "LinePrimitive.h"
-#include "PointPrimitive.h"
-#include "RectanglePrimitive.h"
-#include "RenderContext.h"
 #include "core/Memory.h"
 #include "core/Touch.h"
+#include "graphics/BitmapPrimitive.h"
+#include "graphics/DisplayListEntry.h"
+#include "graphics/EdgeStripPrimitive.h"
+#include "graphics/LinePrimitive.h"
+#include "graphics/PointPrimitive.h"
+#include "graphics/RectanglePrimitive.h"
+#include "graphics/RenderContext.h"
 
 #include <algorithm>
 
@@ -127,7 +127,7 @@ int64_t DisplayListInterpreter::dispatch(uint32_t word, uint32_t index, bool fro
     if (op > rules_.highestOpcode || (op == E::MACRO_WORD && fromMacro)) {
         // A macro word whose register holds a macro word would be
         // substituted for ever; it is refused like an unknown entry.
-        context_.logErrorIndexOpcode("%i: Invalid display list entry %i", int(index), int(op));
+        context_.logError("%i: Invalid display list entry %i", int(index), int(op));
         return next;
     }
     if (rules_.isIgnoredOpcode(op))

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "BitmapHandleTable.h"
-#include "BitmapPrimitive.h"
-#include "GenerationRules.h"
-#include "GraphicsState.h"
-#include "InterpreterLimits.h"
-#include "LineTarget.h"
-#include "PendingVertex.h"
+#include "graphics/BitmapHandleTable.h"
+#include "graphics/BitmapPrimitive.h"
+#include "graphics/GenerationRules.h"
+#include "graphics/GraphicsState.h"
+#include "graphics/InterpreterLimits.h"
+#include "graphics/LimiterReport.h"
+#include "graphics/LineTarget.h"
+#include "graphics/PendingVertex.h"
+#include "graphics/RenderSettings.h"
 
 #include <array>
 #include <cstdint>
@@ -17,22 +19,6 @@ namespace qb2xxemu {
 class Memory;
 class RenderContext;
 class Touch;
-
-// The settings of the graphics processor that a pass reads.
-struct RenderSettings
-{
-    int debugMode = 0;       // 1 alpha, 2 tag, 3 stencil view
-    int debugMultiplier = 1;
-    int debugLimiter = 0;    // entries per line, 0 = no limit
-    bool pwmDimming = false;
-};
-
-// The line-0 record of the debug limiter.
-struct LimiterReport
-{
-    int index = 0;          // the last entry started on line 0
-    bool effective = false; // the limiter stopped line 0
-};
 
 // Runs the whole display list once for every line it is given, drawing
 // each line into a row of the caller's frame. One pass owns its stencil

@@ -1,6 +1,6 @@
-#include "EdgeStripPrimitive.h"
+#include "graphics/EdgeStripPrimitive.h"
 
-#include "FragmentPipeline.h"
+#include "graphics/FragmentPipeline.h"
 
 #include <algorithm>
 

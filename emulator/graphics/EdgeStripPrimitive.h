@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GraphicsState.h"
-#include "LineTarget.h"
-#include "PendingVertex.h"
+#include "graphics/GraphicsState.h"
+#include "graphics/LineTarget.h"
+#include "graphics/PendingVertex.h"
 
 #include <cstdint>
 

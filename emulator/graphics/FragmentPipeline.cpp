@@ -1,4 +1,4 @@
-#include "FragmentPipeline.h"
+#include "graphics/FragmentPipeline.h"
 
 namespace qb2xxemu {
 

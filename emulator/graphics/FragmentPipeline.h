@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GraphicsState.h"
-#include "LineTarget.h"
-#include "RenderContext.h"
+#include "graphics/GraphicsState.h"
+#include "graphics/LineTarget.h"
+#include "graphics/RenderContext.h"
 
 #include <cstdint>
 

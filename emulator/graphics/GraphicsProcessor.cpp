@@ -1,10 +1,10 @@
-#include "GraphicsProcessor.h"
+#include "graphics/GraphicsProcessor.h"
 
-#include "BitmapHandleResolver.h"
-#include "graphics/AstcTables.h"
-#include "RomFontLoader.h"
 #include "core/Memory.h"
 #include "core/System.h"
+#include "graphics/AstcTables.h"
+#include "graphics/BitmapHandleResolver.h"
+#include "graphics/RomFontLoader.h"
 
 #include <algorithm>
 
@@ -42,20 +42,14 @@ void GraphicsProcessor::process(uint32_t* buffer, bool upsideDown, bool mirrored
     const uint32_t n = pool_.workerCount() + 1;
     const uint64_t step = uint64_t(lineStep) * n;
     const uint32_t threadStep = uint32_t(std::min<uint64_t>(step, 0xFFFFFFFFu));
+    const DisplayListInterpreter::Frame frame{buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, threadStep, false};
     for (uint32_t i = 1; i < n; ++i) {
         const uint64_t first = uint64_t(firstLine) + uint64_t(i) * lineStep;
-        RenderThreadPool::Job job;
-        job.buffer = buffer;
-        job.upsideDown = upsideDown;
-        job.mirrored = mirrored;
-        job.swapXY = swapXY;
-        job.hsize = hsize;
-        job.vsize = vsize;
+        RenderThreadPool::Job job = frame;
         job.firstLine = uint32_t(std::min<uint64_t>(first, 0xFFFFFFFFu)); // past vsize: the table is resolved
-        job.lineStep = threadStep;
         pool_.start(i - 1, job);
     }
-    processPart(buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, threadStep, bitmapHandles_);
+    processPart(frame, bitmapHandles_);
     for (uint32_t i = 1; i < n; ++i)
         pool_.wait(i - 1);
 }
@@ -71,7 +65,7 @@ void GraphicsProcessor::enableMultithread(bool on)
     threadCount_ = on ? std::max(processorCount_, 1) : 1;
     if (system_)
         system_->log(LOG_MESSAGE, "Graphics processor threads: %i", threadCount_);
-    resizeThreadPool(uint32_t(threadCount_ - 1));
+    pool_.resize(uint32_t(threadCount_ - 1));
 }
 
 void GraphicsProcessor::reduceThreads(int n)
@@ -82,12 +76,7 @@ void GraphicsProcessor::reduceThreads(int n)
     threadCount_ = wanted < 2 ? 1 : int(std::min<int64_t>(wanted, MaxThreadCount));
     if (system_)
         system_->log(LOG_MESSAGE, "Graphics processor threads: %i", threadCount_);
-    resizeThreadPool(uint32_t(threadCount_ - 1));
-}
-
-void GraphicsProcessor::resizeThreadPool(uint32_t workers)
-{
-    pool_.resize(workers);
+    pool_.resize(uint32_t(threadCount_ - 1));
 }
 
 void GraphicsProcessor::resolveBitmapHandles(BitmapHandleTable& table)
@@ -117,14 +106,12 @@ void GraphicsProcessor::runPart(const DisplayListInterpreter::Frame& frame, Bitm
 void GraphicsProcessor::processPart(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize,
                                     uint32_t vsize, uint32_t firstLine, uint32_t lineStep, BitmapHandleTable& table)
 {
-    runPart<false>({buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, lineStep, false}, table);
+    processPart({buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, lineStep, false}, table);
 }
 
-void GraphicsProcessor::processPartTrace(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY,
-                                         uint32_t hsize, uint32_t vsize, uint32_t firstLine, uint32_t lineStep,
-                                         BitmapHandleTable& table)
+void GraphicsProcessor::processPart(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table)
 {
-    runPart<true>({buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, lineStep, false}, table);
+    runPart<false>(frame, table);
 }
 
 void GraphicsProcessor::processTrace(int32_t* result, int32_t* size, uint32_t x, uint32_t y, uint32_t hsize)

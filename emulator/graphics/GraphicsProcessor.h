@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BitmapHandleTable.h"
-#include "DisplayListInterpreter.h"
-#include "GenerationRules.h"
-#include "RenderContext.h"
-#include "RenderThreadPool.h"
+#include "graphics/BitmapHandleTable.h"
+#include "graphics/DisplayListInterpreter.h"
+#include "graphics/GenerationRules.h"
+#include "graphics/RenderContext.h"
+#include "graphics/RenderThreadPool.h"
 
 #include <cstdint>
 
@@ -57,9 +57,8 @@ public:
     // table. Receiving no line, it resolves that table instead.
     void processPart(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize, uint32_t vsize,
                      uint32_t firstLine, uint32_t lineStep, BitmapHandleTable& table);
-    // The same, recording the entries that write the traced pixel.
-    void processPartTrace(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize,
-                          uint32_t vsize, uint32_t firstLine, uint32_t lineStep, BitmapHandleTable& table);
+    // The same for the lines a frame record names (a render worker's job).
+    void processPart(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table);
     // Fills result with the indices of the entries that write pixel (x, y)
     // of a line hsize pixels long, in the order they ran; *size holds the
     // capacity on entry and the count on return. Renders into a private
@@ -71,7 +70,6 @@ public:
 
     BitmapHandleTable& bitmapHandles() { return bitmapHandles_; }
     const GenerationRules& rules() const { return rules_; }
-    RenderContext& context() { return context_; }
 
     void setDebugMode(int mode) { settings_.debugMode = mode; }
     int debugMode() const { return settings_.debugMode; }
@@ -90,7 +88,6 @@ public:
 private:
     template <bool Trace>
     void runPart(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table);
-    void resizeThreadPool(uint32_t workers);
 
     System* system_;
     Memory* memory_;

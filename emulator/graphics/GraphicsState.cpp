@@ -1,4 +1,6 @@
-#include "GraphicsState.h"
+#include "graphics/GraphicsState.h"
+
+#include "graphics/DisplayListEntry.h"
 
 #include <algorithm>
 
@@ -26,12 +28,6 @@ GraphicsState GraphicsState::defaults(const GenerationRules& rules, uint32_t lin
     }
     return s;
 }
-
-} // namespace qb2xxemu
-
-#include "DisplayListEntry.h"
-
-namespace qb2xxemu {
 
 void GraphicsState::setTransform(int slot, int32_t value, bool swapXY)
 {

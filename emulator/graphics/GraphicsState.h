@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GenerationRules.h"
+#include "graphics/GenerationRules.h"
 
 #include <cstdint>
 

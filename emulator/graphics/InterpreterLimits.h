@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ChipMap.h"
+
 namespace qb2xxemu {
 
 // Bounds of one display-list pass, shared by the interpreter and the
@@ -13,7 +15,7 @@ struct InterpreterLimits
     // Saved states; a STATE_PUSH beyond this is logged and ignored.
     static constexpr int StateDepth = 256;
     // Display-list words.
-    static constexpr int ListWords = 2048;
+    static constexpr int ListWords = ChipMap::DISPLAY_LIST_WORDS;
     // The longest line; stencil and tag lines have this many bytes.
     static constexpr int LineLength = 2048;
 };

@@ -1,8 +1,8 @@
-#include "LinePrimitive.h"
+#include "graphics/LinePrimitive.h"
 
-#include "FragmentPipeline.h"
-#include "PointPrimitive.h"
-#include "RectanglePrimitive.h"
+#include "graphics/FragmentPipeline.h"
+#include "graphics/PointPrimitive.h"
+#include "graphics/RectanglePrimitive.h"
 
 #include <algorithm>
 #include <cmath>

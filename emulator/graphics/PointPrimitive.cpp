@@ -1,6 +1,6 @@
-#include "PointPrimitive.h"
+#include "graphics/PointPrimitive.h"
 
-#include "FragmentPipeline.h"
+#include "graphics/FragmentPipeline.h"
 
 #include <algorithm>
 #include <cmath>

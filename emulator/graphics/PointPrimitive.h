@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GraphicsState.h"
-#include "LineTarget.h"
+#include "graphics/GraphicsState.h"
+#include "graphics/LineTarget.h"
 
 #include <cstdint>
 

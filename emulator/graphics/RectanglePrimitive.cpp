@@ -1,7 +1,7 @@
-#include "RectanglePrimitive.h"
+#include "graphics/RectanglePrimitive.h"
 
-#include "FragmentPipeline.h"
-#include "PointPrimitive.h"
+#include "graphics/FragmentPipeline.h"
+#include "graphics/PointPrimitive.h"
 
 #include <algorithm>
 

@@ -1,19 +1,19 @@
-#include "RenderContext.h"
+#include "graphics/RenderContext.h"
 
 #include "core/System.h"
 
+#include <cstdarg>
+
 namespace qb2xxemu {
 
-void RenderContext::logError(const char* message) const
+void RenderContext::logError(const char* format, ...) const
 {
-    if (system_)
-        system_->log(LOG_ERROR, "%s", message);
-}
-
-void RenderContext::logErrorIndexOpcode(const char* format, int index, int opcode) const
-{
-    if (system_)
-        system_->log(LOG_ERROR, format, index, opcode);
+    if (!system_)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    system_->logv(LOG_ERROR, format, arguments);
+    va_end(arguments);
 }
 
 void RenderContext::beginTrace(int32_t* result, int32_t* size, int32_t x)

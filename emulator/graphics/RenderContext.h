@@ -18,10 +18,9 @@ public:
 
     System* system() const { return system_; }
 
-    // Error-level messages; formatted into a fixed buffer by the System,
-    // so a message costs no allocation however often it repeats.
-    void logError(const char* message) const;
-    void logErrorIndexOpcode(const char* format, int index, int opcode) const;
+    // Error-level messages, printf-formatted into a fixed buffer by the
+    // System, so a message costs no allocation however often it repeats.
+    void logError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
     // Trace target.
     void beginTrace(int32_t* result, int32_t* size, int32_t x);

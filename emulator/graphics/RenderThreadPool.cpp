@@ -1,9 +1,11 @@
-#include "RenderThreadPool.h"
+#include "graphics/RenderThreadPool.h"
 
-#include "GraphicsProcessor.h"
 #include "core/ThreadState.h"
+#include "graphics/GraphicsProcessor.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
+
+#include <atomic>
 
 namespace qb2xxemu {
 
@@ -80,12 +82,7 @@ const BitmapHandleTable& RenderThreadPool::table(uint32_t worker) const
 void RenderThreadPool::slaveThread(ThreadInfo& info)
 {
     ThreadState state;
-    state.initCurrent();
-    if (!m_processor.noMmcss())
-        state.enterMultimediaTask();
-    state.disableBoost();
-    state.setTimeCriticalPriority();
-    state.setName("VX1XXEMU Graphics Slave");
+    state.enter(info.thread.name(), ThreadHandle::Priority::TimeCritical, !m_processor.noMmcss());
 
     bool realtime = true;
     info.startEvent.wait();
@@ -98,9 +95,7 @@ void RenderThreadPool::slaveThread(ThreadInfo& info)
             else
                 state.setHighestPriority();
         }
-        const Job& job = info.job;
-        m_processor.processPart(job.buffer, job.upsideDown, job.mirrored, job.swapXY, job.hsize, job.vsize,
-                                job.firstLine, job.lineStep, info.bitmapHandles);
+        m_processor.processPart(info.job, info.bitmapHandles);
         info.doneEvent.set();
         info.startEvent.wait();
     }

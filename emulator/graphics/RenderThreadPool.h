@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BitmapHandleTable.h"
+#include "graphics/BitmapHandleTable.h"
+#include "graphics/DisplayListInterpreter.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,17 +18,8 @@ class GraphicsProcessor;
 // done event reports it finished. No lock is taken while rendering.
 class RenderThreadPool {
 public:
-    // The arguments of one worker's processPart call.
-    struct Job {
-        uint32_t* buffer = nullptr;
-        bool upsideDown = false;
-        bool mirrored = false;
-        bool swapXY = false;
-        uint32_t hsize = 0;
-        uint32_t vsize = 0;
-        uint32_t firstLine = 0;
-        uint32_t lineStep = 1;
-    };
+    // The lines one worker renders: its processPart call.
+    using Job = DisplayListInterpreter::Frame;
 
     explicit RenderThreadPool(GraphicsProcessor& processor);
     ~RenderThreadPool();

@@ -1,10 +1,9 @@
-#include "RomFontLoader.h"
+#include "graphics/RomFontLoader.h"
 
 #include "core/Memory.h"
 #include "core/System.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 namespace qb2xxemu {
 
@@ -24,12 +23,10 @@ void RomFontLoader::log(int type, const char* format, ...) const
 {
     if (!system_)
         return;
-    char message[System::LOG_BUFFER_SIZE];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(message, sizeof message, format, arguments);
+    system_->logv(type, format, arguments);
     va_end(arguments);
-    system_->log(type, "%s", message);
 }
 
 void RomFontLoader::load(BitmapHandleTable& table) const

@@ -62,9 +62,6 @@ public:
     }
     static constexpr uint32_t l8(uint32_t byte) { return whiteWithAlpha(byte & 255); }
 
-    // The 16-colour text palette of the character-cell format (alpha 0).
-    static uint32_t textPalette(int index);
-
     // A texel of the 8x16 character format: the glyph bit picks the
     // foreground (low nibble of the attribute, opaque) or the background
     // (high nibble, with the palette's alpha 0).

@@ -1,8 +1,10 @@
 #include "graphics/TexelFetch.h"
 
 #include "core/ChipMap.h"
+#include "graphics/AstcBlockCache.h"
 #include "graphics/AstcBlockFields.h"
 #include "graphics/AstcDecoder.h"
+#include "graphics/AstcTables.h"
 #include "graphics/RenderContext.h"
 #include "graphics/TexelExpansion.h"
 
@@ -11,9 +13,6 @@ namespace qb2xxemu {
 namespace {
 
 using X = TexelExpansion;
-
-constexpr uint32_t kAstcWidths[14] = {4, 5, 5, 6, 6, 8, 8, 8, 10, 10, 10, 10, 12, 12};
-constexpr uint32_t kAstcHeights[14] = {4, 4, 5, 5, 6, 5, 6, 8, 5, 6, 8, 10, 10, 12};
 
 // Byte offset of texel tx in its row for the formats that fetchPlain does
 // not read.
@@ -46,22 +45,6 @@ TexelFetch::TexelFetch(const GenerationRules& rules, const BitmapMemory& chip, A
     , m_addressMask(rules.isFirst() ? 0xFFFFF : 0x3FFFFF)
     , m_paletteRam(ChipMap::forGeneration(Generation::First).RAM_PALETTE)
 {
-}
-
-uint32_t TexelFetch::resolvedFormat(const BitmapInfo& info) const
-{
-    return (m_rules.hasExtendedFormats && info.format == EXTENDED) ? info.extFormat : info.format;
-}
-
-bool TexelFetch::decodes(uint32_t format) const
-{
-    if (format <= BAR_GRAPH)
-        return true;
-    if (m_rules.isFirst())
-        return false;
-    if (format >= PALETTED565 && format <= L2)
-        return true;
-    return m_rules.hasExtendedFormats && format >= ASTC_FIRST && format <= ASTC_LAST;
 }
 
 uint32_t TexelFetch::paletteEntry(uint32_t format, const BitmapMemory& memory, uint32_t paletteAddress,
@@ -178,8 +161,8 @@ uint32_t TexelFetch::fetchTexel(const BitmapInfo& info, uint32_t format, const B
 uint32_t TexelFetch::fetchAstc(const BitmapInfo& info, uint32_t format, const BitmapMemory& memory,
                                uint32_t cellBase, int64_t tx, int64_t ty)
 {
-    const uint32_t fw = kAstcWidths[format - ASTC_FIRST];
-    const uint32_t fh = kAstcHeights[format - ASTC_FIRST];
+    const uint32_t fw = AstcTables::FootprintWidths[format - ASTC_FIRST];
+    const uint32_t fh = AstcTables::FootprintHeights[format - ASTC_FIRST];
     const int64_t rowWidth = int64_t((fw * info.layoutStride) >> 4);
     if (info.wrapX == 0) {
         if (tx < 0 || tx >= rowWidth)

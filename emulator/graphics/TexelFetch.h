@@ -1,6 +1,5 @@
 #pragma once
 
-#include "graphics/AstcBlockCache.h"
 #include "graphics/BitmapHandleTable.h"
 #include "graphics/BitmapInfo.h"
 #include "graphics/BitmapMemory.h"
@@ -11,6 +10,7 @@
 
 namespace qb2xxemu {
 
+struct AstcBlockCache;
 class RenderContext;
 
 // The colour of one texel of one cell of a bitmap: the layout formats of
@@ -48,14 +48,15 @@ public:
 
     // The format a handle draws with: extFormat for format 31 in the third
     // generation, else format.
-    uint32_t resolvedFormat(const BitmapInfo& info) const;
+    uint32_t resolvedFormat(const BitmapInfo& info) const { return BitmapHandleTable::drawnFormat(m_rules, info); }
 
     // Texel (tx, ty) of the cell at cellBase in memory, after the wrap modes.
     uint32_t fetchTexel(const BitmapInfo& info, uint32_t format, const BitmapMemory& memory, uint32_t cellBase,
                         int64_t tx, int64_t ty, uint32_t paletteAddress, const BitmapHandleTable& table);
 
-    // The format codes the fetch decodes in this generation.
-    bool decodes(uint32_t format) const;
+    // The format codes the fetch decodes in this generation: those the
+    // generation accepts.
+    bool decodes(uint32_t format) const { return BitmapHandleTable::isValidFormat(m_rules, format); }
 
     // True for the formats whose texels fetchPlain reads: one memory read
     // and a fixed expansion (the direct colour and luminance formats).

@@ -3,8 +3,7 @@
 namespace qb2xxemu {
 
 BufferFrameOutput::BufferFrameOutput(std::size_t bytes, Callback callback)
-    : m_pixels(bytes / sizeof(uint32_t))
-    , m_buffer(new uint32_t[m_pixels]())
+    : m_buffer(new uint32_t[bytes / sizeof(uint32_t)]())
     , m_callback(std::move(callback))
 {
 }

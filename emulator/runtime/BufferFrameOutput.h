@@ -24,10 +24,7 @@ public:
     void setSize(uint32_t, uint32_t) override {}
     bool deliver(bool output, uint32_t width, uint32_t height, int frameFlags, bool rendered) override;
 
-    std::size_t pixelCount() const { return m_pixels; }
-
 private:
-    std::size_t m_pixels;
     std::unique_ptr<uint32_t[]> m_buffer;
     Callback m_callback;
 };

@@ -6,13 +6,14 @@
 #include "core/SpiInterface.h"
 #include "core/System.h"
 #include "core/Touch.h"
+#include "graphics/GenerationRules.h"
 #include "graphics/GraphicsProcessor.h"
 #include "runtime/AudioEngine.h"
 #include "runtime/BufferFrameOutput.h"
 #include "runtime/FrameLoop.h"
-#include "runtime/FrameTiming.h"
 #include "runtime/HostParts.h"
 #include "runtime/KeyboardInput.h"
+#include "runtime/SystemFrameTiming.h"
 #include "runtime/Utf16Text.h"
 #include "runtime/WindowFrameOutput.h"
 #include "runtime/WindowOutput.h"
@@ -25,8 +26,13 @@ namespace qb2xxemu {
 
 namespace {
 
-constexpr std::size_t FRAME_BUFFER_BYTES = 0x1000000;            // 2048 × 2048 pixels
-constexpr std::size_t FIRST_GENERATION_FRAME_BUFFER_BYTES = 0x100000; // 512 × 512 pixels
+// Room for a square frame of the generation's longest line: 2048 × 2048
+// pixels, 512 × 512 on the first generation.
+std::size_t frameBufferBytes(Generation generation)
+{
+    const std::size_t longest = GenerationRules::of(generation).maxLineLength;
+    return longest * longest * sizeof(uint32_t);
+}
 
 std::string pathOf(const uint16_t (&units)[QB2XXEMU_PATH_UNITS])
 {
@@ -37,7 +43,7 @@ std::string pathOf(const uint16_t (&units)[QB2XXEMU_PATH_UNITS])
 
 ChipEmulator::ChipEmulator(Generation generation)
     : m_generation(generation)
-    , m_frameBufferBytes(generation == Generation::First ? FIRST_GENERATION_FRAME_BUFFER_BYTES : FRAME_BUFFER_BYTES)
+    , m_frameBufferBytes(frameBufferBytes(generation))
     , m_system(std::make_unique<System>())
 {
 }
@@ -48,7 +54,7 @@ ChipEmulator::~ChipEmulator()
     teardown();
     // A run whose output ended leaves its asynchronous master finished but
     // not yet joined.
-    joinThread(m_asyncMaster, "VX1XXEMU Graphics Master Async", nullptr, false);
+    joinThread(m_asyncMaster, nullptr, false);
 }
 
 void ChipEmulator::destroy(ChipEmulator* emulator)
@@ -117,11 +123,9 @@ void ChipEmulator::run(const QB2XXEMU_EmulatorParameters& params)
 
     m_running = true;
     m_audioThread.start("VX1XXEMU Audio", [this] { audioThreadBody(); });
-    m_coprocessorThread.start("VX1XXEMU Coprocessor", [this] { coprocessorThreadBody(); });
-    m_started.wait();
+    startAndWait(m_coprocessorThread, "VX1XXEMU Coprocessor", [this] { coprocessorThreadBody(); });
     if (m_mainCallback) {
-        m_mcu.start("VX1XXEMU MCU", [this] { mcuThreadBody(); });
-        m_started.wait();
+        startAndWait(m_mcu, "VX1XXEMU MCU", [this] { mcuThreadBody(); });
     } else {
         if (m_mcuMmcss && !m_noMmcss) {
             // The caller plays the microcontroller.
@@ -131,8 +135,7 @@ void ChipEmulator::run(const QB2XXEMU_EmulatorParameters& params)
             m_mcuState.setNormalPriority();
         }
         const uint32_t flags = m_flags;
-        m_asyncMaster.start("VX1XXEMU Graphics Master Async", [this, flags] { asyncMasterBody(flags); });
-        m_started.wait();
+        startAndWait(m_asyncMaster, "VX1XXEMU Graphics Master Async", [this, flags] { asyncMasterBody(flags); });
     }
     runLock.unlock();
 
@@ -157,7 +160,7 @@ void ChipEmulator::buildParts(const QB2XXEMU_EmulatorParameters& params)
 
     m_touch = std::make_unique<Touch>(system, mode, *m_memory);
     m_graphics = std::make_unique<GraphicsProcessor>(&system, m_memory.get(), m_touch.get(), m_noMmcss);
-    m_spi = std::make_unique<SpiInterface>(system, *m_memory);
+    m_spi = std::make_unique<SpiInterface>(*m_memory);
     m_memory->setTouch(m_touch.get());
     GraphicsProcessor* graphics = m_graphics.get();
     m_memory->setBitmapHandleUpdater([graphics] { graphics->updateBitmapHandles(); });
@@ -229,12 +232,7 @@ void ChipEmulator::buildParts(const QB2XXEMU_EmulatorParameters& params)
 
 void ChipEmulator::audioThreadBody()
 {
-    m_audioState.initCurrent();
-    if (!m_noMmcss)
-        m_audioState.enterMultimediaTask();
-    m_audioState.disableBoost();
-    m_audioState.setTimeCriticalPriority();
-    m_audioState.setName("VX1XXEMU Audio");
+    m_audioState.enter(m_audioThread.name(), ThreadHandle::Priority::TimeCritical, !m_noMmcss);
     while (m_running) {
         if ((m_flags & QB2XXEMU_FLAG_AUDIO) && m_audio)
             m_audio->tick();
@@ -250,12 +248,7 @@ void ChipEmulator::audioThreadBody()
 
 void ChipEmulator::coprocessorThreadBody()
 {
-    m_coprocessorState.initCurrent();
-    if (!m_noMmcss)
-        m_coprocessorState.enterMultimediaTask();
-    m_coprocessorState.disableBoost();
-    m_coprocessorState.setNormalPriority();
-    m_coprocessorState.setName("VX1XXEMU Coprocessor");
+    m_coprocessorState.enter(m_coprocessorThread.name(), ThreadHandle::Priority::Normal, !m_noMmcss);
     m_started.set();
     if (m_coprocessor) {
         if (m_running)
@@ -276,7 +269,7 @@ void ChipEmulator::mcuThreadBody()
         m_mcuState.disableBoost();
     }
     m_mcuState.setNormalPriority();
-    m_mcuState.setName("VX1XXEMU MCU");
+    m_mcuState.setName(m_mcu.name());
     m_started.set();
     m_mainCallback(this, m_userContext);
     m_mcuState.reset();
@@ -318,9 +311,9 @@ void ChipEmulator::endRun(bool callerIsMaster, uint32_t flags)
     if (callerIsMaster) {
         if (!m_closed && m_closeCallback)
             m_closeCallback(this, m_userContext);
-        joinThread(m_mcu, "VX1XXEMU MCU", nullptr, true);
+        joinThread(m_mcu, nullptr, true);
     }
-    joinThread(m_audioThread, "VX1XXEMU Audio", nullptr, false);
+    joinThread(m_audioThread, nullptr, false);
     m_memory->applyStopFixup();
     setBusy(false);
 }
@@ -330,7 +323,7 @@ void ChipEmulator::stopCoprocessorThread()
     Coprocessor* coprocessor = m_coprocessor.get();
     // The coprocessor may not have entered its loop yet when the stop
     // comes; asking again until the thread ends covers that.
-    joinThread(m_coprocessorThread, "VX1XXEMU Coprocessor",
+    joinThread(m_coprocessorThread,
                [coprocessor] {
                    if (coprocessor)
                        coprocessor->stop();
@@ -338,8 +331,15 @@ void ChipEmulator::stopCoprocessorThread()
                false);
 }
 
-void ChipEmulator::joinThread(Thread& thread, const char* name, const std::function<void()>& nudge, bool mayLeave)
+void ChipEmulator::startAndWait(Thread& thread, const char* name, std::function<void()> body)
 {
+    thread.start(name, std::move(body));
+    m_started.wait();
+}
+
+void ChipEmulator::joinThread(Thread& thread, const std::function<void()>& nudge, bool mayLeave)
+{
+    const char* name = thread.name().c_str();
     if (!thread.joinable() || thread.isCurrent())
         return;
     using Clock = std::chrono::steady_clock;
@@ -531,7 +531,7 @@ void ChipEmulator::processTrace(int* result, int* size, uint32_t x, uint32_t y, 
     }
     // The trace renders into lines of the generation's longest line; a
     // longer line would not fit them and is refused.
-    const uint32_t longest = m_generation == Generation::First ? 512 : 2048;
+    const uint32_t longest = m_graphics->rules().maxLineLength;
     if (hsize > longest) {
         m_system->log(LOG_ERROR, "Trace line of %u pixels is longer than %u", hsize, longest);
         *size = 0;

@@ -109,10 +109,13 @@ private:
     void runFrameLoop(bool callerIsMaster);
     void endRun(bool callerIsMaster, uint32_t flags);
     void stopCoprocessorThread();
+    // Starts a thread whose body signals m_started once it has begun, and
+    // waits for that signal.
+    void startAndWait(Thread& thread, const char* name, std::function<void()> body);
     // Waits for a thread to end, nudging it meanwhile; logs when it takes
     // longer than the bound. With mayLeave, a thread still running at the
     // bound is left running instead.
-    void joinThread(Thread& thread, const char* name, const std::function<void()>& nudge, bool mayLeave);
+    void joinThread(Thread& thread, const std::function<void()>& nudge, bool mayLeave);
 
     const Generation m_generation;
     const std::size_t m_frameBufferBytes;

@@ -1,19 +1,10 @@
 #pragma once
 
+#include "runtime/DegradeState.h"
+
 #include <cstdint>
 
 namespace qb2xxemu {
-
-// How the frame loop keeps up when frames take too long to render: first
-// alternate-line fields (half the work per tick), then, still late, only
-// every other tick renders. The modes end again with hysteresis once the
-// work fits the frame period comfortably.
-struct DegradeState {
-    bool halfField = false;
-    bool skip = false;     // only together with halfField
-    int skipPhase = 0;     // 0 or 1; a tick in phase 1 renders and delivers nothing
-    int fieldParity = 0;   // the first line of the next field, 0 or 1
-};
 
 // The scheduling the loop asks for after a tick.
 enum class RenderPriority {
@@ -22,6 +13,8 @@ enum class RenderPriority {
     Relaxed,  // the master thread at highest priority, the render threads not realtime
 };
 
+// Moves the loop into and out of the degraded modes (DegradeState) after
+// each tick, by how long its rendering took.
 class DegradeControl {
 public:
     // 80 %, 50 % and 25 % of a frame period, in microseconds (saturated).

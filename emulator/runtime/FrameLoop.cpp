@@ -4,6 +4,7 @@
 #include "core/ThreadState.h"
 #include "core/Touch.h"
 #include "graphics/GraphicsProcessor.h"
+#include "runtime/DegradeControl.h"
 #include "runtime/FrameOutput.h"
 #include "runtime/FrameTiming.h"
 #include "runtime/SnapshotConverter.h"
@@ -38,8 +39,8 @@ int64_t saturatedMicros(double seconds)
 FrameLoop::FrameLoop(const Links& links, const Settings& settings)
     : m_links(links)
     , m_settings(settings)
-    , m_sizeLimit(links.memory.generation() == Generation::First ? 512 : 2048)
-    , m_snapshotLineMask(links.memory.generation() == Generation::First ? 0x1FF : 0x7FF)
+    , m_sizeLimit(links.graphics.rules().maxLineLength)
+    , m_snapshotLineMask(links.graphics.rules().maxLineLength - 1)
 {
 }
 
@@ -64,12 +65,8 @@ uint32_t FrameLoop::limitSize(uint32_t value, uint32_t limit)
 
 void FrameLoop::start(bool callerIsMaster)
 {
-    ThreadState& master = m_links.masterThread;
-    master.initCurrent();
-    master.enterMultimediaTask();
-    master.disableBoost();
-    master.setTimeCriticalPriority();
-    master.setName(callerIsMaster ? "VX1XXEMU Graphics Master" : "VX1XXEMU Graphics Master Async");
+    m_links.masterThread.enter(callerIsMaster ? "VX1XXEMU Graphics Master" : "VX1XXEMU Graphics Master Async",
+                               ThreadHandle::Priority::TimeCritical, true);
     const int64_t now = m_links.timing.nowMicros();
     m_state.target = static_cast<double>(now) / 1000000.0;
     m_state.previousMicros = now;

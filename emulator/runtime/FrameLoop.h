@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/DegradeControl.h"
+#include "runtime/DegradeState.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,13 +1,9 @@
 #include "core/BuiltinImages.h"
-#include "core/RomFontSkeleton.h"
 
 #include "GraphicsChip.h"
 #include "TestChip.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
-#include <vector>
 
 using namespace qb2xxemu;
 
@@ -37,7 +33,7 @@ TEST(BuiltinImages, EveryModeCarriesItsChipIdWord)
     EXPECT_EQ(otp[0x7FC], 0);
 }
 
-TEST(BuiltinImages, RomFontTableGivesTheHandlesOfTheExample)
+TEST(BuiltinImages, RomFontTableSetsTheFontHandles)
 {
     test::GraphicsChip chip(test::GraphicsChip::Mode3);
     const BitmapHandleTable& table = chip.processor->bitmapHandles();
@@ -69,37 +65,6 @@ TEST(BuiltinImages, RomFontTableGivesTheHandlesOfTheExample)
     EXPECT_EQ(largest.swizzle, 0x02010101u);
     EXPECT_EQ(largest.filter, 1u);
     EXPECT_EQ(chip.errors(), 0);
-}
-
-TEST(BuiltinImages, FontTableWithoutGlyphsPointsAtBlankGlyphs)
-{
-    for (Generation g : {Generation::First, Generation::Second, Generation::Third}) {
-        const ChipMap& map = ChipMap::forGeneration(g);
-        std::vector<uint8_t> rom(map.ROM_SIZE);
-        EXPECT_FALSE(RomFontSkeleton::writeInto(g, rom.data(), rom.size() - 4));
-        ASSERT_TRUE(RomFontSkeleton::writeInto(g, rom.data(), rom.size()));
-        uint32_t table;
-        std::memcpy(&table, &rom[map.ROM_SIZE - 4], 4);
-        EXPECT_EQ(table, map.ROM_AREA + map.ROM_SIZE - 4 - RomFontSkeleton::TABLE_SIZE);
-        for (uint32_t i = 0; i < RomFontSkeleton::HANDLE_COUNT; ++i) {
-            const uint8_t* block = &rom[table - map.ROM_AREA + RomFontSkeleton::BLOCK_SIZE * i];
-            uint32_t fields[5];
-            std::memcpy(fields, block + 128, sizeof fields);
-            const RomFontSkeleton::Font f = RomFontSkeleton::font(g, i);
-            EXPECT_EQ(fields[0], f.format);
-            EXPECT_EQ(fields[1], f.stride);
-            EXPECT_EQ(fields[2], f.width);
-            EXPECT_EQ(fields[3], f.height);
-            EXPECT_EQ(fields[4], map.ROM_AREA + RomFontSkeleton::BLANK_GLYPHS_OFFSET);
-            EXPECT_EQ(block['A'], f.width);
-            // The glyphs of the largest size, 128 cells, are blank.
-            const uint32_t rows = f.format == 0x93B7 ? (f.height + 7) / 8 : f.height;
-            const uint32_t glyphBytes = 128 * f.stride * rows;
-            ASSERT_LT(RomFontSkeleton::BLANK_GLYPHS_OFFSET + glyphBytes, table - map.ROM_AREA);
-        }
-        EXPECT_EQ(RomFontSkeleton::font(g, 15).format,
-                  g == Generation::Third ? 0x93B7u : g == Generation::Second ? 2u : 1u);
-    }
 }
 
 TEST(BuiltinImages, OlderGenerationsUseFormatsTheyDecode)

@@ -21,7 +21,7 @@ struct AddressRow {
     uint32_t address;
 };
 
-// Addresses as the chip documentation gives them.
+// The addresses written out apart from the map, so that a slip in either shows.
 const AddressRow kAddresses[] = {
     {Generation::Third, "RAM_G", &ChipMap::RAM_G, 0x000000},
     {Generation::Third, "CHIP_ID_WORD", &ChipMap::CHIP_ID_WORD, 0x0C0000},

@@ -1,5 +1,7 @@
 #include "CommandSetModel.h"
 
+#include "FirmwareCommands.h"
+
 #include <cmath>
 
 using qb2xxemu::Generation;
@@ -27,15 +29,6 @@ constexpr uint32_t DL_BITMAP_FORMAT_EXT = 0x2E000000;
 constexpr uint32_t DL_BITMAP_CHANNEL_ORDER = 0x2F000000;
 constexpr uint32_t DL_VERTEX_FRACTIONAL = 0x40000000;
 constexpr uint32_t DL_VERTEX_INTEGER = 0x80000000;
-
-constexpr uint32_t OPTION_MONO = 2;
-constexpr uint32_t OPTION_NO_LIST = 4;
-constexpr uint32_t OPTION_FLAT = 256;
-constexpr uint32_t OPTION_SIGNED = 256;
-constexpr uint32_t OPTION_CENTER_X = 512;
-constexpr uint32_t OPTION_CENTER_Y = 1024;
-constexpr uint32_t OPTION_CENTER = 1536;
-constexpr uint32_t OPTION_RIGHT_X = 2048;
 
 constexpr uint32_t RAM_DL_SIZE = 0x2000;
 constexpr uint32_t TEXT_BUFFER_WORDS = 1024;
@@ -354,7 +347,7 @@ void CommandSetModel::command(uint32_t code)
     case 0x2E: { // CMD_NUMBER
         const uint32_t xy = next(), fo = next(), n = next();
         drawText(nextSigned16Low(xy), nextSigned16Low(xy >> 16), fo & 0xFFFF, fo >> 16,
-                 formatNumber(n, (fo >> 16) & OPTION_SIGNED));
+                 formatNumber(n, (fo >> 16) & fw::OPTION_SIGNED));
         break;
     }
     case 0x17: break; // CMD_STOP
@@ -493,14 +486,14 @@ void CommandSetModel::drawText(int32_t x, int32_t y, uint32_t font, uint32_t opt
         return m_memory.load8(f.block + c);
     };
     if (f.block) {
-        if (options & OPTION_CENTER_Y)
+        if (options & fw::OPTION_CENTER_Y)
             y -= static_cast<int32_t>(shiftRight(m_memory.load32(f.block + 140), 1));
         uint32_t width = 0;
         for (char c : text)
             width += charWidth(static_cast<uint8_t>(c));
-        if (options & OPTION_RIGHT_X)
+        if (options & fw::OPTION_RIGHT_X)
             x -= static_cast<int32_t>(width);
-        else if (options & OPTION_CENTER_X)
+        else if (options & fw::OPTION_CENTER_X)
             x -= static_cast<int32_t>(shiftRight(width, 1));
     }
     const uint32_t uy = static_cast<uint32_t>(y);
@@ -561,7 +554,7 @@ void CommandSetModel::button()
     dl(DL_BEGIN_RECTANGLES);
     vertex(x + r, y + r);
     vertex(x + w - 1 - r, y + h - 1 - r);
-    if (!(options & OPTION_FLAT)) {
+    if (!(options & fw::OPTION_FLAT)) {
         dl(DL_DRAW_RGB | (m_highlight & 0xFFFFFF));
         dl(DL_DRAW_ALPHA | 64);
         vertex(x + r, y + r);
@@ -569,7 +562,7 @@ void CommandSetModel::button()
     }
     dl(DL_PRIMITIVE_END);
     dl(DL_STATE_POP);
-    drawText(x + (w >> 1), y + (h >> 1), font, OPTION_CENTER, label);
+    drawText(x + (w >> 1), y + (h >> 1), font, fw::OPTION_CENTER, label);
 }
 
 uint32_t CommandSetModel::crc32(uint32_t address, uint32_t size)
@@ -759,7 +752,7 @@ void CommandSetModel::loadImage(uint32_t destination, uint32_t options)
     inlineByte();
     inlineByte();
     inlineByte();
-    m_memory.coprocessorWrite32(m_map.REG_JPEG_OUTPUT_MODE, (options & OPTION_MONO) ? 1 : 0);
+    m_memory.coprocessorWrite32(m_map.REG_JPEG_OUTPUT_MODE, (options & fw::OPTION_MONO) ? 1 : 0);
     m_memory.coprocessorWrite32(m_map.REG_JPEG_DESTINATION, destination);
     m_memory.coprocessorWrite32(m_map.REG_JPEG_WIDTH, width);
     m_memory.coprocessorWrite32(m_map.REG_JPEG_HEIGHT, height);
@@ -801,12 +794,12 @@ void CommandSetModel::loadImage(uint32_t destination, uint32_t options)
         feedByte(b);
     }
     m_inlineCount = 0;
-    const bool mono = options & OPTION_MONO;
+    const bool mono = options & fw::OPTION_MONO;
     const uint32_t stride = width * (mono ? 1 : 2);
     m_imageAddress = destination;
     m_imageWidth = width;
     m_imageHeight = height;
     m_imageEnd = stride * height + destination;
-    if (!(options & OPTION_NO_LIST))
+    if (!(options & fw::OPTION_NO_LIST))
         bitmapEntries(destination, mono ? 3 : 7, stride, height, width, height);
 }

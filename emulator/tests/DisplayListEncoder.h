@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
-#include <vector>
 
 namespace qb2xxemu::test {
 

@@ -1,5 +1,6 @@
 #include "EmulatorTarget.h"
 
+#include "HostSpi.h"
 #include "core/ChipMap.h"
 
 #include <thread>
@@ -47,33 +48,9 @@ uint8_t* EmulatorTarget::ram() { return QB2XXEMU_getRam(m_emulator); }
 
 const uint32_t* EmulatorTarget::shownList() { return QB2XXEMU_getDisplayList(m_emulator); }
 
-void EmulatorTarget::write32(uint32_t address, uint32_t value) { writeBurst(address, &value, 1); }
+void EmulatorTarget::write32(uint32_t address, uint32_t value) { HostSpi::write32(m_emulator, address, value); }
 
-void EmulatorTarget::writeBurst(uint32_t address, const uint32_t* words, size_t count)
-{
-    QB2XXEMU_chipSelect(m_emulator, 1);
-    QB2XXEMU_transfer(m_emulator, uint8_t(0x80 | ((address >> 16) & 0x3F)));
-    QB2XXEMU_transfer(m_emulator, uint8_t(address >> 8));
-    QB2XXEMU_transfer(m_emulator, uint8_t(address));
-    for (size_t k = 0; k < count; ++k)
-        for (int i = 0; i < 4; ++i)
-            QB2XXEMU_transfer(m_emulator, uint8_t(words[k] >> (8 * i)));
-    QB2XXEMU_chipSelect(m_emulator, 0);
-}
-
-uint32_t EmulatorTarget::read32(uint32_t address)
-{
-    QB2XXEMU_chipSelect(m_emulator, 1);
-    QB2XXEMU_transfer(m_emulator, uint8_t((address >> 16) & 0x3F));
-    QB2XXEMU_transfer(m_emulator, uint8_t(address >> 8));
-    QB2XXEMU_transfer(m_emulator, uint8_t(address));
-    QB2XXEMU_transfer(m_emulator, 0);
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= uint32_t(QB2XXEMU_transfer(m_emulator, 0)) << (8 * i);
-    QB2XXEMU_chipSelect(m_emulator, 0);
-    return value;
-}
+uint32_t EmulatorTarget::read32(uint32_t address) { return HostSpi::read32(m_emulator, address); }
 
 void EmulatorTarget::send(const std::vector<uint32_t>& words)
 {
@@ -90,7 +67,7 @@ void EmulatorTarget::send(const std::vector<uint32_t>& words)
         // As many words as fit, up to the end of the ring in one burst.
         size_t n = std::min<size_t>(freeSpace / 4, words.size() - i);
         n = std::min<size_t>(n, (0x1000 - write) / 4);
-        writeBurst(m_map->RAM_COMMAND + write, &words[i], n);
+        HostSpi::write(m_emulator, m_map->RAM_COMMAND + write, &words[i], n);
         i += n;
         write = (write + 4 * static_cast<uint32_t>(n)) & 0xFFF;
         write32(m_map->REG_RING_WRITE_OFFSET, write);

@@ -49,7 +49,6 @@ public:
 private:
     static int32_t onFrame(QB2XXEMU_Emulator*, void* context, int32_t output, const uint32_t* buffer,
                            uint32_t hsize, uint32_t vsize, int32_t flags);
-    void writeBurst(uint32_t address, const uint32_t* words, size_t count);
 
     QB2XXEMU_Emulator* m_emulator = nullptr;
     const qb2xxemu::ChipMap* m_map = nullptr;

@@ -1,6 +1,7 @@
 #include "qb2xxemu.h"
 
 #include "DisplayListEncoder.h"
+#include "HostSpi.h"
 #include "runtime/ChipEmulator.h"
 #include "runtime/Qb215Emulator.h"
 #include "runtime/Utf16Text.h"
@@ -97,31 +98,6 @@ QB2XXEMU_EmulatorParameters parameters(int mode, Host& host, uint32_t flags = QB
     return p;
 }
 
-void spiWrite32(QB2XXEMU_Emulator* e, uint32_t address, uint32_t value)
-{
-    QB2XXEMU_chipSelect(e, 1);
-    QB2XXEMU_transfer(e, uint8_t(0x80 | ((address >> 16) & 0x3F)));
-    QB2XXEMU_transfer(e, uint8_t(address >> 8));
-    QB2XXEMU_transfer(e, uint8_t(address));
-    for (int i = 0; i < 4; ++i)
-        QB2XXEMU_transfer(e, uint8_t(value >> (8 * i)));
-    QB2XXEMU_chipSelect(e, 0);
-}
-
-uint32_t spiRead32(QB2XXEMU_Emulator* e, uint32_t address)
-{
-    QB2XXEMU_chipSelect(e, 1);
-    QB2XXEMU_transfer(e, uint8_t((address >> 16) & 0x3F));
-    QB2XXEMU_transfer(e, uint8_t(address >> 8));
-    QB2XXEMU_transfer(e, uint8_t(address));
-    QB2XXEMU_transfer(e, 0);
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= uint32_t(QB2XXEMU_transfer(e, 0)) << (8 * i);
-    QB2XXEMU_chipSelect(e, 0);
-    return value;
-}
-
 // Names of this process's emulator threads, the calling thread left out.
 std::vector<std::string> emulatorThreads()
 {
@@ -215,7 +191,7 @@ TEST(EmulatorInterface, EveryModeRunsItsGeneration)
         QB2XXEMU_run(QB2XXEMU_VERSION_API, &e, &p);
         ASSERT_NE(e, nullptr);
         EXPECT_TRUE(QB2XXEMU_isRunning(e));
-        EXPECT_EQ(spiRead32(e, c.ident), 0x7Cu) << std::hex << c.mode;
+        EXPECT_EQ(HostSpi::read32(e, c.ident), 0x7Cu) << std::hex << c.mode;
         const uint8_t* ram = QB2XXEMU_getRam(e);
         EXPECT_EQ(ram[0x0C0000], 0x08);
         EXPECT_EQ(ram[0x0C0001], c.idByte) << std::hex << c.mode;
@@ -285,13 +261,13 @@ TEST(EmulatorInterface, FlashIsDrivenByThirdGenerationEmulatorsOnly)
         p.flash = flash;
         QB2XXEMU_Emulator* e = nullptr;
         QB2XXEMU_run(QB2XXEMU_VERSION_API, &e, &p);
-        spiWrite32(e, 0x302580, 0x1F); // the chip drives data, select and clock
-        spiWrite32(e, 0x302584, 0x05); // select low, data 5
+        HostSpi::write32(e, 0x302580, 0x1F); // the chip drives data, select and clock
+        HostSpi::write32(e, 0x302584, 0x05); // select low, data 5
         const uint8_t* seen = QB2XXEMU_Flash_data(flash);
         if (mode == 0x815) {
             EXPECT_EQ(seen[0], 1);
             EXPECT_EQ(seen[4], 0x05);
-            EXPECT_EQ(spiRead32(e, 0x302584), 0x05u);
+            EXPECT_EQ(HostSpi::read32(e, 0x302584), 0x05u);
         } else {
             EXPECT_EQ(seen[0], 0);
         }
@@ -477,10 +453,10 @@ TEST(EmulatorInterface, RegisterViewsOfTheRunningChip)
         ASSERT_EQ(writes[i], -1) << i;
 
     EXPECT_FALSE(QB2XXEMU_hasInterrupt(e));
-    spiWrite32(e, 0x3020AC, 1);    // interrupt enable
-    spiWrite32(e, 0x3020A8, 0x20); // a flag
+    HostSpi::write32(e, 0x3020AC, 1);    // interrupt enable
+    HostSpi::write32(e, 0x3020A8, 0x20); // a flag
     EXPECT_TRUE(QB2XXEMU_hasInterrupt(e));
-    EXPECT_EQ(spiRead32(e, 0x3020A8), 0x20u); // a host read clears the flags
+    EXPECT_EQ(HostSpi::read32(e, 0x3020A8), 0x20u); // a host read clears the flags
     EXPECT_FALSE(QB2XXEMU_hasInterrupt(e));
 
     QB2XXEMU_setDebugLimiter(e, 3);
@@ -537,9 +513,9 @@ TEST(EmulatorInterface, WithoutAWindowFramesAreRenderedAndTheRunSaysSo)
     QB2XXEMU_run(QB2XXEMU_VERSION_API, &e, &p);
     EXPECT_TRUE(host.logged("No emulator window is available"));
     EXPECT_TRUE(QB2XXEMU_isRunning(e));
-    spiWrite32(e, 0x302070, 255); // free-running pixel clock
-    for (int i = 0; i < 500 && spiRead32(e, 0x302004) < 3; ++i)
+    HostSpi::write32(e, 0x302070, 255); // free-running pixel clock
+    for (int i = 0; i < 500 && HostSpi::read32(e, 0x302004) < 3; ++i)
         std::this_thread::sleep_for(2ms);
-    EXPECT_GE(spiRead32(e, 0x302004), 3u); // the frame counter moves
+    EXPECT_GE(HostSpi::read32(e, 0x302004), 3u); // the frame counter moves
     QB2XXEMU_destroy(e);
 }

@@ -3,8 +3,8 @@
 #include "FirmwareTarget.h"
 #include "TestCoprocessor.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // A host program in miniature for the built-in firmware: it writes command
@@ -41,7 +41,6 @@ public:
     uint32_t writeOffset() { return memory().load32(map().REG_RING_WRITE_OFFSET); }
     bool idle() { return readOffset() == writeOffset(); }
     bool faulted() { return readOffset() == 0xFFF; }
-    uint32_t listOffset() { return memory().load32(map().REG_COPRO_LIST_OFFSET); }
 
     // Runs the coprocessor until the ring is idle or faulted, at most budget
     // instructions; true when it got there.
@@ -83,23 +82,6 @@ public:
         }
         runUntilIdle(budget);
         return first;
-    }
-
-    // The ring word at an offset (wrapping), e.g. a command's result.
-    uint32_t ringWord(uint32_t offset) { return memory().load32(map().RAM_COMMAND + (offset & 0xFFC)); }
-
-    // The NUL-terminated message in the firmware's error area.
-    std::string errorMessage()
-    {
-        const uint32_t area = generation() == 1 ? 0x11F800 : 0x309800;
-        std::string text;
-        for (uint32_t i = 0; i < 128; ++i) {
-            const char ch = static_cast<char>(memory().load8(area + i));
-            if (!ch)
-                break;
-            text += ch;
-        }
-        return text;
     }
 
     TestCoprocessor c;

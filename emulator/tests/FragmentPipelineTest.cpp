@@ -43,7 +43,7 @@ TEST_F(FragmentPipelineTest, BlendProductIsRoundedDownDivisionBy255)
             ASSERT_EQ(FragmentPipeline::product(c, f), c * f / 255) << c << "*" << f;
 }
 
-TEST_F(FragmentPipelineTest, DefaultBlendOfTheWorkedExample)
+TEST_F(FragmentPipelineTest, DefaultBlendOfHalfAlphaRedOnOpaqueBlack)
 {
     canvas.state.blendSrc = 2;
     canvas.state.blendDst = 4;

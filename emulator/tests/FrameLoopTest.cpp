@@ -1,10 +1,7 @@
 #include "runtime/FrameLoop.h"
 
 #include "DisplayListEncoder.h"
-#include "core/Memory.h"
-#include "core/System.h"
-#include "core/ThreadState.h"
-#include "core/Touch.h"
+#include "TestChip.h"
 #include "graphics/GraphicsProcessor.h"
 #include "runtime/FrameOutput.h"
 #include "runtime/FrameTiming.h"
@@ -12,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <mutex>
 #include <vector>
 
 using namespace qb2xxemu;
@@ -81,24 +77,21 @@ public:
 };
 
 // A chip with its frame loop on a fake clock, ticked by the test itself.
-struct LoopChip {
+struct LoopChip : TestChip {
     explicit LoopChip(int mode = 0x815, FrameLoop::Settings settings = FrameLoop::Settings())
-        : memory(system, mode, frameLock, mcu, coprocessor)
-        , touch(system, mode, memory)
-        , graphics(&system, &memory, &touch, false)
-        , loop(FrameLoop::Links{memory, graphics, touch, output, timing, frameLock, master, mcu, coprocessor},
+        : TestChip(mode)
+        , graphics(&system, memory.get(), touch.get(), false)
+        , loop(FrameLoop::Links{*memory, graphics, *touch, output, timing, frameLock, master, mcuThread,
+                                coprocessorThread},
                settings)
     {
-        memory.setTouch(&touch);
         loop.start(true);
     }
-    ~LoopChip() { memory.setTouch(nullptr); }
 
-    const ChipMap& map() const { return memory.map(); }
-    uint32_t reg(uint32_t address) const { return memory.load32(address); }
+    uint32_t reg(uint32_t address) const { return memory->load32(address); }
     void setList(const std::vector<uint32_t>& words)
     {
-        uint32_t* list = memory.displayList();
+        uint32_t* list = memory->displayList();
         std::fill(list, list + Memory::DISPLAY_LIST_WORDS, 0u);
         std::copy(words.begin(), words.end(), list);
     }
@@ -108,13 +101,7 @@ struct LoopChip {
         return output.deliveries.back();
     }
 
-    System system;
-    std::mutex frameLock;
     ThreadState master;
-    ThreadState mcu;
-    ThreadState coprocessor;
-    Memory memory;
-    Touch touch;
     GraphicsProcessor graphics;
     FakeTiming timing;
     RecordingOutput output;
@@ -171,7 +158,7 @@ TEST(FrameLoop, ExternalFrequencyDrivesTheTickCounter)
 TEST(FrameLoop, RunningPixelClockPacesToTheFramePeriod)
 {
     LoopChip chip;
-    chip.memory.store32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 5);
+    chip.memory->store32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 5);
     const double period = 5.0 * 292 * 548 / 48000000; // about 16.7 ms
     int total = 0;
     for (int i = 0; i < 12; ++i) {
@@ -187,7 +174,7 @@ TEST(FrameLoop, RunningPixelClockPacesToTheFramePeriod)
 TEST(FrameLoop, FreeRunningPixelClockWaitsOneMillisecond)
 {
     LoopChip chip;
-    chip.memory.store32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 255);
+    chip.memory->store32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 255);
     chip.tick();
     chip.tick();
     EXPECT_EQ(chip.timing.waits, (std::vector<int>{1, 1}));
@@ -196,7 +183,7 @@ TEST(FrameLoop, FreeRunningPixelClockWaitsOneMillisecond)
 TEST(FrameLoop, LongStallResynchronisesInsteadOfRacing)
 {
     LoopChip chip;
-    chip.memory.store32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 5);
+    chip.memory->store32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 5);
     chip.tick();
     chip.timing.now += 2000000; // the process was held for two seconds
     chip.tick();
@@ -209,13 +196,13 @@ TEST(FrameLoop, SwapHappensOnTheNextTickAndUnchangedFramesAreNotRenderedAgain)
 {
     LoopChip chip;
     const ChipMap& m = chip.map();
-    chip.memory.hostWrite32(m.REG_PIXEL_CLOCK_DIVISOR, 5);
+    chip.memory->hostWrite32(m.REG_PIXEL_CLOCK_DIVISOR, 5);
     EXPECT_EQ(chip.tick().flags, CHANGED | COMPLETE | MODIFIED);
 
     const auto list = clearList(0xFF0000);
     for (size_t i = 0; i < list.size(); ++i)
-        chip.memory.hostWrite32(m.RAM_DL + 4 * uint32_t(i), list[i]);
-    chip.memory.hostWrite32(m.REG_LIST_SWAP, 2);
+        chip.memory->hostWrite32(m.RAM_DL + 4 * uint32_t(i), list[i]);
+    chip.memory->hostWrite32(m.REG_LIST_SWAP, 2);
     EXPECT_EQ(chip.reg(m.REG_LIST_SWAP), 2u); // the pixel clock runs: the swap waits for the tick
 
     const auto& swapped = chip.tick();
@@ -233,13 +220,13 @@ TEST(FrameLoop, IdenticalSwapFromTheCoprocessorRendersNothingButOneFromTheHostDo
 {
     LoopChip chip;
     const ChipMap& m = chip.map();
-    chip.memory.store32(m.REG_PIXEL_CLOCK_DIVISOR, 5);
+    chip.memory->store32(m.REG_PIXEL_CLOCK_DIVISOR, 5);
     chip.tick();
 
-    chip.memory.coprocessorWrite32(m.REG_LIST_SWAP, 2);
+    chip.memory->coprocessorWrite32(m.REG_LIST_SWAP, 2);
     EXPECT_EQ(chip.tick().flags, COMPLETE | SWAPPED);
 
-    chip.memory.hostWrite32(m.REG_LIST_SWAP, 2);
+    chip.memory->hostWrite32(m.REG_LIST_SWAP, 2);
     EXPECT_EQ(chip.tick().flags, CHANGED | COMPLETE | MODIFIED | SWAPPED);
 }
 
@@ -262,9 +249,9 @@ TEST(FrameLoop, ScreenSizesAreLimitedUnsignedToTheGenerationsLongestLine)
         LoopChip chip(c.mode);
         const ChipMap& m = chip.map();
         chip.setList(clearList(0x00FF00));
-        chip.memory.store32(m.REG_SCREEN_WIDTH, c.width);
-        chip.memory.store32(m.REG_SCREEN_HEIGHT, c.height);
-        chip.memory.hostWrite32(m.REG_PIXEL_CLOCK_DIVISOR, 5);
+        chip.memory->store32(m.REG_SCREEN_WIDTH, c.width);
+        chip.memory->store32(m.REG_SCREEN_HEIGHT, c.height);
+        chip.memory->hostWrite32(m.REG_PIXEL_CLOCK_DIVISOR, 5);
         const auto& d = chip.tick();
         EXPECT_EQ(d.width, c.deliveredWidth) << std::hex << c.width;
         EXPECT_EQ(d.height, c.deliveredHeight) << std::hex << c.height;
@@ -282,8 +269,8 @@ TEST(FrameLoop, OrientationTurnsTheFrameAndTheWindowBufferRunsBottomUp)
         LoopChip chip;
         chip.output.bottom = bottomUp;
         chip.setList(list);
-        chip.memory.store32(chip.map().REG_SCREEN_ORIENTATION, orientation);
-        chip.memory.hostWrite32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 5);
+        chip.memory->store32(chip.map().REG_SCREEN_ORIENTATION, orientation);
+        chip.memory->hostWrite32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 5);
         chip.tick();
         return std::vector<uint32_t>(chip.output.pixels.begin(), chip.output.pixels.begin() + 480 * 272);
     };
@@ -303,12 +290,12 @@ TEST(FrameLoop, HalfFieldModeRendersAlternateLinesAndReportsIncompleteFrames)
 {
     LoopChip chip;
     chip.setList(clearList(0x0000FF));
-    chip.memory.store32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 5);
+    chip.memory->store32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 5);
     chip.loop.state().degrade.halfField = true;
     // Each tick's rendering seems to take 8 ms of the 16.7 ms period: too
     // slow to leave half-field mode, fast enough not to skip.
     chip.timing.step = 8000;
-    chip.memory.addChange();
+    chip.memory->addChange();
 
     EXPECT_EQ(chip.tick().flags, CHANGED | MODIFIED);
     EXPECT_EQ(chip.output.pixel(7, 0), 0xFF0000FFu);
@@ -324,11 +311,11 @@ TEST(FrameLoop, HalfFieldModeRendersAlternateLinesAndReportsIncompleteFrames)
 TEST(FrameLoop, SkipModeDeliversEveryOtherTick)
 {
     LoopChip chip;
-    chip.memory.store32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 5);
+    chip.memory->store32(chip.map().REG_PIXEL_CLOCK_DIVISOR, 5);
     DegradeState& degrade = chip.loop.state().degrade;
     degrade.halfField = true;
     degrade.skip = true;
-    chip.memory.addChange();
+    chip.memory->addChange();
 
     EXPECT_EQ(chip.loop.tick(), FrameLoop::TickResult::Continue);
     EXPECT_TRUE(chip.output.deliveries.empty());
@@ -356,10 +343,10 @@ TEST(FrameLoop, SnapshotConvertsOneLineIntoTheCaptureArea)
     LoopChip chip;
     const ChipMap& m = chip.map();
     chip.setList(clearList(0xFFFFFF));
-    chip.memory.store32(m.REG_LINE_SNAPSHOT_MODE, 1);
-    chip.memory.store32(m.REG_SNAPSHOT_FORMAT, 7);
-    chip.memory.store32(m.REG_SNAPSHOT_LINE, 5);
-    chip.memory.hostWrite32(m.REG_SNAPSHOT_START, 1);
+    chip.memory->store32(m.REG_LINE_SNAPSHOT_MODE, 1);
+    chip.memory->store32(m.REG_SNAPSHOT_FORMAT, 7);
+    chip.memory->store32(m.REG_SNAPSHOT_LINE, 5);
+    chip.memory->hostWrite32(m.REG_SNAPSHOT_START, 1);
     EXPECT_EQ(chip.reg(m.REG_SNAPSHOT_BUSY), 0xFFFFFFFFu);
 
     EXPECT_EQ(chip.loop.tick(), FrameLoop::TickResult::Continue);
@@ -367,8 +354,8 @@ TEST(FrameLoop, SnapshotConvertsOneLineIntoTheCaptureArea)
     EXPECT_EQ(chip.reg(m.REG_SNAPSHOT_BUSY), 0u);
     EXPECT_EQ(chip.reg(m.REG_SNAPSHOT_START), 0u);
     for (uint32_t x = 0; x < 480; ++x)
-        ASSERT_EQ(chip.memory.load16(m.RAM_LINE_CAPTURE + 2 * x), 0xFFFF) << x;
-    EXPECT_EQ(chip.memory.load16(m.RAM_LINE_CAPTURE + 2 * 480), 0);
+        ASSERT_EQ(chip.memory->load16(m.RAM_LINE_CAPTURE + 2 * x), 0xFFFF) << x;
+    EXPECT_EQ(chip.memory->load16(m.RAM_LINE_CAPTURE + 2 * 480), 0);
     EXPECT_EQ(chip.reg(m.REG_FRAME_COUNTER), 0u);
 }
 
@@ -377,13 +364,13 @@ TEST(FrameLoop, FirstGenerationSnapshotsAreAlways32Bit)
     LoopChip chip(0x800);
     const ChipMap& m = chip.map();
     chip.setList({D::clearRgb(0x123456), D::clearAlpha(255), D::clear(true, true, true), D::end()});
-    chip.memory.store32(m.REG_LINE_SNAPSHOT_MODE, 1);
-    chip.memory.store32(m.REG_SNAPSHOT_LINE, 0x203); // masked to 9 bits: line 3
-    chip.memory.hostWrite32(m.REG_SNAPSHOT_START, 1);
+    chip.memory->store32(m.REG_LINE_SNAPSHOT_MODE, 1);
+    chip.memory->store32(m.REG_SNAPSHOT_LINE, 0x203); // masked to 9 bits: line 3
+    chip.memory->hostWrite32(m.REG_SNAPSHOT_START, 1);
     chip.loop.tick();
     EXPECT_EQ(m.RAM_LINE_CAPTURE, 0x1C2000u);
-    EXPECT_EQ(chip.memory.load32(m.RAM_LINE_CAPTURE), 0xFF123456u);
-    EXPECT_EQ(chip.memory.load32(m.RAM_LINE_CAPTURE + 4 * 479), 0xFF123456u);
+    EXPECT_EQ(chip.memory->load32(m.RAM_LINE_CAPTURE), 0xFF123456u);
+    EXPECT_EQ(chip.memory->load32(m.RAM_LINE_CAPTURE + 4 * 479), 0xFF123456u);
     EXPECT_EQ(chip.output.pixel(0, 3), 0xFF123456u);
 }
 

@@ -1,6 +1,7 @@
 // The JPEG assist: hand-made entropy streams for the decoder's rules, and a
 // baseline JPEG made here with libjpeg, decoded through the assist and
 // compared with libjpeg's own decode.
+#include "JpegBitWriter.h"
 #include "TestCoprocessor.h"
 
 #include "core/JpegAssist.h"
@@ -61,43 +62,6 @@ struct HuffmanTable {
     }
 };
 
-// Bits, most significant first, padded with ones and 0xFF-stuffed.
-class BitWriter {
-public:
-    void put(uint32_t value, int length)
-    {
-        for (int i = length - 1; i >= 0; --i) {
-            m_byte = static_cast<uint8_t>((m_byte << 1) | ((value >> i) & 1));
-            if (++m_bits == 8)
-                flushByte();
-        }
-    }
-    void align()
-    {
-        while (m_bits != 0)
-            put(1, 1);
-    }
-    void marker(uint8_t code)
-    {
-        align();
-        bytes.push_back(0xFF);
-        bytes.push_back(code);
-    }
-    std::vector<uint8_t> bytes;
-
-private:
-    void flushByte()
-    {
-        bytes.push_back(m_byte);
-        if (m_byte == 0xFF)
-            bytes.push_back(0);
-        m_byte = 0;
-        m_bits = 0;
-    }
-    uint8_t m_byte = 0;
-    int m_bits = 0;
-};
-
 // DC-only blocks: 12 four-bit DC categories, and an AC table whose only
 // symbol is the end of block, coded '0'.
 struct DcOnlyCodec {
@@ -120,7 +84,7 @@ struct DcOnlyCodec {
         m.store32(REG_JPEG_HUFFMAN_SELECT, 0);
     }
     // One block whose DC coefficient differs from the predictor by diff.
-    static void block(BitWriter& w, int diff)
+    static void block(JpegBitWriter& w, int diff)
     {
         int size = 0;
         while ((diff < 0 ? -diff : diff) >= (1 << size))
@@ -176,7 +140,7 @@ TEST(JpegAssist, DcOnlyGreyBlock)
         EXPECT_EQ(v, 8);
 
     Assist a(JpegAssist::SAMPLING_GREY, 8, 8);
-    BitWriter w;
+    JpegBitWriter w;
     DcOnlyCodec::block(w, 8);
     w.align();
     a.feed(w.bytes);
@@ -213,7 +177,7 @@ TEST(JpegAssist, ByteStuffingMarkersAndWordFeeds)
     // The same block fed as one word through the latch: the first byte of
     // the stream in the low byte of the word.
     Assist d(JpegAssist::SAMPLING_GREY, 8, 8);
-    BitWriter w;
+    JpegBitWriter w;
     DcOnlyCodec::block(w, 8);
     w.align();
     ASSERT_EQ(w.bytes.size(), 2u);
@@ -231,7 +195,7 @@ TEST(JpegAssist, RestartIntervalResetsPredictorsAndRealigns)
     for (uint32_t interval : {0u, 1u}) {
         Assist a(JpegAssist::SAMPLING_GREY, 16, 8);
         a.c.memory().store32(REG_JPEG_RESTART_INTERVAL, interval);
-        BitWriter w;
+        JpegBitWriter w;
         DcOnlyCodec::block(w, 8);
         if (interval == 1) {
             w.marker(0xD0);
@@ -265,7 +229,7 @@ TEST(JpegAssist, EveryMcuLayout)
         const Layout& l = layouts[li];
         for (bool eightBit : {true, false}) {
             Assist a(l.code, l.width, l.height, 0x2000, eightBit);
-            BitWriter w;
+            JpegBitWriter w;
             int previous = 0;
             for (int b = 0; b < l.ys; ++b) { // Y levels 138, 148, 158, 168
                 const int dc = 80 * (b + 1);
@@ -302,7 +266,7 @@ TEST(JpegAssist, PartialMcusAndDestinations)
     // 20 pixels wide, 4:2:0: two MCU columns; pixels 20..31 of the second
     // are skipped and the third MCU starts a new row.
     Assist a(JpegAssist::SAMPLING_420, 20, 32, 0x3000);
-    BitWriter w;
+    JpegBitWriter w;
     for (int mcu = 0; mcu < 2; ++mcu) {
         for (int b = 0; b < 4; ++b)
             DcOnlyCodec::block(w, mcu == 0 && b == 0 ? 80 : 0); // Y 138 everywhere
@@ -320,7 +284,7 @@ TEST(JpegAssist, PartialMcusAndDestinations)
 
     // RGB565 at an odd destination writes from the even address below it.
     Assist odd(JpegAssist::SAMPLING_GREY, 8, 8, 0x4001, false);
-    BitWriter g;
+    JpegBitWriter g;
     DcOnlyCodec::block(g, 8);
     g.align();
     odd.feed(g.bytes);

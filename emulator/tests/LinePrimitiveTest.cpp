@@ -25,7 +25,7 @@ std::vector<int> segmentRow(LineCanvas& canvas, int32_t x0, int32_t y0, int32_t 
     });
 }
 
-TEST(LinePrimitive, WideSegmentMatchesTheWorkedExample)
+TEST(LinePrimitive, WideSlantedSegmentCoverage)
 {
     LineCanvas canvas;
     const auto row = segmentRow(canvas, 32, 32, 192, 112, 3);

@@ -28,7 +28,7 @@ struct PointCase
     std::vector<int> alphas;
 };
 
-TEST(PointPrimitive, CoverageMatchesTheWorkedExamples)
+TEST(PointPrimitive, CoverageOfDotsOfSeveralRadii)
 {
     const std::vector<PointCase> cases = {
         // Radius 16 on pixel (10, 10): lines 9 to 11.

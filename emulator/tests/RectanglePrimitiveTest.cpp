@@ -36,7 +36,7 @@ struct RectCase
     std::vector<int> alphas;
 };
 
-TEST(RectanglePrimitive, CoverageMatchesTheWorkedExamples)
+TEST(RectanglePrimitive, CoverageOfWidenedRectangles)
 {
     const std::vector<int> none(64, -1);
     const std::vector<RectCase> cases = {

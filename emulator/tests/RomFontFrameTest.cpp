@@ -121,7 +121,7 @@ int longestRun(const std::vector<int>& counts, int at_least)
     return best;
 }
 
-TEST(RomFontGlyphs, TheTableFollowsTheExampleLayout)
+TEST(RomFontGlyphs, TheTableGivesEveryHandlesLayout)
 {
     struct Row {
         uint32_t format, stride, width, height;

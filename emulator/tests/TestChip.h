@@ -20,7 +20,7 @@ struct TestChip {
                                                     otpPath);
         touch = std::make_unique<qb2xxemu::Touch>(system, mode, *memory);
         memory->setTouch(touch.get());
-        spi = std::make_unique<qb2xxemu::SpiInterface>(system, *memory);
+        spi = std::make_unique<qb2xxemu::SpiInterface>(*memory);
     }
 
     ~TestChip() { memory->setTouch(nullptr); }

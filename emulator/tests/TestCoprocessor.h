@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 // A chip with its coprocessor, driven one instruction at a time, and the
 // assembler to write its programs.

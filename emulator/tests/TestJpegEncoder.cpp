@@ -1,5 +1,7 @@
 #include "TestJpegEncoder.h"
 
+#include "JpegBitWriter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -76,37 +78,6 @@ std::vector<int> zigzag()
     }
     return order;
 }
-
-class BitWriter {
-public:
-    explicit BitWriter(std::vector<uint8_t>& out) : m_out(out) {}
-    void put(uint32_t bits, int length)
-    {
-        for (int i = length - 1; i >= 0; --i) {
-            m_byte = static_cast<uint8_t>((m_byte << 1) | ((bits >> i) & 1));
-            if (++m_count == 8)
-                emit();
-        }
-    }
-    void flush()
-    {
-        while (m_count)
-            put(1, 1);
-    }
-
-private:
-    void emit()
-    {
-        m_out.push_back(m_byte);
-        if (m_byte == 0xFF)
-            m_out.push_back(0x00);
-        m_byte = 0;
-        m_count = 0;
-    }
-    std::vector<uint8_t>& m_out;
-    uint8_t m_byte = 0;
-    int m_count = 0;
-};
 
 void put16(std::vector<uint8_t>& out, int v)
 {
@@ -231,7 +202,7 @@ std::vector<uint8_t> TestJpegEncoder::encode(int width, int height, const std::f
         return 0.5 * r - 0.418688 * g - 0.081312 * b + 128;
     };
 
-    BitWriter bits(out);
+    JpegBitWriter bits;
     int predictor[3] = {0, 0, 0};
     auto block = [&](int component, const double samples[64]) {
         const int t = component == 0 ? 0 : 1;
@@ -287,9 +258,7 @@ std::vector<uint8_t> TestJpegEncoder::encode(int width, int height, const std::f
     for (int my = 0; my < rows; ++my) {
         for (int mx = 0; mx < columns; ++mx) {
             if (options.restartInterval && mcus && mcus % options.restartInterval == 0) {
-                bits.flush();
-                out.push_back(0xFF);
-                out.push_back(static_cast<uint8_t>(0xD0 + (restarts++ & 7)));
+                bits.marker(static_cast<uint8_t>(0xD0 + (restarts++ & 7)));
                 predictor[0] = predictor[1] = predictor[2] = 0;
             }
             ++mcus;
@@ -315,9 +284,8 @@ std::vector<uint8_t> TestJpegEncoder::encode(int width, int height, const std::f
             }
         }
     }
-    bits.flush();
-    out.push_back(0xFF);
-    out.push_back(0xD9);
+    bits.marker(0xD9);
+    out.insert(out.end(), bits.bytes.begin(), bits.bytes.end());
     return out;
 }
 

@@ -54,6 +54,22 @@ TEST(ThreadStateTest, registeredThreadIsNamedFromAnotherThread)
     EXPECT_FALSE(state.isRegistered()) << "the thread reset its record at its end";
 }
 
+TEST(ThreadStateTest, enterRegistersAndNamesTheCallingThread)
+{
+    ThreadState state;
+    char seen[32] = {};
+    Thread thread;
+    thread.start("unnamed", [&] {
+        state.enter("VX1XXEMU Audio", ThreadHandle::Priority::TimeCritical, true);
+        EXPECT_TRUE(state.isCurrent());
+        EXPECT_EQ(state.name(), "VX1XXEMU Audio");
+        pthread_getname_np(pthread_self(), seen, sizeof seen);
+        state.reset();
+    });
+    thread.join();
+    EXPECT_STREQ(seen, "VX1XXEMU Audio");
+}
+
 TEST(ThreadStateTest, terminateNeverEndsTheThread)
 {
     ThreadState state;

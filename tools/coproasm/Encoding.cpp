@@ -27,6 +27,16 @@ const std::array<const char*, 32>& ops(Encoding e) { return e == Encoding::First
 const std::array<const char*, 8>& stores(Encoding e) { return e == Encoding::First ? kFirstStores : kSecondStores; }
 Encoding other(Encoding e) { return e == Encoding::First ? Encoding::Second : Encoding::First; }
 
+// The index of a name in a table of names; -1 when it is not there (an
+// empty name is never found, as the tables name unused slots "").
+template <size_t N>
+int indexOf(const std::array<const char*, N>& table, const std::string& name) {
+    if (name.empty()) return -1;
+    for (unsigned i = 0; i < N; ++i)
+        if (name == table[i]) return static_cast<int>(i);
+    return -1;
+}
+
 enum Op : unsigned {
     Top = 0, Second = 1, Add = 2, And = 3, Or = 4, Xor = 5, Not = 6, Equal = 7, Less = 8, Shr = 9,
     Dec = 10, RTop = 11, Latch = 12, Mul = 13, Join = 14, LessU = 15, Crc = 16, Shl = 17, Read8 = 18,
@@ -202,25 +212,13 @@ AluFields decodeAlu(uint16_t w) {
 
 std::string aluOpName(Encoding e, unsigned op) { return ops(e)[op & 31]; }
 
-int aluOpByName(Encoding e, const std::string& name) {
-    if (name.empty()) return -1;
-    const auto& table = ops(e);
-    for (unsigned i = 0; i < table.size(); ++i)
-        if (name == table[i]) return static_cast<int>(i);
-    return -1;
-}
+int aluOpByName(Encoding e, const std::string& name) { return indexOf(ops(e), name); }
 
 bool aluOpNameInOtherEncoding(Encoding e, const std::string& name) { return aluOpByName(other(e), name) >= 0; }
 
 std::string storeName(Encoding e, unsigned store) { return stores(e)[store & 7]; }
 
-int storeByName(Encoding e, const std::string& name) {
-    if (name.empty()) return -1;
-    const auto& table = stores(e);
-    for (unsigned i = 0; i < table.size(); ++i)
-        if (name == table[i]) return static_cast<int>(i);
-    return -1;
-}
+int storeByName(Encoding e, const std::string& name) { return indexOf(stores(e), name); }
 
 bool storeNameInOtherEncoding(Encoding e, const std::string& name) { return storeByName(other(e), name) >= 0; }
 

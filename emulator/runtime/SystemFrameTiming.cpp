@@ -1,4 +1,4 @@
-#include "runtime/FrameTiming.h"
+#include "runtime/SystemFrameTiming.h"
 
 #include "core/System.h"
 #include "platform/CurrentThread.h"
