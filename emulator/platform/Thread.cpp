@@ -2,6 +2,8 @@
 
 #include "platform/CurrentThread.h"
 
+#include <pthread.h>
+
 namespace qb2xxemu {
 
 Thread::~Thread()
@@ -29,6 +31,9 @@ bool Thread::start(const std::string& name, std::function<void()> body)
         done->finished = true;
         done->condition.notify_all();
     });
+    // Named from here too, so the name is there as soon as start returns,
+    // before the new thread has had its first turn.
+    pthread_setname_np(m_thread.native_handle(), name.substr(0, 15).c_str());
     return true;
 }
 
