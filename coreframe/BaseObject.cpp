@@ -191,6 +191,15 @@ QVariant BaseObject::getPropertyTarget(QString const& name, QString const& targe
     return getPropertyDefault(name);
 }
 
+QVariant const* BaseObject::storedProperty(QString const& name) const
+{
+    auto it = m_Properties.constFind(name);
+    if (it == m_Properties.constEnd())
+        return nullptr;
+    QVariant const& stored = it->storedFor(m_Target);
+    return stored.isValid() ? &stored : nullptr;
+}
+
 QVariant BaseObject::getPropertyDefault(QString const& name) const
 {
     MetaObject const* meta = cachedType();
