@@ -17,16 +17,61 @@
 #include <MetaVariable.h>
 #include <WidgetDocument.h>
 
-#include <QRegularExpression>
 
 namespace {
 
-// The position of a trailing array dimension ("[4]") in a type text, or -1.
+// White space as the regular expressions of Qt read "\s": the ASCII
+// space, tab, line feed, vertical tab, form feed and carriage return.
+bool isSpace(ushort c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether the text is well-formed UTF-16 (every surrogate paired).
+bool isWellFormed(QString const& text)
+{
+    ushort const* c = text.utf16();
+    int const size = text.size();
+    for (int i = 0; i < size; ++i) {
+        if (QChar::isHighSurrogate(c[i])) {
+            if (i + 1 == size || !QChar::isLowSurrogate(c[i + 1]))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The position of a trailing array dimension ("[4]") in a type text, or -1:
+// the text ends in '[', optional white space, decimal digits, optional
+// white space, ']' and optional white space. Only the last '[' can open
+// such an ending. Text that is no well-formed UTF-16 has none, as a regular
+// expression would find none in it.
 int arraySuffix(QString const& type)
 {
-    static QRegularExpression const pattern(QStringLiteral("\\[\\s*[0-9]+\\s*\\]\\s*$"));
-    QRegularExpressionMatch const match = pattern.match(type);
-    return match.hasMatch() ? match.capturedStart() : -1;
+    int const open = type.lastIndexOf(QLatin1Char('['));
+    if (open < 0)
+        return -1;
+    ushort const* c = type.utf16();
+    int const size = type.size();
+    int i = open + 1;
+    while (i < size && isSpace(c[i]))
+        ++i;
+    int const digits = i;
+    while (i < size && c[i] >= '0' && c[i] <= '9')
+        ++i;
+    if (i == digits)
+        return -1;
+    while (i < size && isSpace(c[i]))
+        ++i;
+    if (i == size || c[i] != ']')
+        return -1;
+    ++i;
+    while (i < size && isSpace(c[i]))
+        ++i;
+    return i == size && isWellFormed(type) ? open : -1;
 }
 
 } // namespace
