@@ -163,6 +163,7 @@ void recordPass(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& n
 // stay free are taken.
 void namePass(GenerationState& s)
 {
+    s.nameMap.reserve(s.records.size());
     for (auto it = s.records.begin(); it != s.records.end(); ++it) {
         it.value().name = s.uniqueLocalName(it.key()->getName());
         s.nameMap.insert(it.value().name, it.key());
@@ -368,6 +369,10 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
 
     // Every node, its locals and helpers take names: a few per node.
     s.usedNames.reserve(64 + 4 * nodes.size());
+    // Room for the text a node usually gives, so that the texts are not
+    // copied over and over as they grow.
+    s.headerText.reserve(64 * nodes.size() + 1024);
+    s.sourceText.reserve(256 * nodes.size() + 4096);
     seedNames(s);
     recordPass(s, nodes);
     reservePropertyLiterals(s, nodes);

@@ -129,7 +129,8 @@ public:
     // Names.
     NameSet usedNames;
     ListMap<QSharedPointer<BaseObject>, NodeRecord> records;
-    QMap<QString, QSharedPointer<BaseObject>> nameMap;
+    // C identifier to its node.
+    QHash<QString, QSharedPointer<BaseObject>> nameMap;
 
     // Document-wide flags of the node and connection passes.
     bool needsUpdate = false;
