@@ -66,13 +66,13 @@ public:
     iterator find(QString const& key)
     {
         auto it = lowerBound(key);
-        return iterator(it != m_Entries.end() && it->key == key ? it : m_Entries.end());
+        return iterator(it != m_Entries.end() && same(it->key, key) ? it : m_Entries.end());
     }
     const_iterator find(QString const& key) const { return constFind(key); }
     const_iterator constFind(QString const& key) const
     {
         auto it = const_cast<PropertyMap*>(this)->lowerBound(key);
-        return const_iterator(it != m_Entries.end() && it->key == key ? it : m_Entries.cend());
+        return const_iterator(it != m_Entries.end() && same(it->key, key) ? it : m_Entries.cend());
     }
     bool contains(QString const& key) const { return constFind(key) != constEnd(); }
 
@@ -80,7 +80,7 @@ public:
     iterator insert(QString const& key, PropertyValue const& value)
     {
         auto it = lowerBound(key);
-        if (it != m_Entries.end() && it->key == key) {
+        if (it != m_Entries.end() && same(it->key, key)) {
             it->value = value;
             return iterator(it);
         }
@@ -128,6 +128,14 @@ private:
         if (a.size() != b.size())
             return a.size() < b.size();
         return std::memcmp(a.constData(), b.constData(), sizeof(QChar) * static_cast<size_t>(a.size())) < 0;
+    }
+
+    // Equality of names, in place: the same length and the same characters.
+    static bool same(QString const& a, QString const& b)
+    {
+        return a.size() == b.size()
+               && (a.constData() == b.constData()
+                   || std::memcmp(a.constData(), b.constData(), sizeof(QChar) * static_cast<size_t>(a.size())) == 0);
     }
 
     Storage::iterator lowerBound(QString const& key)
