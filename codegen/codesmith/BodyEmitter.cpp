@@ -101,7 +101,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node)
     bool const isVariable = node->getTypeName() == QLatin1String("_LogicBlockVariable");
     QString const widgetActive = QStringLiteral("_widgetActive");
 
-    if (dynamic && record.updates.contains(widgetActive)) {
+    if (dynamic && record.hasWire(NodeRecord::UpdateWire, widgetActive)) {
         QString const active = s.uniqueLocalName(QStringLiteral("active"));
         s.expressions->resolveInput(node, widgetActive, active, QString(), false);
         s.source << s.indentation() << "if (" << active << ")\n";
@@ -128,7 +128,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node)
     QSharedPointer<MetaObject const> const& meta = record.meta;
     QStringList properties;
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
-        if (record.updates.contains(it.key()) && !(dynamic && it.key() == widgetActive))
+        if (record.hasWire(NodeRecord::UpdateWire, it.key()) && !(dynamic && it.key() == widgetActive))
             properties.append(it.key());
     }
     if (properties.isEmpty())
@@ -285,7 +285,7 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
     MetaLogicObject const* logic = record.logic;
 
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
-        if (it.value().isStatic || it.value().variable || !record.inputs.contains(it.key()))
+        if (it.value().isStatic || it.value().variable || !record.hasWire(NodeRecord::InputWire, it.key()))
             continue;
         s.source << s.storageType(it.value().type) << ' ' << prefix << it.key() << "__Property(void *c)\n";
         openFunctionBody(true);
@@ -302,23 +302,21 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
     }
 
     for (auto it = logic->signalCallbacks.cbegin(); it != logic->signalCallbacks.cend(); ++it) {
-        NodeEndList const targets = record.signalTargets.value(it.key());
-        if (targets.isEmpty())
+        if (!record.hasWire(NodeRecord::SignalWire, it.key()))
             continue;
         s.source << "void " << prefix << it.key() << "__Signal(void *c)\n";
         openFunctionBody(true);
-        s.flow->emitFlow(targets);
+        s.flow->emitFlow(record, NodeRecord::SignalWire, it.key());
         closeFunctionBody();
     }
 
     for (auto it = logic->writerVariables.cbegin(); it != logic->writerVariables.cend(); ++it) {
-        NodeEndList const targets = record.writerTargets.value(it.key());
-        if (targets.isEmpty())
+        if (!record.hasWire(NodeRecord::WriterWire, it.key()))
             continue;
         QString const type = s.storageType(it.value().type);
         s.source << "void " << prefix << it.key() << "__Writer(void *c, " << type << " value)\n";
         openFunctionBody(true);
-        s.flow->emitWriters(targets, QStringLiteral("value"), type);
+        s.flow->emitWriters(record, it.key(), QStringLiteral("value"), type);
         closeFunctionBody();
     }
 }
@@ -339,7 +337,7 @@ void BodyEmitter::writeReturnHelper(QSharedPointer<BaseObject> const& node)
 void BodyEmitter::writeContainerFunction(QSharedPointer<BaseObject> const& node)
 {
     NodeRecord const& record = s.record(node);
-    if (!record.inputs.contains(QStringLiteral("_widgetContainer")))
+    if (!record.hasWire(NodeRecord::InputWire, QStringLiteral("_widgetContainer")))
         return;
     QString const function = s.typeName + QLatin1Char('_') + record.name + QStringLiteral("__Container");
     if (function != s.containerFunctionName)

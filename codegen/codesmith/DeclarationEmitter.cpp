@@ -191,7 +191,7 @@ void DeclarationEmitter::writeInstanceGetters()
             QString type;
             QString literal;
             s.literal(node, p.key(), type, literal);
-            if (it.value().inputs.contains(p.key()))
+            if (it.value().hasWire(NodeRecord::InputWire, p.key()))
                 s.source << "static " << type << ' ' << function << "(void *context);\n";
             else if (node->getProperty(p.key()).toString() != property.defaultValue.toString())
                 s.source << "static " << type << ' ' << function << "(void *context) { return " << literal << "; }\n";
@@ -236,7 +236,7 @@ void DeclarationEmitter::planSlots()
 void DeclarationEmitter::writeSlotTable()
 {
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
-        if (it.value().inputs.contains(QStringLiteral("_widgetContainer")))
+        if (it.value().hasWire(NodeRecord::InputWire, QStringLiteral("_widgetContainer")))
             s.containerFunctionName = s.typeName + QLatin1Char('_') + it.value().name + QStringLiteral("__Container");
     }
     if (!s.isWidget)
@@ -261,11 +261,11 @@ void DeclarationEmitter::writeChildPrototypes()
         MetaLogicObject const* logic = it.value().logic;
         QString const prefix = s.typeName + QLatin1Char('_') + it.value().name + QLatin1Char('_');
         for (auto g = logic->signalCallbacks.cbegin(); g != logic->signalCallbacks.cend(); ++g) {
-            if (!it.value().signalTargets.value(g.key()).isEmpty())
+            if (it.value().hasWire(NodeRecord::SignalWire, g.key()))
                 s.source << "static void " << prefix << g.key() << "__Signal(void *context);\n";
         }
         for (auto w = logic->writerVariables.cbegin(); w != logic->writerVariables.cend(); ++w) {
-            if (!it.value().writerTargets.value(w.key()).isEmpty())
+            if (it.value().hasWire(NodeRecord::WriterWire, w.key()))
                 s.source << "static void " << prefix << w.key() << "__Writer(void *context, "
                          << s.storageType(w.value().type) << " value);\n";
         }
@@ -454,7 +454,7 @@ void DeclarationEmitter::writeHelperPrototypes()
         NodeRecord const& record = it.value();
         QString const& N = record.name;
         if (record.kind == NodeRecord::InstanceNode && (s.isActor || s.isApplication) && record.actorType
-            && record.inputs.contains(QStringLiteral("_active"))) {
+            && record.hasWire(NodeRecord::InputWire, QStringLiteral("_active"))) {
             QString const helper = s.typeName + QLatin1Char('_') + N + QStringLiteral("__active");
             // Not static: nothing in the generated code calls it yet, and an
             // unused static function would be warned about.
@@ -498,10 +498,13 @@ void DeclarationEmitter::writeHelperPrototypes()
 
 void DeclarationEmitter::checkDuplicateDataInputs()
 {
-    QSet<QPair<QUuid, QString>> seen;
-    seen.reserve(s.resolvedConnections.size());
-    s.dataInputs.reserve(s.resolvedConnections.size());
-    for (GenerationState::ResolvedConnection const& resolved : s.resolvedConnections) {
+    // In the order of the wires, all wires to one connector of one target
+    // uuid are next to each other (the order compares the target and its
+    // connector before the wire's own uuid), so a data wire repeats an
+    // input exactly when it names the same target uuid and connector as the
+    // data wire before it.
+    ResolvedConnection const* previous = nullptr;
+    for (ResolvedConnection const& resolved : s.resolvedConnections) {
         switch (resolved.kind) {
         case Connection::OutputInput:
         case Connection::InputInput:
@@ -514,15 +517,12 @@ void DeclarationEmitter::checkDuplicateDataInputs()
             continue;
         }
         QString const& connector = resolved.targetConnector;
-        auto const key = qMakePair(resolved.targetUuid, connector);
-        if (seen.contains(key)) {
+        if (previous && previous->targetUuid == resolved.targetUuid && previous->targetConnector == connector) {
             s.log(ErrorTypeError, QStringLiteral("Duplicate data input to ") + connector + QLatin1Char('\n'));
             continue;
         }
-        seen.insert(key);
+        previous = &resolved;
         if (resolved.target)
-            s.dataInputs.insert(qMakePair(static_cast<BaseObject const*>(resolved.target.data()), connector),
-                                GenerationState::DataInput{resolved.connection, resolved.source,
-                                                           resolved.sourceConnector});
+            s.addDataInput(resolved);
     }
 }

@@ -37,8 +37,8 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
     if (guard.stopped())
         return QString();
 
-    auto const input = s.dataInputs.constFind(qMakePair(static_cast<BaseObject const*>(node.data()), connector));
-    if (input == s.dataInputs.constEnd() || !input->connection)
+    ResolvedConnection const* input = s.dataInput(node, connector);
+    if (!input)
         return emitUnconnected(node, connector, target, declaredType, asReturn);
 
     QSharedPointer<BaseObject> const& source = input->source;

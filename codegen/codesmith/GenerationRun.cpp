@@ -217,12 +217,14 @@ namespace {
 void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& container)
 {
     // Every wire is read and its ends looked up once, then put in order.
-    QVector<QSharedPointer<Connection>> const collected = ConnectionOrder::collect(container);
+    std::vector<Connection const*> const collected = ConnectionOrder::collect(container);
     ConnectionOrder const order(s.lookup);
-    std::vector<std::pair<ConnectionOrder::Key, GenerationState::ResolvedConnection>> entries;
-    entries.reserve(static_cast<size_t>(collected.size()));
-    for (QSharedPointer<Connection> const& connection : collected) {
-        GenerationState::ResolvedConnection resolved;
+    std::vector<ResolvedConnection> wires(collected.size());
+    std::vector<std::pair<ConnectionOrder::KeyView, size_t>> keys;
+    keys.reserve(collected.size());
+    for (size_t i = 0; i < collected.size(); ++i) {
+        Connection const* connection = collected[i];
+        ResolvedConnection& resolved = wires[i];
         resolved.connection = connection;
         resolved.kind = connection->getConnectionType();
         resolved.targetUuid = connection->getTargetObject();
@@ -233,34 +235,36 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
             resolved.target = s.lookup->get(resolved.targetUuid);
             resolved.source = s.lookup->get(resolved.sourceUuid);
         }
-        entries.emplace_back(
-            order.key(resolved.targetUuid, resolved.targetConnector, connection->getUuid(), resolved.target),
-            std::move(resolved));
+        keys.emplace_back(order.keyView(resolved.targetUuid, resolved.targetConnector, connection->getUuid(),
+                                        resolved.target),
+                          i);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) {
-        return ConnectionOrder::less(a.first, b.first);
-    });
-    s.resolvedConnections.reserve(static_cast<int>(entries.size()));
-    for (auto& entry : entries)
-        s.resolvedConnections.append(std::move(entry.second));
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](auto const& a, auto const& b) { return ConnectionOrder::less(a.first, b.first); });
+    // Records refer to the wires by address from here on: the list is filled
+    // once and never grows.
+    s.resolvedConnections.reserve(keys.size());
+    for (auto const& key : keys)
+        s.resolvedConnections.push_back(std::move(wires[key.second]));
 
-    for (GenerationState::ResolvedConnection const& resolved : s.resolvedConnections) {
+    for (ResolvedConnection const& resolved : s.resolvedConnections) {
         QSharedPointer<BaseObject> const& target = resolved.target;
         QSharedPointer<BaseObject> const& source = resolved.source;
-        if (!target || !s.records.contains(target)) {
+        auto targetEntry = target ? s.records.find(target) : s.records.end();
+        if (targetEntry == s.records.end()) {
             s.log(ErrorTypeError, QStringLiteral("Connection target uuid ") + resolved.targetUuid.toString()
                                       + QStringLiteral(" missing\n"));
             continue;
         }
-        if (!source || !s.records.contains(source)) {
+        auto sourceEntry = source ? s.records.find(source) : s.records.end();
+        if (sourceEntry == s.records.end()) {
             s.log(ErrorTypeError, QStringLiteral("Connection source uuid ") + resolved.sourceUuid.toString()
                                       + QStringLiteral(" missing\n"));
             continue;
         }
         QString const& tc = resolved.targetConnector;
-        QString const& sc = resolved.sourceConnector;
-        NodeRecord& targetRecord = s.records[target];
-        NodeRecord& sourceRecord = s.records[source];
+        NodeRecord& targetRecord = targetEntry.value();
+        NodeRecord& sourceRecord = sourceEntry.value();
         auto between = [&]() -> QString {
             return QStringLiteral("Connection from ") + source->getName() + QStringLiteral(" to ") + target->getName();
         };
@@ -270,41 +274,39 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
             s.log(ErrorTypeError, between() + QStringLiteral(" is unknown\n"));
             break;
         case Connection::SignalSlot:
-            sourceRecord.signalTargets[sc].append(qMakePair(target, tc));
-            targetRecord.slotCallers[tc].append(qMakePair(source, sc));
+            sourceRecord.wires.push_back({NodeRecord::SignalWire, &resolved});
             break;
         case Connection::SlotSlot:
-            sourceRecord.slotTargets[sc].append(qMakePair(target, tc));
-            targetRecord.slotCallers[tc].append(qMakePair(source, sc));
+            sourceRecord.wires.push_back({NodeRecord::SlotWire, &resolved});
             break;
         case Connection::OutputInput:
         case Connection::InputInput:
         case Connection::VariableInput:
-            if (targetRecord.inputs.contains(tc)) {
+            if (targetRecord.hasWire(NodeRecord::InputWire, tc)) {
                 s.log(ErrorTypeError, QStringLiteral("Connection target ") + target->getName()
                                           + QStringLiteral(" property ") + tc
                                           + QStringLiteral(" has more than one incoming connection\n"));
                 break;
             }
-            targetRecord.inputs.insert(tc, qMakePair(source, sc));
+            targetRecord.wires.push_back({NodeRecord::InputWire, &resolved});
             if (kind == Connection::OutputInput)
-                sourceRecord.outputs[sc].append(qMakePair(target, tc));
+                sourceRecord.wires.push_back({NodeRecord::OutputWire, &resolved});
             break;
         case Connection::WriterVariable:
-            sourceRecord.writerTargets[sc].append(qMakePair(target, tc));
+            sourceRecord.wires.push_back({NodeRecord::WriterWire, &resolved});
             break;
         case Connection::OutputVariable:
         case Connection::InputVariable:
         case Connection::VariableVariable:
-            if (targetRecord.updates.contains(tc)) {
+            if (targetRecord.hasWire(NodeRecord::UpdateWire, tc)) {
                 s.log(ErrorTypeError, QStringLiteral("Connection target ") + target->getName()
                                           + QStringLiteral(" variable ") + tc
                                           + QStringLiteral(" has more than one incoming update connection\n"));
                 break;
             }
-            targetRecord.updates.insert(tc, qMakePair(source, sc));
+            targetRecord.wires.push_back({NodeRecord::UpdateWire, &resolved});
             if (kind == Connection::OutputVariable)
-                sourceRecord.outputs[sc].append(qMakePair(target, tc));
+                sourceRecord.wires.push_back({NodeRecord::OutputWire, &resolved});
             s.needsUpdate = true;
             break;
         default:

@@ -88,6 +88,36 @@ NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node
     return unrecorded.value();
 }
 
+ResolvedConnection const* GenerationState::dataInput(QSharedPointer<BaseObject> const& node,
+                                                     QString const& connector) const
+{
+    auto it = records.find(node);
+    if (it != records.end())
+        return it.value().dataInput(connector);
+    auto other = m_OtherDataInputs.constFind(node.data());
+    if (other == m_OtherDataInputs.constEnd())
+        return nullptr;
+    for (ResolvedConnection const* connection : other.value()) {
+        if (connection->targetConnector == connector)
+            return connection;
+    }
+    return nullptr;
+}
+
+void GenerationState::addDataInput(ResolvedConnection const& connection)
+{
+    auto it = records.find(connection.target);
+    std::vector<ResolvedConnection const*>& inputs
+        = it != records.end() ? it.value().dataInputs : m_OtherDataInputs[connection.target.data()];
+    for (ResolvedConnection const*& known : inputs) {
+        if (known->targetConnector == connection.targetConnector) {
+            known = &connection;
+            return;
+        }
+    }
+    inputs.push_back(&connection);
+}
+
 void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
 {
     record.meta = node->getSafeType();

@@ -3,6 +3,7 @@
 #include "CodeStream.h"
 #include "NameSet.h"
 #include "NodeRecord.h"
+#include "ResolvedConnection.h"
 
 #include <Connection.h>
 #include <ErrorType.h>
@@ -19,6 +20,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class ChildAllocationEmitter;
 class ExpressionEmitter;
@@ -139,29 +141,15 @@ public:
     bool hasTransientLazyChild = false;
 
     // The wires in the order of ConnectionOrder, with their ends as the uuid
-    // lookup resolves them (null when missing).
-    struct ResolvedConnection
-    {
-        QSharedPointer<Connection> connection;
-        int kind = Connection::InvalidConnection;
-        QUuid targetUuid;
-        QUuid sourceUuid;
-        QString targetConnector;
-        QString sourceConnector;
-        QSharedPointer<BaseObject> target;
-        QSharedPointer<BaseObject> source;
-    };
-    QVector<ResolvedConnection> resolvedConnections;
-    // The wire feeding one data input and the node it comes from (null when
-    // that node is gone).
-    struct DataInput
-    {
-        QSharedPointer<Connection> connection;
-        QSharedPointer<BaseObject> source;
-        QString sourceConnector;
-    };
-    // (target node, target connector) to the wire feeding that data input.
-    QHash<QPair<BaseObject const*, QString>, DataInput> dataInputs;
+    // lookup resolves them. Filled once by the connection pass and never
+    // changed after, so records may refer to its elements.
+    std::vector<ResolvedConnection> resolvedConnections;
+    // The wire feeding one data input of a node, or null; filled after the
+    // declarations (DeclarationEmitter::checkDuplicateDataInputs).
+    ResolvedConnection const* dataInput(QSharedPointer<BaseObject> const& node, QString const& connector) const;
+    // Records the wire feeding a data input of its target; a later wire to
+    // the same input takes the place of an earlier one.
+    void addDataInput(ResolvedConnection const& connection);
 
     // The two texts.
     QString headerText;
@@ -229,4 +217,6 @@ private:
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
     mutable QHash<QPair<BaseObject const*, QString>, QPair<QString, QString>> m_Literals;
+    // Data inputs of targets that have no record of their own.
+    QHash<BaseObject const*, std::vector<ResolvedConnection const*>> m_OtherDataInputs;
 };

@@ -76,7 +76,7 @@ void GeneratorHelpers::writeNodeComment(QSharedPointer<BaseObject> const& node, 
 int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QString const& connector) const
 {
     NodeRecord const& record = s.record(node);
-    return record.outputs.value(connector).size() + record.signalTargets.value(connector).size();
+    return record.countWires(NodeRecord::OutputWire, connector) + record.countWires(NodeRecord::SignalWire, connector);
 }
 
 bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const

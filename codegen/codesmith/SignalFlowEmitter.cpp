@@ -16,15 +16,13 @@ SignalFlowEmitter::SignalFlowEmitter(GenerationState& state)
 {
 }
 
-void SignalFlowEmitter::emitFlow(NodeEndList const& list)
+void SignalFlowEmitter::emitFlow(NodeRecord const& record, NodeRecord::WireRole role, QString const& connector)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
         return;
 
-    for (NodeEnd const& end : list) {
-        QSharedPointer<BaseObject> const& node = end.first;
-        QString const& slot = end.second;
+    record.forEachTarget(role, connector, [this](QSharedPointer<BaseObject> const& node, QString const& slot) {
         switch (s.kindOf(node)) {
         case NodeRecord::BuiltinNode:
             emitBuiltin(node, slot);
@@ -38,13 +36,13 @@ void SignalFlowEmitter::emitFlow(NodeEndList const& list)
         case NodeRecord::OtherNode:
             break;
         }
-        emitFlow(s.record(node).slotTargets.value(slot));
-    }
+        emitFlow(s.record(node), NodeRecord::SlotWire, slot);
+    });
 }
 
 void SignalFlowEmitter::emitSignal(QSharedPointer<BaseObject> const& node, QString const& signal)
 {
-    emitFlow(s.record(node).signalTargets.value(signal));
+    emitFlow(s.record(node), NodeRecord::SignalWire, signal);
 }
 
 void SignalFlowEmitter::emitBuiltin(QSharedPointer<BaseObject> const& node, QString const& slot)
@@ -70,9 +68,10 @@ void SignalFlowEmitter::emitBuiltin(QSharedPointer<BaseObject> const& node, QStr
 
 void SignalFlowEmitter::emitVariableWriter(QSharedPointer<BaseObject> const& node)
 {
-    QString const& name = s.nameOf(node);
-    NodeEndList const targets = s.record(node).writerTargets.value(QStringLiteral("target"));
-    if (targets.isEmpty()) {
+    NodeRecord const& record = s.record(node);
+    QString const& name = record.name;
+    QString const writer = QStringLiteral("target");
+    if (!record.hasWire(NodeRecord::WriterWire, writer)) {
         s.source << s.indentation() << "// Variable writer '" << name << "' does not write to any variables\n";
         return;
     }
@@ -80,7 +79,7 @@ void SignalFlowEmitter::emitVariableWriter(QSharedPointer<BaseObject> const& nod
     QString const type = s.valueType(node);
     QString const valueType = s.expressions->resolveInput(node, QStringLiteral("value"), value, QString(), false);
     value = s.operators->convertFixed(value, valueType, type);
-    emitWriters(targets, value, type);
+    emitWriters(record, writer, value, type);
 }
 
 void SignalFlowEmitter::emitCondition(QSharedPointer<BaseObject> const& node, bool binary)
@@ -140,7 +139,7 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
     QList<int> connected;
     for (int i = 0; i < variables.size(); ++i) {
         QString const input = QStringLiteral("variables:") + QString::number(i);
-        if (!record.inputs.contains(input))
+        if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
         QString const local = watched + QStringLiteral("__") + QString::number(i);
         s.usedNames.insert(local);
@@ -174,7 +173,7 @@ void SignalFlowEmitter::emitWatcherReset(QSharedPointer<BaseObject> const& node)
     QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
     for (int i = 0; i < variables.size(); ++i) {
         QString const input = QStringLiteral("variables:") + QString::number(i);
-        if (!record.inputs.contains(input))
+        if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
         s.expressions->resolveInput(node, input, QStringLiteral("context->") + record.name + QStringLiteral("__")
                                                      + QString::number(i),
@@ -215,13 +214,16 @@ void SignalFlowEmitter::emitFunction(QSharedPointer<BaseObject> const& node)
         s.calls->emitCall(node, QString(), QString(), false);
 }
 
-void SignalFlowEmitter::emitWriters(NodeEndList const& targets, QString const& value, QString const& valueType)
+void SignalFlowEmitter::emitWriters(NodeRecord const& record, QString const& writer, QString const& value,
+                                    QString const& valueType)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
         return;
-    for (NodeEnd const& end : targets)
-        emitWriter(end.first, end.second, value, valueType);
+    record.forEachTarget(NodeRecord::WriterWire, writer,
+                         [&](QSharedPointer<BaseObject> const& target, QString const& connector) {
+                             emitWriter(target, connector, value, valueType);
+                         });
 }
 
 void SignalFlowEmitter::emitWriter(QSharedPointer<BaseObject> const& target, QString const& connector,
