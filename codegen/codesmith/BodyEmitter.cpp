@@ -247,7 +247,7 @@ void BodyEmitter::writeOutputFunction(QSharedPointer<BaseObject> const& node)
 {
     QString const& T = s.typeName;
     QString const& N = s.nameOf(node);
-    QString const& declared = s.propertyText(*node, QStringLiteral("_type"));
+    QString const& declared = s.propertyText(node, QStringLiteral("_type"));
     QString const result = s.storageType(s.standardized(declared));
     QString const function = T + QLatin1Char('_') + N;
     s.header << "KRO_OUTPUT(" << N << ", Type = " << CodeText::value(declared) << ")\n";
@@ -389,7 +389,7 @@ void BodyEmitter::writeSimulationBlock()
         QSharedPointer<BaseObject> const& node = it.key();
         if (node->getTypeName() != QLatin1String("_LogicBlockVariable"))
             continue;
-        QString const& declared = s.propertyText(*node, QStringLiteral("_type"));
+        QString const& declared = s.propertyText(node, QStringLiteral("_type"));
         if (declared.contains(QLatin1Char('[')))
             continue;
         QString const type = s.valueType(node);

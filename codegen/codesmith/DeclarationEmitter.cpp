@@ -130,7 +130,7 @@ QString DeclarationEmitter::storedType(QString const& text) const
 
 QString DeclarationEmitter::variableType(QSharedPointer<BaseObject> const& node, QString const& literalType) const
 {
-    QString const& raw = s.propertyText(*node, QStringLiteral("_type"));
+    QString const& raw = s.propertyText(node, QStringLiteral("_type"));
     return arraySuffix(raw) < 0 ? literalType : storedType(raw);
 }
 

@@ -66,7 +66,7 @@ public:
     {
         for (Candidate const& candidate : candidatesOf(*s.record(node).meta)) {
             bool const word = candidate.typeProperty
-                                  ? isWordType(s.standardized(s.propertyText(*node, *candidate.typeProperty)))
+                                  ? isWordType(s.standardized(s.propertyText(node, *candidate.typeProperty)))
                                   : candidate.word;
             if (!word)
                 continue;

@@ -241,70 +241,70 @@ bool GenerationState::isNameTaken(QStringView name) const
 void GenerationState::literal(QSharedPointer<BaseObject> const& node, QString const& property, QString& type,
                               QString& literal) const
 {
-    auto const key = qMakePair(static_cast<BaseObject const*>(node.data()), property);
-    auto cached = m_Literals.constFind(key);
-    if (cached == m_Literals.constEnd()) {
-        QString renderedType;
-        QString renderedLiteral;
-        auto valueTypeOf = [this](BaseObject const& object, QString const& typeProperty) {
-            return standardized(propertyText(object, typeProperty));
+    NodeRecord const& known = record(node);
+    NodeRecord::Literal const* cached = known.findLiteral(property);
+    if (!cached) {
+        NodeRecord::Literal rendered;
+        rendered.property = property;
+        // The object asked about is always `node`.
+        auto valueTypeOf = [this, &node](BaseObject const&, QString const& typeProperty) {
+            return standardized(propertyText(node, typeProperty));
         };
-        makePropertyLiteral(library, *record(node).meta, node, property, valueTypeOf, renderedType, renderedLiteral);
-        cached = m_Literals.insert(key, qMakePair(renderedType, renderedLiteral));
+        makePropertyLiteral(library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal);
+        known.literals.push_front(std::move(rendered));
+        cached = &known.literals.front();
     }
-    type = cached->first;
-    literal = cached->second;
+    type = cached->type;
+    literal = cached->literal;
 }
 
 QString GenerationState::storageType(QString const& typeName) const
 {
-    auto cached = m_StorageTypes.constFind(typeName);
-    if (cached != m_StorageTypes.constEnd())
-        return cached.value();
+    if (QString const* cached = m_StorageTypes.find(typeName))
+        return *cached;
     QString result = typeName;
     if (auto enumeration = library->get(typeName).dynamicCast<MetaEnum const>())
         result = enumeration->type;
     else if (typeName.isEmpty())
         result = QStringLiteral("int");
-    m_StorageTypes.insert(typeName, result);
-    return result;
+    return m_StorageTypes.insert(typeName, result);
 }
 
 QString const& GenerationState::valueType(QSharedPointer<BaseObject> const& node) const
 {
-    auto cached = m_ValueTypes.constFind(node.data());
-    if (cached == m_ValueTypes.constEnd())
-        cached = m_ValueTypes.insert(
-            node.data(), storageType(standardized(propertyText(*node, QStringLiteral("_type")))));
-    return cached.value();
+    NodeRecord const& known = record(node);
+    if (!known.valueTypeKnown) {
+        known.valueType = storageType(standardized(propertyText(node, QStringLiteral("_type"))));
+        known.valueTypeKnown = true;
+    }
+    return known.valueType;
 }
 
-QString const& GenerationState::propertyText(BaseObject const& node, QString const& property) const
+QString const& GenerationState::propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const
 {
-    auto const key = qMakePair(&node, property);
-    auto cached = m_PropertyTexts.constFind(key);
-    if (cached == m_PropertyTexts.constEnd())
-        cached = m_PropertyTexts.insert(key, node.getProperty(property).toString());
-    return cached.value();
+    NodeRecord const& known = record(node);
+    for (auto const& text : known.propertyTexts) {
+        if (NodeRecord::same(text.first, property))
+            return text.second;
+    }
+    known.propertyTexts.emplace_front(property, node->getProperty(property).toString());
+    return known.propertyTexts.front().second;
 }
 
 QString const& GenerationState::standardized(QString const& type) const
 {
-    auto cached = m_Standardized.constFind(type);
-    if (cached == m_Standardized.constEnd())
-        cached = m_Standardized.insert(type, MetaVariable::standardizeType(type));
-    return cached.value();
+    if (QString const* cached = m_Standardized.find(type))
+        return *cached;
+    return m_Standardized.insert(type, MetaVariable::standardizeType(type));
 }
 
 MetaType const* GenerationState::metaType(QString const& typeName) const
 {
     if (typeName.isEmpty())
         return nullptr;
-    auto cached = m_MetaTypes.constFind(typeName);
-    if (cached != m_MetaTypes.constEnd())
-        return cached.value();
+    if (MetaType const* const* cached = m_MetaTypes.find(typeName))
+        return *cached;
     // The catalogue keeps its entries alive for the whole generation.
     MetaType const* type = dynamic_cast<MetaType const*>(library->get(typeName).data());
-    m_MetaTypes.insert(typeName, type);
-    return type;
+    return m_MetaTypes.insert(typeName, type);
 }

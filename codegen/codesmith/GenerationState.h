@@ -4,6 +4,7 @@
 #include "NameSet.h"
 #include "NodeRecord.h"
 #include "ResolvedConnection.h"
+#include "TextKeyedCache.h"
 
 #include <Connection.h>
 #include <ErrorType.h>
@@ -110,7 +111,7 @@ public:
     QString const& valueType(QSharedPointer<BaseObject> const& node) const;
     // A node's value of a property as text, read once per generation: for
     // properties several emitters read, such as `_type`.
-    QString const& propertyText(BaseObject const& node, QString const& property) const;
+    QString const& propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const;
     // MetaVariable::standardizeType, worked out once per text.
     QString const& standardized(QString const& type) const;
     // The catalogue's C type description of a type name, or null.
@@ -207,16 +208,11 @@ private:
     // Base texts whose own identifier was found taken, to that identifier.
     QHash<QString, QString> m_TakenBases;
     // Catalogue answers, asked once per type name.
-    mutable QHash<QString, QString> m_StorageTypes;
-    mutable QHash<QString, MetaType const*> m_MetaTypes;
-    // Value types of nodes; a node's properties do not change while it is
-    // being generated.
-    mutable QHash<BaseObject const*, QString> m_ValueTypes;
-    mutable QHash<QString, QString> m_Standardized;
-    mutable QHash<QPair<BaseObject const*, QString>, QString> m_PropertyTexts;
+    mutable TextKeyedCache<QString> m_StorageTypes;
+    mutable TextKeyedCache<MetaType const*> m_MetaTypes;
+    mutable TextKeyedCache<QString> m_Standardized;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
-    mutable QHash<QPair<BaseObject const*, QString>, QPair<QString, QString>> m_Literals;
     // Data inputs of targets that have no record of their own.
     QHash<BaseObject const*, std::vector<ResolvedConnection const*>> m_OtherDataInputs;
 };

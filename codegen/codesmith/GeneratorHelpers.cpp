@@ -46,7 +46,7 @@ void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node
                                           QString& declaredType)
 {
     bool const typeProperty = property == QLatin1String("_type");
-    QString text = typeProperty ? s.propertyText(*node, property) : node->getProperty(property).toString();
+    QString text = typeProperty ? s.propertyText(node, property) : node->getProperty(property).toString();
     if (typeProperty) {
         declaredType = text;
         int const bracket = text.lastIndexOf(QLatin1Char('['));

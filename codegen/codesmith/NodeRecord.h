@@ -8,6 +8,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <forward_list>
+#include <utility>
 #include <vector>
 
 struct MetaFunction;
@@ -132,4 +134,29 @@ struct NodeRecord
     bool renderFunction = false;
     // The node is a widget (WidgetObject).
     bool widget = false;
+
+    // What the emitters read of the node, read once per generation: a
+    // node's properties do not change while it is being generated.
+    struct Literal
+    {
+        QString property;
+        QString type;
+        QString literal;
+    };
+    Literal const* findLiteral(QString const& property) const
+    {
+        for (Literal const& known : literals) {
+            if (same(known.property, property))
+                return &known;
+        }
+        return nullptr;
+    }
+    // The C type and literal of properties (GenerationState::literal);
+    // entries stay where they are as more are added.
+    mutable std::forward_list<Literal> literals;
+    // Property texts (GenerationState::propertyText), in the same way.
+    mutable std::forward_list<std::pair<QString, QString>> propertyTexts;
+    // GenerationState::valueType, once known.
+    mutable QString valueType;
+    mutable bool valueTypeKnown = false;
 };
