@@ -203,21 +203,26 @@ void GenerationState::closeBlock()
 QString GenerationState::uniqueLocalName(QString const& base)
 {
     // Names only ever become taken: a base named before needs a suffix now.
-    auto taken = m_TakenBases.constFind(base);
-    if (taken == m_TakenBases.constEnd()) {
+    TakenBase const* taken = m_TakenBases.find(base);
+    if (!taken) {
         QString const name = CIdentifiers::sanitize(base);
         if (!isNameTaken(name)) {
             usedNames.insert(name);
             return name;
         }
-        taken = m_TakenBases.insert(base, name);
+        // The search for a free suffix goes on where the last one for this
+        // name ended, whatever base the name was made from.
+        int& next = m_NextSuffix[name];
+        if (next < 1)
+            next = 1;
+        taken = &m_TakenBases.insert(base, TakenBase{name, &next});
     }
-    QString const& name = taken.value();
-    // The search goes on where the last one for this name ended.
-    int& n = m_NextSuffix[name];
-    if (n < 1)
-        n = 1;
-    // Candidates are tried in place; only the one taken becomes a string.
+    QString const& name = taken->name;
+    int& n = *taken->nextSuffix;
+    // Candidates are tried in place; only the one taken becomes a string. A
+    // numbered candidate is no reserved name unless some reserved name has
+    // that form.
+    bool const askReserved = CIdentifiers::reservesNumberedNames();
     QVarLengthArray<QChar, 64> candidate;
     candidate.append(name.constData(), name.size());
     candidate.append(QLatin1Char('_'));
@@ -225,12 +230,11 @@ QString GenerationState::uniqueLocalName(QString const& base)
     for (;;) {
         candidate.resize(stem);
         appendDecimal(candidate, n++);
-        if (!isNameTaken(QStringView(candidate.constData(), candidate.size())))
+        QStringView const view(candidate.constData(), candidate.size());
+        if (askReserved ? !isNameTaken(view) && usedNames.tryInsert(view) : usedNames.tryInsert(view))
             break;
     }
-    QString const result(candidate.constData(), candidate.size());
-    usedNames.insert(result);
-    return result;
+    return QString(candidate.constData(), candidate.size());
 }
 
 bool GenerationState::isNameTaken(QStringView name) const

@@ -202,11 +202,17 @@ private:
     // Records of nodes without one of their own, made when first asked.
     mutable QHash<BaseObject const*, NodeRecord> m_Unrecorded;
     mutable QList<QSharedPointer<BaseObject>> m_UnrecordedNodes;
-    // Base name to the first suffix number not yet known to be taken, so a
-    // base used many times is not searched from 1 again.
+    // Identifier to the first suffix number not yet known to be taken, so a
+    // name used many times is not searched from 1 again.
     QHash<QString, int> m_NextSuffix;
-    // Base texts whose own identifier was found taken, to that identifier.
-    QHash<QString, QString> m_TakenBases;
+    // Base texts whose own identifier was found taken: that identifier and
+    // its entry in m_NextSuffix.
+    struct TakenBase
+    {
+        QString name;
+        int* nextSuffix;
+    };
+    TextKeyedCache<TakenBase> m_TakenBases;
     // Catalogue answers, asked once per type name.
     mutable TextKeyedCache<QString> m_StorageTypes;
     mutable TextKeyedCache<MetaType const*> m_MetaTypes;

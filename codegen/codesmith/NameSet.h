@@ -57,6 +57,26 @@ public:
         }
     }
 
+    // Inserts the name unless it is there already; true when it was added.
+    bool tryInsert(QStringView name)
+    {
+        if (2 * (m_Count + 1) > m_Slots.size())
+            rehash(2 * m_Slots.size());
+        uint const hash = qHash(name);
+        int const mask = m_Slots.size() - 1;
+        for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_Slots[i];
+            if (slot.name.isNull()) {
+                slot.name = name.isNull() ? QString(QLatin1String("")) : name.toString();
+                slot.hash = hash;
+                ++m_Count;
+                return true;
+            }
+            if (slot.hash == hash && slot.name == name)
+                return false;
+        }
+    }
+
     int size() const { return m_Count; }
 
 private:
