@@ -34,6 +34,38 @@ void appendDecimal(Text& text, int number)
         text.append(QLatin1Char(digits[i]));
 }
 
+NodeRecord::TypeTag typeTagOf(QString const& typeName)
+{
+    static struct
+    {
+        char const* name;
+        NodeRecord::TypeTag tag;
+    } const tags[] = {
+        {"_LogicBlockInput", NodeRecord::BlockInput},
+        {"_LogicBlockOutput", NodeRecord::BlockOutput},
+        {"_LogicBlockVariable", NodeRecord::BlockVariable},
+        {"_LogicBlockSlot", NodeRecord::BlockSlot},
+        {"_LogicBlockSignal", NodeRecord::BlockSignal},
+        {"_LogicBlockWriter", NodeRecord::BlockWriter},
+        {"_LogicOperatorUnary", NodeRecord::OperatorUnary},
+        {"_LogicOperatorBinary", NodeRecord::OperatorBinary},
+        {"_LogicOperatorTernary", NodeRecord::OperatorTernary},
+        {"_LogicSwitchSelect", NodeRecord::SwitchSelect},
+        {"_LogicVariableWriter", NodeRecord::VariableWriter},
+        {"_LogicCondition", NodeRecord::Condition},
+        {"_LogicConditionBinary", NodeRecord::ConditionBinary},
+        {"_LogicSwitch", NodeRecord::Switch},
+        {"_LogicSequence", NodeRecord::Sequence},
+        {"_LogicWatcher", NodeRecord::Watcher},
+        {"_WidgetInterface", NodeRecord::WidgetInterface},
+    };
+    for (auto const& entry : tags) {
+        if (typeName == QLatin1String(entry.name))
+            return entry.tag;
+    }
+    return NodeRecord::OtherType;
+}
+
 } // namespace
 
 GenerationState::DepthGuard::DepthGuard(GenerationState& state)
@@ -73,11 +105,27 @@ void GenerationState::log(ErrorType type, QString const& message) const
         m_Log(type, message);
 }
 
+NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& node) const
+{
+    // The emitters ask about the same few nodes over and over. Records stay
+    // where they are and a node in `records` stays there, so what was found
+    // there may be remembered.
+    auto const address = reinterpret_cast<std::uintptr_t>(node.data());
+    RecentRecord& recent = m_RecentRecords[(address >> 6 ^ address >> 12) % m_RecentRecords.size()];
+    if (recent.node == node.data() && recent.node)
+        return recent.record;
+    auto it = records.find(node);
+    if (it == records.end())
+        return nullptr;
+    recent.node = node.data();
+    recent.record = &it.value();
+    return recent.record;
+}
+
 NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node) const
 {
-    auto it = records.find(node);
-    if (it != records.end())
-        return it.value();
+    if (NodeRecord const* recorded = findRecord(node))
+        return *recorded;
     auto unrecorded = m_Unrecorded.find(node.data());
     if (unrecorded == m_Unrecorded.end()) {
         unrecorded = m_Unrecorded.insert(node.data(), NodeRecord());
@@ -91,9 +139,8 @@ NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node
 ResolvedConnection const* GenerationState::dataInput(QSharedPointer<BaseObject> const& node,
                                                      QString const& connector) const
 {
-    auto it = records.find(node);
-    if (it != records.end())
-        return it.value().dataInput(connector);
+    if (NodeRecord const* recorded = findRecord(node))
+        return recorded->dataInput(connector);
     auto other = m_OtherDataInputs.constFind(node.data());
     if (other == m_OtherDataInputs.constEnd())
         return nullptr;
@@ -145,6 +192,10 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
     record.updateFunction = known->updateFunction;
     record.renderFunction = known->renderFunction;
     record.widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;
+
+    QString const& typeName = node->getTypeName();
+    NodeRecord::TypeTag const* tag = m_TypeTags.find(typeName);
+    record.tag = tag ? *tag : m_TypeTags.insert(typeName, typeTagOf(typeName));
 }
 
 QString const& GenerationState::indentation() const
@@ -245,21 +296,26 @@ bool GenerationState::isNameTaken(QStringView name) const
 void GenerationState::literal(QSharedPointer<BaseObject> const& node, QString const& property, QString& type,
                               QString& literal) const
 {
+    NodeRecord::Literal const& known = literalOf(node, property);
+    type = known.type;
+    literal = known.literal;
+}
+
+NodeRecord::Literal const& GenerationState::literalOf(QSharedPointer<BaseObject> const& node,
+                                                      QString const& property) const
+{
     NodeRecord const& known = record(node);
-    NodeRecord::Literal const* cached = known.findLiteral(property);
-    if (!cached) {
-        NodeRecord::Literal rendered;
-        rendered.property = property;
-        // The object asked about is always `node`.
-        auto valueTypeOf = [this, &node](BaseObject const&, QString const& typeProperty) {
-            return standardized(propertyText(node, typeProperty));
-        };
-        makePropertyLiteral(library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal);
-        known.literals.push_front(std::move(rendered));
-        cached = &known.literals.front();
-    }
-    type = cached->type;
-    literal = cached->literal;
+    if (NodeRecord::Literal const* cached = known.findLiteral(property))
+        return *cached;
+    NodeRecord::Literal rendered;
+    rendered.property = property;
+    // The object asked about is always `node`.
+    auto valueTypeOf = [this, &node](BaseObject const&, QString const& typeProperty) {
+        return standardized(propertyText(node, typeProperty));
+    };
+    makePropertyLiteral(library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal);
+    known.literals.push_front(std::move(rendered));
+    return known.literals.front();
 }
 
 QString GenerationState::storageType(QString const& typeName) const

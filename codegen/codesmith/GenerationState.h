@@ -20,6 +20,8 @@
 #include <QUuid>
 #include <QVector>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -74,6 +76,8 @@ public:
     // The record of a node. A node without one (outside the document's
     // containers) gets an empty one that only knows the node's type.
     NodeRecord const& record(QSharedPointer<BaseObject> const& node) const;
+    // The record of a node of `records`, or null.
+    NodeRecord const* findRecord(QSharedPointer<BaseObject> const& node) const;
     // Fills what a record knows of the node's type and kind of object.
     void learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const;
     // The node's catalogue type.
@@ -104,6 +108,8 @@ public:
     // (LogicCodesmith::makeLiteral), rendered once per generation.
     void literal(QSharedPointer<BaseObject> const& node, QString const& property, QString& type,
                  QString& literal) const;
+    // The same in place; it lives as long as the generation.
+    NodeRecord::Literal const& literalOf(QSharedPointer<BaseObject> const& node, QString const& property) const;
 
     // The C type that holds values of a catalogue type.
     QString storageType(QString const& typeName) const;
@@ -199,8 +205,16 @@ private:
 
     LogFunction m_Log;
     mutable QHash<MetaObject const*, TypeFacts> m_TypeFacts;
+    mutable TextKeyedCache<NodeRecord::TypeTag> m_TypeTags;
     // Records of nodes without one of their own, made when first asked.
     mutable QHash<BaseObject const*, NodeRecord> m_Unrecorded;
+    // Records found in `records` lately, by the address of their node.
+    struct RecentRecord
+    {
+        BaseObject const* node = nullptr;
+        NodeRecord const* record = nullptr;
+    };
+    mutable std::array<RecentRecord, 64> m_RecentRecords;
     mutable QList<QSharedPointer<BaseObject>> m_UnrecordedNodes;
     // Identifier to the first suffix number not yet known to be taken, so a
     // name used many times is not searched from 1 again.

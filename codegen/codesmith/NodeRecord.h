@@ -121,6 +121,30 @@ struct NodeRecord
         FunctionNode,
     };
     Kind kind = OtherNode;
+    // The built-in node the node's type name names, the emitters tell
+    // apart; OtherType for every other type.
+    enum TypeTag : unsigned char
+    {
+        OtherType,
+        BlockInput,
+        BlockOutput,
+        BlockVariable,
+        BlockSlot,
+        BlockSignal,
+        BlockWriter,
+        OperatorUnary,
+        OperatorBinary,
+        OperatorTernary,
+        SwitchSelect,
+        VariableWriter,
+        Condition,
+        ConditionBinary,
+        Switch,
+        Sequence,
+        Watcher,
+        WidgetInterface,
+    };
+    TypeTag tag = OtherType;
     // The node's catalogue type (getSafeType).
     QSharedPointer<MetaObject const> meta;
     // The catalogue type seen as a logic type (built-in nodes and instances)
