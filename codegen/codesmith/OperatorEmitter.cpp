@@ -79,13 +79,13 @@ QString OperatorEmitter::emitUnary(QSharedPointer<BaseObject> const& node, QStri
     if (guard.stopped())
         return QString();
 
-    QString const type = s.valueType(node);
+    QString const& type = s.valueType(node);
     QString v = s.uniqueLocalName(QStringLiteral("value"));
     QString const vt = s.expressions->resolveInput(node, QStringLiteral("value"), v, QString(), false);
-    QString op = node->getProperty(QStringLiteral("operator")).toString();
+    QString op = s.propertyText(node, QStringLiteral("operator"));
     checkOperator(op, s.nameOf(node));
     QString const result = op == QLatin1String("!") ? QStringLiteral("int") : type;
-    v = convertFixed(v, vt, type);
+    convertFixedInPlace(v, vt, type);
     s.writeStatement(result, target, declaredType, asReturn, op + v);
     return result;
 }
@@ -97,14 +97,19 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
     if (guard.stopped())
         return QString();
 
-    QString const type = s.valueType(node);
+    static QString const intType = QStringLiteral("int");
+    QString const& type = s.valueType(node);
     QString l = s.uniqueLocalName(QStringLiteral("left"));
     QString const lt = s.expressions->resolveInput(node, QStringLiteral("left"), l, QString(), false);
     QString r = s.uniqueLocalName(QStringLiteral("right"));
     QString const rt = s.expressions->resolveInput(node, QStringLiteral("right"), r, QString(), false);
-    QString op = node->getProperty(QStringLiteral("operator")).toString();
-    checkOperator(op, name.isEmpty() ? s.nameOf(node) : name);
-    QString const result = isComparison(op) ? QStringLiteral("int") : type;
+    QString const* op = &s.propertyText(node, QStringLiteral("operator"));
+    QString missing;
+    if (op->isEmpty()) {
+        checkOperator(missing, name.isEmpty() ? s.nameOf(node) : name);
+        op = &missing;
+    }
+    QString const& result = isComparison(*op) ? intType : type;
 
     MetaType const* mt = nullptr;
     MetaType const* ml = nullptr;
@@ -115,28 +120,28 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
         mr = s.metaType(rt);
     }
     if (mt && ml && mr) {
-        bool const colourOperator = op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*")
-                                    || op == QLatin1String("/");
+        bool const colourOperator = *op == QLatin1String("+") || *op == QLatin1String("-")
+                                    || *op == QLatin1String("*") || *op == QLatin1String("/");
         if (isColour(mt) && isColour(ml) && isColour(mr) && colourOperator)
-            return emitColour(op, l, r, type, target, declaredType, asReturn);
+            return emitColour(*op, l, r, type, target, declaredType, asReturn);
         bool const allColourEdits = isColourEdit(mt) && isColourEdit(ml) && isColourEdit(mr);
         if (!allColourEdits && isFixedNative(mt) && (mt->fixedBits != 0 || ml->fixedBits != 0 || mr->fixedBits != 0)) {
             if (isFloating(ml)) {
-                l = convertFixed(l, lt, type);
+                convertFixedInPlace(l, lt, type);
                 ml = mt;
             }
             if (isFloating(mr)) {
-                r = convertFixed(r, rt, type);
+                convertFixedInPlace(r, rt, type);
                 mr = mt;
             }
             QString expression;
-            if (op == QLatin1String("*")) {
+            if (*op == QLatin1String("*")) {
                 QString const wide = wideType(*mt);
                 expression = QLatin1Char('(') + result + QLatin1Char(')')
                              + alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QStringLiteral(") * ((")
                                               + wide + QLatin1Char(')') + r + QLatin1Char(')'),
                                           ml->fixedBits + mr->fixedBits, mt->fixedBits);
-            } else if (op == QLatin1String("/")) {
+            } else if (*op == QLatin1String("/")) {
                 QString const wide = wideType(*mt);
                 QString const numerator = alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QLatin1Char(')'),
                                                      ml->fixedBits, mr->fixedBits + mt->fixedBits);
@@ -144,7 +149,7 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
                 expression = QLatin1Char('(') + result + QStringLiteral(")(") + numerator + QStringLiteral(" / ")
                              + denominator + QLatin1Char(')');
             } else {
-                expression = alignFixed(l, ml->fixedBits, mt->fixedBits) + QLatin1Char(' ') + op + QLatin1Char(' ')
+                expression = alignFixed(l, ml->fixedBits, mt->fixedBits) + QLatin1Char(' ') + *op + QLatin1Char(' ')
                              + alignFixed(r, mr->fixedBits, mt->fixedBits);
             }
             s.writeStatement(result, target, declaredType, asReturn, expression);
@@ -152,12 +157,14 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
         }
     }
 
-    l = convertFixed(l, lt, type);
-    r = convertFixed(r, rt, type);
-    QString const expression = op == QLatin1String(",")
-                                   ? QString(QLatin1Char('(') + l + QStringLiteral(", ") + r + QLatin1Char(')'))
-                                   : QString(l + QLatin1Char(' ') + op + QLatin1Char(' ') + r);
-    s.writeStatement(result, target, declaredType, asReturn, expression);
+    convertFixedInPlace(l, lt, type);
+    convertFixedInPlace(r, rt, type);
+    s.beginStatement(result, target, declaredType, asReturn);
+    if (*op == QLatin1String(","))
+        s.source << '(' << l << ", " << r << ')';
+    else
+        s.source << l << ' ' << *op << ' ' << r;
+    s.endStatement();
     return result;
 }
 
@@ -294,10 +301,17 @@ QString OperatorEmitter::emitSwitchSelect(QSharedPointer<BaseObject> const& node
 
 QString OperatorEmitter::convertFixed(QString const& value, QString const& fromType, QString const& toType)
 {
+    QString converted = value;
+    convertFixedInPlace(converted, fromType, toType);
+    return converted;
+}
+
+void OperatorEmitter::convertFixedInPlace(QString& value, QString const& fromType, QString const& toType)
+{
     MetaType const* from = s.metaType(fromType);
     MetaType const* to = s.metaType(toType);
     if (!from || !to || from->fixedBits == to->fixedBits)
-        return value;
+        return;
 
     QString converted;
     QString expression;
@@ -321,7 +335,7 @@ QString OperatorEmitter::convertFixed(QString const& value, QString const& fromT
                          + QString::number(-shift);
     }
     s.writeStatement(toType, converted, QString(), false, expression);
-    return converted;
+    value = converted;
 }
 
 QString OperatorEmitter::wideType(MetaType const& type)
