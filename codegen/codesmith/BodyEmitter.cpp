@@ -61,7 +61,7 @@ void BodyEmitter::closeFunctionBody()
 void BodyEmitter::writeBuiltinSlot(QString const& slot)
 {
     QString const& T = s.typeName;
-    QSharedPointer<BaseObject> const named = s.nameMap.value(slot);
+    QSharedPointer<BaseObject> const named = s.slotNamedNodes.value(slot);
     if (named && named->getTypeName() != QLatin1String("_LogicBlockSlot"))
         s.log(ErrorTypeError, QStringLiteral("Node conflicts with builtin '") + slot + QStringLiteral("' slot name"));
 

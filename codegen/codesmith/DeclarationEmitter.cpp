@@ -225,7 +225,7 @@ void DeclarationEmitter::planSlots()
         if (body) {
             s.bodySlots.insert(slot);
             s.declaredSlots.insert(slot);
-        } else if (s.nameMap.contains(slot)) {
+        } else if (s.slotNamedNodes.contains(slot)) {
             s.declaredSlots.insert(slot);
         }
     }

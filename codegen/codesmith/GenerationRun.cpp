@@ -161,12 +161,22 @@ void recordPass(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& n
 
 // Every node's C identifier, in record order, after the names that must
 // stay free are taken.
+bool isBuiltinSlotName(QString const& name)
+{
+    static char const* const names[] = {"Initialize", "Start", "Enable", "Update", "Render", "Idle", "Disable", "End"};
+    for (char const* slot : names) {
+        if (name == QLatin1String(slot))
+            return true;
+    }
+    return false;
+}
+
 void namePass(GenerationState& s)
 {
-    s.nameMap.reserve(s.records.size());
     for (auto it = s.records.begin(); it != s.records.end(); ++it) {
         it.value().name = s.uniqueLocalName(it.key()->getName());
-        s.nameMap.insert(it.value().name, it.key());
+        if (isBuiltinSlotName(it.value().name))
+            s.slotNamedNodes.insert(it.value().name, it.key());
     }
 }
 

@@ -138,8 +138,9 @@ public:
     // Names.
     NameSet usedNames;
     ListMap<QSharedPointer<BaseObject>, NodeRecord> records;
-    // C identifier to its node.
-    QHash<QString, QSharedPointer<BaseObject>> nameMap;
+    // The nodes whose C identifier is the name of a built-in slot, by that
+    // name: the declarations and bodies of the slots ask for these only.
+    QHash<QString, QSharedPointer<BaseObject>> slotNamedNodes;
 
     // Document-wide flags of the node and connection passes.
     bool needsUpdate = false;
