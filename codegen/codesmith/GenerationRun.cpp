@@ -174,7 +174,8 @@ bool isBuiltinSlotName(QString const& name)
 void namePass(GenerationState& s)
 {
     for (auto it = s.records.begin(); it != s.records.end(); ++it) {
-        it.value().name = s.uniqueLocalName(it.key()->getName());
+        it.value().documentName = it.key()->getName();
+        it.value().name = s.uniqueLocalName(it.value().documentName);
         if (isBuiltinSlotName(it.value().name))
             s.slotNamedNodes.insert(it.value().name, it.key());
     }
@@ -230,8 +231,17 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
     std::vector<Connection const*> const collected = ConnectionOrder::collect(container);
     ConnectionOrder const order(s.lookup);
     std::vector<ResolvedConnection> wires(collected.size());
+    // The records of both ends of each wire (null when an end is no node
+    // of the document), found once.
+    std::vector<std::pair<NodeRecord*, NodeRecord*>> ends(collected.size());
     std::vector<std::pair<ConnectionOrder::KeyView, size_t>> keys;
     keys.reserve(collected.size());
+    auto recordOf = [&s](QSharedPointer<BaseObject> const& node) -> NodeRecord* {
+        if (!node)
+            return nullptr;
+        auto it = s.records.find(node);
+        return it != s.records.end() ? &it.value() : nullptr;
+    };
     for (size_t i = 0; i < collected.size(); ++i) {
         Connection const* connection = collected[i];
         ResolvedConnection& resolved = wires[i];
@@ -245,36 +255,54 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
             resolved.target = s.lookup->get(resolved.targetUuid);
             resolved.source = s.lookup->get(resolved.sourceUuid);
         }
-        keys.emplace_back(order.keyView(resolved.targetUuid, resolved.targetConnector, connection->getUuid(),
-                                        resolved.target),
-                          i);
+        NodeRecord* targetRecord = recordOf(resolved.target);
+        ends[i] = {targetRecord, recordOf(resolved.source)};
+        if (targetRecord) {
+            // A node of the document: its position and name are in its
+            // record.
+            if (!targetRecord->yKnown) {
+                targetRecord->y = resolved.target->getY();
+                targetRecord->yKnown = true;
+            }
+            keys.emplace_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
+                                                       &resolved.targetUuid, &resolved.targetConnector,
+                                                       connection->getUuid()},
+                              i);
+        } else {
+            keys.emplace_back(order.keyView(resolved.targetUuid, resolved.targetConnector, connection->getUuid(),
+                                            resolved.target),
+                              i);
+        }
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](auto const& a, auto const& b) { return ConnectionOrder::less(a.first, b.first); });
     // Records refer to the wires by address from here on: the list is filled
     // once and never grows.
     s.resolvedConnections.reserve(keys.size());
-    for (auto const& key : keys)
+    std::vector<std::pair<NodeRecord*, NodeRecord*>> sortedEnds;
+    sortedEnds.reserve(keys.size());
+    for (auto const& key : keys) {
         s.resolvedConnections.push_back(std::move(wires[key.second]));
+        sortedEnds.push_back(ends[key.second]);
+    }
 
-    for (ResolvedConnection const& resolved : s.resolvedConnections) {
+    for (size_t i = 0; i < s.resolvedConnections.size(); ++i) {
+        ResolvedConnection const& resolved = s.resolvedConnections[i];
         QSharedPointer<BaseObject> const& target = resolved.target;
         QSharedPointer<BaseObject> const& source = resolved.source;
-        auto targetEntry = target ? s.records.find(target) : s.records.end();
-        if (targetEntry == s.records.end()) {
+        if (!sortedEnds[i].first) {
             s.log(ErrorTypeError, QStringLiteral("Connection target uuid ") + resolved.targetUuid.toString()
                                       + QStringLiteral(" missing\n"));
             continue;
         }
-        auto sourceEntry = source ? s.records.find(source) : s.records.end();
-        if (sourceEntry == s.records.end()) {
+        if (!sortedEnds[i].second) {
             s.log(ErrorTypeError, QStringLiteral("Connection source uuid ") + resolved.sourceUuid.toString()
                                       + QStringLiteral(" missing\n"));
             continue;
         }
         QString const& tc = resolved.targetConnector;
-        NodeRecord& targetRecord = targetEntry.value();
-        NodeRecord& sourceRecord = sourceEntry.value();
+        NodeRecord& targetRecord = *sortedEnds[i].first;
+        NodeRecord& sourceRecord = *sortedEnds[i].second;
         auto between = [&]() -> QString {
             return QStringLiteral("Connection from ") + source->getName() + QStringLiteral(" to ") + target->getName();
         };

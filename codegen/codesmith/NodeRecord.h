@@ -97,6 +97,12 @@ struct NodeRecord
 
     // The node's unique C identifier.
     QString name;
+    // The node's own name (`_name`), which the identifier is made from.
+    QString documentName;
+    // The node's position (`_y`), which orders the wires to it; read when
+    // the first wire to the node is ordered.
+    int y = 0;
+    bool yKnown = false;
     // The node's wires in the order they were recorded.
     std::vector<Wire> wires;
     // The wire feeding each data input connector of the node, one per
