@@ -36,7 +36,7 @@ void BodyEmitter::write()
             writeBuiltinSlot(slot);
     }
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it)
-        writeNodeFunctions(it.key());
+        writeNodeFunctions(it.key(), it.value());
     if (s.isApplication)
         writeApplicationEntryPoints();
     writeSimulationBlock();
@@ -79,8 +79,8 @@ void BodyEmitter::writeBuiltinSlot(QString const& slot)
         s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         if (slot == QLatin1String("Update"))
-            writeUpdateRefresh(it.key());
-        if (s.children->childNeedsSlot(it.key(), slot))
+            writeUpdateRefresh(it.key(), it.value());
+        if (s.children->childNeedsSlot(it.key(), it.value(), slot))
             writeSlotForwarding(it.key(), slot);
     }
     if (s.isWidget && !isStartingSlot(slot)) {
@@ -93,12 +93,11 @@ void BodyEmitter::writeBuiltinSlot(QString const& slot)
     closeFunctionBody();
 }
 
-void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node)
+void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
 {
-    NodeRecord const& record = s.record(node);
     QString const& N = record.name;
     bool const dynamic = record.dynamic;
-    bool const isVariable = node->getTypeName() == QLatin1String("_LogicBlockVariable");
+    bool const isVariable = record.tag == NodeRecord::BlockVariable;
     QString const widgetActive = QStringLiteral("_widgetActive");
 
     if (dynamic && record.hasWire(NodeRecord::UpdateWire, widgetActive)) {
@@ -220,14 +219,13 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
         s.calls->emitCall(node, QString(), QString(), false);
 }
 
-void BodyEmitter::writeNodeFunctions(QSharedPointer<BaseObject> const& node)
+void BodyEmitter::writeNodeFunctions(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
 {
-    QString const& type = node->getTypeName();
-    switch (s.kindOf(node)) {
+    switch (record.kind) {
     case NodeRecord::BuiltinNode:
-        if (type == QLatin1String("_LogicBlockOutput"))
+        if (record.tag == NodeRecord::BlockOutput)
             writeOutputFunction(node);
-        else if (type == QLatin1String("_LogicBlockSlot"))
+        else if (record.tag == NodeRecord::BlockSlot)
             writeSlotNodeFunction(node);
         break;
     case NodeRecord::InstanceNode:
@@ -239,7 +237,7 @@ void BodyEmitter::writeNodeFunctions(QSharedPointer<BaseObject> const& node)
     case NodeRecord::OtherNode:
         break;
     }
-    if (type == QLatin1String("_WidgetInterface"))
+    if (record.tag == NodeRecord::WidgetInterface)
         writeContainerFunction(node);
 }
 
@@ -372,7 +370,7 @@ void BodyEmitter::writeSimulationBlock()
 
     LogicCodesmith::FieldMap fields;
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
-        if (it.key()->getTypeName() != QLatin1String("_LogicBlockInput"))
+        if (it.value().tag != NodeRecord::BlockInput)
             continue;
         QString type;
         QString literal;
@@ -387,7 +385,7 @@ void BodyEmitter::writeSimulationBlock()
 
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
-        if (node->getTypeName() != QLatin1String("_LogicBlockVariable"))
+        if (it.value().tag != NodeRecord::BlockVariable)
             continue;
         QString const& declared = s.propertyText(node, QStringLiteral("_type"));
         if (declared.contains(QLatin1Char('[')))

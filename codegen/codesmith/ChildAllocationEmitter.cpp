@@ -186,7 +186,12 @@ void ChildAllocationEmitter::writeDestroyCall(QSharedPointer<BaseObject> const& 
 
 bool ChildAllocationEmitter::childNeedsSlot(QSharedPointer<BaseObject> const& node, QString const& slot) const
 {
-    NodeRecord const& record = s.record(node);
+    return childNeedsSlot(node, s.record(node), slot);
+}
+
+bool ChildAllocationEmitter::childNeedsSlot(QSharedPointer<BaseObject> const& node, NodeRecord const& record,
+                                            QString const& slot) const
+{
     if (record.kind != NodeRecord::InstanceNode && record.kind != NodeRecord::FunctionNode)
         return false;
     if (record.actorType) {

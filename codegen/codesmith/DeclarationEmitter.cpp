@@ -156,15 +156,15 @@ void DeclarationEmitter::writeInputDefaults()
 {
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
-        QString const& type = node->getTypeName();
+        NodeRecord::TypeTag const tag = it.value().tag;
         QString const& name = it.value().name;
-        if (type == QLatin1String("_LogicBlockInput")) {
+        if (tag == NodeRecord::BlockInput) {
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("default"), literalType, literal);
             s.source << literalType << ' ' << s.typeName << '_' << name << "__Default(void *context) { return "
                      << literal << "; }\n";
-        } else if (type == QLatin1String("_LogicBlockWriter")) {
+        } else if (tag == NodeRecord::BlockWriter) {
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("value"), literalType, literal);
@@ -376,17 +376,17 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
     s.indentLevel = 1;
 
     if (record.kind == NodeRecord::BuiltinNode) {
-        if (type == QLatin1String("_LogicBlockInput")) {
+        if (record.tag == NodeRecord::BlockInput) {
             s.helpers->writeNodeComment(node, QStringLiteral("\t"));
             s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_INPUT"), QStringLiteral("default"), true);
             s.header << '\t' << s.valueType(node) << "(* " << N << ")(void *context);\n";
             s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Default;\n";
-        } else if (type == QLatin1String("_LogicBlockSignal")) {
+        } else if (record.tag == NodeRecord::BlockSignal) {
             s.helpers->writeNodeComment(node, QStringLiteral("\t"));
             s.header << "\tKRO_SIGNAL(" << N << ")\n";
             s.header << "\tvoid(* " << N << ")(void *context);\n";
             s.source << "\tcontext->" << N << " = " << s.noopName << ";\n";
-        } else if (type == QLatin1String("_LogicBlockVariable")) {
+        } else if (record.tag == NodeRecord::BlockVariable) {
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("value"), literalType, literal);
@@ -396,12 +396,12 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_VARIABLE"), QStringLiteral("value"), true);
             s.header << '\t' << declaration(declared, N) << ";\n";
             s.source << '\t' << (array ? "// " : "") << "context->" << N << " = " << literal << ";\n";
-        } else if (type == QLatin1String("_LogicBlockWriter")) {
+        } else if (record.tag == NodeRecord::BlockWriter) {
             s.helpers->writeNodeComment(node, QStringLiteral("\t"));
             s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_WRITER"), QString(), false);
             s.header << "\tvoid(* " << N << ")(void *context, " << s.valueType(node) << " value);\n";
             s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Noop;\n";
-        } else if (type == QLatin1String("_LogicWatcher")) {
+        } else if (record.tag == NodeRecord::Watcher) {
             QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
             for (int i = 0; i < variables.size(); ++i) {
                 QString const member = N + QStringLiteral("__") + QString::number(i);

@@ -30,7 +30,7 @@ void GeneratorHelpers::writeMemberAnnotation(QSharedPointer<BaseObject> const& n
                            declaredType);
         if (!defaultProperty.isEmpty())
             writeAnnotationKey(node, QStringLiteral("Default"), defaultProperty, defaultProperty, declaredType);
-        if (node->getTypeName() == QLatin1String("_LogicBlockVariable")) {
+        if (s.record(node).tag == NodeRecord::BlockVariable) {
             QString access = CodeText::identifier(node->getProperty(QStringLiteral("access")).toString());
             if (access == QLatin1String("Public") && declaredType.contains(QLatin1Char('[')))
                 access = QStringLiteral("ReadOnly");
@@ -82,7 +82,7 @@ int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QSt
 bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
 {
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
-        if (s.children->childNeedsSlot(it.key(), slot))
+        if (s.children->childNeedsSlot(it.key(), it.value(), slot))
             return true;
     }
     return false;

@@ -47,23 +47,35 @@ void SignalFlowEmitter::emitSignal(QSharedPointer<BaseObject> const& node, QStri
 
 void SignalFlowEmitter::emitBuiltin(QSharedPointer<BaseObject> const& node, QString const& slot)
 {
-    QString const& type = node->getTypeName();
-    if (type == QLatin1String("_LogicBlockSignal"))
-        s.source << s.indentation() << "context->" << s.nameOf(node) << "(owner);\n";
-    else if (type == QLatin1String("_LogicVariableWriter"))
+    NodeRecord const& record = s.record(node);
+    switch (record.tag) {
+    case NodeRecord::BlockSignal:
+        s.source << s.indentation() << "context->" << record.name << "(owner);\n";
+        break;
+    case NodeRecord::VariableWriter:
         emitVariableWriter(node);
-    else if (type == QLatin1String("_LogicCondition"))
+        break;
+    case NodeRecord::Condition:
         emitCondition(node, false);
-    else if (type == QLatin1String("_LogicConditionBinary"))
+        break;
+    case NodeRecord::ConditionBinary:
         emitCondition(node, true);
-    else if (type == QLatin1String("_LogicSwitch"))
+        break;
+    case NodeRecord::Switch:
         emitSwitch(node);
-    else if (type == QLatin1String("_LogicSequence"))
+        break;
+    case NodeRecord::Sequence:
         emitSequence(node);
-    else if (type == QLatin1String("_LogicWatcher") && slot == QLatin1String("check"))
-        emitWatcherCheck(node);
-    else if (type == QLatin1String("_LogicWatcher") && slot == QLatin1String("reset"))
-        emitWatcherReset(node);
+        break;
+    case NodeRecord::Watcher:
+        if (slot == QLatin1String("check"))
+            emitWatcherCheck(node);
+        else if (slot == QLatin1String("reset"))
+            emitWatcherReset(node);
+        break;
+    default:
+        break;
+    }
 }
 
 void SignalFlowEmitter::emitVariableWriter(QSharedPointer<BaseObject> const& node)
@@ -235,12 +247,12 @@ void SignalFlowEmitter::emitWriter(QSharedPointer<BaseObject> const& target, QSt
     };
     NodeRecord const& record = s.record(target);
     QString const& type = target->getTypeName();
-    if (type == QLatin1String("_LogicBlockVariable")) {
+    if (record.tag == NodeRecord::BlockVariable) {
         s.source << s.indentation() << "context->" << record.name << " = " << cast(s.valueType(target)) << value
                  << ";\n";
         return;
     }
-    if (type == QLatin1String("_LogicBlockWriter")) {
+    if (record.tag == NodeRecord::BlockWriter) {
         s.source << s.indentation() << "context->" << record.name << "(owner, " << cast(s.valueType(target)) << value
                  << ");\n";
         return;
