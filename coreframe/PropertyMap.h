@@ -127,7 +127,15 @@ private:
     {
         if (a.size() != b.size())
             return a.size() < b.size();
-        return std::memcmp(a.constData(), b.constData(), sizeof(QChar) * static_cast<size_t>(a.size())) < 0;
+        auto const* x = reinterpret_cast<unsigned char const*>(a.constData());
+        auto const* y = reinterpret_cast<unsigned char const*>(b.constData());
+        if (x == y)
+            return false;
+        // Names of one length mostly differ in their first character: its
+        // bytes decide as memcmp would, without calling it.
+        if (a.size() > 0 && (x[0] != y[0] || x[1] != y[1]))
+            return x[0] != y[0] ? x[0] < y[0] : x[1] < y[1];
+        return std::memcmp(x, y, sizeof(QChar) * static_cast<size_t>(a.size())) < 0;
     }
 
     // Equality of names, in place: the same length and the same characters.

@@ -312,10 +312,10 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
             s.log(ErrorTypeError, between() + QStringLiteral(" is unknown\n"));
             break;
         case Connection::SignalSlot:
-            sourceRecord.wires.push_back({NodeRecord::SignalWire, &resolved});
+            sourceRecord.wires.append({NodeRecord::SignalWire, &resolved});
             break;
         case Connection::SlotSlot:
-            sourceRecord.wires.push_back({NodeRecord::SlotWire, &resolved});
+            sourceRecord.wires.append({NodeRecord::SlotWire, &resolved});
             break;
         case Connection::OutputInput:
         case Connection::InputInput:
@@ -326,12 +326,12 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
                                           + QStringLiteral(" has more than one incoming connection\n"));
                 break;
             }
-            targetRecord.wires.push_back({NodeRecord::InputWire, &resolved});
+            targetRecord.wires.append({NodeRecord::InputWire, &resolved});
             if (kind == Connection::OutputInput)
-                sourceRecord.wires.push_back({NodeRecord::OutputWire, &resolved});
+                sourceRecord.wires.append({NodeRecord::OutputWire, &resolved});
             break;
         case Connection::WriterVariable:
-            sourceRecord.wires.push_back({NodeRecord::WriterWire, &resolved});
+            sourceRecord.wires.append({NodeRecord::WriterWire, &resolved});
             break;
         case Connection::OutputVariable:
         case Connection::InputVariable:
@@ -342,9 +342,9 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
                                           + QStringLiteral(" has more than one incoming update connection\n"));
                 break;
             }
-            targetRecord.wires.push_back({NodeRecord::UpdateWire, &resolved});
+            targetRecord.wires.append({NodeRecord::UpdateWire, &resolved});
             if (kind == Connection::OutputVariable)
-                sourceRecord.wires.push_back({NodeRecord::OutputWire, &resolved});
+                sourceRecord.wires.append({NodeRecord::OutputWire, &resolved});
             s.needsUpdate = true;
             break;
         default:

@@ -153,16 +153,20 @@ ResolvedConnection const* GenerationState::dataInput(QSharedPointer<BaseObject> 
 
 void GenerationState::addDataInput(ResolvedConnection const& connection)
 {
-    auto it = records.find(connection.target);
-    std::vector<ResolvedConnection const*>& inputs
-        = it != records.end() ? it.value().dataInputs : m_OtherDataInputs[connection.target.data()];
-    for (ResolvedConnection const*& known : inputs) {
-        if (known->targetConnector == connection.targetConnector) {
-            known = &connection;
-            return;
+    auto replaceOrAdd = [&connection](auto& inputs) {
+        for (ResolvedConnection const*& known : inputs) {
+            if (known->targetConnector == connection.targetConnector) {
+                known = &connection;
+                return;
+            }
         }
-    }
-    inputs.push_back(&connection);
+        inputs.push_back(&connection);
+    };
+    auto it = records.find(connection.target);
+    if (it != records.end())
+        replaceOrAdd(it.value().dataInputs);
+    else
+        replaceOrAdd(m_OtherDataInputs[connection.target.data()]);
 }
 
 void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const

@@ -7,6 +7,7 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <forward_list>
 #include <utility>
@@ -103,11 +104,12 @@ struct NodeRecord
     // the first wire to the node is ordered.
     int y = 0;
     bool yKnown = false;
-    // The node's wires in the order they were recorded.
-    std::vector<Wire> wires;
+    // The node's wires in the order they were recorded; most nodes have a
+    // few.
+    QVarLengthArray<Wire, 4> wires;
     // The wire feeding each data input connector of the node, one per
     // connector.
-    std::vector<ResolvedConnection const*> dataInputs;
+    QVarLengthArray<ResolvedConnection const*, 2> dataInputs;
     // The node is a widget held through a pointer.
     bool dynamic = false;
     // The widget is instanced: its pointer may be null at any time.
