@@ -9,14 +9,26 @@
 
 namespace {
 
+// Whether the operator is "==", "!=", ">", "<", ">=", "<=", "&&" or "||".
 bool isComparison(QString const& op)
 {
-    static char const* const comparisons[] = {"==", "!=", ">", "<", ">=", "<=", "&&", "||"};
-    for (char const* c : comparisons) {
-        if (op == QLatin1String(c))
-            return true;
+    if (op.size() == 1) {
+        ushort const c = op.at(0).unicode();
+        return c == '>' || c == '<';
     }
-    return false;
+    if (op.size() != 2)
+        return false;
+    ushort const a = op.at(0).unicode();
+    ushort const b = op.at(1).unicode();
+    if (b == '=')
+        return a == '=' || a == '!' || a == '>' || a == '<';
+    return (a == '&' && b == '&') || (a == '|' && b == '|');
+}
+
+// Whether the operator is the one character `c`.
+bool isOperator(QString const& op, char c)
+{
+    return op.size() == 1 && op.at(0).unicode() == static_cast<ushort>(c);
 }
 
 bool isFloating(MetaType const* type)
@@ -120,8 +132,8 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
         mr = s.metaType(rt);
     }
     if (mt && ml && mr) {
-        bool const colourOperator = *op == QLatin1String("+") || *op == QLatin1String("-")
-                                    || *op == QLatin1String("*") || *op == QLatin1String("/");
+        bool const colourOperator
+            = isOperator(*op, '+') || isOperator(*op, '-') || isOperator(*op, '*') || isOperator(*op, '/');
         if (isColour(mt) && isColour(ml) && isColour(mr) && colourOperator)
             return emitColour(*op, l, r, type, target, declaredType, asReturn);
         bool const allColourEdits = isColourEdit(mt) && isColourEdit(ml) && isColourEdit(mr);
@@ -135,13 +147,13 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
                 mr = mt;
             }
             QString expression;
-            if (*op == QLatin1String("*")) {
+            if (isOperator(*op, '*')) {
                 QString const wide = wideType(*mt);
                 expression = QLatin1Char('(') + result + QLatin1Char(')')
                              + alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QStringLiteral(") * ((")
                                               + wide + QLatin1Char(')') + r + QLatin1Char(')'),
                                           ml->fixedBits + mr->fixedBits, mt->fixedBits);
-            } else if (*op == QLatin1String("/")) {
+            } else if (isOperator(*op, '/')) {
                 QString const wide = wideType(*mt);
                 QString const numerator = alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QLatin1Char(')'),
                                                      ml->fixedBits, mr->fixedBits + mt->fixedBits);
@@ -160,7 +172,7 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
     convertFixedInPlace(l, lt, type);
     convertFixedInPlace(r, rt, type);
     s.beginStatement(result, target, declaredType, asReturn);
-    if (*op == QLatin1String(","))
+    if (isOperator(*op, ','))
         s.source << '(' << l << ", " << r << ')';
     else
         s.source << l << ' ' << *op << ' ' << r;
