@@ -214,7 +214,7 @@ QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicD
         if (QSharedPointer<ContainerObject> const container = findContainer(document, type)) {
             container->recurse(
                 [&nodes](QSharedPointer<BaseObject> node) {
-                    nodes.append(node);
+                    nodes.append(std::move(node));
                     return true;
                 },
                 false);
