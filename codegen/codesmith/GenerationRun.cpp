@@ -407,6 +407,7 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
     QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
 
+    s.records.reserve(nodes.size());
     // Every node, its locals and helpers take names: a few per node.
     s.usedNames.reserve(64 + 4 * nodes.size());
     // Room for the text a node usually gives, so that the texts are not

@@ -107,19 +107,7 @@ void GenerationState::log(ErrorType type, QString const& message) const
 
 NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& node) const
 {
-    // The emitters ask about the same few nodes over and over. Records stay
-    // where they are and a node in `records` stays there, so what was found
-    // there may be remembered.
-    auto const address = reinterpret_cast<std::uintptr_t>(node.data());
-    RecentRecord& recent = m_RecentRecords[(address >> 6 ^ address >> 12) % m_RecentRecords.size()];
-    if (recent.node == node.data() && recent.node)
-        return recent.record;
-    auto it = records.find(node);
-    if (it == records.end())
-        return nullptr;
-    recent.node = node.data();
-    recent.record = &it.value();
-    return recent.record;
+    return records.recordOf(node.data());
 }
 
 NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node) const

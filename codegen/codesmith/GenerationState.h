@@ -3,6 +3,7 @@
 #include "CodeStream.h"
 #include "NameSet.h"
 #include "NodeRecord.h"
+#include "NodeRecordMap.h"
 #include "ResolvedConnection.h"
 #include "TextKeyedCache.h"
 
@@ -137,7 +138,8 @@ public:
 
     // Names.
     NameSet usedNames;
-    ListMap<QSharedPointer<BaseObject>, NodeRecord> records;
+    // Reserved for every node before the record pass fills it.
+    NodeRecordMap records;
     // The nodes whose C identifier is the name of a built-in slot, by that
     // name: the declarations and bodies of the slots ask for these only.
     QHash<QString, QSharedPointer<BaseObject>> slotNamedNodes;
@@ -209,13 +211,7 @@ private:
     mutable TextKeyedCache<NodeRecord::TypeTag> m_TypeTags;
     // Records of nodes without one of their own, made when first asked.
     mutable QHash<BaseObject const*, NodeRecord> m_Unrecorded;
-    // Records found in `records` lately, by the address of their node.
-    struct RecentRecord
-    {
-        BaseObject const* node = nullptr;
-        NodeRecord const* record = nullptr;
-    };
-    mutable std::array<RecentRecord, 64> m_RecentRecords;
+
     mutable QList<QSharedPointer<BaseObject>> m_UnrecordedNodes;
     // Identifier to the first suffix number not yet known to be taken, so a
     // name used many times is not searched from 1 again.
