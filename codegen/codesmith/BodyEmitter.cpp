@@ -7,6 +7,7 @@
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
 #include "SignalFlowEmitter.h"
+#include "SimulationStructText.h"
 #include "WidgetPropertyTables.h"
 
 #include <ListMap.h>
@@ -377,11 +378,7 @@ void BodyEmitter::writeSimulationBlock()
         s.literal(it.key(), QStringLiteral("default"), type, literal);
         fields[it.value().name] = qMakePair(type, literal);
     }
-    QString wrapper;
-    QTextStream out(&wrapper);
-    LogicCodesmith::generateSimulationStruct(T, fields, out, true);
-    out.flush();
-    s.source << wrapper;
+    writeSimulationStruct(T, fields, s.source, true);
 
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();

@@ -30,7 +30,7 @@ public:
     bool contains(QString const& name) const { return contains(QStringView(name)); }
     bool contains(QStringView name) const
     {
-        uint const hash = qHash(name);
+        uint const hash = hashOf(name);
         int const mask = m_Slots.size() - 1;
         for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
             Slot const& slot = m_Slots.at(i);
@@ -48,7 +48,7 @@ public:
     {
         if (2 * (m_Count + 1) > m_Slots.size())
             rehash(2 * m_Slots.size());
-        uint const hash = qHash(name);
+        uint const hash = hashOf(name);
         int const mask = m_Slots.size() - 1;
         for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
             Slot& slot = m_Slots[i];
@@ -69,6 +69,18 @@ public:
     int size() const { return m_Count; }
 
 private:
+    // FNV-1a over the UTF-16 units, its bits mixed at the end: names are
+    // short, and the table takes the low bits.
+    static uint hashOf(QStringView name)
+    {
+        uint hash = 2166136261u;
+        for (QChar const c : name)
+            hash = (hash ^ c.unicode()) * 16777619u;
+        hash ^= hash >> 16;
+        hash *= 0x7feb352du;
+        return hash ^ hash >> 15;
+    }
+
     struct Slot
     {
         uint hash = 0;
