@@ -160,8 +160,8 @@ void GenerationState::addDataInput(ResolvedConnection const& connection)
 void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
 {
     record.meta = node->getSafeType();
-    auto known = m_TypeFacts.constFind(record.meta.data());
-    if (known == m_TypeFacts.constEnd()) {
+    auto known = m_TypeFacts.find(record.meta.data());
+    if (known == m_TypeFacts.end()) {
         MetaObject const* meta = record.meta.data();
         TypeFacts facts;
         if (dynamic_cast<MetaLogicBuiltin const*>(meta))
@@ -185,9 +185,16 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
     record.renderFunction = known->renderFunction;
     record.widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;
 
+    // Nodes of one catalogue type mostly carry its own name: the tag worked
+    // out last for the type is taken when the name is the same.
     QString const& typeName = node->getTypeName();
-    NodeRecord::TypeTag const* tag = m_TypeTags.find(typeName);
-    record.tag = tag ? *tag : m_TypeTags.insert(typeName, typeTagOf(typeName));
+    TypeFacts& facts = known.value();
+    if (!facts.tagKnown || facts.tagTypeName != typeName) {
+        facts.tagTypeName = typeName;
+        facts.tag = typeTagOf(typeName);
+        facts.tagKnown = true;
+    }
+    record.tag = facts.tag;
 }
 
 QString const& GenerationState::indentation() const

@@ -204,11 +204,14 @@ private:
         bool actorType = false;
         bool updateFunction = false;
         bool renderFunction = false;
+        // The built-in tag of the type name last seen with this type.
+        bool tagKnown = false;
+        QString tagTypeName;
+        NodeRecord::TypeTag tag = NodeRecord::OtherType;
     };
 
     LogFunction m_Log;
     mutable QHash<MetaObject const*, TypeFacts> m_TypeFacts;
-    mutable TextKeyedCache<NodeRecord::TypeTag> m_TypeTags;
     // Records of nodes without one of their own, made when first asked.
     mutable QHash<BaseObject const*, NodeRecord> m_Unrecorded;
 
