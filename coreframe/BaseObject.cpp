@@ -320,6 +320,10 @@ bool BaseObject::isPropertyDefault(QString const& name) const
 
 QString BaseObject::getName() const
 {
+    // The built-in properties are read in place when they hold their usual
+    // type; anything else converts as getProperty would.
+    if (QString const* stored = storedName())
+        return *stored;
     return getProperty(kName).toString();
 }
 
@@ -339,6 +343,9 @@ void BaseObject::setName(QString const& name)
 
 QUuid BaseObject::getUuid() const
 {
+    QVariant const* stored = storedProperty(kUuid);
+    if (stored && stored->userType() == QMetaType::QUuid)
+        return *static_cast<QUuid const*>(stored->constData());
     return getProperty(kUuid).toUuid();
 }
 
@@ -349,6 +356,9 @@ void BaseObject::setUuid(QUuid const& uuid)
 
 int BaseObject::getX() const
 {
+    QVariant const* stored = storedProperty(kX);
+    if (stored && stored->userType() == QMetaType::Int)
+        return *static_cast<int const*>(stored->constData());
     return getProperty(kX).toInt();
 }
 
@@ -359,6 +369,9 @@ void BaseObject::setX(int x)
 
 int BaseObject::getY() const
 {
+    QVariant const* stored = storedProperty(kY);
+    if (stored && stored->userType() == QMetaType::Int)
+        return *static_cast<int const*>(stored->constData());
     return getProperty(kY).toInt();
 }
 
