@@ -191,6 +191,15 @@ QVariant BaseObject::getPropertyTarget(QString const& name, QString const& targe
     return getPropertyDefault(name);
 }
 
+QVariant const* BaseObject::storedProperty(QString const& name) const
+{
+    auto it = m_Properties.constFind(name);
+    if (it == m_Properties.constEnd())
+        return nullptr;
+    QVariant const& stored = it->storedFor(m_Target);
+    return stored.isValid() ? &stored : nullptr;
+}
+
 QVariant BaseObject::getPropertyDefault(QString const& name) const
 {
     MetaObject const* meta = cachedType();
@@ -311,6 +320,10 @@ bool BaseObject::isPropertyDefault(QString const& name) const
 
 QString BaseObject::getName() const
 {
+    // The built-in properties are read in place when they hold their usual
+    // type; anything else converts as getProperty would.
+    if (QString const* stored = storedName())
+        return *stored;
     return getProperty(kName).toString();
 }
 
@@ -330,6 +343,9 @@ void BaseObject::setName(QString const& name)
 
 QUuid BaseObject::getUuid() const
 {
+    QVariant const* stored = storedProperty(kUuid);
+    if (stored && stored->userType() == QMetaType::QUuid)
+        return *static_cast<QUuid const*>(stored->constData());
     return getProperty(kUuid).toUuid();
 }
 
@@ -340,6 +356,9 @@ void BaseObject::setUuid(QUuid const& uuid)
 
 int BaseObject::getX() const
 {
+    QVariant const* stored = storedProperty(kX);
+    if (stored && stored->userType() == QMetaType::Int)
+        return *static_cast<int const*>(stored->constData());
     return getProperty(kX).toInt();
 }
 
@@ -350,6 +369,9 @@ void BaseObject::setX(int x)
 
 int BaseObject::getY() const
 {
+    QVariant const* stored = storedProperty(kY);
+    if (stored && stored->userType() == QMetaType::Int)
+        return *static_cast<int const*>(stored->constData());
     return getProperty(kY).toInt();
 }
 

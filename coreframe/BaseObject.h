@@ -178,6 +178,9 @@ protected:
     void announceClearLog(QWeakPointer<BaseObject> const& sender);
 
     QSharedPointer<BaseObject> getSharedPointerProtected() const;
+    // The value stored for the current target, which is what getProperty
+    // gives, read in place; null when the property reads as its default.
+    QVariant const* storedProperty(QString const& name) const;
     QString const& getTarget() const;
     bool processTargetChanged(QString const& target);
     QSharedPointer<BaseObject> getRealParent() const;

@@ -70,6 +70,36 @@ quint64 asULongLong(QVariant const& value)
     return v != 0 ? v : truncatedUInt64(value.toDouble());
 }
 
+// The decimal digits of a number followed by a suffix, as QString::number
+// writes them and in one piece: literals are rendered by the hundred.
+QString decimalText(quint64 magnitude, bool negative, char const* suffix)
+{
+    char text[32];
+    char* const end = text + sizeof text;
+    size_t const suffixLength = std::strlen(suffix);
+    char* c = end - suffixLength;
+    std::memcpy(c, suffix, suffixLength);
+    do {
+        *--c = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--c = '-';
+    return QString::fromLatin1(c, static_cast<int>(end - c));
+}
+
+QString decimal(qint64 v, char const* suffix = "")
+{
+    // The magnitude of the most negative value is computed without overflow.
+    quint64 const magnitude = v < 0 ? quint64(0) - static_cast<quint64>(v) : static_cast<quint64>(v);
+    return decimalText(magnitude, v < 0, suffix);
+}
+
+QString decimal(quint64 v, char const* suffix = "")
+{
+    return decimalText(v, false, suffix);
+}
+
 QString hex(quint64 v)
 {
     return QString::number(v, 16);
@@ -270,48 +300,48 @@ QString MetaVariable::literalValue(QVariant const& value, NativeType native, Edi
     switch (native) {
     case NativeInt64: {
         qint64 const v = asLongLong(value);
-        return v == std::numeric_limits<qint64>::min() ? signedDecimal(v) : QString::number(v) + QStringLiteral("LL");
+        return v == std::numeric_limits<qint64>::min() ? signedDecimal(v) : decimal(v, "LL");
     }
     case NativeInt32: {
         qint64 v = value.toInt();
         if (v == 0)
             v = static_cast<qint32>(truncatedInt64(value.toDouble()));
-        return QString::number(v) + QStringLiteral("L");
+        return decimal(v, "L");
     }
     case NativeInt16: {
         qint64 v = value.toInt();
         if (v == 0)
             v = static_cast<qint16>(truncatedInt64(value.toDouble()));
-        return QString::number(v);
+        return decimal(v);
     }
     case NativeInt8: {
         qint64 v = value.toInt();
         if (v == 0)
             v = static_cast<qint8>(truncatedInt64(value.toDouble()));
-        return QString::number(v);
+        return decimal(v);
     }
     case NativeIntPtr:
         // Pointers are 64 bits wide on this platform.
         return signedDecimal(asLongLong(value));
     case NativeUInt64:
-        return QString::number(asULongLong(value)) + QStringLiteral("ULL");
+        return decimal(asULongLong(value), "ULL");
     case NativeUInt32: {
         quint64 v = value.toUInt();
         if (v == 0)
             v = static_cast<quint32>(truncatedUInt64(value.toDouble()));
-        return QString::number(v) + QStringLiteral("UL");
+        return decimal(v, "UL");
     }
     case NativeUInt16: {
         quint64 v = value.toUInt();
         if (v == 0)
             v = static_cast<quint16>(truncatedUInt64(value.toDouble()));
-        return QString::number(v) + QStringLiteral("U");
+        return decimal(v, "U");
     }
     case NativeUInt8: {
         quint64 v = value.toUInt();
         if (v == 0)
             v = static_cast<quint8>(truncatedUInt64(value.toDouble()));
-        return QString::number(v);
+        return decimal(v);
     }
     case NativeUIntPtr: {
         quint64 const v = asULongLong(value);

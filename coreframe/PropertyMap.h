@@ -3,6 +3,7 @@
 #include "PropertyValue.h"
 
 #include <QString>
+#include <QtEndian>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,6 +23,9 @@ class PropertyMap
     struct Entry
     {
         QString key;
+        // The key's place in the order (orderOf), kept beside it so that a
+        // search mostly decides without reading the key's characters.
+        quint64 order;
         PropertyValue value;
     };
     using Storage = std::vector<Entry>;
@@ -65,22 +69,25 @@ public:
 
     iterator find(QString const& key)
     {
-        auto it = lowerBound(key);
-        return iterator(it != m_Entries.end() && it->key == key ? it : m_Entries.end());
+        quint64 const order = orderOf(key);
+        auto it = lowerBound(key, order);
+        return iterator(it != m_Entries.end() && same(*it, key, order) ? it : m_Entries.end());
     }
     const_iterator find(QString const& key) const { return constFind(key); }
     const_iterator constFind(QString const& key) const
     {
-        auto it = const_cast<PropertyMap*>(this)->lowerBound(key);
-        return const_iterator(it != m_Entries.end() && it->key == key ? it : m_Entries.cend());
+        quint64 const order = orderOf(key);
+        auto it = const_cast<PropertyMap*>(this)->lowerBound(key, order);
+        return const_iterator(it != m_Entries.end() && same(*it, key, order) ? it : m_Entries.cend());
     }
     bool contains(QString const& key) const { return constFind(key) != constEnd(); }
 
     // Stores the value under the key, replacing what was stored.
     iterator insert(QString const& key, PropertyValue const& value)
     {
-        auto it = lowerBound(key);
-        if (it != m_Entries.end() && it->key == key) {
+        quint64 const order = orderOf(key);
+        auto it = lowerBound(key, order);
+        if (it != m_Entries.end() && same(*it, key, order)) {
             it->value = value;
             return iterator(it);
         }
@@ -88,7 +95,7 @@ public:
             m_Entries.reserve(kInitialCapacity);
             it = m_Entries.begin();
         }
-        return iterator(m_Entries.insert(it, Entry{key, value}));
+        return iterator(m_Entries.insert(it, Entry{key, order, value}));
     }
 
     // The value of a key; a missing key is entered with an empty value.
@@ -122,18 +129,45 @@ private:
     static constexpr size_t kInitialCapacity = 8;
 
     // Names order by length first, most comparisons end there, then by the
-    // bytes of their characters: any strict order will do.
-    static bool before(QString const& a, QString const& b)
+    // bytes of their characters: any strict order will do. The length and
+    // the first four bytes, as one number, give that order up to names that
+    // share those; only then are the characters compared.
+    static quint64 orderOf(QString const& key)
     {
-        if (a.size() != b.size())
-            return a.size() < b.size();
-        return std::memcmp(a.constData(), b.constData(), sizeof(QChar) * static_cast<size_t>(a.size())) < 0;
+        // The first bytes read as a big-endian number order as memcmp does.
+        quint32 head = 0;
+        if (key.size() >= 2) {
+            std::memcpy(&head, key.constData(), sizeof head);
+            head = qFromBigEndian(head);
+        } else if (key.size() == 1) {
+            quint16 first = 0;
+            std::memcpy(&first, key.constData(), sizeof first);
+            head = static_cast<quint32>(qFromBigEndian(first)) << 16;
+        }
+        return static_cast<quint64>(static_cast<quint32>(key.size())) << 32 | head;
     }
 
-    Storage::iterator lowerBound(QString const& key)
+    static int compareCharacters(QString const& a, QString const& b)
     {
-        return std::lower_bound(m_Entries.begin(), m_Entries.end(), key,
-                                [](Entry const& entry, QString const& k) { return before(entry.key, k); });
+        if (a.constData() == b.constData())
+            return 0;
+        return std::memcmp(a.constData(), b.constData(), sizeof(QChar) * static_cast<size_t>(a.size()));
+    }
+
+    // Equality of names, given the key's order: names of at most two
+    // characters are whole in their order.
+    static bool same(Entry const& entry, QString const& key, quint64 order)
+    {
+        return entry.order == order && (key.size() <= 2 || compareCharacters(entry.key, key) == 0);
+    }
+
+    Storage::iterator lowerBound(QString const& key, quint64 order)
+    {
+        return std::lower_bound(m_Entries.begin(), m_Entries.end(), key, [order](Entry const& entry, QString const& k) {
+            if (entry.order != order)
+                return entry.order < order;
+            return k.size() > 2 && compareCharacters(entry.key, k) < 0;
+        });
     }
 
     Storage m_Entries;

@@ -16,6 +16,9 @@ struct PropertyValue
     // shared value.
     QVariant const& storedFor(QString const& target) const
     {
+        // Most properties have no target of their own.
+        if (targets.isEmpty())
+            return value;
         auto it = targets.constFind(target);
         return it != targets.constEnd() ? it.value() : value;
     }

@@ -7,6 +7,7 @@
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
 #include "SignalFlowEmitter.h"
+#include "SimulationStructText.h"
 #include "WidgetPropertyTables.h"
 
 #include <ListMap.h>
@@ -36,7 +37,7 @@ void BodyEmitter::write()
             writeBuiltinSlot(slot);
     }
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it)
-        writeNodeFunctions(it.key());
+        writeNodeFunctions(it.key(), it.value());
     if (s.isApplication)
         writeApplicationEntryPoints();
     writeSimulationBlock();
@@ -61,7 +62,7 @@ void BodyEmitter::closeFunctionBody()
 void BodyEmitter::writeBuiltinSlot(QString const& slot)
 {
     QString const& T = s.typeName;
-    QSharedPointer<BaseObject> const named = s.nameMap.value(slot);
+    QSharedPointer<BaseObject> const named = s.slotNamedNodes.value(slot);
     if (named && named->getTypeName() != QLatin1String("_LogicBlockSlot"))
         s.log(ErrorTypeError, QStringLiteral("Node conflicts with builtin '") + slot + QStringLiteral("' slot name"));
 
@@ -79,8 +80,8 @@ void BodyEmitter::writeBuiltinSlot(QString const& slot)
         s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         if (slot == QLatin1String("Update"))
-            writeUpdateRefresh(it.key());
-        if (s.children->childNeedsSlot(it.key(), slot))
+            writeUpdateRefresh(it.key(), it.value());
+        if (s.children->childNeedsSlot(it.key(), it.value(), slot))
             writeSlotForwarding(it.key(), slot);
     }
     if (s.isWidget && !isStartingSlot(slot)) {
@@ -93,15 +94,14 @@ void BodyEmitter::writeBuiltinSlot(QString const& slot)
     closeFunctionBody();
 }
 
-void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node)
+void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
 {
-    NodeRecord const& record = s.record(node);
     QString const& N = record.name;
     bool const dynamic = record.dynamic;
-    bool const isVariable = node->getTypeName() == QLatin1String("_LogicBlockVariable");
+    bool const isVariable = record.tag == NodeRecord::BlockVariable;
     QString const widgetActive = QStringLiteral("_widgetActive");
 
-    if (dynamic && record.updates.contains(widgetActive)) {
+    if (dynamic && record.hasWire(NodeRecord::UpdateWire, widgetActive)) {
         QString const active = s.uniqueLocalName(QStringLiteral("active"));
         s.expressions->resolveInput(node, widgetActive, active, QString(), false);
         s.source << s.indentation() << "if (" << active << ")\n";
@@ -128,7 +128,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node)
     QSharedPointer<MetaObject const> const& meta = record.meta;
     QStringList properties;
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
-        if (record.updates.contains(it.key()) && !(dynamic && it.key() == widgetActive))
+        if (record.hasWire(NodeRecord::UpdateWire, it.key()) && !(dynamic && it.key() == widgetActive))
             properties.append(it.key());
     }
     if (properties.isEmpty())
@@ -220,14 +220,13 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
         s.calls->emitCall(node, QString(), QString(), false);
 }
 
-void BodyEmitter::writeNodeFunctions(QSharedPointer<BaseObject> const& node)
+void BodyEmitter::writeNodeFunctions(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
 {
-    QString const& type = node->getTypeName();
-    switch (s.kindOf(node)) {
+    switch (record.kind) {
     case NodeRecord::BuiltinNode:
-        if (type == QLatin1String("_LogicBlockOutput"))
+        if (record.tag == NodeRecord::BlockOutput)
             writeOutputFunction(node);
-        else if (type == QLatin1String("_LogicBlockSlot"))
+        else if (record.tag == NodeRecord::BlockSlot)
             writeSlotNodeFunction(node);
         break;
     case NodeRecord::InstanceNode:
@@ -239,7 +238,7 @@ void BodyEmitter::writeNodeFunctions(QSharedPointer<BaseObject> const& node)
     case NodeRecord::OtherNode:
         break;
     }
-    if (type == QLatin1String("_WidgetInterface"))
+    if (record.tag == NodeRecord::WidgetInterface)
         writeContainerFunction(node);
 }
 
@@ -247,7 +246,7 @@ void BodyEmitter::writeOutputFunction(QSharedPointer<BaseObject> const& node)
 {
     QString const& T = s.typeName;
     QString const& N = s.nameOf(node);
-    QString const& declared = s.propertyText(*node, QStringLiteral("_type"));
+    QString const& declared = s.propertyText(node, QStringLiteral("_type"));
     QString const result = s.storageType(s.standardized(declared));
     QString const function = T + QLatin1Char('_') + N;
     s.header << "KRO_OUTPUT(" << N << ", Type = " << CodeText::value(declared) << ")\n";
@@ -285,7 +284,7 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
     MetaLogicObject const* logic = record.logic;
 
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
-        if (it.value().isStatic || it.value().variable || !record.inputs.contains(it.key()))
+        if (it.value().isStatic || it.value().variable || !record.hasWire(NodeRecord::InputWire, it.key()))
             continue;
         s.source << s.storageType(it.value().type) << ' ' << prefix << it.key() << "__Property(void *c)\n";
         openFunctionBody(true);
@@ -302,23 +301,21 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
     }
 
     for (auto it = logic->signalCallbacks.cbegin(); it != logic->signalCallbacks.cend(); ++it) {
-        NodeEndList const targets = record.signalTargets.value(it.key());
-        if (targets.isEmpty())
+        if (!record.hasWire(NodeRecord::SignalWire, it.key()))
             continue;
         s.source << "void " << prefix << it.key() << "__Signal(void *c)\n";
         openFunctionBody(true);
-        s.flow->emitFlow(targets);
+        s.flow->emitFlow(record, NodeRecord::SignalWire, it.key());
         closeFunctionBody();
     }
 
     for (auto it = logic->writerVariables.cbegin(); it != logic->writerVariables.cend(); ++it) {
-        NodeEndList const targets = record.writerTargets.value(it.key());
-        if (targets.isEmpty())
+        if (!record.hasWire(NodeRecord::WriterWire, it.key()))
             continue;
         QString const type = s.storageType(it.value().type);
         s.source << "void " << prefix << it.key() << "__Writer(void *c, " << type << " value)\n";
         openFunctionBody(true);
-        s.flow->emitWriters(targets, QStringLiteral("value"), type);
+        s.flow->emitWriters(record, it.key(), QStringLiteral("value"), type);
         closeFunctionBody();
     }
 }
@@ -339,7 +336,7 @@ void BodyEmitter::writeReturnHelper(QSharedPointer<BaseObject> const& node)
 void BodyEmitter::writeContainerFunction(QSharedPointer<BaseObject> const& node)
 {
     NodeRecord const& record = s.record(node);
-    if (!record.inputs.contains(QStringLiteral("_widgetContainer")))
+    if (!record.hasWire(NodeRecord::InputWire, QStringLiteral("_widgetContainer")))
         return;
     QString const function = s.typeName + QLatin1Char('_') + record.name + QStringLiteral("__Container");
     if (function != s.containerFunctionName)
@@ -374,24 +371,20 @@ void BodyEmitter::writeSimulationBlock()
 
     LogicCodesmith::FieldMap fields;
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
-        if (it.key()->getTypeName() != QLatin1String("_LogicBlockInput"))
+        if (it.value().tag != NodeRecord::BlockInput)
             continue;
         QString type;
         QString literal;
         s.literal(it.key(), QStringLiteral("default"), type, literal);
         fields[it.value().name] = qMakePair(type, literal);
     }
-    QString wrapper;
-    QTextStream out(&wrapper);
-    LogicCodesmith::generateSimulationStruct(T, fields, out, true);
-    out.flush();
-    s.source << wrapper;
+    writeSimulationStruct(T, fields, s.source, true);
 
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
-        if (node->getTypeName() != QLatin1String("_LogicBlockVariable"))
+        if (it.value().tag != NodeRecord::BlockVariable)
             continue;
-        QString const& declared = s.propertyText(*node, QStringLiteral("_type"));
+        QString const& declared = s.propertyText(node, QStringLiteral("_type"));
         if (declared.contains(QLatin1Char('[')))
             continue;
         QString const type = s.valueType(node);

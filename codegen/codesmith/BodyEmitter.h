@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NodeRecord.h"
+
 #include <QSharedPointer>
 #include <QString>
 
@@ -21,9 +23,9 @@ public:
 
 private:
     void writeBuiltinSlot(QString const& slot);
-    void writeUpdateRefresh(QSharedPointer<BaseObject> const& node);
+    void writeUpdateRefresh(QSharedPointer<BaseObject> const& node, NodeRecord const& record);
     void writeSlotForwarding(QSharedPointer<BaseObject> const& node, QString const& slot);
-    void writeNodeFunctions(QSharedPointer<BaseObject> const& node);
+    void writeNodeFunctions(QSharedPointer<BaseObject> const& node, NodeRecord const& record);
     void writeOutputFunction(QSharedPointer<BaseObject> const& node);
     void writeSlotNodeFunction(QSharedPointer<BaseObject> const& node);
     void writeInstanceFunctions(QSharedPointer<BaseObject> const& node);

@@ -80,3 +80,19 @@ QSet<QString> const& CIdentifiers::reservedNames()
     static QSet<QString> const names = makeReservedNames<QSet<QString>>();
     return names;
 }
+
+bool CIdentifiers::reservesNumberedNames()
+{
+    static bool const numbered = [] {
+        for (char const* name : kReservedNames) {
+            QLatin1String const text(name);
+            int digits = 0;
+            while (digits < text.size() && isAsciiDigit(QLatin1Char(text.at(text.size() - 1 - digits))))
+                ++digits;
+            if (digits > 0 && digits < text.size() && text.at(text.size() - 1 - digits) == QLatin1Char('_'))
+                return true;
+        }
+        return false;
+    }();
+    return numbered;
+}

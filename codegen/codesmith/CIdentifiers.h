@@ -19,4 +19,8 @@ public:
     static bool isReserved(QStringView name);
     // The C11 keywords and the framework's and C library's fixed names.
     static QSet<QString> const& reservedNames();
+    // Whether a reserved name ends in '_' and decimal digits, the form of a
+    // name made unique by a suffix; when none does, no such name needs
+    // asking about.
+    static bool reservesNumberedNames();
 };

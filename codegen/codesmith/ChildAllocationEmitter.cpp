@@ -124,7 +124,7 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
         if (property.isStatic && !property.variable)
             continue;
         bool const builtinWidget = name.startsWith(QLatin1String("_widget"));
-        bool const set = builtinWidget || (!property.variable && record.inputs.contains(name))
+        bool const set = builtinWidget || (!property.variable && record.hasWire(NodeRecord::InputWire, name))
                          || node->getProperty(name).toString() != property.defaultValue.toString();
         if (!set)
             continue;
@@ -143,11 +143,11 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
 
     if (MetaLogicObject const* logic = record.logic) {
         for (auto it = logic->signalCallbacks.cbegin(); it != logic->signalCallbacks.cend(); ++it) {
-            if (!record.signalTargets.value(it.key()).isEmpty())
+            if (record.hasWire(NodeRecord::SignalWire, it.key()))
                 s.source << in << "object->" << it.key() << " = " << T << '_' << m << '_' << it.key() << "__Signal;\n";
         }
         for (auto it = logic->writerVariables.cbegin(); it != logic->writerVariables.cend(); ++it) {
-            if (!record.writerTargets.value(it.key()).isEmpty())
+            if (record.hasWire(NodeRecord::WriterWire, it.key()))
                 s.source << in << "object->" << it.key() << " = " << T << '_' << m << '_' << it.key() << "__Writer;\n";
         }
     }
@@ -186,7 +186,12 @@ void ChildAllocationEmitter::writeDestroyCall(QSharedPointer<BaseObject> const& 
 
 bool ChildAllocationEmitter::childNeedsSlot(QSharedPointer<BaseObject> const& node, QString const& slot) const
 {
-    NodeRecord const& record = s.record(node);
+    return childNeedsSlot(node, s.record(node), slot);
+}
+
+bool ChildAllocationEmitter::childNeedsSlot(QSharedPointer<BaseObject> const& node, NodeRecord const& record,
+                                            QString const& slot) const
+{
     if (record.kind != NodeRecord::InstanceNode && record.kind != NodeRecord::FunctionNode)
         return false;
     if (record.actorType) {

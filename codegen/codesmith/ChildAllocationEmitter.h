@@ -37,6 +37,8 @@ public:
     void writeDestroyCall(QSharedPointer<BaseObject> const& node);
     // Whether the document's slot must call the child's slot.
     bool childNeedsSlot(QSharedPointer<BaseObject> const& node, QString const& slot) const;
+    // The same for a node whose record the caller holds.
+    bool childNeedsSlot(QSharedPointer<BaseObject> const& node, NodeRecord const& record, QString const& slot) const;
     // The call of the generated slot body or of the base widget's slot from
     // inside the slot node named `slot`.
     void writeBaseSlotLine(QString const& slot);

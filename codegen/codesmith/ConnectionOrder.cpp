@@ -14,9 +14,9 @@ ConnectionOrder::ConnectionOrder(UuidLookup const* lookup)
 {
 }
 
-QVector<QSharedPointer<Connection>> ConnectionOrder::collect(QSharedPointer<BaseObject> const& container)
+std::vector<Connection const*> ConnectionOrder::collect(QSharedPointer<BaseObject> const& container)
 {
-    QVector<QSharedPointer<Connection>> list;
+    std::vector<Connection const*> list;
     if (!container)
         return list;
     // The order is decided by sorting; the walk need not sort. Wires are
@@ -24,19 +24,29 @@ QVector<QSharedPointer<Connection>> ConnectionOrder::collect(QSharedPointer<Base
     auto const* parent = dynamic_cast<ContainerObject const*>(container.data());
     if (!parent) {
         for (QSharedPointer<BaseObject> object : container->recursive(false, false)) {
-            if (auto connection = object.dynamicCast<Connection>())
-                list.append(connection);
+            if (auto const* connection = dynamic_cast<Connection const*>(object.data()))
+                list.push_back(connection);
         }
         return list;
     }
-    list.reserve(parent->getChildren().size());
+    list.reserve(static_cast<size_t>(parent->getChildren().size()));
     for (QSharedPointer<BaseObject> const& child : parent->getChildren()) {
-        if (auto connection = child.dynamicCast<Connection>())
-            list.append(connection);
-        else
-            list += collect(child);
+        if (auto const* connection = dynamic_cast<Connection const*>(child.data())) {
+            list.push_back(connection);
+        } else {
+            std::vector<Connection const*> const below = collect(child);
+            list.insert(list.end(), below.begin(), below.end());
+        }
     }
     return list;
+}
+
+QPair<int, QString> const& ConnectionOrder::targetOf(QSharedPointer<BaseObject> const& node) const
+{
+    auto it = m_Targets.find(node.data());
+    if (it == m_Targets.end())
+        it = m_Targets.insert(node.data(), qMakePair(node->getY(), node->getName()));
+    return it.value();
 }
 
 ConnectionOrder::Key ConnectionOrder::key(QUuid const& target, QString const& connector, QUuid const& uuid,
@@ -48,27 +58,50 @@ ConnectionOrder::Key ConnectionOrder::key(QUuid const& target, QString const& co
     key.uuid = uuid;
     if (targetNode) {
         key.missing = false;
-        auto it = m_Targets.find(targetNode.data());
-        if (it == m_Targets.end())
-            it = m_Targets.insert(targetNode.data(), qMakePair(targetNode->getY(), targetNode->getName()));
-        key.y = it->first;
-        key.name = it->second;
+        QPair<int, QString> const& known = targetOf(targetNode);
+        key.y = known.first;
+        key.name = known.second;
+    }
+    return key;
+}
+
+ConnectionOrder::KeyView ConnectionOrder::keyView(QUuid const& target, QString const& connector, QUuid const& uuid,
+                                                  QSharedPointer<BaseObject> const& targetNode) const
+{
+    KeyView key;
+    key.target = &target;
+    key.connector = &connector;
+    key.uuid = uuid;
+    if (targetNode) {
+        key.missing = false;
+        QPair<int, QString> const& known = targetOf(targetNode);
+        key.y = known.first;
+        key.name = &known.second;
     }
     return key;
 }
 
 bool ConnectionOrder::less(Key const& a, Key const& b)
 {
+    return less(KeyView{a.missing, a.y, &a.name, &a.target, &a.connector, a.uuid},
+                KeyView{b.missing, b.y, &b.name, &b.target, &b.connector, b.uuid});
+}
+
+bool ConnectionOrder::less(KeyView const& a, KeyView const& b)
+{
+    static QString const none;
     if (a.missing != b.missing)
         return b.missing;
     if (a.y != b.y)
         return a.y < b.y;
-    if (a.name != b.name)
-        return a.name < b.name;
-    if (a.target != b.target)
-        return a.target < b.target;
-    if (a.connector != b.connector)
-        return a.connector < b.connector;
+    QString const& nameA = a.name ? *a.name : none;
+    QString const& nameB = b.name ? *b.name : none;
+    if (nameA != nameB)
+        return nameA < nameB;
+    if (*a.target != *b.target)
+        return *a.target < *b.target;
+    if (*a.connector != *b.connector)
+        return *a.connector < *b.connector;
     return a.uuid < b.uuid;
 }
 

@@ -10,6 +10,8 @@
 #include <QUuid>
 #include <QVector>
 
+#include <vector>
+
 class BaseObject;
 class Connection;
 class UuidLookup;
@@ -34,17 +36,34 @@ public:
         QUuid uuid;
     };
 
+    // The same, referring to texts and uuids that outlive it: what a wire
+    // read once already holds. A missing target has no name.
+    struct KeyView
+    {
+        bool missing = true;
+        int y = 0;
+        QString const* name = nullptr;
+        QUuid const* target = nullptr;
+        QString const* connector = nullptr;
+        QUuid uuid;
+    };
+
     explicit ConnectionOrder(UuidLookup const* lookup);
 
     // Every connection in the subtree of the container, the container
-    // itself excluded.
-    static QVector<QSharedPointer<Connection>> collect(QSharedPointer<BaseObject> const& container);
+    // itself excluded. The tree holds them.
+    static std::vector<Connection const*> collect(QSharedPointer<BaseObject> const& container);
 
     // The key of a wire whose target node is known already (null when it
     // is missing).
     Key key(QUuid const& target, QString const& connector, QUuid const& uuid,
             QSharedPointer<BaseObject> const& targetNode) const;
+    // The same as a view; it refers to `target`, `connector` and this order's
+    // own record of the target node.
+    KeyView keyView(QUuid const& target, QString const& connector, QUuid const& uuid,
+                    QSharedPointer<BaseObject> const& targetNode) const;
     static bool less(Key const& a, Key const& b);
+    static bool less(KeyView const& a, KeyView const& b);
 
     // Sorts wires, looking their targets up.
     void sort(QList<QSharedPointer<Connection>>& connections) const;
@@ -52,6 +71,8 @@ public:
 
 private:
     Key keyOf(QSharedPointer<Connection> const& connection) const;
+    // The position and name of a target node, read once.
+    QPair<int, QString> const& targetOf(QSharedPointer<BaseObject> const& node) const;
 
     UuidLookup const* m_Lookup;
     // The position and name of each target node, read once.

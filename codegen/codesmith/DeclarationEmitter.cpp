@@ -17,16 +17,61 @@
 #include <MetaVariable.h>
 #include <WidgetDocument.h>
 
-#include <QRegularExpression>
 
 namespace {
 
-// The position of a trailing array dimension ("[4]") in a type text, or -1.
+// White space as the regular expressions of Qt read "\s": the ASCII
+// space, tab, line feed, vertical tab, form feed and carriage return.
+bool isSpace(ushort c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether the text is well-formed UTF-16 (every surrogate paired).
+bool isWellFormed(QString const& text)
+{
+    ushort const* c = text.utf16();
+    int const size = text.size();
+    for (int i = 0; i < size; ++i) {
+        if (QChar::isHighSurrogate(c[i])) {
+            if (i + 1 == size || !QChar::isLowSurrogate(c[i + 1]))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The position of a trailing array dimension ("[4]") in a type text, or -1:
+// the text ends in '[', optional white space, decimal digits, optional
+// white space, ']' and optional white space. Only the last '[' can open
+// such an ending. Text that is no well-formed UTF-16 has none, as a regular
+// expression would find none in it.
 int arraySuffix(QString const& type)
 {
-    static QRegularExpression const pattern(QStringLiteral("\\[\\s*[0-9]+\\s*\\]\\s*$"));
-    QRegularExpressionMatch const match = pattern.match(type);
-    return match.hasMatch() ? match.capturedStart() : -1;
+    int const open = type.lastIndexOf(QLatin1Char('['));
+    if (open < 0)
+        return -1;
+    ushort const* c = type.utf16();
+    int const size = type.size();
+    int i = open + 1;
+    while (i < size && isSpace(c[i]))
+        ++i;
+    int const digits = i;
+    while (i < size && c[i] >= '0' && c[i] <= '9')
+        ++i;
+    if (i == digits)
+        return -1;
+    while (i < size && isSpace(c[i]))
+        ++i;
+    if (i == size || c[i] != ']')
+        return -1;
+    ++i;
+    while (i < size && isSpace(c[i]))
+        ++i;
+    return i == size && isWellFormed(type) ? open : -1;
 }
 
 } // namespace
@@ -85,7 +130,7 @@ QString DeclarationEmitter::storedType(QString const& text) const
 
 QString DeclarationEmitter::variableType(QSharedPointer<BaseObject> const& node, QString const& literalType) const
 {
-    QString const& raw = s.propertyText(*node, QStringLiteral("_type"));
+    QString const& raw = s.propertyText(node, QStringLiteral("_type"));
     return arraySuffix(raw) < 0 ? literalType : storedType(raw);
 }
 
@@ -111,15 +156,15 @@ void DeclarationEmitter::writeInputDefaults()
 {
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
-        QString const& type = node->getTypeName();
+        NodeRecord::TypeTag const tag = it.value().tag;
         QString const& name = it.value().name;
-        if (type == QLatin1String("_LogicBlockInput")) {
+        if (tag == NodeRecord::BlockInput) {
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("default"), literalType, literal);
             s.source << literalType << ' ' << s.typeName << '_' << name << "__Default(void *context) { return "
                      << literal << "; }\n";
-        } else if (type == QLatin1String("_LogicBlockWriter")) {
+        } else if (tag == NodeRecord::BlockWriter) {
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("value"), literalType, literal);
@@ -146,7 +191,7 @@ void DeclarationEmitter::writeInstanceGetters()
             QString type;
             QString literal;
             s.literal(node, p.key(), type, literal);
-            if (it.value().inputs.contains(p.key()))
+            if (it.value().hasWire(NodeRecord::InputWire, p.key()))
                 s.source << "static " << type << ' ' << function << "(void *context);\n";
             else if (node->getProperty(p.key()).toString() != property.defaultValue.toString())
                 s.source << "static " << type << ' ' << function << "(void *context) { return " << literal << "; }\n";
@@ -180,7 +225,7 @@ void DeclarationEmitter::planSlots()
         if (body) {
             s.bodySlots.insert(slot);
             s.declaredSlots.insert(slot);
-        } else if (s.nameMap.contains(slot)) {
+        } else if (s.slotNamedNodes.contains(slot)) {
             s.declaredSlots.insert(slot);
         }
     }
@@ -191,7 +236,7 @@ void DeclarationEmitter::planSlots()
 void DeclarationEmitter::writeSlotTable()
 {
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
-        if (it.value().inputs.contains(QStringLiteral("_widgetContainer")))
+        if (it.value().hasWire(NodeRecord::InputWire, QStringLiteral("_widgetContainer")))
             s.containerFunctionName = s.typeName + QLatin1Char('_') + it.value().name + QStringLiteral("__Container");
     }
     if (!s.isWidget)
@@ -216,11 +261,11 @@ void DeclarationEmitter::writeChildPrototypes()
         MetaLogicObject const* logic = it.value().logic;
         QString const prefix = s.typeName + QLatin1Char('_') + it.value().name + QLatin1Char('_');
         for (auto g = logic->signalCallbacks.cbegin(); g != logic->signalCallbacks.cend(); ++g) {
-            if (!it.value().signalTargets.value(g.key()).isEmpty())
+            if (it.value().hasWire(NodeRecord::SignalWire, g.key()))
                 s.source << "static void " << prefix << g.key() << "__Signal(void *context);\n";
         }
         for (auto w = logic->writerVariables.cbegin(); w != logic->writerVariables.cend(); ++w) {
-            if (!it.value().writerTargets.value(w.key()).isEmpty())
+            if (it.value().hasWire(NodeRecord::WriterWire, w.key()))
                 s.source << "static void " << prefix << w.key() << "__Writer(void *context, "
                          << s.storageType(w.value().type) << " value);\n";
         }
@@ -331,17 +376,17 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
     s.indentLevel = 1;
 
     if (record.kind == NodeRecord::BuiltinNode) {
-        if (type == QLatin1String("_LogicBlockInput")) {
+        if (record.tag == NodeRecord::BlockInput) {
             s.helpers->writeNodeComment(node, QStringLiteral("\t"));
             s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_INPUT"), QStringLiteral("default"), true);
             s.header << '\t' << s.valueType(node) << "(* " << N << ")(void *context);\n";
             s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Default;\n";
-        } else if (type == QLatin1String("_LogicBlockSignal")) {
+        } else if (record.tag == NodeRecord::BlockSignal) {
             s.helpers->writeNodeComment(node, QStringLiteral("\t"));
             s.header << "\tKRO_SIGNAL(" << N << ")\n";
             s.header << "\tvoid(* " << N << ")(void *context);\n";
             s.source << "\tcontext->" << N << " = " << s.noopName << ";\n";
-        } else if (type == QLatin1String("_LogicBlockVariable")) {
+        } else if (record.tag == NodeRecord::BlockVariable) {
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("value"), literalType, literal);
@@ -351,12 +396,12 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_VARIABLE"), QStringLiteral("value"), true);
             s.header << '\t' << declaration(declared, N) << ";\n";
             s.source << '\t' << (array ? "// " : "") << "context->" << N << " = " << literal << ";\n";
-        } else if (type == QLatin1String("_LogicBlockWriter")) {
+        } else if (record.tag == NodeRecord::BlockWriter) {
             s.helpers->writeNodeComment(node, QStringLiteral("\t"));
             s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_WRITER"), QString(), false);
             s.header << "\tvoid(* " << N << ")(void *context, " << s.valueType(node) << " value);\n";
             s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Noop;\n";
-        } else if (type == QLatin1String("_LogicWatcher")) {
+        } else if (record.tag == NodeRecord::Watcher) {
             QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
             for (int i = 0; i < variables.size(); ++i) {
                 QString const member = N + QStringLiteral("__") + QString::number(i);
@@ -409,7 +454,7 @@ void DeclarationEmitter::writeHelperPrototypes()
         NodeRecord const& record = it.value();
         QString const& N = record.name;
         if (record.kind == NodeRecord::InstanceNode && (s.isActor || s.isApplication) && record.actorType
-            && record.inputs.contains(QStringLiteral("_active"))) {
+            && record.hasWire(NodeRecord::InputWire, QStringLiteral("_active"))) {
             QString const helper = s.typeName + QLatin1Char('_') + N + QStringLiteral("__active");
             // Not static: nothing in the generated code calls it yet, and an
             // unused static function would be warned about.
@@ -453,10 +498,13 @@ void DeclarationEmitter::writeHelperPrototypes()
 
 void DeclarationEmitter::checkDuplicateDataInputs()
 {
-    QSet<QPair<QUuid, QString>> seen;
-    seen.reserve(s.resolvedConnections.size());
-    s.dataInputs.reserve(s.resolvedConnections.size());
-    for (GenerationState::ResolvedConnection const& resolved : s.resolvedConnections) {
+    // In the order of the wires, all wires to one connector of one target
+    // uuid are next to each other (the order compares the target and its
+    // connector before the wire's own uuid), so a data wire repeats an
+    // input exactly when it names the same target uuid and connector as the
+    // data wire before it.
+    ResolvedConnection const* previous = nullptr;
+    for (ResolvedConnection const& resolved : s.resolvedConnections) {
         switch (resolved.kind) {
         case Connection::OutputInput:
         case Connection::InputInput:
@@ -469,15 +517,12 @@ void DeclarationEmitter::checkDuplicateDataInputs()
             continue;
         }
         QString const& connector = resolved.targetConnector;
-        auto const key = qMakePair(resolved.targetUuid, connector);
-        if (seen.contains(key)) {
+        if (previous && previous->targetUuid == resolved.targetUuid && previous->targetConnector == connector) {
             s.log(ErrorTypeError, QStringLiteral("Duplicate data input to ") + connector + QLatin1Char('\n'));
             continue;
         }
-        seen.insert(key);
+        previous = &resolved;
         if (resolved.target)
-            s.dataInputs.insert(qMakePair(static_cast<BaseObject const*>(resolved.target.data()), connector),
-                                GenerationState::DataInput{resolved.connection, resolved.source,
-                                                           resolved.sourceConnector});
+            s.addDataInput(resolved);
     }
 }

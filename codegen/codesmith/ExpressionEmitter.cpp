@@ -15,12 +15,20 @@ namespace {
 
 // Built-in nodes whose unconnected inputs take the type the user chose on
 // the node rather than the type of the literal.
-bool takesNodeType(QString const& typeName)
+bool takesNodeType(NodeRecord::TypeTag tag)
 {
-    return typeName == QLatin1String("_LogicOperatorUnary") || typeName == QLatin1String("_LogicOperatorBinary")
-           || typeName == QLatin1String("_LogicOperatorTernary") || typeName == QLatin1String("_LogicBlockVariable")
-           || typeName == QLatin1String("_LogicBlockOutput") || typeName == QLatin1String("_LogicBlockInput")
-           || typeName == QLatin1String("_LogicVariableWriter");
+    switch (tag) {
+    case NodeRecord::OperatorUnary:
+    case NodeRecord::OperatorBinary:
+    case NodeRecord::OperatorTernary:
+    case NodeRecord::BlockVariable:
+    case NodeRecord::BlockOutput:
+    case NodeRecord::BlockInput:
+    case NodeRecord::VariableWriter:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -37,8 +45,8 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
     if (guard.stopped())
         return QString();
 
-    auto const input = s.dataInputs.constFind(qMakePair(static_cast<BaseObject const*>(node.data()), connector));
-    if (input == s.dataInputs.constEnd() || !input->connection)
+    ResolvedConnection const* input = s.dataInput(node, connector);
+    if (!input)
         return emitUnconnected(node, connector, target, declaredType, asReturn);
 
     QSharedPointer<BaseObject> const& source = input->source;
@@ -48,11 +56,12 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
     }
 
     QString const& sourceConnector = input->sourceConnector;
-    switch (s.kindOf(source)) {
+    NodeRecord const& sourceRecord = s.record(source);
+    switch (sourceRecord.kind) {
     case NodeRecord::BuiltinNode: {
         QString valueType;
-        emitBuiltinValue(node, connector, target, declaredType, asReturn, source->getTypeName(), s.nameOf(source),
-                         source, sourceConnector, valueType);
+        emitBuiltinValue(node, connector, target, declaredType, asReturn, sourceRecord.name, source, sourceConnector,
+                         valueType);
         return valueType;
     }
     case NodeRecord::InstanceNode:
@@ -139,20 +148,18 @@ QString ExpressionEmitter::emitFunctionValue(QSharedPointer<BaseObject> const& s
 QString ExpressionEmitter::emitUnconnected(QSharedPointer<BaseObject> const& node, QString const& connector,
                                            QString const& target, QString const& declaredType, bool asReturn)
 {
-    QString type;
-    QString literal;
-    s.literal(node, connector, type, literal);
-    if (s.kindOf(node) == NodeRecord::BuiltinNode && takesNodeType(node->getTypeName()))
-        type = s.valueType(node);
-    s.writeStatement(type, target, declaredType, asReturn, literal);
+    NodeRecord::Literal const& literal = s.literalOf(node, connector);
+    NodeRecord const& record = s.record(node);
+    QString const& type = record.kind == NodeRecord::BuiltinNode && takesNodeType(record.tag) ? s.valueType(node)
+                                                                                               : literal.type;
+    s.writeStatement(type, target, declaredType, asReturn, literal.literal);
     return type;
 }
 
 void ExpressionEmitter::emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector,
                                          QString const& target, QString const& declaredType, bool asReturn,
-                                         QString const& sourceTypeName, QString const& sourceName,
-                                         QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
-                                         QString& valueType)
+                                         QString const& sourceName, QSharedPointer<BaseObject> const& source,
+                                         QString const& sourceConnector, QString& valueType)
 {
     Q_UNUSED(node)
     Q_UNUSED(connector)
@@ -160,23 +167,36 @@ void ExpressionEmitter::emitBuiltinValue(QSharedPointer<BaseObject> const& node,
     if (guard.stopped())
         return;
 
-    if (sourceTypeName == QLatin1String("_LogicBlockInput")) {
+    switch (s.record(source).tag) {
+    case NodeRecord::BlockInput:
         valueType = s.valueType(source);
-        s.writeStatement(valueType, target, declaredType, asReturn,
-                         QStringLiteral("context->") + sourceName + QStringLiteral("(owner)"));
-    } else if (sourceTypeName == QLatin1String("_LogicBlockVariable")) {
+        s.beginStatement(valueType, target, declaredType, asReturn);
+        s.source << "context->" << sourceName << "(owner)";
+        s.endStatement();
+        break;
+    case NodeRecord::BlockVariable:
         valueType = s.valueType(source);
-        s.writeStatement(valueType, target, declaredType, asReturn, QStringLiteral("context->") + sourceName);
-    } else if (sourceTypeName == QLatin1String("_LogicOperatorUnary")) {
+        s.beginStatement(valueType, target, declaredType, asReturn);
+        s.source << "context->" << sourceName;
+        s.endStatement();
+        break;
+    case NodeRecord::OperatorUnary:
         valueType = s.operators->emitUnary(source, target, declaredType, asReturn);
-    } else if (sourceTypeName == QLatin1String("_LogicOperatorBinary")) {
+        break;
+    case NodeRecord::OperatorBinary:
         valueType = s.operators->emitBinary(source, target, declaredType, asReturn);
-    } else if (sourceTypeName == QLatin1String("_LogicOperatorTernary")) {
+        break;
+    case NodeRecord::OperatorTernary:
         valueType = s.operators->emitTernary(source, target, declaredType, asReturn);
-    } else if (sourceTypeName == QLatin1String("_LogicSwitchSelect")) {
+        break;
+    case NodeRecord::SwitchSelect:
         valueType = s.operators->emitSwitchSelect(source, target, declaredType, asReturn);
-    } else if (sourceTypeName == QLatin1String("_WidgetInterface")) {
+        break;
+    case NodeRecord::WidgetInterface:
         emitWidgetInterfaceValue(sourceConnector, target, declaredType, asReturn, valueType);
+        break;
+    default:
+        break;
     }
 }
 

@@ -23,9 +23,9 @@ public:
     // nodes); valueType receives its C type and is left alone when nothing
     // is written.
     void emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
-                          QString const& declaredType, bool asReturn, QString const& sourceTypeName,
-                          QString const& sourceName, QSharedPointer<BaseObject> const& source,
-                          QString const& sourceConnector, QString& valueType);
+                          QString const& declaredType, bool asReturn, QString const& sourceName,
+                          QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
+                          QString& valueType);
 
     // The value of an output connector of a child object.
     QString emitChildOutput(QSharedPointer<BaseObject> const& source, QString const& output, QString const& target,

@@ -66,7 +66,7 @@ public:
     {
         for (Candidate const& candidate : candidatesOf(*s.record(node).meta)) {
             bool const word = candidate.typeProperty
-                                  ? isWordType(s.standardized(s.propertyText(*node, *candidate.typeProperty)))
+                                  ? isWordType(s.standardized(s.propertyText(node, *candidate.typeProperty)))
                                   : candidate.word;
             if (!word)
                 continue;
@@ -161,11 +161,23 @@ void recordPass(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& n
 
 // Every node's C identifier, in record order, after the names that must
 // stay free are taken.
+bool isBuiltinSlotName(QString const& name)
+{
+    static char const* const names[] = {"Initialize", "Start", "Enable", "Update", "Render", "Idle", "Disable", "End"};
+    for (char const* slot : names) {
+        if (name == QLatin1String(slot))
+            return true;
+    }
+    return false;
+}
+
 void namePass(GenerationState& s)
 {
     for (auto it = s.records.begin(); it != s.records.end(); ++it) {
-        it.value().name = s.uniqueLocalName(it.key()->getName());
-        s.nameMap.insert(it.value().name, it.key());
+        it.value().documentName = it.key()->getName();
+        it.value().name = s.uniqueLocalName(it.value().documentName);
+        if (isBuiltinSlotName(it.value().name))
+            s.slotNamedNodes.insert(it.value().name, it.key());
     }
 }
 
@@ -202,7 +214,7 @@ QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicD
         if (QSharedPointer<ContainerObject> const container = findContainer(document, type)) {
             container->recurse(
                 [&nodes](QSharedPointer<BaseObject> node) {
-                    nodes.append(node);
+                    nodes.append(std::move(node));
                     return true;
                 },
                 false);
@@ -216,12 +228,23 @@ namespace {
 void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& container)
 {
     // Every wire is read and its ends looked up once, then put in order.
-    QVector<QSharedPointer<Connection>> const collected = ConnectionOrder::collect(container);
+    std::vector<Connection const*> const collected = ConnectionOrder::collect(container);
     ConnectionOrder const order(s.lookup);
-    std::vector<std::pair<ConnectionOrder::Key, GenerationState::ResolvedConnection>> entries;
-    entries.reserve(static_cast<size_t>(collected.size()));
-    for (QSharedPointer<Connection> const& connection : collected) {
-        GenerationState::ResolvedConnection resolved;
+    std::vector<ResolvedConnection> wires(collected.size());
+    // The records of both ends of each wire (null when an end is no node
+    // of the document), found once.
+    std::vector<std::pair<NodeRecord*, NodeRecord*>> ends(collected.size());
+    std::vector<std::pair<ConnectionOrder::KeyView, size_t>> keys;
+    keys.reserve(collected.size());
+    auto recordOf = [&s](QSharedPointer<BaseObject> const& node) -> NodeRecord* {
+        if (!node)
+            return nullptr;
+        auto it = s.records.find(node);
+        return it != s.records.end() ? &it.value() : nullptr;
+    };
+    for (size_t i = 0; i < collected.size(); ++i) {
+        Connection const* connection = collected[i];
+        ResolvedConnection& resolved = wires[i];
         resolved.connection = connection;
         resolved.kind = connection->getConnectionType();
         resolved.targetUuid = connection->getTargetObject();
@@ -232,34 +255,54 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
             resolved.target = s.lookup->get(resolved.targetUuid);
             resolved.source = s.lookup->get(resolved.sourceUuid);
         }
-        entries.emplace_back(
-            order.key(resolved.targetUuid, resolved.targetConnector, connection->getUuid(), resolved.target),
-            std::move(resolved));
+        NodeRecord* targetRecord = recordOf(resolved.target);
+        ends[i] = {targetRecord, recordOf(resolved.source)};
+        if (targetRecord) {
+            // A node of the document: its position and name are in its
+            // record.
+            if (!targetRecord->yKnown) {
+                targetRecord->y = resolved.target->getY();
+                targetRecord->yKnown = true;
+            }
+            keys.emplace_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
+                                                       &resolved.targetUuid, &resolved.targetConnector,
+                                                       connection->getUuid()},
+                              i);
+        } else {
+            keys.emplace_back(order.keyView(resolved.targetUuid, resolved.targetConnector, connection->getUuid(),
+                                            resolved.target),
+                              i);
+        }
     }
-    std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) {
-        return ConnectionOrder::less(a.first, b.first);
-    });
-    s.resolvedConnections.reserve(static_cast<int>(entries.size()));
-    for (auto& entry : entries)
-        s.resolvedConnections.append(std::move(entry.second));
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](auto const& a, auto const& b) { return ConnectionOrder::less(a.first, b.first); });
+    // Records refer to the wires by address from here on: the list is filled
+    // once and never grows.
+    s.resolvedConnections.reserve(keys.size());
+    std::vector<std::pair<NodeRecord*, NodeRecord*>> sortedEnds;
+    sortedEnds.reserve(keys.size());
+    for (auto const& key : keys) {
+        s.resolvedConnections.push_back(std::move(wires[key.second]));
+        sortedEnds.push_back(ends[key.second]);
+    }
 
-    for (GenerationState::ResolvedConnection const& resolved : s.resolvedConnections) {
+    for (size_t i = 0; i < s.resolvedConnections.size(); ++i) {
+        ResolvedConnection const& resolved = s.resolvedConnections[i];
         QSharedPointer<BaseObject> const& target = resolved.target;
         QSharedPointer<BaseObject> const& source = resolved.source;
-        if (!target || !s.records.contains(target)) {
+        if (!sortedEnds[i].first) {
             s.log(ErrorTypeError, QStringLiteral("Connection target uuid ") + resolved.targetUuid.toString()
                                       + QStringLiteral(" missing\n"));
             continue;
         }
-        if (!source || !s.records.contains(source)) {
+        if (!sortedEnds[i].second) {
             s.log(ErrorTypeError, QStringLiteral("Connection source uuid ") + resolved.sourceUuid.toString()
                                       + QStringLiteral(" missing\n"));
             continue;
         }
         QString const& tc = resolved.targetConnector;
-        QString const& sc = resolved.sourceConnector;
-        NodeRecord& targetRecord = s.records[target];
-        NodeRecord& sourceRecord = s.records[source];
+        NodeRecord& targetRecord = *sortedEnds[i].first;
+        NodeRecord& sourceRecord = *sortedEnds[i].second;
         auto between = [&]() -> QString {
             return QStringLiteral("Connection from ") + source->getName() + QStringLiteral(" to ") + target->getName();
         };
@@ -269,41 +312,39 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
             s.log(ErrorTypeError, between() + QStringLiteral(" is unknown\n"));
             break;
         case Connection::SignalSlot:
-            sourceRecord.signalTargets[sc].append(qMakePair(target, tc));
-            targetRecord.slotCallers[tc].append(qMakePair(source, sc));
+            sourceRecord.wires.append({NodeRecord::SignalWire, &resolved});
             break;
         case Connection::SlotSlot:
-            sourceRecord.slotTargets[sc].append(qMakePair(target, tc));
-            targetRecord.slotCallers[tc].append(qMakePair(source, sc));
+            sourceRecord.wires.append({NodeRecord::SlotWire, &resolved});
             break;
         case Connection::OutputInput:
         case Connection::InputInput:
         case Connection::VariableInput:
-            if (targetRecord.inputs.contains(tc)) {
+            if (targetRecord.hasWire(NodeRecord::InputWire, tc)) {
                 s.log(ErrorTypeError, QStringLiteral("Connection target ") + target->getName()
                                           + QStringLiteral(" property ") + tc
                                           + QStringLiteral(" has more than one incoming connection\n"));
                 break;
             }
-            targetRecord.inputs.insert(tc, qMakePair(source, sc));
+            targetRecord.wires.append({NodeRecord::InputWire, &resolved});
             if (kind == Connection::OutputInput)
-                sourceRecord.outputs[sc].append(qMakePair(target, tc));
+                sourceRecord.wires.append({NodeRecord::OutputWire, &resolved});
             break;
         case Connection::WriterVariable:
-            sourceRecord.writerTargets[sc].append(qMakePair(target, tc));
+            sourceRecord.wires.append({NodeRecord::WriterWire, &resolved});
             break;
         case Connection::OutputVariable:
         case Connection::InputVariable:
         case Connection::VariableVariable:
-            if (targetRecord.updates.contains(tc)) {
+            if (targetRecord.hasWire(NodeRecord::UpdateWire, tc)) {
                 s.log(ErrorTypeError, QStringLiteral("Connection target ") + target->getName()
                                           + QStringLiteral(" variable ") + tc
                                           + QStringLiteral(" has more than one incoming update connection\n"));
                 break;
             }
-            targetRecord.updates.insert(tc, qMakePair(source, sc));
+            targetRecord.wires.append({NodeRecord::UpdateWire, &resolved});
             if (kind == Connection::OutputVariable)
-                sourceRecord.outputs[sc].append(qMakePair(target, tc));
+                sourceRecord.wires.append({NodeRecord::OutputWire, &resolved});
             s.needsUpdate = true;
             break;
         default:
@@ -366,8 +407,13 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
     QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
 
+    s.records.reserve(nodes.size());
     // Every node, its locals and helpers take names: a few per node.
     s.usedNames.reserve(64 + 4 * nodes.size());
+    // Room for the text a node usually gives, so that the texts are not
+    // copied over and over as they grow.
+    s.headerText.reserve(64 * nodes.size() + 1024);
+    s.sourceText.reserve(256 * nodes.size() + 4096);
     seedNames(s);
     recordPass(s, nodes);
     reservePropertyLiterals(s, nodes);

@@ -34,6 +34,38 @@ void appendDecimal(Text& text, int number)
         text.append(QLatin1Char(digits[i]));
 }
 
+NodeRecord::TypeTag typeTagOf(QString const& typeName)
+{
+    static struct
+    {
+        char const* name;
+        NodeRecord::TypeTag tag;
+    } const tags[] = {
+        {"_LogicBlockInput", NodeRecord::BlockInput},
+        {"_LogicBlockOutput", NodeRecord::BlockOutput},
+        {"_LogicBlockVariable", NodeRecord::BlockVariable},
+        {"_LogicBlockSlot", NodeRecord::BlockSlot},
+        {"_LogicBlockSignal", NodeRecord::BlockSignal},
+        {"_LogicBlockWriter", NodeRecord::BlockWriter},
+        {"_LogicOperatorUnary", NodeRecord::OperatorUnary},
+        {"_LogicOperatorBinary", NodeRecord::OperatorBinary},
+        {"_LogicOperatorTernary", NodeRecord::OperatorTernary},
+        {"_LogicSwitchSelect", NodeRecord::SwitchSelect},
+        {"_LogicVariableWriter", NodeRecord::VariableWriter},
+        {"_LogicCondition", NodeRecord::Condition},
+        {"_LogicConditionBinary", NodeRecord::ConditionBinary},
+        {"_LogicSwitch", NodeRecord::Switch},
+        {"_LogicSequence", NodeRecord::Sequence},
+        {"_LogicWatcher", NodeRecord::Watcher},
+        {"_WidgetInterface", NodeRecord::WidgetInterface},
+    };
+    for (auto const& entry : tags) {
+        if (typeName == QLatin1String(entry.name))
+            return entry.tag;
+    }
+    return NodeRecord::OtherType;
+}
+
 } // namespace
 
 GenerationState::DepthGuard::DepthGuard(GenerationState& state)
@@ -73,11 +105,15 @@ void GenerationState::log(ErrorType type, QString const& message) const
         m_Log(type, message);
 }
 
+NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& node) const
+{
+    return records.recordOf(node.data());
+}
+
 NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node) const
 {
-    auto it = records.find(node);
-    if (it != records.end())
-        return it.value();
+    if (NodeRecord const* recorded = findRecord(node))
+        return *recorded;
     auto unrecorded = m_Unrecorded.find(node.data());
     if (unrecorded == m_Unrecorded.end()) {
         unrecorded = m_Unrecorded.insert(node.data(), NodeRecord());
@@ -88,11 +124,44 @@ NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node
     return unrecorded.value();
 }
 
+ResolvedConnection const* GenerationState::dataInput(QSharedPointer<BaseObject> const& node,
+                                                     QString const& connector) const
+{
+    if (NodeRecord const* recorded = findRecord(node))
+        return recorded->dataInput(connector);
+    auto other = m_OtherDataInputs.constFind(node.data());
+    if (other == m_OtherDataInputs.constEnd())
+        return nullptr;
+    for (ResolvedConnection const* connection : other.value()) {
+        if (connection->targetConnector == connector)
+            return connection;
+    }
+    return nullptr;
+}
+
+void GenerationState::addDataInput(ResolvedConnection const& connection)
+{
+    auto replaceOrAdd = [&connection](auto& inputs) {
+        for (ResolvedConnection const*& known : inputs) {
+            if (known->targetConnector == connection.targetConnector) {
+                known = &connection;
+                return;
+            }
+        }
+        inputs.push_back(&connection);
+    };
+    auto it = records.find(connection.target);
+    if (it != records.end())
+        replaceOrAdd(it.value().dataInputs);
+    else
+        replaceOrAdd(m_OtherDataInputs[connection.target.data()]);
+}
+
 void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
 {
     record.meta = node->getSafeType();
-    auto known = m_TypeFacts.constFind(record.meta.data());
-    if (known == m_TypeFacts.constEnd()) {
+    auto known = m_TypeFacts.find(record.meta.data());
+    if (known == m_TypeFacts.end()) {
         MetaObject const* meta = record.meta.data();
         TypeFacts facts;
         if (dynamic_cast<MetaLogicBuiltin const*>(meta))
@@ -115,6 +184,17 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
     record.updateFunction = known->updateFunction;
     record.renderFunction = known->renderFunction;
     record.widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;
+
+    // Nodes of one catalogue type mostly carry its own name: the tag worked
+    // out last for the type is taken when the name is the same.
+    QString const& typeName = node->getTypeName();
+    TypeFacts& facts = known.value();
+    if (!facts.tagKnown || facts.tagTypeName != typeName) {
+        facts.tagTypeName = typeName;
+        facts.tag = typeTagOf(typeName);
+        facts.tagKnown = true;
+    }
+    record.tag = facts.tag;
 }
 
 QString const& GenerationState::indentation() const
@@ -173,21 +253,26 @@ void GenerationState::closeBlock()
 QString GenerationState::uniqueLocalName(QString const& base)
 {
     // Names only ever become taken: a base named before needs a suffix now.
-    auto taken = m_TakenBases.constFind(base);
-    if (taken == m_TakenBases.constEnd()) {
+    TakenBase const* taken = m_TakenBases.find(base);
+    if (!taken) {
         QString const name = CIdentifiers::sanitize(base);
         if (!isNameTaken(name)) {
             usedNames.insert(name);
             return name;
         }
-        taken = m_TakenBases.insert(base, name);
+        // The search for a free suffix goes on where the last one for this
+        // name ended, whatever base the name was made from.
+        int& next = m_NextSuffix[name];
+        if (next < 1)
+            next = 1;
+        taken = &m_TakenBases.insert(base, TakenBase{name, &next});
     }
-    QString const& name = taken.value();
-    // The search goes on where the last one for this name ended.
-    int& n = m_NextSuffix[name];
-    if (n < 1)
-        n = 1;
-    // Candidates are tried in place; only the one taken becomes a string.
+    QString const& name = taken->name;
+    int& n = *taken->nextSuffix;
+    // Candidates are tried in place; only the one taken becomes a string. A
+    // numbered candidate is no reserved name unless some reserved name has
+    // that form.
+    bool const askReserved = CIdentifiers::reservesNumberedNames();
     QVarLengthArray<QChar, 64> candidate;
     candidate.append(name.constData(), name.size());
     candidate.append(QLatin1Char('_'));
@@ -195,12 +280,11 @@ QString GenerationState::uniqueLocalName(QString const& base)
     for (;;) {
         candidate.resize(stem);
         appendDecimal(candidate, n++);
-        if (!isNameTaken(QStringView(candidate.constData(), candidate.size())))
+        QStringView const view(candidate.constData(), candidate.size());
+        if (askReserved ? !isNameTaken(view) && usedNames.tryInsert(view) : usedNames.tryInsert(view))
             break;
     }
-    QString const result(candidate.constData(), candidate.size());
-    usedNames.insert(result);
-    return result;
+    return QString(candidate.constData(), candidate.size());
 }
 
 bool GenerationState::isNameTaken(QStringView name) const
@@ -211,70 +295,75 @@ bool GenerationState::isNameTaken(QStringView name) const
 void GenerationState::literal(QSharedPointer<BaseObject> const& node, QString const& property, QString& type,
                               QString& literal) const
 {
-    auto const key = qMakePair(static_cast<BaseObject const*>(node.data()), property);
-    auto cached = m_Literals.constFind(key);
-    if (cached == m_Literals.constEnd()) {
-        QString renderedType;
-        QString renderedLiteral;
-        auto valueTypeOf = [this](BaseObject const& object, QString const& typeProperty) {
-            return standardized(propertyText(object, typeProperty));
-        };
-        makePropertyLiteral(library, *record(node).meta, node, property, valueTypeOf, renderedType, renderedLiteral);
-        cached = m_Literals.insert(key, qMakePair(renderedType, renderedLiteral));
-    }
-    type = cached->first;
-    literal = cached->second;
+    NodeRecord::Literal const& known = literalOf(node, property);
+    type = known.type;
+    literal = known.literal;
+}
+
+NodeRecord::Literal const& GenerationState::literalOf(QSharedPointer<BaseObject> const& node,
+                                                      QString const& property) const
+{
+    NodeRecord const& known = record(node);
+    if (NodeRecord::Literal const* cached = known.findLiteral(property))
+        return *cached;
+    NodeRecord::Literal rendered;
+    rendered.property = property;
+    // The object asked about is always `node`.
+    auto valueTypeOf = [this, &node](BaseObject const&, QString const& typeProperty) {
+        return standardized(propertyText(node, typeProperty));
+    };
+    makePropertyLiteral(library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal);
+    known.literals.push_front(std::move(rendered));
+    return known.literals.front();
 }
 
 QString GenerationState::storageType(QString const& typeName) const
 {
-    auto cached = m_StorageTypes.constFind(typeName);
-    if (cached != m_StorageTypes.constEnd())
-        return cached.value();
+    if (QString const* cached = m_StorageTypes.find(typeName))
+        return *cached;
     QString result = typeName;
     if (auto enumeration = library->get(typeName).dynamicCast<MetaEnum const>())
         result = enumeration->type;
     else if (typeName.isEmpty())
         result = QStringLiteral("int");
-    m_StorageTypes.insert(typeName, result);
-    return result;
+    return m_StorageTypes.insert(typeName, result);
 }
 
 QString const& GenerationState::valueType(QSharedPointer<BaseObject> const& node) const
 {
-    auto cached = m_ValueTypes.constFind(node.data());
-    if (cached == m_ValueTypes.constEnd())
-        cached = m_ValueTypes.insert(
-            node.data(), storageType(standardized(propertyText(*node, QStringLiteral("_type")))));
-    return cached.value();
+    NodeRecord const& known = record(node);
+    if (!known.valueTypeKnown) {
+        known.valueType = storageType(standardized(propertyText(node, QStringLiteral("_type"))));
+        known.valueTypeKnown = true;
+    }
+    return known.valueType;
 }
 
-QString const& GenerationState::propertyText(BaseObject const& node, QString const& property) const
+QString const& GenerationState::propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const
 {
-    auto const key = qMakePair(&node, property);
-    auto cached = m_PropertyTexts.constFind(key);
-    if (cached == m_PropertyTexts.constEnd())
-        cached = m_PropertyTexts.insert(key, node.getProperty(property).toString());
-    return cached.value();
+    NodeRecord const& known = record(node);
+    for (auto const& text : known.propertyTexts) {
+        if (NodeRecord::same(text.first, property))
+            return text.second;
+    }
+    known.propertyTexts.emplace_front(property, node->getProperty(property).toString());
+    return known.propertyTexts.front().second;
 }
 
 QString const& GenerationState::standardized(QString const& type) const
 {
-    auto cached = m_Standardized.constFind(type);
-    if (cached == m_Standardized.constEnd())
-        cached = m_Standardized.insert(type, MetaVariable::standardizeType(type));
-    return cached.value();
+    if (QString const* cached = m_Standardized.find(type))
+        return *cached;
+    return m_Standardized.insert(type, MetaVariable::standardizeType(type));
 }
 
 MetaType const* GenerationState::metaType(QString const& typeName) const
 {
     if (typeName.isEmpty())
         return nullptr;
-    auto cached = m_MetaTypes.constFind(typeName);
-    if (cached != m_MetaTypes.constEnd())
-        return cached.value();
+    if (MetaType const* const* cached = m_MetaTypes.find(typeName))
+        return *cached;
     // The catalogue keeps its entries alive for the whole generation.
     MetaType const* type = dynamic_cast<MetaType const*>(library->get(typeName).data());
-    m_MetaTypes.insert(typeName, type);
-    return type;
+    return m_MetaTypes.insert(typeName, type);
 }

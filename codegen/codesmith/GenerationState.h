@@ -3,6 +3,9 @@
 #include "CodeStream.h"
 #include "NameSet.h"
 #include "NodeRecord.h"
+#include "NodeRecordMap.h"
+#include "ResolvedConnection.h"
+#include "TextKeyedCache.h"
 
 #include <Connection.h>
 #include <ErrorType.h>
@@ -18,7 +21,10 @@
 #include <QUuid>
 #include <QVector>
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class ChildAllocationEmitter;
 class ExpressionEmitter;
@@ -71,6 +77,8 @@ public:
     // The record of a node. A node without one (outside the document's
     // containers) gets an empty one that only knows the node's type.
     NodeRecord const& record(QSharedPointer<BaseObject> const& node) const;
+    // The record of a node of `records`, or null.
+    NodeRecord const* findRecord(QSharedPointer<BaseObject> const& node) const;
     // Fills what a record knows of the node's type and kind of object.
     void learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const;
     // The node's catalogue type.
@@ -101,6 +109,8 @@ public:
     // (LogicCodesmith::makeLiteral), rendered once per generation.
     void literal(QSharedPointer<BaseObject> const& node, QString const& property, QString& type,
                  QString& literal) const;
+    // The same in place; it lives as long as the generation.
+    NodeRecord::Literal const& literalOf(QSharedPointer<BaseObject> const& node, QString const& property) const;
 
     // The C type that holds values of a catalogue type.
     QString storageType(QString const& typeName) const;
@@ -108,7 +118,7 @@ public:
     QString const& valueType(QSharedPointer<BaseObject> const& node) const;
     // A node's value of a property as text, read once per generation: for
     // properties several emitters read, such as `_type`.
-    QString const& propertyText(BaseObject const& node, QString const& property) const;
+    QString const& propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const;
     // MetaVariable::standardizeType, worked out once per text.
     QString const& standardized(QString const& type) const;
     // The catalogue's C type description of a type name, or null.
@@ -128,8 +138,11 @@ public:
 
     // Names.
     NameSet usedNames;
-    ListMap<QSharedPointer<BaseObject>, NodeRecord> records;
-    QMap<QString, QSharedPointer<BaseObject>> nameMap;
+    // Reserved for every node before the record pass fills it.
+    NodeRecordMap records;
+    // The nodes whose C identifier is the name of a built-in slot, by that
+    // name: the declarations and bodies of the slots ask for these only.
+    QHash<QString, QSharedPointer<BaseObject>> slotNamedNodes;
 
     // Document-wide flags of the node and connection passes.
     bool needsUpdate = false;
@@ -138,29 +151,15 @@ public:
     bool hasTransientLazyChild = false;
 
     // The wires in the order of ConnectionOrder, with their ends as the uuid
-    // lookup resolves them (null when missing).
-    struct ResolvedConnection
-    {
-        QSharedPointer<Connection> connection;
-        int kind = Connection::InvalidConnection;
-        QUuid targetUuid;
-        QUuid sourceUuid;
-        QString targetConnector;
-        QString sourceConnector;
-        QSharedPointer<BaseObject> target;
-        QSharedPointer<BaseObject> source;
-    };
-    QVector<ResolvedConnection> resolvedConnections;
-    // The wire feeding one data input and the node it comes from (null when
-    // that node is gone).
-    struct DataInput
-    {
-        QSharedPointer<Connection> connection;
-        QSharedPointer<BaseObject> source;
-        QString sourceConnector;
-    };
-    // (target node, target connector) to the wire feeding that data input.
-    QHash<QPair<BaseObject const*, QString>, DataInput> dataInputs;
+    // lookup resolves them. Filled once by the connection pass and never
+    // changed after, so records may refer to its elements.
+    std::vector<ResolvedConnection> resolvedConnections;
+    // The wire feeding one data input of a node, or null; filled after the
+    // declarations (DeclarationEmitter::checkDuplicateDataInputs).
+    ResolvedConnection const* dataInput(QSharedPointer<BaseObject> const& node, QString const& connector) const;
+    // Records the wire feeding a data input of its target; a later wire to
+    // the same input takes the place of an earlier one.
+    void addDataInput(ResolvedConnection const& connection);
 
     // The two texts.
     QString headerText;
@@ -205,27 +204,35 @@ private:
         bool actorType = false;
         bool updateFunction = false;
         bool renderFunction = false;
+        // The built-in tag of the type name last seen with this type.
+        bool tagKnown = false;
+        QString tagTypeName;
+        NodeRecord::TypeTag tag = NodeRecord::OtherType;
     };
 
     LogFunction m_Log;
     mutable QHash<MetaObject const*, TypeFacts> m_TypeFacts;
     // Records of nodes without one of their own, made when first asked.
     mutable QHash<BaseObject const*, NodeRecord> m_Unrecorded;
+
     mutable QList<QSharedPointer<BaseObject>> m_UnrecordedNodes;
-    // Base name to the first suffix number not yet known to be taken, so a
-    // base used many times is not searched from 1 again.
+    // Identifier to the first suffix number not yet known to be taken, so a
+    // name used many times is not searched from 1 again.
     QHash<QString, int> m_NextSuffix;
-    // Base texts whose own identifier was found taken, to that identifier.
-    QHash<QString, QString> m_TakenBases;
+    // Base texts whose own identifier was found taken: that identifier and
+    // its entry in m_NextSuffix.
+    struct TakenBase
+    {
+        QString name;
+        int* nextSuffix;
+    };
+    TextKeyedCache<TakenBase> m_TakenBases;
     // Catalogue answers, asked once per type name.
-    mutable QHash<QString, QString> m_StorageTypes;
-    mutable QHash<QString, MetaType const*> m_MetaTypes;
-    // Value types of nodes; a node's properties do not change while it is
-    // being generated.
-    mutable QHash<BaseObject const*, QString> m_ValueTypes;
-    mutable QHash<QString, QString> m_Standardized;
-    mutable QHash<QPair<BaseObject const*, QString>, QString> m_PropertyTexts;
+    mutable TextKeyedCache<QString> m_StorageTypes;
+    mutable TextKeyedCache<MetaType const*> m_MetaTypes;
+    mutable TextKeyedCache<QString> m_Standardized;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
-    mutable QHash<QPair<BaseObject const*, QString>, QPair<QString, QString>> m_Literals;
+    // Data inputs of targets that have no record of their own.
+    QHash<BaseObject const*, std::vector<ResolvedConnection const*>> m_OtherDataInputs;
 };

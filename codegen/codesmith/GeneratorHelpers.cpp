@@ -30,7 +30,7 @@ void GeneratorHelpers::writeMemberAnnotation(QSharedPointer<BaseObject> const& n
                            declaredType);
         if (!defaultProperty.isEmpty())
             writeAnnotationKey(node, QStringLiteral("Default"), defaultProperty, defaultProperty, declaredType);
-        if (node->getTypeName() == QLatin1String("_LogicBlockVariable")) {
+        if (s.record(node).tag == NodeRecord::BlockVariable) {
             QString access = CodeText::identifier(node->getProperty(QStringLiteral("access")).toString());
             if (access == QLatin1String("Public") && declaredType.contains(QLatin1Char('[')))
                 access = QStringLiteral("ReadOnly");
@@ -46,7 +46,7 @@ void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node
                                           QString& declaredType)
 {
     bool const typeProperty = property == QLatin1String("_type");
-    QString text = typeProperty ? s.propertyText(*node, property) : node->getProperty(property).toString();
+    QString text = typeProperty ? s.propertyText(node, property) : node->getProperty(property).toString();
     if (typeProperty) {
         declaredType = text;
         int const bracket = text.lastIndexOf(QLatin1Char('['));
@@ -76,13 +76,13 @@ void GeneratorHelpers::writeNodeComment(QSharedPointer<BaseObject> const& node, 
 int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QString const& connector) const
 {
     NodeRecord const& record = s.record(node);
-    return record.outputs.value(connector).size() + record.signalTargets.value(connector).size();
+    return record.countWires(NodeRecord::OutputWire, connector) + record.countWires(NodeRecord::SignalWire, connector);
 }
 
 bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
 {
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
-        if (s.children->childNeedsSlot(it.key(), slot))
+        if (s.children->childNeedsSlot(it.key(), it.value(), slot))
             return true;
     }
     return false;

@@ -47,6 +47,15 @@ private:
         bool libraryReference = false;
     };
 
+    // What nodes of one type with one value type need beyond their type:
+    // their value type was entered, and these of the type's properties
+    // (indices) may name library functions.
+    struct ValueTypeUse
+    {
+        QString valueType;
+        QVector<int> references;
+    };
+
     // What the walk needs of one node type.
     struct NodeType
     {
@@ -58,6 +67,8 @@ private:
         // The node property holding the value type, or null.
         QString const* valueTypeProperty = nullptr;
         QVector<Property> properties;
+        // The value types nodes of this type were met with so far.
+        QVector<ValueTypeUse> uses;
         // Keeps the entry, and so valueTypeProperty, alive.
         QSharedPointer<MetaObject const> meta;
     };
@@ -166,38 +177,58 @@ void DependencyWalk::visit(BaseObject& node)
 
     // The value type a node was given.
     QString valueType;
-    if (type.valueTypeProperty) {
+    if (type.valueTypeProperty)
         valueType = node.getProperty(*type.valueTypeProperty).toString();
-        if (!valueType.isEmpty())
-            insertType(names, valueType);
-    }
     auto typeOf = [&](Property const& property) -> QString const& {
         return property.followsValueType ? standardized(valueType) : property.type;
     };
 
-    // Everything the type itself needs, once per type.
-    if (!wasVisited && !known(nodeTypeName)) {
-        if (type.function)
-            insertType(names, type.returnType);
-        for (Property const& property : type.properties) {
-            QString const& propertyType = typeOf(property);
-            if (!names.contains(propertyType))
-                insertType(names, propertyType);
+    // The sets only grow: what a node of this type with this value type
+    // adds beyond its library references, an earlier one added already.
+    ValueTypeUse const* use = nullptr;
+    for (ValueTypeUse const& seen : qAsConst(type.uses)) {
+        if (seen.valueType == valueType) {
+            use = &seen;
+            break;
         }
-        names.insert(nodeTypeName);
+    }
+    if (!use) {
+        if (!valueType.isEmpty())
+            insertType(names, valueType);
+
+        // Everything the type itself needs, once per type.
+        if (!wasVisited && !known(nodeTypeName)) {
+            if (type.function)
+                insertType(names, type.returnType);
+            for (Property const& property : qAsConst(type.properties)) {
+                QString const& propertyType = typeOf(property);
+                if (!names.contains(propertyType))
+                    insertType(names, propertyType);
+            }
+            names.insert(nodeTypeName);
+        }
+
+        ValueTypeUse added;
+        added.valueType = valueType;
+        for (int i = 0; i < type.properties.size(); ++i) {
+            Property const& property = type.properties.at(i);
+            bool const reference = property.followsValueType ? typeName(typeOf(property)).libraryReference
+                                                             : property.libraryReference;
+            if (reference)
+                added.references.append(i);
+        }
+        type.uses.append(added);
+        use = &type.uses.constLast();
     }
 
-    // The library functions this node's properties refer to.
-    for (Property const& property : type.properties) {
-        bool const reference = property.followsValueType ? typeName(typeOf(property)).libraryReference
-                                                         : property.libraryReference;
-        if (!reference)
-            continue;
-        // A text that is no C identifier never reaches the code as a call,
-        // so it is no dependency either; whether the catalogue knows the
-        // function does not matter here, so it is not asked.
+    // The library functions this node's properties refer to. A text that
+    // is no C identifier never reaches the code as a call, so it is no
+    // dependency either; whether the catalogue knows the function does not
+    // matter here, so it is not asked.
+    for (int i : use->references) {
         QString name;
-        if (LiteralChecks::libraryFunction(nullptr, node.getProperty(property.name), name) != LiteralChecks::Empty
+        if (LiteralChecks::libraryFunction(nullptr, node.getProperty(type.properties.at(i).name), name)
+                != LiteralChecks::Empty
             && LiteralChecks::isCIdentifier(name))
             names.insert(name);
     }

@@ -118,13 +118,13 @@ void renderValue(MetaLibrary const* library, QString& type, QString& literal, QS
         literal += QLatin1Char('}');
         return;
     }
-    if (auto enumeration = rule.entry.dynamicCast<MetaEnum const>()) {
+    if (auto const* enumeration = dynamic_cast<MetaEnum const*>(rule.entry.data())) {
         type = enumeration->type;
         literal = enumLiteral(*enumeration, value, object, property, rule.type);
         return;
     }
     type = rule.type;
-    auto meta = rule.entry.dynamicCast<MetaType const>();
+    auto const* meta = dynamic_cast<MetaType const*>(rule.entry.data());
     if (!meta) {
         literal = QStringLiteral("0 /* Type missing */");
         type += QStringLiteral(" /* Type missing */");

@@ -5,9 +5,12 @@
 #include <QStringView>
 #include <QVector>
 
+#include <cstring>
+
 // The set of names a generation has taken. Names are only ever added and
-// asked for, thousands per generation, so they live in one open-addressed
-// table instead of a node per name.
+// asked for, thousands per generation, so their characters are kept one
+// after another in one buffer and an open-addressed table of positions finds
+// them: no string, and no node, per name.
 class NameSet
 {
 public:
@@ -20,51 +23,79 @@ public:
             capacity *= 2;
         if (capacity != m_Slots.size())
             rehash(capacity);
+        // Identifiers are short: a dozen characters each is plenty.
+        m_Characters.reserve(12 * count);
     }
 
     bool contains(QString const& name) const { return contains(QStringView(name)); }
     bool contains(QStringView name) const
     {
-        uint const hash = qHash(name);
+        uint const hash = hashOf(name);
         int const mask = m_Slots.size() - 1;
         for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
             Slot const& slot = m_Slots.at(i);
-            if (slot.name.isNull())
+            if (!slot.used)
                 return false;
-            if (slot.hash == hash && slot.name == name)
+            if (slot.hash == hash && holds(slot, name))
                 return true;
         }
     }
 
-    void insert(QString const& name)
+    void insert(QString const& name) { tryInsert(QStringView(name)); }
+
+    // Inserts the name unless it is there already; true when it was added.
+    bool tryInsert(QStringView name)
     {
         if (2 * (m_Count + 1) > m_Slots.size())
             rehash(2 * m_Slots.size());
-        uint const hash = qHash(name);
+        uint const hash = hashOf(name);
         int const mask = m_Slots.size() - 1;
         for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
             Slot& slot = m_Slots[i];
-            if (slot.name.isNull()) {
-                // A null string marks a free slot; the empty name is kept
-                // as a non-null empty string.
-                slot.name = name.isNull() ? QString(QLatin1String("")) : name;
+            if (!slot.used) {
+                slot.used = true;
                 slot.hash = hash;
+                slot.offset = m_Characters.size();
+                slot.size = static_cast<int>(name.size());
+                m_Characters.append(reinterpret_cast<QChar const*>(name.data()), slot.size);
                 ++m_Count;
-                return;
+                return true;
             }
-            if (slot.hash == hash && slot.name == name)
-                return;
+            if (slot.hash == hash && holds(slot, name))
+                return false;
         }
     }
 
     int size() const { return m_Count; }
 
 private:
+    // FNV-1a over the UTF-16 units, its bits mixed at the end: names are
+    // short, and the table takes the low bits.
+    static uint hashOf(QStringView name)
+    {
+        uint hash = 2166136261u;
+        for (QChar const c : name)
+            hash = (hash ^ c.unicode()) * 16777619u;
+        hash ^= hash >> 16;
+        hash *= 0x7feb352du;
+        return hash ^ hash >> 15;
+    }
+
     struct Slot
     {
-        QString name;
         uint hash = 0;
+        bool used = false;
+        int offset = 0;
+        int size = 0;
     };
+
+    bool holds(Slot const& slot, QStringView name) const
+    {
+        return slot.size == name.size()
+               && std::memcmp(m_Characters.constData() + slot.offset, name.data(),
+                              sizeof(QChar) * static_cast<size_t>(slot.size))
+                      == 0;
+    }
 
     void rehash(int capacity)
     {
@@ -72,16 +103,18 @@ private:
         old.swap(m_Slots);
         m_Slots.resize(capacity);
         int const mask = capacity - 1;
-        for (Slot& slot : old) {
-            if (slot.name.isNull())
+        for (Slot const& slot : qAsConst(old)) {
+            if (!slot.used)
                 continue;
             int i = static_cast<int>(slot.hash) & mask;
-            while (!m_Slots.at(i).name.isNull())
+            while (m_Slots.at(i).used)
                 i = (i + 1) & mask;
-            m_Slots[i] = std::move(slot);
+            m_Slots[i] = slot;
         }
     }
 
     QVector<Slot> m_Slots;
+    // The characters of every name, one name after another.
+    QString m_Characters;
     int m_Count = 0;
 };

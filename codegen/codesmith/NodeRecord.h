@@ -1,42 +1,115 @@
 #pragma once
 
-#include "ConnectorMap.h"
+#include "ResolvedConnection.h"
 
 #include <BaseObject.h>
 #include <MetaObject.h>
 
-#include <QPair>
 #include <QSharedPointer>
 #include <QString>
-#include <QVector>
+#include <QVarLengthArray>
+
+#include <forward_list>
+#include <utility>
+#include <vector>
 
 struct MetaFunction;
 struct MetaLogicObject;
-
-// One end of a wire as the generator sees it: the node and its connector.
-using NodeEnd = QPair<QSharedPointer<BaseObject>, QString>;
-using NodeEndList = QVector<NodeEnd>;
 
 // What one generation knows about one node of the document: its C name and
 // the wires that arrive at and leave from each of its connectors.
 struct NodeRecord
 {
+    // What a wire is to the node it is recorded at.
+    enum WireRole : unsigned char
+    {
+        // The single value wire feeding an input connector.
+        InputWire,
+        // The single update wire feeding a variable connector.
+        UpdateWire,
+        // A consumer of an output connector's value.
+        OutputWire,
+        // A slot that a signal connector calls.
+        SignalWire,
+        // A slot chained after a slot connector.
+        SlotWire,
+        // A variable that a writer connector writes.
+        WriterWire,
+    };
+
+    struct Wire
+    {
+        WireRole role;
+        ResolvedConnection const* connection;
+
+        // The connector of the recorded node: the target end of an input or
+        // update wire, the source end of every other.
+        QString const& connector() const
+        {
+            return role == InputWire || role == UpdateWire ? connection->targetConnector
+                                                           : connection->sourceConnector;
+        }
+    };
+
+    // Text equality, the lengths compared in place first: connector names
+    // mostly differ in length.
+    static bool same(QString const& a, QString const& b) { return a.size() == b.size() && a == b; }
+
+    // Whether a wire of the role is recorded at the connector.
+    bool hasWire(WireRole role, QString const& connector) const
+    {
+        for (Wire const& wire : wires) {
+            if (wire.role == role && same(wire.connector(), connector))
+                return true;
+        }
+        return false;
+    }
+
+    int countWires(WireRole role, QString const& connector) const
+    {
+        int count = 0;
+        for (Wire const& wire : wires) {
+            if (wire.role == role && same(wire.connector(), connector))
+                ++count;
+        }
+        return count;
+    }
+
+    // Calls fn(target node, target connector) for each wire of the role at
+    // the connector, in the order the wires were recorded.
+    template <typename Fn>
+    void forEachTarget(WireRole role, QString const& connector, Fn&& fn) const
+    {
+        for (Wire const& wire : wires) {
+            if (wire.role == role && same(wire.connector(), connector))
+                fn(wire.connection->target, wire.connection->targetConnector);
+        }
+    }
+
+    // The wire feeding one data input connector, or null.
+    ResolvedConnection const* dataInput(QString const& connector) const
+    {
+        for (ResolvedConnection const* connection : dataInputs) {
+            if (same(connection->targetConnector, connector))
+                return connection;
+        }
+        return nullptr;
+    }
+
     // The node's unique C identifier.
     QString name;
-    // Input connector to the single value wire feeding it.
-    ConnectorMap<NodeEnd> inputs;
-    // Variable connector to the single update wire feeding it.
-    ConnectorMap<NodeEnd> updates;
-    // Output connector to every consumer of its value.
-    ConnectorMap<NodeEndList> outputs;
-    // Slot connector to every signal or slot that calls it.
-    ConnectorMap<NodeEndList> slotCallers;
-    // Signal connector to every slot it calls.
-    ConnectorMap<NodeEndList> signalTargets;
-    // Slot connector to every slot chained after it.
-    ConnectorMap<NodeEndList> slotTargets;
-    // Writer connector to every variable it writes.
-    ConnectorMap<NodeEndList> writerTargets;
+    // The node's own name (`_name`), which the identifier is made from.
+    QString documentName;
+    // The node's position (`_y`), which orders the wires to it; read when
+    // the first wire to the node is ordered.
+    int y = 0;
+    bool yKnown = false;
+    // The node's wires in the order they were recorded; most nodes have a
+    // few.
+    QVarLengthArray<Wire, 4> wires;
+    // The wire feeding each data input connector of the node, one per
+    // connector.
+    QVarLengthArray<ResolvedConnection const*, 2> dataInputs;
     // The node is a widget held through a pointer.
     bool dynamic = false;
     // The widget is instanced: its pointer may be null at any time.
@@ -56,6 +129,30 @@ struct NodeRecord
         FunctionNode,
     };
     Kind kind = OtherNode;
+    // The built-in node the node's type name names, the emitters tell
+    // apart; OtherType for every other type.
+    enum TypeTag : unsigned char
+    {
+        OtherType,
+        BlockInput,
+        BlockOutput,
+        BlockVariable,
+        BlockSlot,
+        BlockSignal,
+        BlockWriter,
+        OperatorUnary,
+        OperatorBinary,
+        OperatorTernary,
+        SwitchSelect,
+        VariableWriter,
+        Condition,
+        ConditionBinary,
+        Switch,
+        Sequence,
+        Watcher,
+        WidgetInterface,
+    };
+    TypeTag tag = OtherType;
     // The node's catalogue type (getSafeType).
     QSharedPointer<MetaObject const> meta;
     // The catalogue type seen as a logic type (built-in nodes and instances)
@@ -69,4 +166,29 @@ struct NodeRecord
     bool renderFunction = false;
     // The node is a widget (WidgetObject).
     bool widget = false;
+
+    // What the emitters read of the node, read once per generation: a
+    // node's properties do not change while it is being generated.
+    struct Literal
+    {
+        QString property;
+        QString type;
+        QString literal;
+    };
+    Literal const* findLiteral(QString const& property) const
+    {
+        for (Literal const& known : literals) {
+            if (same(known.property, property))
+                return &known;
+        }
+        return nullptr;
+    }
+    // The C type and literal of properties (GenerationState::literal);
+    // entries stay where they are as more are added.
+    mutable std::forward_list<Literal> literals;
+    // Property texts (GenerationState::propertyText), in the same way.
+    mutable std::forward_list<std::pair<QString, QString>> propertyTexts;
+    // GenerationState::valueType, once known.
+    mutable QString valueType;
+    mutable bool valueTypeKnown = false;
 };

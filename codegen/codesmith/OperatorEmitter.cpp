@@ -9,14 +9,26 @@
 
 namespace {
 
+// Whether the operator is "==", "!=", ">", "<", ">=", "<=", "&&" or "||".
 bool isComparison(QString const& op)
 {
-    static char const* const comparisons[] = {"==", "!=", ">", "<", ">=", "<=", "&&", "||"};
-    for (char const* c : comparisons) {
-        if (op == QLatin1String(c))
-            return true;
+    if (op.size() == 1) {
+        ushort const c = op.at(0).unicode();
+        return c == '>' || c == '<';
     }
-    return false;
+    if (op.size() != 2)
+        return false;
+    ushort const a = op.at(0).unicode();
+    ushort const b = op.at(1).unicode();
+    if (b == '=')
+        return a == '=' || a == '!' || a == '>' || a == '<';
+    return (a == '&' && b == '&') || (a == '|' && b == '|');
+}
+
+// Whether the operator is the one character `c`.
+bool isOperator(QString const& op, char c)
+{
+    return op.size() == 1 && op.at(0).unicode() == static_cast<ushort>(c);
 }
 
 bool isFloating(MetaType const* type)
@@ -79,13 +91,13 @@ QString OperatorEmitter::emitUnary(QSharedPointer<BaseObject> const& node, QStri
     if (guard.stopped())
         return QString();
 
-    QString const type = s.valueType(node);
+    QString const& type = s.valueType(node);
     QString v = s.uniqueLocalName(QStringLiteral("value"));
     QString const vt = s.expressions->resolveInput(node, QStringLiteral("value"), v, QString(), false);
-    QString op = node->getProperty(QStringLiteral("operator")).toString();
+    QString op = s.propertyText(node, QStringLiteral("operator"));
     checkOperator(op, s.nameOf(node));
     QString const result = op == QLatin1String("!") ? QStringLiteral("int") : type;
-    v = convertFixed(v, vt, type);
+    convertFixedInPlace(v, vt, type);
     s.writeStatement(result, target, declaredType, asReturn, op + v);
     return result;
 }
@@ -97,14 +109,19 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
     if (guard.stopped())
         return QString();
 
-    QString const type = s.valueType(node);
+    static QString const intType = QStringLiteral("int");
+    QString const& type = s.valueType(node);
     QString l = s.uniqueLocalName(QStringLiteral("left"));
     QString const lt = s.expressions->resolveInput(node, QStringLiteral("left"), l, QString(), false);
     QString r = s.uniqueLocalName(QStringLiteral("right"));
     QString const rt = s.expressions->resolveInput(node, QStringLiteral("right"), r, QString(), false);
-    QString op = node->getProperty(QStringLiteral("operator")).toString();
-    checkOperator(op, name.isEmpty() ? s.nameOf(node) : name);
-    QString const result = isComparison(op) ? QStringLiteral("int") : type;
+    QString const* op = &s.propertyText(node, QStringLiteral("operator"));
+    QString missing;
+    if (op->isEmpty()) {
+        checkOperator(missing, name.isEmpty() ? s.nameOf(node) : name);
+        op = &missing;
+    }
+    QString const& result = isComparison(*op) ? intType : type;
 
     MetaType const* mt = nullptr;
     MetaType const* ml = nullptr;
@@ -115,28 +132,28 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
         mr = s.metaType(rt);
     }
     if (mt && ml && mr) {
-        bool const colourOperator = op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*")
-                                    || op == QLatin1String("/");
+        bool const colourOperator
+            = isOperator(*op, '+') || isOperator(*op, '-') || isOperator(*op, '*') || isOperator(*op, '/');
         if (isColour(mt) && isColour(ml) && isColour(mr) && colourOperator)
-            return emitColour(op, l, r, type, target, declaredType, asReturn);
+            return emitColour(*op, l, r, type, target, declaredType, asReturn);
         bool const allColourEdits = isColourEdit(mt) && isColourEdit(ml) && isColourEdit(mr);
         if (!allColourEdits && isFixedNative(mt) && (mt->fixedBits != 0 || ml->fixedBits != 0 || mr->fixedBits != 0)) {
             if (isFloating(ml)) {
-                l = convertFixed(l, lt, type);
+                convertFixedInPlace(l, lt, type);
                 ml = mt;
             }
             if (isFloating(mr)) {
-                r = convertFixed(r, rt, type);
+                convertFixedInPlace(r, rt, type);
                 mr = mt;
             }
             QString expression;
-            if (op == QLatin1String("*")) {
+            if (isOperator(*op, '*')) {
                 QString const wide = wideType(*mt);
                 expression = QLatin1Char('(') + result + QLatin1Char(')')
                              + alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QStringLiteral(") * ((")
                                               + wide + QLatin1Char(')') + r + QLatin1Char(')'),
                                           ml->fixedBits + mr->fixedBits, mt->fixedBits);
-            } else if (op == QLatin1String("/")) {
+            } else if (isOperator(*op, '/')) {
                 QString const wide = wideType(*mt);
                 QString const numerator = alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QLatin1Char(')'),
                                                      ml->fixedBits, mr->fixedBits + mt->fixedBits);
@@ -144,7 +161,7 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
                 expression = QLatin1Char('(') + result + QStringLiteral(")(") + numerator + QStringLiteral(" / ")
                              + denominator + QLatin1Char(')');
             } else {
-                expression = alignFixed(l, ml->fixedBits, mt->fixedBits) + QLatin1Char(' ') + op + QLatin1Char(' ')
+                expression = alignFixed(l, ml->fixedBits, mt->fixedBits) + QLatin1Char(' ') + *op + QLatin1Char(' ')
                              + alignFixed(r, mr->fixedBits, mt->fixedBits);
             }
             s.writeStatement(result, target, declaredType, asReturn, expression);
@@ -152,12 +169,14 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
         }
     }
 
-    l = convertFixed(l, lt, type);
-    r = convertFixed(r, rt, type);
-    QString const expression = op == QLatin1String(",")
-                                   ? QString(QLatin1Char('(') + l + QStringLiteral(", ") + r + QLatin1Char(')'))
-                                   : QString(l + QLatin1Char(' ') + op + QLatin1Char(' ') + r);
-    s.writeStatement(result, target, declaredType, asReturn, expression);
+    convertFixedInPlace(l, lt, type);
+    convertFixedInPlace(r, rt, type);
+    s.beginStatement(result, target, declaredType, asReturn);
+    if (isOperator(*op, ','))
+        s.source << '(' << l << ", " << r << ')';
+    else
+        s.source << l << ' ' << *op << ' ' << r;
+    s.endStatement();
     return result;
 }
 
@@ -294,10 +313,17 @@ QString OperatorEmitter::emitSwitchSelect(QSharedPointer<BaseObject> const& node
 
 QString OperatorEmitter::convertFixed(QString const& value, QString const& fromType, QString const& toType)
 {
+    QString converted = value;
+    convertFixedInPlace(converted, fromType, toType);
+    return converted;
+}
+
+void OperatorEmitter::convertFixedInPlace(QString& value, QString const& fromType, QString const& toType)
+{
     MetaType const* from = s.metaType(fromType);
     MetaType const* to = s.metaType(toType);
     if (!from || !to || from->fixedBits == to->fixedBits)
-        return value;
+        return;
 
     QString converted;
     QString expression;
@@ -321,7 +347,7 @@ QString OperatorEmitter::convertFixed(QString const& value, QString const& fromT
                          + QString::number(-shift);
     }
     s.writeStatement(toType, converted, QString(), false, expression);
-    return converted;
+    value = converted;
 }
 
 QString OperatorEmitter::wideType(MetaType const& type)

@@ -34,6 +34,8 @@ public:
     // scale (or floating point) to another and returns its name; returns
     // the value unchanged when the scales agree.
     QString convertFixed(QString const& value, QString const& fromType, QString const& toType);
+    // The same, replacing the value by the local's name.
+    void convertFixedInPlace(QString& value, QString const& fromType, QString const& toType);
 
     // Pure text helpers.
     static QString wideType(MetaType const& type);

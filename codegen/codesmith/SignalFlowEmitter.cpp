@@ -16,15 +16,13 @@ SignalFlowEmitter::SignalFlowEmitter(GenerationState& state)
 {
 }
 
-void SignalFlowEmitter::emitFlow(NodeEndList const& list)
+void SignalFlowEmitter::emitFlow(NodeRecord const& record, NodeRecord::WireRole role, QString const& connector)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
         return;
 
-    for (NodeEnd const& end : list) {
-        QSharedPointer<BaseObject> const& node = end.first;
-        QString const& slot = end.second;
+    record.forEachTarget(role, connector, [this](QSharedPointer<BaseObject> const& node, QString const& slot) {
         switch (s.kindOf(node)) {
         case NodeRecord::BuiltinNode:
             emitBuiltin(node, slot);
@@ -38,41 +36,54 @@ void SignalFlowEmitter::emitFlow(NodeEndList const& list)
         case NodeRecord::OtherNode:
             break;
         }
-        emitFlow(s.record(node).slotTargets.value(slot));
-    }
+        emitFlow(s.record(node), NodeRecord::SlotWire, slot);
+    });
 }
 
 void SignalFlowEmitter::emitSignal(QSharedPointer<BaseObject> const& node, QString const& signal)
 {
-    emitFlow(s.record(node).signalTargets.value(signal));
+    emitFlow(s.record(node), NodeRecord::SignalWire, signal);
 }
 
 void SignalFlowEmitter::emitBuiltin(QSharedPointer<BaseObject> const& node, QString const& slot)
 {
-    QString const& type = node->getTypeName();
-    if (type == QLatin1String("_LogicBlockSignal"))
-        s.source << s.indentation() << "context->" << s.nameOf(node) << "(owner);\n";
-    else if (type == QLatin1String("_LogicVariableWriter"))
+    NodeRecord const& record = s.record(node);
+    switch (record.tag) {
+    case NodeRecord::BlockSignal:
+        s.source << s.indentation() << "context->" << record.name << "(owner);\n";
+        break;
+    case NodeRecord::VariableWriter:
         emitVariableWriter(node);
-    else if (type == QLatin1String("_LogicCondition"))
+        break;
+    case NodeRecord::Condition:
         emitCondition(node, false);
-    else if (type == QLatin1String("_LogicConditionBinary"))
+        break;
+    case NodeRecord::ConditionBinary:
         emitCondition(node, true);
-    else if (type == QLatin1String("_LogicSwitch"))
+        break;
+    case NodeRecord::Switch:
         emitSwitch(node);
-    else if (type == QLatin1String("_LogicSequence"))
+        break;
+    case NodeRecord::Sequence:
         emitSequence(node);
-    else if (type == QLatin1String("_LogicWatcher") && slot == QLatin1String("check"))
-        emitWatcherCheck(node);
-    else if (type == QLatin1String("_LogicWatcher") && slot == QLatin1String("reset"))
-        emitWatcherReset(node);
+        break;
+    case NodeRecord::Watcher:
+        if (slot == QLatin1String("check"))
+            emitWatcherCheck(node);
+        else if (slot == QLatin1String("reset"))
+            emitWatcherReset(node);
+        break;
+    default:
+        break;
+    }
 }
 
 void SignalFlowEmitter::emitVariableWriter(QSharedPointer<BaseObject> const& node)
 {
-    QString const& name = s.nameOf(node);
-    NodeEndList const targets = s.record(node).writerTargets.value(QStringLiteral("target"));
-    if (targets.isEmpty()) {
+    NodeRecord const& record = s.record(node);
+    QString const& name = record.name;
+    QString const writer = QStringLiteral("target");
+    if (!record.hasWire(NodeRecord::WriterWire, writer)) {
         s.source << s.indentation() << "// Variable writer '" << name << "' does not write to any variables\n";
         return;
     }
@@ -80,7 +91,7 @@ void SignalFlowEmitter::emitVariableWriter(QSharedPointer<BaseObject> const& nod
     QString const type = s.valueType(node);
     QString const valueType = s.expressions->resolveInput(node, QStringLiteral("value"), value, QString(), false);
     value = s.operators->convertFixed(value, valueType, type);
-    emitWriters(targets, value, type);
+    emitWriters(record, writer, value, type);
 }
 
 void SignalFlowEmitter::emitCondition(QSharedPointer<BaseObject> const& node, bool binary)
@@ -140,7 +151,7 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
     QList<int> connected;
     for (int i = 0; i < variables.size(); ++i) {
         QString const input = QStringLiteral("variables:") + QString::number(i);
-        if (!record.inputs.contains(input))
+        if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
         QString const local = watched + QStringLiteral("__") + QString::number(i);
         s.usedNames.insert(local);
@@ -174,7 +185,7 @@ void SignalFlowEmitter::emitWatcherReset(QSharedPointer<BaseObject> const& node)
     QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
     for (int i = 0; i < variables.size(); ++i) {
         QString const input = QStringLiteral("variables:") + QString::number(i);
-        if (!record.inputs.contains(input))
+        if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
         s.expressions->resolveInput(node, input, QStringLiteral("context->") + record.name + QStringLiteral("__")
                                                      + QString::number(i),
@@ -215,13 +226,16 @@ void SignalFlowEmitter::emitFunction(QSharedPointer<BaseObject> const& node)
         s.calls->emitCall(node, QString(), QString(), false);
 }
 
-void SignalFlowEmitter::emitWriters(NodeEndList const& targets, QString const& value, QString const& valueType)
+void SignalFlowEmitter::emitWriters(NodeRecord const& record, QString const& writer, QString const& value,
+                                    QString const& valueType)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
         return;
-    for (NodeEnd const& end : targets)
-        emitWriter(end.first, end.second, value, valueType);
+    record.forEachTarget(NodeRecord::WriterWire, writer,
+                         [&](QSharedPointer<BaseObject> const& target, QString const& connector) {
+                             emitWriter(target, connector, value, valueType);
+                         });
 }
 
 void SignalFlowEmitter::emitWriter(QSharedPointer<BaseObject> const& target, QString const& connector,
@@ -233,12 +247,12 @@ void SignalFlowEmitter::emitWriter(QSharedPointer<BaseObject> const& target, QSt
     };
     NodeRecord const& record = s.record(target);
     QString const& type = target->getTypeName();
-    if (type == QLatin1String("_LogicBlockVariable")) {
+    if (record.tag == NodeRecord::BlockVariable) {
         s.source << s.indentation() << "context->" << record.name << " = " << cast(s.valueType(target)) << value
                  << ";\n";
         return;
     }
-    if (type == QLatin1String("_LogicBlockWriter")) {
+    if (record.tag == NodeRecord::BlockWriter) {
         s.source << s.indentation() << "context->" << record.name << "(owner, " << cast(s.valueType(target)) << value
                  << ");\n";
         return;

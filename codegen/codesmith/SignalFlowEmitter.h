@@ -18,9 +18,12 @@ class SignalFlowEmitter
 public:
     explicit SignalFlowEmitter(GenerationState& state);
 
-    void emitFlow(NodeEndList const& list);
+    // The flow through every wire of the role at one connector of a node.
+    void emitFlow(NodeRecord const& record, NodeRecord::WireRole role, QString const& connector);
     void emitSignal(QSharedPointer<BaseObject> const& node, QString const& signal);
-    void emitWriters(NodeEndList const& targets, QString const& value, QString const& valueType);
+    // The writes of one writer connector of a node.
+    void emitWriters(NodeRecord const& record, QString const& writer, QString const& value,
+                     QString const& valueType);
 
 private:
     void emitBuiltin(QSharedPointer<BaseObject> const& node, QString const& slot);

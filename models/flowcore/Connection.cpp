@@ -32,6 +32,13 @@ const QString kSourceConnector = QStringLiteral("sourceConnector");
 const QString kTargetObject = QStringLiteral("targetObject");
 const QString kTargetConnector = QStringLiteral("targetConnector");
 
+// The key names of the wire kinds, by value, as the enumeration registers
+// them.
+constexpr int kKeyCount = 10;
+const char* const kKeys[kKeyCount] = {"InvalidConnection", "SignalSlot",     "SlotSlot",      "OutputInput",
+                                      "InputInput",        "VariableInput",  "WriterVariable", "OutputVariable",
+                                      "InputVariable",     "VariableVariable"};
+
 QMetaEnum connectionTypeEnum()
 {
     return QMetaEnum::fromType<ConnectionTypeReg::ConnectionType>();
@@ -99,6 +106,18 @@ Connection::~Connection() = default;
 
 Connection::ConnectionType Connection::getConnectionType() const
 {
+    // Wires are read by the hundred per generation: the stored text is
+    // compared with the key names in place first. Anything else (a key
+    // written another way the enumeration still accepts, or no key at all)
+    // is looked up in the registered enumeration as the text stands.
+    QVariant const* stored = storedProperty(kConnectionType);
+    if (stored && stored->userType() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(stored->constData());
+        for (int value = 0; value < kKeyCount; ++value) {
+            if (text == QLatin1String(kKeys[value]))
+                return ConnectionType(value);
+        }
+    }
     const QByteArray key = getProperty(kConnectionType).toString().toLatin1();
     if (key.isEmpty())
         return ConnectionType(-1);
@@ -115,12 +134,12 @@ void Connection::setConnectionType(ConnectionType type)
 
 QUuid Connection::getSourceObject() const
 {
-    return getProperty(kSourceObject).toUuid();
+    return uuidOf(kSourceObject);
 }
 
 QUuid Connection::getTargetObject() const
 {
-    return getProperty(kTargetObject).toUuid();
+    return uuidOf(kTargetObject);
 }
 
 void Connection::setSourceObject(const QUuid& uuid)
@@ -135,12 +154,32 @@ void Connection::setTargetObject(const QUuid& uuid)
 
 QString Connection::getSourceConnector() const
 {
-    return getProperty(kSourceConnector).toString();
+    return textOf(kSourceConnector);
 }
 
 QString Connection::getTargetConnector() const
 {
-    return getProperty(kTargetConnector).toString();
+    return textOf(kTargetConnector);
+}
+
+QString Connection::textOf(const QString& name) const
+{
+    QVariant const* stored = storedProperty(name);
+    if (!stored)
+        return getPropertyDefault(name).toString();
+    if (stored->userType() == QMetaType::QString)
+        return *static_cast<const QString*>(stored->constData());
+    return stored->toString();
+}
+
+QUuid Connection::uuidOf(const QString& name) const
+{
+    QVariant const* stored = storedProperty(name);
+    if (!stored)
+        return getPropertyDefault(name).toUuid();
+    if (stored->userType() == QMetaType::QUuid)
+        return *static_cast<const QUuid*>(stored->constData());
+    return stored->toUuid();
 }
 
 void Connection::setSourceConnector(const QString& name)

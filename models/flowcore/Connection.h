@@ -76,4 +76,10 @@ public:
     // Candidates for the node references: the nodes of the logic document
     // the connection belongs to.
     void listUuidPropertyValues(const QString& name, std::function<void(QSharedPointer<BaseObject>)> fn) override;
+
+private:
+    // A property read as text or as a uuid, as getProperty(name) converted
+    // would give it, without copying the stored value first.
+    QString textOf(const QString& name) const;
+    QUuid uuidOf(const QString& name) const;
 };

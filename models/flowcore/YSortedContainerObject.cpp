@@ -27,18 +27,20 @@ bool YSortedContainerObject::less(const QSharedPointer<BaseObject>& a, const QSh
 
 QList<QSharedPointer<BaseObject>> YSortedContainerObject::getSortedChildren()
 {
-    std::vector<std::pair<int, QSharedPointer<BaseObject>>> keyed;
+    // Sorted by reference: the children stay in the set while they are
+    // sorted, and only the list handed out holds copies.
+    std::vector<std::pair<int, const QSharedPointer<BaseObject>*>> keyed;
     keyed.reserve(static_cast<size_t>(getChildren().size()));
     for (const QSharedPointer<BaseObject>& child : getChildren())
-        keyed.emplace_back(child->getY(), child);
+        keyed.emplace_back(child->getY(), &child);
     std::sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
         if (a.first != b.first)
             return a.first < b.first;
-        return ContainerObject::less(a.second, b.second);
+        return ContainerObject::less(*a.second, *b.second);
     });
     QList<QSharedPointer<BaseObject>> children;
     children.reserve(static_cast<int>(keyed.size()));
-    for (auto& entry : keyed)
-        children.append(std::move(entry.second));
+    for (const auto& entry : keyed)
+        children.append(*entry.second);
     return children;
 }

@@ -42,6 +42,26 @@ TEST_F(GeneratedFileWriterTest, UnchangedTextLeavesTheFileAlone)
     EXPECT_EQ(QFileInfo(file).size(), 0);
 }
 
+TEST_F(GeneratedFileWriterTest, LongTextIsComparedToItsLastCharacter)
+{
+    // Longer than one piece of the comparison, and not a whole number of
+    // pieces.
+    QString const file = path(QStringLiteral("Long.c"));
+    QString text;
+    for (int i = 0; text.size() < 40000; ++i)
+        text += QStringLiteral("int value_%1 = %1;\n").arg(i);
+    EXPECT_EQ(GeneratedFileWriter::write(file, text), GeneratedFileWriter::Result::Written);
+    EXPECT_EQ(GeneratedFileWriter::write(file, text), GeneratedFileWriter::Result::Unchanged);
+    QString changed = text;
+    changed[changed.size() - 2] = QLatin1Char('7');
+    QString const nonAscii = text.left(text.size() - 2) + QChar(0xE4) + QLatin1Char('\n');
+    for (QString const& next : {changed, text.left(text.size() - 1), text + QLatin1Char(' '), nonAscii, text}) {
+        EXPECT_EQ(GeneratedFileWriter::write(file, next), GeneratedFileWriter::Result::Written);
+        EXPECT_EQ(readText(file), next);
+        EXPECT_EQ(GeneratedFileWriter::write(file, next), GeneratedFileWriter::Result::Unchanged);
+    }
+}
+
 TEST_F(GeneratedFileWriterTest, FileThatCannotBeWrittenIsReported)
 {
     QString error;

@@ -118,6 +118,34 @@ TEST_F(GeneratorRulesTest, SecondWireIntoAnInputIsReportedAndIgnored)
     EXPECT_TRUE(files.source.contains(QStringLiteral("= context->%1(owner);").arg(winner))) << files.source.toStdString();
 }
 
+TEST_F(GeneratorRulesTest, RepeatedDataInputIsFoundAcrossOtherWiresAndMissingTargets)
+{
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    auto one = addNode(d, "_LogicBlockInput", "One", 0, {{"_type", "int"}});
+    auto two = addNode(d, "_LogicBlockInput", "Two", 1, {{"_type", "int"}});
+    auto op = addNode(d, "_LogicOperatorUnary", "Neg", 10, {{"operator", "-"}, {"_type", "int"}});
+    outputOf(d, op);
+    // Two value wires into one input with a wire of another kind to the same
+    // connector ordered between them (wires to one connector go by uuid).
+    auto first = connect(d, one, "value", op, "value", C::OutputInput);
+    auto between = connect(d, one, "value", op, "value", C::SignalSlot);
+    auto last = connect(d, two, "value", op, "value", C::OutputInput);
+    first->setUuid(QUuid(QStringLiteral("{10000000-0000-4000-8000-000000000000}")));
+    between->setUuid(QUuid(QStringLiteral("{20000000-0000-4000-8000-000000000000}")));
+    last->setUuid(QUuid(QStringLiteral("{30000000-0000-4000-8000-000000000000}")));
+    // Two value wires into one input of a node that is gone.
+    auto gone = addNode(d, "_LogicBlockOutput", "Gone", 20, {{"_type", "int"}});
+    connect(d, one, "value", gone, "value", C::OutputInput);
+    connect(d, two, "value", gone, "value", C::OutputInput);
+    d->getNodeContainer()->remove(gone);
+
+    GeneratedFiles const files = generate(d, QStringLiteral("Repeated"));
+    EXPECT_EQ(messageText().count(QStringLiteral("Duplicate data input to value")), 2) << messageText().toStdString();
+    EXPECT_EQ(messageText().count(QStringLiteral("Connection target uuid ")), 2) << messageText().toStdString();
+    EXPECT_TRUE(files.source.contains(QStringLiteral("= context->One(owner);"))) << files.source.toStdString();
+    EXPECT_FALSE(files.source.contains(QStringLiteral("= context->Two(owner);"))) << files.source.toStdString();
+}
+
 TEST_F(GeneratorRulesTest, WireFromADeletedNodeIsReported)
 {
     auto d = newDocument(QStringLiteral("_LogicDocument"));

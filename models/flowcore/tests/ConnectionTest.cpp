@@ -95,6 +95,15 @@ TEST(Connection, StoresItsStateInProperties)
     wire->setProperty("connectionType", "OutputVarable");
     EXPECT_EQ(wire->getConnectionType(), C::ConnectionType(-1));
 
+    // Every kind reads back as itself; a key the enumeration also accepts
+    // (qualified by its class) still reads as that kind.
+    for (int kind = C::InvalidConnection; kind <= C::VariableVariable; ++kind) {
+        wire->setConnectionType(C::ConnectionType(kind));
+        EXPECT_EQ(wire->getConnectionType(), C::ConnectionType(kind)) << kind;
+    }
+    wire->setProperty("connectionType", "ConnectionTypeReg::SlotSlot");
+    EXPECT_EQ(wire->getConnectionType(), C::SlotSlot);
+
     // Loaded wires hold their ends as text.
     const QUuid uuid = QUuid::createUuid();
     wire->setProperty("sourceObject", uuid.toString());
