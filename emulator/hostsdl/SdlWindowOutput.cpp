@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace qb2xxemu {
@@ -65,7 +66,12 @@ bool SdlWindowOutput::open()
                                 int(m_height), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!m_window)
         return false;
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    // Headless drivers draw in memory: an accelerated renderer gains nothing
+    // there, and its surface would not follow the window's size.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (!headless)
+        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
     if (!m_renderer)
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_renderer)

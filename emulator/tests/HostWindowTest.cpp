@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -101,6 +102,15 @@ int windowThreads()
     return count;
 }
 
+// The name of a thread of this process; empty when it has ended.
+std::string threadName(pid_t id)
+{
+    std::ifstream comm("/proc/self/task/" + std::to_string(id) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
 void resizeClient(SdlWindowOutput& window, int width, int height)
 {
     WindowThread::runSync([&] { SDL_SetWindowSize(SDL_GetWindowFromID(window.windowId()), width, height); });
@@ -184,9 +194,11 @@ TEST(EmulatorWindow, PresentShowsTheFrameOrTheOneShownLast)
     // A wider client area: the picture is centred between grey bars.
     window->present(true, false);
     resizeClient(*window, 960, 300);
-    picture = window->readPicture(w, h);
-    ASSERT_EQ(w, 960);
-    ASSERT_EQ(h, 300);
+    // Some drivers take the new size with the next window event.
+    ASSERT_TRUE(eventually([&] {
+        picture = window->readPicture(w, h);
+        return w == 960 && h == 300 && picture[150 * w + 959] == 0x808080u;
+    }));
     EXPECT_EQ(picture[150 * w + 100], 0x808080u);       // left bar
     EXPECT_EQ(picture[150 * w + 214], 0x808080u);
     EXPECT_EQ(picture[10 * w + 216], 0x00FF00u);        // the picture
@@ -255,19 +267,24 @@ TEST(EmulatorWindow, WindowsShareOneThreadThatEndsWithTheLast)
     ASSERT_TRUE(first && second);
     EXPECT_NE(first->windowId(), second->windowId());
     EXPECT_EQ(WindowThread::users(), 2);
-    EXPECT_EQ(windowThreads(), 1);
+    // One thread of that name (some video drivers start helper threads from
+    // it, which inherit its name: those are not counted).
+    EXPECT_GE(windowThreads(), 1);
+    pid_t windowThreadId = 0;
+    WindowThread::runSync([&] { windowThreadId = gettid(); });
+    EXPECT_EQ(threadName(windowThreadId), "VX1XXEMU Win32 ");
     first.reset();
     EXPECT_TRUE(WindowThread::running());
     fill(second->backBuffer(), 480, 272, 0xFF010203, 0xFF010203);
     EXPECT_TRUE(second->present(true, true));
     second.reset();
     EXPECT_FALSE(WindowThread::running());
-    EXPECT_EQ(windowThreads(), 0);
+    EXPECT_EQ(threadName(windowThreadId), ""); // ended
 
     // A new user starts it again.
     std::unique_ptr<SdlWindowOutput> third = SdlWindowOutput::create(system);
     ASSERT_TRUE(third);
-    EXPECT_EQ(windowThreads(), 1);
+    EXPECT_TRUE(WindowThread::running());
 }
 
 TEST(EmulatorWindow, ClosingWithFramesInFlightFreesNothingInUse)
