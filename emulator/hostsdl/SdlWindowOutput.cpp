@@ -133,6 +133,8 @@ bool SdlWindowOutput::present(bool showFrame, bool newFrame)
 
 void SdlWindowOutput::setSize(uint32_t width, uint32_t height)
 {
+    width = std::min(width, MAX_SIZE);
+    height = std::min(height, MAX_SIZE);
     if (width == m_width && height == m_height)
         return;
     WindowThread::runSync([this, width, height] { resize(width, height); });
@@ -152,11 +154,13 @@ void SdlWindowOutput::setReleaseCallback(ReleaseCallback callback)
 
 void SdlWindowOutput::resize(uint32_t width, uint32_t height)
 {
-    width = std::max<uint32_t>(1, std::min(width, MAX_SIZE));
-    height = std::max<uint32_t>(1, std::min(height, MAX_SIZE));
     const bool sizeChanged = width != m_width || height != m_height;
     m_width = width;
     m_height = height;
+    // A screen of no pixels shows nothing; the window and its aspect keep at
+    // least one pixel each way (no division by zero).
+    width = std::max<uint32_t>(1, std::min(width, MAX_SIZE));
+    height = std::max<uint32_t>(1, std::min(height, MAX_SIZE));
     m_aspect = float(width) / float(height);
     if (!m_renderer)
         return;
@@ -178,6 +182,7 @@ void SdlWindowOutput::show(bool showFrame, const uint32_t* buffer)
 {
     if (!m_texture)
         return;
+    showFrame = showFrame && m_width > 0 && m_height > 0;
     if (showFrame)
         SDL_UpdateTexture(m_texture, nullptr, buffer, int(m_width * sizeof(uint32_t)));
     m_showing = showFrame;

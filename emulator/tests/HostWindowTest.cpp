@@ -205,6 +205,13 @@ TEST(EmulatorWindow, PresentShowsTheFrameOrTheOneShownLast)
     EXPECT_EQ(picture[290 * w + 742], 0x00FF00u);
     EXPECT_EQ(picture[150 * w + 215 + 529], 0x808080u); // right bar
     EXPECT_EQ(picture[150 * w + 959], 0x808080u);
+
+    // A screen without pixels shows grey.
+    window->setSize(0, 272);
+    ASSERT_TRUE(window->present(true, true));
+    picture = window->readPicture(w, h);
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture[(h / 2) * w + w / 2], 0x808080u);
 }
 
 TEST(EmulatorWindow, MouseTouchesPointZeroInsideThePictureOnly)
