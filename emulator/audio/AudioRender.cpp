@@ -74,11 +74,10 @@ void AudioRender::mix(int16_t* buffer, uint32_t frames)
     uint8_t* trigger = m_memory.ram() + map.REG_SYNTH_TRIGGER;
 
     for (uint32_t f = 0; f < frames; ++f) {
-        const uint16_t sound = m_memory.load16(map.REG_SYNTH_SELECT);
-        const uint8_t volume = m_memory.load8(map.REG_SYNTH_VOLUME);
         int16_t s;
         if (outRate == AudioProcessor::RATE) {
-            s = m_processor.execute(trigger, sound, volume);
+            s = m_processor.execute(trigger, m_memory.load16(map.REG_SYNTH_SELECT),
+                                    m_memory.load8(map.REG_SYNTH_VOLUME));
         } else {
             while (m_synthTime > m_synthPeriod) {
                 m_synthTime -= m_synthPeriod;

@@ -19,8 +19,10 @@ std::mutex& subsystemMutex()
 bool SdlSubsystems::acquire(uint32_t flags, const char** error)
 {
     std::lock_guard<std::mutex> lock(subsystemMutex());
-    // Ctrl-C and termination belong to the host program, not to SDL.
+    // Ctrl-C and termination belong to the host program, not to SDL; and an
+    // emulator window is no reason to keep the screen saver away.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(flags) != 0) {
         if (error)
             *error = SDL_GetError();

@@ -5,6 +5,7 @@
 #include "core/System.h"
 #include "graphics/GraphicsProcessor.h"
 #include "hostsdl/Letterbox.h"
+#include "hostsdl/ScanCodes.h"
 #include "hostsdl/SdlKeyboardInput.h"
 #include "hostsdl/SdlWindowOutput.h"
 #include "hostsdl/WindowThread.h"
@@ -325,6 +326,22 @@ TEST(EmulatorWindow, WithoutADisplayNoWindowIsMade)
         setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(EmulatorKeyboard, SdlKeysMapToThePcScanCodes)
+{
+    const std::pair<SDL_Scancode, int> cases[] = {
+        {SDL_SCANCODE_F3, KeyboardInput::KEY_F3},         {SDL_SCANCODE_F6, KeyboardInput::KEY_F6},
+        {SDL_SCANCODE_F7, KeyboardInput::KEY_F7},         {SDL_SCANCODE_F8, KeyboardInput::KEY_F8},
+        {SDL_SCANCODE_KP_MINUS, KeyboardInput::KEY_KEYPAD_MINUS},
+        {SDL_SCANCODE_KP_PLUS, KeyboardInput::KEY_KEYPAD_PLUS},
+        {SDL_SCANCODE_KP_DIVIDE, KeyboardInput::KEY_KEYPAD_DIVIDE},
+        {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_0, 0x0B}, {SDL_SCANCODE_A, 0x1E},
+        {SDL_SCANCODE_Z, 0x2C},      {SDL_SCANCODE_F10, 0x44}, {SDL_SCANCODE_F12, 0x58}, {SDL_SCANCODE_UP, 0xC8},
+        {SDL_SCANCODE_RCTRL, 0x9D},  {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_F13, 0}, {SDL_SCANCODE_UNKNOWN, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(setOneScanCode(c.first), c.second) << SDL_GetScancodeName(c.first);
 }
 
 TEST(EmulatorKeyboard, KeysChangeAtEachPollAndFocusLossReleasesThem)
