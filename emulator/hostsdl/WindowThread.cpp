@@ -174,7 +174,13 @@ void WindowThread::body(Shared& s)
 
     const char* error = nullptr;
     const bool video = SdlSubsystems::acquire(SDL_INIT_VIDEO, &error);
-    uint32_t first = video ? SDL_RegisterEvents(2) : uint32_t(-1);
+    // The two event types are taken once per process: SDL has a limited
+    // supply, and the thread may start many times.
+    uint32_t first = s.taskEvent.load();
+    if (video && first == 0)
+        first = SDL_RegisterEvents(2);
+    else if (!video)
+        first = uint32_t(-1);
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (!video || first == uint32_t(-1)) {
