@@ -41,3 +41,7 @@ emulator_add_benchmark(qb2xxemu_firmware_bench
 # SPI write throughput of the emulated chip: bursts into RAM_G and appends to
 # the command ring.
 emulator_add_benchmark(qb2xxemu_spi_bench SOURCES ${emulator_bench_dir}/SpiThroughputBench.cpp)
+
+# One 10 ms audio tick: synthesizer and ADPCM playback mixed at 48 kHz and,
+# resampled, at 44.1 kHz.
+emulator_add_benchmark(qb2xxemu_audio_bench SOURCES ${emulator_bench_dir}/AudioMixBench.cpp)

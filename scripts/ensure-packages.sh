@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qtbase5-dev libqscintilla2-qt5-dev
   libtcc-dev tcc
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg-dev libfreetype-dev
   xvfb xauth fonts-dejavu-core

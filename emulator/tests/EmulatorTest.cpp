@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -506,6 +507,10 @@ TEST(EmulatorInterface, TraceListsTheEntriesOfAPixelAndRefusesOverlongLines)
 
 TEST(EmulatorInterface, WithoutAWindowFramesAreRenderedAndTheRunSaysSo)
 {
+    // A video driver that does not exist stands for a machine without a display.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = driver ? driver : "";
+    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
     Host host;
     QB2XXEMU_EmulatorParameters p = parameters(0x815, host, QB2XXEMU_FLAGS_DEFAULT);
     p.graphicsCallback = nullptr;
@@ -518,4 +523,8 @@ TEST(EmulatorInterface, WithoutAWindowFramesAreRenderedAndTheRunSaysSo)
         std::this_thread::sleep_for(2ms);
     EXPECT_GE(HostSpi::read32(e, 0x302004), 3u); // the frame counter moves
     QB2XXEMU_destroy(e);
+    if (driver)
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
 }
