@@ -19,6 +19,10 @@ CommandAddObject::~CommandAddObject() = default;
 
 void CommandAddObject::redo()
 {
+    // A container never takes itself or one of its ancestors; letting a
+    // proxy go of the object first would leave it with no parent at all.
+    if (container->hasHierarchicalParent(object))
+        return;
     // A container only takes an object out of another container; an object
     // that a proxy still holds would end up with two parents (and be saved
     // twice), so the proxy lets go of it first.
@@ -32,8 +36,12 @@ void CommandAddObject::undo()
 {
     if (previousContainer)
         previousContainer->add(object);
-    else if (previousProxy)
-        previousProxy->setObject(object);
+    else if (previousProxy) {
+        // Setting a proxy's object clears the proxy's undo stack; when the
+        // object never left (redo refused to move it) that must not happen.
+        if (previousProxy->getObject() != object)
+            previousProxy->setObject(object);
+    }
     else
         container->remove(object);
 }

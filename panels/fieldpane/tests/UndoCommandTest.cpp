@@ -294,6 +294,18 @@ TEST_F(ObjectCommandTest, AddOfAProxiedObjectTakesItFromTheProxyAndUndoGivesItBa
     EXPECT_TRUE(nodes()->getChildren().contains(held));
 }
 
+TEST_F(ObjectCommandTest, AddingADocumentIntoItselfLeavesItWithItsProxy)
+{
+    QSharedPointer<BaseObject> link = document->getParent();
+    ASSERT_TRUE(link);
+    auto* command = new CommandAddObject(nodes(), document, nullptr);
+    stack->push(command);
+    EXPECT_EQ(document->getParent(), link);
+    EXPECT_EQ(stack->count(), 1);
+    stack->undo();
+    EXPECT_EQ(document->getParent(), link);
+}
+
 TEST_F(ObjectCommandTest, RemoveAndItsUndo)
 {
     stack->push(new CommandRemoveObject(nodes(), node, nullptr));
