@@ -55,7 +55,8 @@ void InteractiveGraphicsView::mouseMoveEvent(QMouseEvent* event)
     lastY = event->y();
     if (panning) {
         setTransformationAnchor(QGraphicsView::NoAnchor);
-        setCursor(Qt::ClosedHandCursor);
+        // On the viewport, where the view keeps the cursors of its items.
+        viewport()->setCursor(Qt::ClosedHandCursor);
         const qreal s = zoom();
         translate(dx / s, dy / s);
         return;
@@ -66,7 +67,7 @@ void InteractiveGraphicsView::mouseMoveEvent(QMouseEvent* event)
 void InteractiveGraphicsView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::MiddleButton && panning) {
-        setCursor(Qt::ArrowCursor);
+        viewport()->setCursor(Qt::ArrowCursor);
         panning = false;
         return;
     }

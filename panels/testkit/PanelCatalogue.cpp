@@ -170,6 +170,12 @@ void addFunctions(MetaLibrary* library)
     buffered->properties[QStringLiteral("text")] = property("char *", QString(), "Text");
     library->add(kSource, QStringLiteral("TestFnBuffered"), buffered);
 
+    auto inlined = function<MetaFunction>("Square", "int");
+    inlined->isInline = true;
+    inlined->parameters = QStringList{QStringLiteral("x")};
+    inlined->properties[QStringLiteral("x")] = property("int", 0, "X");
+    library->add(kSource, QStringLiteral("TestFnInline"), inlined);
+
     auto update = function<MetaUpdateFunction>("Update", "void");
     library->add(kSource, QStringLiteral("TestUpdate"), update);
 
@@ -243,7 +249,8 @@ QSharedPointer<BaseObject> PanelCatalogue::create(const QString& type) const
 QStringList PanelCatalogue::syntheticTypes()
 {
     return QStringList{QStringLiteral("TestAllKinds"), QStringLiteral("TestCompact"), QStringLiteral("TestFnVoid"),
-                       QStringLiteral("TestFnValue"),  QStringLiteral("TestFnBuffered"), QStringLiteral("TestUpdate"),
+                       QStringLiteral("TestFnValue"),  QStringLiteral("TestFnBuffered"), QStringLiteral("TestFnInline"),
+                       QStringLiteral("TestUpdate"),
                        QStringLiteral("TestRender"),   QStringLiteral("TestActor"),   QStringLiteral("TestWidget"),
                        QStringLiteral("TestLayout"),   QStringLiteral("TestStack")};
 }

@@ -22,7 +22,8 @@ class BaseObject;
 //                 inputs, variables, outputs and writers
 //   TestCompact   a compact logic type
 //   functions     TestFnVoid (no parameters, void), TestFnValue (returns int,
-//                 two parameters), TestFnBuffered (buffered), TestUpdate
+//                 two parameters), TestFnBuffered (buffered), TestFnInline
+//                 (inline, returns int), TestUpdate
 //                 (update function), TestRender (render function)
 //   TestActor     an actor type with one slot and one signal
 //   TestWidget    a widget with limits on a property; TestLayout a layout

@@ -71,11 +71,12 @@ protected:
 
     QPushButton* collapseButton() const { return log->findChildren<QPushButton*>().at(1); }
 
+    // A real click on the row's middle.
     void click(int row)
     {
-        list->setCurrentRow(row);
-        QListWidgetItem* item = list->item(row);
-        emit list->itemClicked(item);
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        ViewEvents::press(list, at, Qt::LeftButton);
+        ViewEvents::release(list, at, Qt::LeftButton);
     }
 
     std::unique_ptr<ProblemLog> log;

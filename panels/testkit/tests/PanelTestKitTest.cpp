@@ -2,6 +2,7 @@
 #include "PanelCatalogue.h"
 #include "PanelDocuments.h"
 #include "PixelProbe.h"
+#include "UndoInspector.h"
 #include "ViewEvents.h"
 
 #include "ActorDocument.h"
@@ -176,6 +177,24 @@ TEST(ViewEventsTest, SendsWhatAUserWouldDo)
     bool entered = true;
     EXPECT_FALSE(ViewEvents::dropMime(&widget, QPoint(4, 4), other, Qt::CopyAction, &entered));
     EXPECT_FALSE(entered);
+}
+
+TEST(UndoInspectorTest, ReadsMacrosAndSingleCommands)
+{
+    QUndoStack stack;
+    UndoInspector inspector(&stack);
+    EXPECT_EQ(inspector.last(), nullptr);
+    EXPECT_TRUE(inspector.lastText().isEmpty());
+    stack.beginMacro(QStringLiteral("Delete"));
+    stack.push(new QUndoCommand(QStringLiteral("one")));
+    stack.push(new QUndoCommand(QStringLiteral("two")));
+    stack.endMacro();
+    EXPECT_EQ(inspector.count(), 1);
+    EXPECT_EQ(inspector.lastText(), QStringLiteral("Delete"));
+    EXPECT_EQ(inspector.lastChildCount(), 2);
+    EXPECT_EQ(inspector.lastChildClasses(), (QStringList{QStringLiteral("QUndoCommand"), QStringLiteral("QUndoCommand")}));
+    stack.undo();
+    EXPECT_EQ(inspector.last(), nullptr);
 }
 
 TEST(PixelProbeTest, SamplesAtComputedPoints)
