@@ -269,6 +269,11 @@ TEST_F(ProblemLogTest, UpdateKeepsCollapsedRepeatsConsistent)
     log->update(QStringLiteral("g"), QStringLiteral("B"));
     EXPECT_EQ(rows(), (QList<Row>{{"B", true, 0}, {"(2x) A", false, 2}, {"A", true, 0}, {"(2x) B", false, 2}}));
 
+    // Now the first entry is a collapsed repeat: it leaves its set, whose
+    // count goes down, and shows with its new text.
+    log->update(QStringLiteral("g"), QStringLiteral("D"));
+    EXPECT_EQ(rows(), (QList<Row>{{"D", false, 1}, {"(2x) A", false, 2}, {"A", true, 0}, {"B", false, 1}}));
+
     // Nothing refers to a deleted entry afterwards.
     log->clear(QStringLiteral("g"));
     log->add(ErrorTypeError, QStringLiteral("g"), 20, QStringLiteral("A"));
