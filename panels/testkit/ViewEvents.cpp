@@ -36,7 +36,7 @@ bool ViewEvents::press(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::K
 {
     QWidget* to = target(widget);
     QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), QPointF(at), global(to, at), button, button,
-                      modifiers, Qt::MouseEventSynthesizedByApplication);
+                      modifiers);
     return send(to, &event);
 }
 
@@ -44,7 +44,7 @@ bool ViewEvents::move(QWidget* widget, QPoint to, Qt::MouseButtons held, Qt::Key
 {
     QWidget* receiver = target(widget);
     QMouseEvent event(QEvent::MouseMove, QPointF(to), QPointF(to), global(receiver, to), Qt::NoButton, held,
-                      modifiers, Qt::MouseEventSynthesizedByApplication);
+                      modifiers);
     return send(receiver, &event);
 }
 
@@ -52,7 +52,7 @@ bool ViewEvents::release(QWidget* widget, QPoint at, Qt::MouseButton button, Qt:
 {
     QWidget* to = target(widget);
     QMouseEvent event(QEvent::MouseButtonRelease, QPointF(at), QPointF(at), global(to, at), button, Qt::NoButton,
-                      modifiers, Qt::MouseEventSynthesizedByApplication);
+                      modifiers);
     return send(to, &event);
 }
 
@@ -73,7 +73,7 @@ bool ViewEvents::doubleClick(QWidget* widget, QPoint at, Qt::MouseButton button)
     release(widget, at, button);
     QWidget* to = target(widget);
     QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(at), QPointF(at), global(to, at), button, button,
-                      Qt::NoModifier, Qt::MouseEventSynthesizedByApplication);
+                      Qt::NoModifier);
     const bool accepted = send(to, &event);
     release(widget, at, button);
     return accepted;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QListWidget>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -298,6 +299,19 @@ TEST_F(ProblemLogTest, AnUnknownKindIsShownAsAMessage)
     EXPECT_TRUE(list->item(1)->isHidden());
     log->clear(QStringLiteral("g"));
     EXPECT_EQ(button(2), QStringLiteral(" 0 Messages"));
+}
+
+TEST_F(ProblemLogTest, MetaObjectListsTheSignalThenTheSlots)
+{
+    const QMetaObject* meta = log->metaObject();
+    QStringList methods;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        methods << QString::fromLatin1(meta->method(i).methodSignature());
+    EXPECT_EQ(methods, (QStringList{"request(QString,QVariantMap)", "clear()", "collapse(bool)",
+                                    "filterError(bool)", "filterWarning(bool)", "filterMessage(bool)",
+                                    "listItemClicked(QListWidgetItem*)", "listItemDoubleClicked(QListWidgetItem*)"}));
+    EXPECT_EQ(meta->method(meta->methodOffset()).parameterNames(),
+              (QList<QByteArray>{"group", "userData"}));
 }
 
 TEST_F(ProblemLogTest, ItemsOrderByTimeReadAsThirtyTwoBits)
