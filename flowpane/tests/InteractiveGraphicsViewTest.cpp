@@ -3,6 +3,8 @@
 #include "HeadlessRules.h"
 #include "ViewEvents.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QGraphicsScene>
 
 #include <gtest/gtest.h>
@@ -28,7 +30,10 @@ protected:
 
     void setZoom(qreal zoom) { view->setTransform(QTransform::fromScale(zoom, zoom)); }
     QPointF sceneAt(QPoint viewportPoint) const { return view->mapToScene(viewportPoint); }
-    void wheel(int delta, bool vertical = true) { ViewEvents::wheel(view.get(), QPoint(200, 150), delta, vertical); }
+    void wheel(int delta, bool vertical = true, QPoint at = QPoint(200, 150))
+    {
+        ViewEvents::wheel(view.get(), at, delta, vertical);
+    }
 
     std::unique_ptr<QGraphicsScene> scene;
     std::unique_ptr<InteractiveGraphicsView> view;
@@ -156,11 +161,20 @@ TEST_F(InteractiveGraphicsViewTest, AWheelWithoutVerticalTurnDoesNotZoom)
     EXPECT_EQ(zoomedCount, 2);
 }
 
-TEST_F(InteractiveGraphicsViewTest, ANonInteractiveViewZoomsAndStaysNonInteractive)
+TEST_F(InteractiveGraphicsViewTest, ANonInteractiveViewZoomsAboutTheMouseAndStaysNonInteractive)
 {
     view->setInteractive(false);
-    wheel(120);
-    EXPECT_NEAR(view->zoom(), std::sqrt(2.0), 1e-9);
+    const QPoint at(300, 80);
+    QCursor::setPos(view->viewport()->mapToGlobal(at));
+    QApplication::processEvents();
+    const QPointF before = sceneAt(at);
+    wheel(120, true, at);
+    wheel(120, true, at);
+    EXPECT_EQ(view->zoom(), 2.0);
+    // Each step ends on whole-pixel translations: within a pixel.
+    const QPointF after = sceneAt(at);
+    EXPECT_NEAR(after.x(), before.x(), 1.0);
+    EXPECT_NEAR(after.y(), before.y(), 1.0);
     EXPECT_FALSE(view->isInteractive());
     EXPECT_EQ(view->transformationAnchor(), QGraphicsView::NoAnchor);
 }
