@@ -1,0 +1,3 @@
+#include "PromptResponder.h"
+
+PromptResponder::~PromptResponder() = default;
