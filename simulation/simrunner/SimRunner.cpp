@@ -208,7 +208,15 @@ void SimRunner::currentFileLog(int type, QString message) { sendLog(m_currentFil
 
 void SimRunner::socketRead()
 {
-    SimMessageReader::Step const step = m_reader.step(*m_socket);
+    SimMessageReader::Step step = m_reader.step(*m_socket);
+    // A body that is already there is taken in the same pass as its length:
+    // the frame acknowledgement is on the emulator's critical path. Other
+    // events still run between two messages.
+    if (step == SimMessageReader::Step::LengthRead) {
+        SimMessageReader::Step const body = m_reader.step(*m_socket);
+        if (body != SimMessageReader::Step::NeedMore)
+            step = body;
+    }
     switch (step) {
     case SimMessageReader::Step::NeedMore:
         return;

@@ -14,13 +14,15 @@ namespace {
 class RunnerEndToEnd : public RunnerFixture
 {
 protected:
-    void buildDrawing(int width, int height, quint32 color, int divisor)
+    void buildDrawing(int width, int height, quint32 color, int divisor, QStringList more = {})
     {
         SimMessageWriter definitions(PortalMessageType::GlobalDefinitions);
         host->send(definitions
-                       .stringList({QStringLiteral("WIDTH=%1").arg(width), QStringLiteral("HEIGHT=%1").arg(height),
-                                    QStringLiteral("COLOR=0x%1").arg(color, 6, 16, QLatin1Char('0')),
-                                    QStringLiteral("DIVISOR=%1").arg(divisor)})
+                       .stringList(QStringList{QStringLiteral("WIDTH=%1").arg(width),
+                                               QStringLiteral("HEIGHT=%1").arg(height),
+                                               QStringLiteral("COLOR=0x%1").arg(color, 6, 16, QLatin1Char('0')),
+                                               QStringLiteral("DIVISOR=%1").arg(divisor)} +
+                                   more)
                        .finish());
         QString const path = writeFile(QStringLiteral("draw/main.c"), QByteArray(runnerHooksC) + drawProgram);
         ASSERT_EQ(buildFiles({path}), BuildSucceeded);
@@ -73,6 +75,32 @@ TEST_F(RunnerEndToEnd, StopReleasesAFrameTheHostNeverAnswers)
     drainJobs();
     EXPECT_FALSE(host->hasLog(QStringLiteral("WATCHDOG"), QString()));
     EXPECT_EQ(runner->mainThread, nullptr);
+    EXPECT_TRUE(terminations.isEmpty());
+}
+
+TEST_F(RunnerEndToEnd, DisplayListMistakeIsLoggedOncePerFrameAndNeverBlocksAStop)
+{
+    // A RETURN without a CALL: the emulator logs it for every line of
+    // every frame.
+    buildDrawing(64, 100, 0x0000FF, 5, {QStringLiteral("EXTRA=0x24000000")});
+    host->sendPlain(PortalMessageType::Run);
+    QString const mistake = QStringLiteral("Invalid RETURN() in display list");
+    ASSERT_TRUE(host->waitUntil(
+        [&] {
+            for (auto const& log : host->logs())
+                if (log.text.startsWith(mistake) && log.text.contains(QStringLiteral("(repeated")))
+                    return true;
+            return false;
+        },
+        60000));
+    host->sendPlain(PortalMessageType::Stop);
+    drainJobs();
+    int single = 0;
+    for (auto const& log : host->logs())
+        single += log.text == mistake;
+    // At most one plain line per frame handed over (and the one in flight).
+    EXPECT_LE(single, host->frames.size() + 2);
+    EXPECT_FALSE(host->hasLog(QStringLiteral("WATCHDOG"), QString()));
     EXPECT_TRUE(terminations.isEmpty());
 }
 

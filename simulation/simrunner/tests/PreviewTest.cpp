@@ -174,6 +174,21 @@ TEST_F(RunnerPreview, PropertySetters)
     EXPECT_TRUE(waitForRunLog(QStringLiteral("Setting property failed, instance does not exist with name {nobody}")));
 }
 
+TEST_F(RunnerPreview, LiteralValuesGatheredTogetherShareOneModule)
+{
+    writeFile(QStringLiteral("pv/things.h"), "int answer(void);\n");
+    create(QStringLiteral("{a}"), QStringLiteral("Box"), 0, QString());
+    create(QStringLiteral("{b}"), QStringLiteral("Box"), 0, QString());
+    property(QStringLiteral("{a}"), QStringLiteral("value"), QStringLiteral("int"), QStringLiteral("100 + 1"), 0, 0);
+    property(QStringLiteral("{b}"), QStringLiteral("value"), QStringLiteral("int"), QStringLiteral("answer()"), 0, 0);
+    drainJobs();
+    host->sendPlain(PortalMessageType::Preview);
+    ASSERT_TRUE(waitForRunLog(QStringLiteral("value 101")));
+    ASSERT_TRUE(waitForRunLog(QStringLiteral("value 42")));
+    drainJobs();
+    EXPECT_EQ(runner->setterStates.size(), 1);
+}
+
 TEST_F(RunnerPreview, IncludeNamesThatCouldBreakTheSetterModuleAreRefused)
 {
     create(QStringLiteral("{box}"), QStringLiteral("Box"), 0, QString(),

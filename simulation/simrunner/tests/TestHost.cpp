@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QUuid>
 
 #include <sys/uio.h>
@@ -98,13 +99,18 @@ void TestHost::onFrame(QByteArray const& payload)
     quint64 const displayList = quint64(r.int64());
     r.int64();
     if (frame.changed && frame.width > 0 && frame.height > 0 && frame.width <= 2048 && frame.height <= 2048) {
-        frame.pixels.resize(frame.width * frame.height);
-        if (!readProcessMemory(m_pid, buffer, frame.pixels.data(), size_t(frame.pixels.size()) * 4))
-            frame.pixels.clear();
+        QVector<quint32>& pixels = m_keepFrames ? frame.pixels : m_scratch;
+        pixels.resize(frame.width * frame.height);
+        if (!readProcessMemory(m_pid, buffer, pixels.data(), size_t(pixels.size()) * 4))
+            pixels.clear();
         quint32 list[2048];
         frame.displayListRead = displayList && readProcessMemory(m_pid, displayList, list, sizeof list);
     }
-    frames.append(frame);
+    ++m_framesSeen;
+    if (m_keepFrames)
+        frames.append(frame);
+    else
+        messages.removeLast();
     if (m_answerFrames)
         sendPlain(PortalMessageType::FrameOk);
 }
@@ -113,11 +119,15 @@ bool TestHost::waitUntil(std::function<bool()> const& predicate, int millisecond
 {
     QElapsedTimer timer;
     timer.start();
+    // Wakes the wait below at least every millisecond, for conditions that
+    // other threads change without an event; no busy loop otherwise.
+    QTimer tick;
+    tick.setInterval(1);
+    tick.start();
     while (!predicate()) {
         if (timer.elapsed() > milliseconds)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

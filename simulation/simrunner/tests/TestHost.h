@@ -9,6 +9,7 @@
 
 #include "SimMessageReader.h"
 
+#include <atomic>
 #include <functional>
 
 class QLocalServer;
@@ -43,6 +44,9 @@ public:
     // The pid whose memory frames are read from (the test's own by default).
     void setRunnerPid(qint64 pid) { m_pid = pid; }
     void setAnswerFrames(bool answer) { m_answerFrames = answer; }
+    // Benchmarks read every frame into one buffer and keep only the count.
+    void setKeepFrames(bool keep) { m_keepFrames = keep; }
+    int framesSeen() const { return m_framesSeen.load(); }
 
     bool waitConnected(int milliseconds = 20000);
     bool isConnected() const;
@@ -80,6 +84,9 @@ private:
     SimMessageReader m_reader;
     qint64 m_pid = 0;
     bool m_answerFrames = true;
+    bool m_keepFrames = true;
+    std::atomic<int> m_framesSeen{0};
+    QVector<quint32> m_scratch;
 };
 
 // Reads bytes of another (or this) process.
