@@ -1,6 +1,7 @@
 // The ways the runner process ends, each in a process of its own: the real
 // program for connection loss, bad messages and the stop watchdog, and a
 // forked test child for a stalled main thread.
+#include "ProcessPriority.h"
 #include "RunnerExitCode.h"
 #include "RunnerFixture.h"
 #include "TestHost.h"
@@ -12,6 +13,10 @@
 #include <QProcessEnvironment>
 
 #include <thread>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +126,29 @@ TEST(RunnerHeartbeat, ShortStallIsSurvived)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(blockMainThread(1500), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+namespace {
+
+// Lowest priority on a larger machine, one processor on a small one.
+void applyPriorityAndCheck()
+{
+    QString report;
+    if (!ProcessPriority::apply(report))
+        ::_exit(2); // refused: nothing to check here
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    bool const ok = sysconf(_SC_NPROCESSORS_ONLN) > 2 ? getpriority(PRIO_PROCESS, 0) == 19 : CPU_COUNT(&set) == 1;
+    ::_exit(ok ? 0 : 1);
+}
+
+TEST(RunnerPriority, TheRunnerKeepsOutOfTheDesignersWay)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(applyPriorityAndCheck(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
