@@ -399,8 +399,10 @@ int32_t graphicsCallback(QB2XXEMU_Emulator* emulator, void*, int32_t output, uin
     if (!tracked)
         return 1;
     if (emulator != tracked) {
-        reportRuntimeError("QB2XXEMU running more than once, returned graphics for emulator which is not active, "
-                           "stopping inactive emulator");
+        // On an emulator thread: never wait for the simulation lock here.
+        QMetaObject::invokeMethod(&r, "runtimeLog", Qt::QueuedConnection, Q_ARG(int, 0),
+                                  Q_ARG(QString, QStringLiteral("QB2XXEMU running more than once, returned graphics for "
+                                                                "emulator which is not active, stopping inactive emulator")));
         return 0;
     }
     if (r.mainRunning && output) {

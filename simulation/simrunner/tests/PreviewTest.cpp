@@ -41,7 +41,9 @@ void Vx_Kro_Widget_SetActive(void *w, int a) {}
 void Vx_Kro_Widget_SetRoot(void *w, int r) {}
 void Vx_Kro_Widget_GetGlobalRect(void *w, short *x, short *y, short *wd, short *h) { *x = 1; *y = 2; *wd = 30; *h = 40; }
 void Vx_Kro_Widget_SetGlobalRect(void *w, short x, short y, short wd, short h) {}
-void Vx_Main__Update(void) { LogMessage__KRO("program update"); }
+void Vx_Main__Update(void) { static int once; if (!once++) LogMessage__KRO("program update"); }
+int Vx_Kro_BitmapHandle_GetTotalUsed(void) { return 3; }
+int Vx_Kro_BitmapHandle_GetTotal(void) { return 32; }
 int main(void) {
     Vx_Main__Start__KRO();
     while (Vx_Main__Running__KRO()) {
@@ -187,6 +189,21 @@ TEST_F(RunnerPreview, LiteralValuesGatheredTogetherShareOneModule)
     ASSERT_TRUE(waitForRunLog(QStringLiteral("value 42")));
     drainJobs();
     EXPECT_EQ(runner->setterStates.size(), 1);
+}
+
+TEST_F(RunnerPreview, RunningProgramAnswersSyncAndReportsTotals)
+{
+    host->sendPlain(PortalMessageType::Run);
+    ASSERT_TRUE(waitForRunLog(QStringLiteral("program update"))); // run calls the program's own update
+    SimMessageWriter request(PortalMessageType::ReqSyncInt);
+    host->send(request.int32(77).finish());
+    ASSERT_TRUE(host->waitForType(RunnerMessageType::ResSyncInt));
+    EXPECT_EQ(SimFieldReader(host->messages[host->find(RunnerMessageType::ResSyncInt)].payload).int32(), 77);
+    ASSERT_TRUE(host->waitForType(RunnerMessageType::HandleTotals));
+    SimFieldReader totals(host->messages[host->find(RunnerMessageType::HandleTotals)].payload);
+    EXPECT_EQ(totals.int32(), 3);
+    EXPECT_EQ(totals.int32(), 32);
+    EXPECT_EQ(host->count(RunnerMessageType::HandleTotals), 1); // sent again only on a change
 }
 
 TEST_F(RunnerPreview, IncludeNamesThatCouldBreakTheSetterModuleAreRefused)
