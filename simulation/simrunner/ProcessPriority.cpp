@@ -7,10 +7,20 @@
 #include <cerrno>
 #include <cstring>
 
+int ProcessPriority::usableProcessors()
+{
+    // The processors this process may run on (a container may allow fewer
+    // than the machine has).
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return CPU_COUNT(&allowed);
+    return int(sysconf(_SC_NPROCESSORS_ONLN));
+}
+
 bool ProcessPriority::apply(QString& report)
 {
-    long const processors = sysconf(_SC_NPROCESSORS_ONLN);
-    if (processors > 2) {
+    if (usableProcessors() > 2) {
         if (setpriority(PRIO_PROCESS, 0, 19) != 0) {
             report = QStringLiteral("lowering the priority was refused: ") + QString::fromLocal8Bit(strerror(errno));
             return false;

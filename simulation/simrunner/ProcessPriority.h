@@ -10,4 +10,5 @@ class ProcessPriority
 {
 public:
     static bool apply(QString& report);
+    static int usableProcessors();
 };

@@ -136,12 +136,13 @@ namespace {
 void applyPriorityAndCheck()
 {
     QString report;
+    int const processors = ProcessPriority::usableProcessors();
     if (!ProcessPriority::apply(report))
         ::_exit(2); // refused: nothing to check here
     cpu_set_t set;
     CPU_ZERO(&set);
     sched_getaffinity(0, sizeof set, &set);
-    bool const ok = sysconf(_SC_NPROCESSORS_ONLN) > 2 ? getpriority(PRIO_PROCESS, 0) == 19 : CPU_COUNT(&set) == 1;
+    bool const ok = processors > 2 ? getpriority(PRIO_PROCESS, 0) == 19 : CPU_COUNT(&set) == 1;
     ::_exit(ok ? 0 : 1);
 }
 
