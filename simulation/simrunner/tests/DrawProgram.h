@@ -6,6 +6,7 @@
 // the test (globalDefinitions); EXTRA, when defined, is one more
 // display-list word before the end of the list.
 inline char const drawProgram[] = R"(
+#include <stdio.h>
 #ifndef EXTRA
 #define EXTRA 0x04000000
 #endif
@@ -43,7 +44,22 @@ int main(void) {
     wr(e, 0x3020FC, (w + 24) & 0xFFF);
     wr(e, 0x302070, DIVISOR);
     LogMessage__KRO("drawing");
-    while (Vx_Main__Running__KRO()) { Vx_Main__Update__KRO(); Vx_Sleep__KRO(1); }
+    {
+        unsigned seen = rd(e, 0x302124);
+        while (Vx_Main__Running__KRO()) {
+            Vx_Main__Update__KRO();
+#ifdef WATCH_TOUCH
+            unsigned now = rd(e, 0x302124);
+            if (now != seen) {
+                char line[32];
+                snprintf(line, sizeof line, "touch %08x", now);
+                LogMessage__KRO(line);
+                seen = now;
+            }
+#endif
+            Vx_Sleep__KRO(1);
+        }
+    }
     QB2XXEMU_destroy(e);
     return 0;
 }

@@ -78,6 +78,28 @@ TEST_F(RunnerEndToEnd, StopReleasesAFrameTheHostNeverAnswers)
     EXPECT_TRUE(terminations.isEmpty());
 }
 
+TEST_F(RunnerEndToEnd, DesignersTouchIsAppliedAfterEachFrame)
+{
+    buildDrawing(200, 100, 0x808080, 5, {QStringLiteral("WATCH_TOUCH")});
+    host->sendPlain(PortalMessageType::Run);
+    ASSERT_TRUE(waitForRunLog(QStringLiteral("drawing")));
+    SimMessageWriter set(PortalMessageType::TouchSetXY);
+    host->send(set.int32(0).int32(10).int32(20).int32(500).finish());
+    EXPECT_TRUE(waitForRunLog(QStringLiteral("touch 000a0014")));
+    int const before = host->logs().size();
+    SimMessageWriter reset(PortalMessageType::TouchResetXY);
+    host->send(reset.int32(0).finish());
+    EXPECT_TRUE(host->waitUntil([&] {
+        auto const logs = host->logs();
+        for (int i = before; i < logs.size(); ++i)
+            if (logs[i].text.startsWith(QStringLiteral("touch ")))
+                return true;
+        return false;
+    }));
+    host->sendPlain(PortalMessageType::Stop);
+    drainJobs();
+}
+
 TEST_F(RunnerEndToEnd, DisplayListMistakeIsLoggedOncePerFrameAndNeverBlocksAStop)
 {
     // A RETURN without a CALL: the emulator logs it for every line of
