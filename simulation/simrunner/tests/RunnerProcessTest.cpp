@@ -67,11 +67,24 @@ TEST_F(RunnerProcess, WithoutAServerTheRunnerEndsAsDisconnected)
     EXPECT_EQ(exitCode(), RunnerExitCode::ConnectionLost);
 }
 
-TEST_F(RunnerProcess, ClosingTheServerSideEndsTheRunner)
+TEST_F(RunnerProcess, ClosingTheServerSideEndsTheRunnerEvenWhileItCompiles)
 {
     connect();
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("big.c"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 200000; ++i)
+        file.write(QByteArray("int f") + QByteArray::number(i) + "(int x) { return x * " + QByteArray::number(i) +
+                   " + (x > 3 ? x - 1 : x + 2); }\n");
+    file.close();
+    SimMessageWriter update(PortalMessageType::UpdateFile);
+    host.send(update.string(path).finish());
+    host.sendPlain(PortalMessageType::Build);
+    ASSERT_TRUE(host.waitUntil([&] { return host.buildStatuses().contains(Building); }, 60000));
     host.closeConnection();
     EXPECT_EQ(exitCode(), RunnerExitCode::ConnectionLost);
+    EXPECT_FALSE(host.buildStatuses().contains(BuildSucceeded));
 }
 
 TEST_F(RunnerProcess, LengthBreakingTheSizeRuleEndsTheRunner)
