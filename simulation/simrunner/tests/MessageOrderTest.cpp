@@ -6,6 +6,10 @@
 #include "SimMessageTypes.h"
 #include "SimMessageWriter.h"
 
+#include <QtEndian>
+
+#include <random>
+
 namespace {
 
 class RunnerMessageOrder : public RunnerFixture
@@ -127,6 +131,55 @@ TEST_F(RunnerMessageOrder, OversizedLengthEndsTheRunner)
     host->send(QByteArray::fromHex("0010000100000001"));
     ASSERT_TRUE(host->waitUntil([&] { return !terminations.isEmpty(); }));
     EXPECT_EQ(terminations.first(), 6); // RunnerExitCode::BadMessage
+}
+
+} // namespace
+
+namespace {
+
+// Seeded random messages of every type, with random and cut payloads, into
+// a runner without a program: nothing may crash, and the runner keeps
+// answering. Longer by hand: SIMRUNNER_FUZZ_MESSAGES=20000.
+class RunnerMessageFuzz : public RunnerFixture
+{
+};
+
+TEST_F(RunnerMessageFuzz, RandomMessagesKeepTheRunnerInStep)
+{
+    bool ok = false;
+    int messages = qEnvironmentVariableIntValue("SIMRUNNER_FUZZ_MESSAGES", &ok);
+    if (!ok)
+        messages = 400;
+    std::mt19937 random(uint32_t(qEnvironmentVariableIntValue("SIMRUNNER_FUZZ_SEED")) + 11);
+    QStringList const words{QStringLiteral("{a}"), QStringLiteral("Box"), QString(), QString(QLatin1String("")),
+                            dir.filePath(QStringLiteral("missing.c")), QStringLiteral("x\"y.h")};
+    for (int i = 0; i < messages; ++i) {
+        SimMessageWriter w(qint32(random() % 26));
+        int const fields = int(random() % 7);
+        for (int f = 0; f < fields; ++f) {
+            switch (random() % 5) {
+            case 0: w.int32(qint32(random())); break;
+            case 1: w.string(words.at(int(random() % uint32_t(words.size())))); break;
+            case 2: w.stringList(words.mid(int(random() % 3), int(random() % 3))); break;
+            case 3: w.int64(qint64(random()) << 20); break;
+            default: w.rect(QRect(int(random() % 50), 0, int(random() % 50), 9)); break;
+            }
+        }
+        QByteArray frame = w.finish();
+        if (random() % 4 == 0 && frame.size() > 8) { // a payload cut short, length patched to match
+            frame.truncate(8 + int(random() % uint32_t(frame.size() - 8)));
+            qToBigEndian<quint32>(quint32(frame.size() - 4), frame.data());
+        }
+        host->send(frame);
+        if (i % 50 == 0)
+            host->waitUntil([] { return false; }, 5);
+    }
+    int const pings = host->count(RunnerMessageType::Ping);
+    host->sendPlain(PortalMessageType::Ping);
+    EXPECT_TRUE(host->waitUntil([&] { return host->count(RunnerMessageType::Ping) > pings; }, 60000));
+    host->sendPlain(PortalMessageType::StopAndClear);
+    drainJobs();
+    EXPECT_TRUE(terminations.isEmpty());
 }
 
 } // namespace
