@@ -44,21 +44,6 @@ void programLog(int type, char const* text)
                               Q_ARG(QString, LogText::fromProgram(text)));
 }
 
-// Emulator threads never wait for the simulation lock: a stop holds it
-// while it waits for those very threads.
-void emulatorLog(QB2XXEMU_Emulator*, void*, int32_t type, char const* message)
-{
-    if (type == QB2XXEMU_LOG_MESSAGE)
-        return;
-    SimRunner* r = SimRunner::instance();
-    if (!r)
-        return;
-    QString const text = LogText::fromProgram(message);
-    if (!r->emulatorLogFilter.offer(type, text))
-        return;
-    QMetaObject::invokeMethod(r, "runtimeLog", Qt::QueuedConnection, Q_ARG(int, type), Q_ARG(QString, text));
-}
-
 void emulatorSleep(QB2XXEMU_Emulator*, void*, int32_t milliseconds) { sleepMilliseconds(milliseconds); }
 
 void mainWrapper(QB2XXEMU_Emulator* emulator, void* userContext)
@@ -103,7 +88,7 @@ void runWrapper(uint32_t version, QB2XXEMU_Emulator** out, QB2XXEMU_EmulatorPara
         copy.mainCallback = &mainWrapper;
     copy.reduceGraphicsThreads = 2;
     copy.sleepCallback = &emulatorSleep;
-    copy.logCallback = &emulatorLog;
+    copy.logCallback = &HostSymbols::emulatorLog;
     QB2XXEMU_run(QB2XXEMU_VERSION_API, out, &copy);
 }
 
@@ -374,6 +359,21 @@ FILE* fopenRedirect(char const* path, char const* mode)
 } // namespace
 
 namespace HostSymbols {
+
+// Emulator threads never wait for the simulation lock: a stop holds it
+// while it waits for those very threads.
+void emulatorLog(QB2XXEMU_Emulator*, void*, int32_t type, char const* message)
+{
+    if (type == QB2XXEMU_LOG_MESSAGE)
+        return;
+    SimRunner* r = SimRunner::instance();
+    if (!r)
+        return;
+    QString const text = LogText::fromProgram(message);
+    if (!r->emulatorLogFilter.offer(type, text))
+        return;
+    QMetaObject::invokeMethod(r, "runtimeLog", Qt::QueuedConnection, Q_ARG(int, type), Q_ARG(QString, text));
+}
 
 void reportRuntimeError(char const* text) { programLog(0, text); }
 

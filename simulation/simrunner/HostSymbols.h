@@ -16,6 +16,11 @@ void addTo(TCCState* state);
 int32_t graphicsCallback(QB2XXEMU_Emulator* emulator, void* userContext, int32_t output, uint32_t const* buffer,
                          uint32_t hsize, uint32_t vsize, int32_t frameFlags);
 
+// The log callback of every emulator the program runs: messages are
+// dropped, errors and warnings go out with source "RUN", each distinct line
+// once per frame. Never waits for the simulation lock.
+void emulatorLog(QB2XXEMU_Emulator* emulator, void* userContext, int32_t type, char const* message);
+
 // A run-time error of the runner itself ("RUN", error).
 void reportRuntimeError(char const* text);
 

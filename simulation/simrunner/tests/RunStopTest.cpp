@@ -1,9 +1,12 @@
+#include "HostSymbols.h"
 #include "RunnerFixture.h"
 
 #include "SimMessageTypes.h"
 #include "SimMessageWriter.h"
 
 #include <QElapsedTimer>
+
+#include <thread>
 
 namespace {
 
@@ -168,6 +171,36 @@ int main(void) {
     host->sendPlain(PortalMessageType::Run);
     EXPECT_TRUE(waitForRunLog(QStringLiteral("Simulation main function exit code '7'")));
     stop();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunnerRun, EmulatorLogLinesByType)
+{
+    // Called while another thread holds the simulation lock, as a stop does:
+    // the callback must not wait for it.
+    std::thread holder([this] {
+        std::lock_guard<std::recursive_mutex> lock(runner->simulationMutex);
+        HostSymbols::emulatorLog(nullptr, nullptr, QB2XXEMU_LOG_MESSAGE, "chatter");
+        HostSymbols::emulatorLog(nullptr, nullptr, QB2XXEMU_LOG_WARNING, "odd <setting>");
+        for (int i = 0; i < 5; ++i)
+            HostSymbols::emulatorLog(nullptr, nullptr, QB2XXEMU_LOG_ERROR, "bad entry");
+        HostSymbols::flushRepeatedEmulatorLines();
+    });
+    holder.join();
+    ASSERT_TRUE(waitForRunLog(QStringLiteral("bad entry (repeated 5 times in one frame)")));
+    QList<TestHost::Log> const logs = host->logs();
+    int errors = 0;
+    bool warning = false;
+    for (auto const& log : logs) {
+        EXPECT_NE(log.text, QStringLiteral("chatter"));
+        errors += log.type == 0 && log.text == QStringLiteral("bad entry");
+        warning |= log.type == 1 && log.text == QStringLiteral("odd &lt;setting&gt;");
+    }
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(warning);
 }
 
 } // namespace
