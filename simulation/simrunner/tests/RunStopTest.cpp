@@ -179,17 +179,25 @@ namespace {
 
 TEST_F(RunnerRun, EmulatorLogLinesByType)
 {
-    // Called while another thread holds the simulation lock, as a stop does:
-    // the callback must not wait for it.
-    std::thread holder([this] {
+    // Called on another thread while this one holds the simulation lock, as
+    // a stop does: the callback must not wait for it.
+    std::atomic<bool> done{false};
+    {
         std::lock_guard<std::recursive_mutex> lock(runner->simulationMutex);
-        HostSymbols::emulatorLog(nullptr, nullptr, QB2XXEMU_LOG_MESSAGE, "chatter");
-        HostSymbols::emulatorLog(nullptr, nullptr, QB2XXEMU_LOG_WARNING, "odd <setting>");
-        for (int i = 0; i < 5; ++i)
-            HostSymbols::emulatorLog(nullptr, nullptr, QB2XXEMU_LOG_ERROR, "bad entry");
-        HostSymbols::flushRepeatedEmulatorLines();
-    });
-    holder.join();
+        std::thread emulatorThread([&done] {
+            HostSymbols::emulatorLog(nullptr, nullptr, QB2XXEMU_LOG_MESSAGE, "chatter");
+            HostSymbols::emulatorLog(nullptr, nullptr, QB2XXEMU_LOG_WARNING, "odd <setting>");
+            for (int i = 0; i < 5; ++i)
+                HostSymbols::emulatorLog(nullptr, nullptr, QB2XXEMU_LOG_ERROR, "bad entry");
+            HostSymbols::flushRepeatedEmulatorLines();
+            done = true;
+        });
+        for (int i = 0; i < 10000 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(done.load());
+        emulatorThread.detach(); // were it stuck on the lock, it would go on once the lock is free
+    }
+    host->waitUntil([&done] { return done.load(); });
     ASSERT_TRUE(waitForRunLog(QStringLiteral("bad entry (repeated 5 times in one frame)")));
     QList<TestHost::Log> const logs = host->logs();
     int errors = 0;
