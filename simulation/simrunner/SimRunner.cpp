@@ -1,0 +1,439 @@
+#include "SimRunner.h"
+
+#include "RunnerExitCode.h"
+#include "SimFieldReader.h"
+#include "SimMessageTypes.h"
+#include "SimMessageWriter.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include <libtcc.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<SimRunner*> theRunner{nullptr};
+
+} // namespace
+
+SimRunner* SimRunner::instance() { return theRunner.load(); }
+
+SimRunner::SimRunner(QString const& serverName, Options options, QObject* parent)
+    : QObject(parent), m_options(std::move(options))
+{
+    if (!m_options.terminate)
+        m_options.terminate = [](int code) {
+            std::fflush(stdout);
+            ::_exit(code);
+        };
+
+    setterMap.insert(QStringLiteral("_widgetActive"), QStringLiteral("Vx_Kro_Widget_SetActive"));
+    setterMap.insert(QStringLiteral("_widgetX"), QStringLiteral("Vx_Kro_Widget_SetX"));
+    setterMap.insert(QStringLiteral("_widgetY"), QStringLiteral("Vx_Kro_Widget_SetY"));
+    setterMap.insert(QStringLiteral("_widgetWidth"), QStringLiteral("Vx_Kro_Widget_SetWidth"));
+    setterMap.insert(QStringLiteral("_widgetHeight"), QStringLiteral("Vx_Kro_Widget_SetHeight"));
+
+    theRunner.store(this);
+
+    m_socket = new QLocalSocket(this);
+    connect(m_socket, &QLocalSocket::disconnected, this, [this] { terminate(RunnerExitCode::ConnectionLost); });
+    connect(m_socket, &QLocalSocket::readyRead, this, &SimRunner::socketRead);
+    if (!serverName.isEmpty())
+        m_socket->connectToServer(serverName, QIODevice::ReadWrite);
+    // A failed connection ends the process at the first heartbeat.
+    m_socket->waitForConnected(5000);
+
+    SimMessageWriter version(RunnerMessageType::EmulatorVersion);
+    version.string(QString::fromUtf8(QB2XXEMU_version()));
+    send(version.finish());
+
+    m_jobThread.start();
+
+    m_heartbeatStamp = EventLoop::steadyNanoseconds();
+    if (m_options.heartbeat) {
+        m_heartbeatTimer = new QTimer(this);
+        m_heartbeatTimer->setInterval(1);
+        connect(m_heartbeatTimer, &QTimer::timeout, this, &SimRunner::heartbeat);
+        m_heartbeatTimer->start();
+        m_jobThread.postDelayed([this] { checkHeartbeat(); }, 3);
+    }
+}
+
+SimRunner::~SimRunner()
+{
+    if (m_heartbeatTimer)
+        m_heartbeatTimer->stop();
+    m_jobThread.post([this] {
+        stopAndClear();
+        unloadProgram();
+    });
+    m_jobThread.flush();
+    m_jobThread.stop();
+    m_jobThread.clear();
+    if (m_socket)
+        m_socket->disconnect(this);
+    theRunner.store(nullptr);
+}
+
+void SimRunner::terminate(int code) { m_options.terminate(code); }
+
+void SimRunner::heartbeat()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_heartbeatMutex);
+        m_heartbeatStamp = EventLoop::steadyNanoseconds();
+    }
+    if (m_socket->state() != QLocalSocket::ConnectedState)
+        terminate(RunnerExitCode::ConnectionLost);
+}
+
+void SimRunner::checkHeartbeat()
+{
+    qint64 age;
+    {
+        std::lock_guard<std::mutex> lock(m_heartbeatMutex);
+        age = EventLoop::steadyNanoseconds() - m_heartbeatStamp;
+    }
+    if (age > 3000000000LL)
+        terminate(RunnerExitCode::MainThreadStalled);
+}
+
+void SimRunner::postToMain(Job job)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mainJobsMutex);
+        m_mainJobs.push_back(std::move(job));
+    }
+    QMetaObject::invokeMethod(this, "executeFunction", Qt::QueuedConnection);
+}
+
+void SimRunner::postToProgram(Job job)
+{
+    std::lock_guard<std::mutex> lock(programJobsMutex);
+    programJobs.push_back(std::move(job));
+}
+
+void SimRunner::executeFunction()
+{
+    Job job;
+    {
+        std::lock_guard<std::mutex> lock(m_mainJobsMutex);
+        if (m_mainJobs.empty())
+            return;
+        job = std::move(m_mainJobs.front());
+        m_mainJobs.pop_front();
+    }
+    job();
+}
+
+void SimRunner::send(QByteArray const& frame)
+{
+    if (m_socket->state() != QLocalSocket::ConnectedState)
+        return;
+    m_socket->write(frame);
+    m_socket->flush();
+}
+
+void SimRunner::sendLog(QString const& source, int type, QString const& message)
+{
+    SimMessageWriter w(RunnerMessageType::Log);
+    w.string(source).int32(type).string(message);
+    send(w.finish());
+}
+
+void SimRunner::sendBeginLog(QString const& file)
+{
+    SimMessageWriter w(RunnerMessageType::BeginLog);
+    send(w.string(file).finish());
+}
+
+void SimRunner::sendEndLog(QString const& file)
+{
+    SimMessageWriter w(RunnerMessageType::EndLog);
+    send(w.string(file).finish());
+}
+
+void SimRunner::sendClearLog(QString const& file)
+{
+    SimMessageWriter w(RunnerMessageType::ClearLog);
+    send(w.string(file).finish());
+}
+
+void SimRunner::sendBuildStatus(int status)
+{
+    SimMessageWriter w(RunnerMessageType::BuildStatus);
+    send(w.int32(status).finish());
+}
+
+void SimRunner::sendResSyncInt(int value)
+{
+    SimMessageWriter w(RunnerMessageType::ResSyncInt);
+    send(w.int32(value).finish());
+}
+
+void SimRunner::sendHandleTotals(int used, int total)
+{
+    SimMessageWriter w(RunnerMessageType::HandleTotals);
+    send(w.int32(used).int32(total).finish());
+}
+
+void SimRunner::sendGpuAllocTotals(int used, int total)
+{
+    SimMessageWriter w(RunnerMessageType::GpuAllocTotals);
+    send(w.int32(used).int32(total).finish());
+}
+
+void SimRunner::sendBuildProgress(int done, int total)
+{
+    SimMessageWriter w(RunnerMessageType::BuildProgress);
+    send(w.int32(done).int32(total).finish());
+}
+
+void SimRunner::sendWidgetGlobalRect(QString const& uuid, QRect const& rect)
+{
+    SimMessageWriter w(RunnerMessageType::WidgetGlobalRect);
+    send(w.string(uuid).rect(rect).finish());
+}
+
+void SimRunner::runtimeLog(int type, QString message) { sendLog(QStringLiteral("RUN"), type, message); }
+
+void SimRunner::setCurrentFile(QString currentFile) { m_currentFile = currentFile; }
+
+void SimRunner::currentFileLog(int type, QString message) { sendLog(m_currentFile, type, message); }
+
+void SimRunner::socketRead()
+{
+    SimMessageReader::Step step = m_reader.step(*m_socket);
+    // A body that is already there is taken in the same pass as its length:
+    // the frame acknowledgement is on the emulator's critical path. Other
+    // events still run between two messages.
+    if (step == SimMessageReader::Step::LengthRead) {
+        SimMessageReader::Step const body = m_reader.step(*m_socket);
+        if (body != SimMessageReader::Step::NeedMore)
+            step = body;
+    }
+    switch (step) {
+    case SimMessageReader::Step::NeedMore:
+        return;
+    case SimMessageReader::Step::TooLarge:
+    case SimMessageReader::Step::Empty:
+        std::fprintf(stderr, "SimRunner: %s message length from the designer, the stream cannot be trusted\n",
+                     step == SimMessageReader::Step::Empty ? "empty" : "oversized");
+        terminate(RunnerExitCode::BadMessage);
+        return;
+    case SimMessageReader::Step::MessageRead:
+        handleMessage(m_reader.type(), m_reader.payload());
+        break;
+    case SimMessageReader::Step::LengthRead:
+        break;
+    }
+    QMetaObject::invokeMethod(this, "socketRead", Qt::QueuedConnection);
+}
+
+void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
+{
+    SimFieldReader r(payload);
+    switch (type) {
+    case PortalMessageType::Ping:
+        send(SimMessageWriter(RunnerMessageType::Ping).finish());
+        return;
+    case PortalMessageType::UpdateFile: {
+        QString const path = r.string();
+        m_jobThread.post([this, path] { sources.insert(path); });
+        return;
+    }
+    case PortalMessageType::RemoveFile: {
+        QString const path = r.string();
+        m_jobThread.post([this, path] { removeSource(path); });
+        return;
+    }
+    case PortalMessageType::Build:
+        ++buildRequests;
+        m_jobThread.post([this] { build(); });
+        return;
+    case PortalMessageType::Run: {
+        int const g = ++generation;
+        m_jobThread.post([this, g] { startProgram(false, g); });
+        return;
+    }
+    case PortalMessageType::Stop:
+        ++generation;
+        m_jobThread.post([this] { stopSimulation(); });
+        return;
+    case PortalMessageType::Preview: {
+        int const g = ++generation;
+        m_jobThread.post([this, g] { startProgram(true, g); });
+        return;
+    }
+    case PortalMessageType::Create: {
+        QString const uuid = r.string();
+        QString const typeName = r.string();
+        qint32 const kind = qint32(r.uint32());
+        QString const parentUuid = r.string();
+        QStringList const includes = r.stringList();
+        m_jobThread.post([=] { createInstance(uuid, typeName, kind, parentUuid, includes); });
+        return;
+    }
+    case PortalMessageType::Destroy: {
+        QString const uuid = r.string();
+        m_jobThread.post([this, uuid] { destroyInstance(uuid); });
+        return;
+    }
+    case PortalMessageType::ChangeProperty: {
+        QString const uuid = r.string();
+        QString const property = r.string();
+        RecordedProperty value;
+        value.cType = r.string();
+        value.literal = r.string();
+        value.binaryKind = r.int32();
+        value.binaryValue = r.int64();
+        m_jobThread.post([=] { changeProperty(uuid, property, value); });
+        return;
+    }
+    case PortalMessageType::StopAndClear:
+        m_jobThread.post([this] { stopAndClear(); });
+        return;
+    case PortalMessageType::RemoveAllFiles:
+        m_jobThread.post([this] { removeAllSources(); });
+        return;
+    case PortalMessageType::TouchSetXY: {
+        r.int32(); // index: the designer drives touch point 0
+        qint32 const x = r.int32();
+        qint32 const y = r.int32();
+        touchX = x;
+        touchY = y;
+        touchPressed = true;
+        touchChanged = true;
+        return;
+    }
+    case PortalMessageType::TouchResetXY:
+        touchPressed = false;
+        return;
+    case PortalMessageType::ReqSyncInt: {
+        qint32 const value = r.int32();
+        m_jobThread.post([this, value] { syncInt(value); });
+        return;
+    }
+    case PortalMessageType::GlobalDefinitions: {
+        QStringList const list = r.stringList();
+        m_jobThread.post([this, list] { definitions = list; });
+        return;
+    }
+    case PortalMessageType::FrameOk: {
+        std::lock_guard<std::mutex> lock(frameMutex);
+        framePending = nullptr;
+        frameCondition.notify_one();
+        return;
+    }
+    case PortalMessageType::DataPath: {
+        QString const path = r.string();
+        m_jobThread.post([this, path] {
+            stopSimulation();
+            postToProgram([this, path] { dataPath = path; });
+        });
+        return;
+    }
+    case PortalMessageType::StopAndEmpty:
+        ++buildRequests;
+        m_jobThread.post([this] { stopAndEmpty(); });
+        return;
+    case PortalMessageType::ChangeSort: {
+        QString const uuid = r.string();
+        float const z = r.real();
+        m_jobThread.post([this, uuid, z] { changeSort(uuid, z); });
+        return;
+    }
+    case PortalMessageType::RootGlobalRect: {
+        QRect const rect = r.rect();
+        std::lock_guard<std::mutex> lock(rootRectMutex);
+        rootGlobalRect = rect;
+        return;
+    }
+    case PortalMessageType::GlobalInt: {
+        QString const name = r.string();
+        qint32 const value = r.int32();
+        m_jobThread.post([this, name, value] { setGlobalInt(name, value); });
+        return;
+    }
+    default:
+        sendLog(QString(""), 0, QStringLiteral("Unknown host message received"));
+        return;
+    }
+}
+
+void SimRunner::removeSource(QString const& path)
+{
+    if (!sources.contains(path))
+        return;
+    QString const absolute = QFileInfo(path).absoluteFilePath();
+    postToMain([this, absolute] { sendClearLog(absolute); });
+    sources.remove(path);
+}
+
+void SimRunner::setGlobalInt(QString const& name, qint32 value)
+{
+    globalInts.insert(name, value);
+    postToProgram([this, name, value] { writeProgramGlobal(name, value); });
+}
+
+void SimRunner::writeProgramGlobal(QString const& name, qint32 value)
+{
+    if (!program)
+        return;
+    if (void* address = tcc_get_symbol(program, name.toUtf8().constData()))
+        *static_cast<qint32*>(address) = value;
+}
+
+void SimRunner::syncInt(qint32 value)
+{
+    postToProgram([this, value] {
+        m_jobThread.post([this, value] {
+            postToProgram([this, value] { postToMain([this, value] { sendResSyncInt(value); }); });
+        });
+    });
+}
+
+void SimRunner::graphics()
+{
+    uint32_t const* buffer;
+    uint16_t width, height;
+    int32_t flags;
+    {
+        // The emulator thread waits with the frame until frameOk; a stop may
+        // have released it meanwhile, and then nothing is sent.
+        std::lock_guard<std::mutex> lock(frameMutex);
+        buffer = framePending;
+        width = frameWidth;
+        height = frameHeight;
+        flags = frameFlags;
+    }
+    if (!buffer)
+        return;
+    QB2XXEMU_Emulator* const emulator = trackedEmulator.load();
+    SimMessageWriter w(RunnerMessageType::Graphics);
+    w.int16(qint16(width))
+        .int16(qint16(height))
+        .int64(qint64(reinterpret_cast<quintptr>(buffer)))
+        .boolean(flags & QB2XXEMU_FRAME_CHANGED)
+        .boolean(flags & QB2XXEMU_FRAME_SWAPPED)
+        .int16(qint16(emulatorMode.load()))
+        .int64(emulator ? qint64(reinterpret_cast<quintptr>(QB2XXEMU_getDisplayList(emulator))) : 0)
+        .int64(emulator ? qint64(reinterpret_cast<quintptr>(QB2XXEMU_getRam(emulator))) : 0);
+    send(w.finish());
+}
+
+void SimRunner::processGlobalRect()
+{
+    QMap<QString, QRect> rects;
+    {
+        std::lock_guard<std::mutex> lock(pendingRectsMutex);
+        rects.swap(pendingRects);
+    }
+    for (auto it = rects.cbegin(); it != rects.cend(); ++it)
+        sendWidgetGlobalRect(it.key(), it.value());
+}

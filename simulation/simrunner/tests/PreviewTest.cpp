@@ -1,0 +1,221 @@
+#include "RunnerFixture.h"
+
+#include "SimFieldReader.h"
+#include "SimMessageTypes.h"
+#include "SimMessageWriter.h"
+
+namespace {
+
+char const previewProgram[] = R"(
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+typedef struct { char name[16]; int value; } Thing;
+static void *make(const char *name) {
+    Thing *t = calloc(1, sizeof *t);
+    char line[64];
+    strcpy(t->name, name);
+    snprintf(line, sizeof line, "create %s", name);
+    LogMessage__KRO(line);
+    return t;
+}
+static void say(const char *what, void *c) {
+    char line[64];
+    snprintf(line, sizeof line, "%s %s", what, ((Thing *)c)->name);
+    LogMessage__KRO(line);
+}
+void *Box__Create__KRO(void) { return make("Box"); }
+void Box__Destroy__KRO(void *c) { say("destroy", c); free(c); }
+void Box_Start(void *c) { say("start", c); }
+void Box__Set_value__KRO(void *c, int v) { char l[32]; snprintf(l, sizeof l, "value %d", v); LogMessage__KRO(l); }
+void Box__Set_ratio__KRO(void *c, float v) { char l[32]; snprintf(l, sizeof l, "ratio %.2f", v); LogMessage__KRO(l); }
+int answer(void) { return 42; }
+void *Lonely__Create__KRO(void) { return make("Lonely"); }
+void *Panel__Create__KRO(void) { return make("Panel"); }
+void Panel__Destroy__KRO(void *c) { say("destroy", c); free(c); }
+void *Button__Create__KRO(void) { return make("Button"); }
+void Button__Destroy__KRO(void *c) { say("destroy", c); free(c); }
+void Vx_Kro_Widget_InsertBottom(void *w, void *p) {}
+void Vx_Kro_Widget_Detach(void *w) { say("detach", w); }
+void Vx_Kro_Widget_SetActive(void *w, int a) {}
+void Vx_Kro_Widget_SetRoot(void *w, int r) {}
+void Vx_Kro_Widget_GetGlobalRect(void *w, short *x, short *y, short *wd, short *h) { *x = 1; *y = 2; *wd = 30; *h = 40; }
+void Vx_Kro_Widget_SetGlobalRect(void *w, short x, short y, short wd, short h) {}
+void Vx_Main__Update(void) { static int once; if (!once++) LogMessage__KRO("program update"); }
+int Vx_Kro_BitmapHandle_GetTotalUsed(void) { return 3; }
+int Vx_Kro_BitmapHandle_GetTotal(void) { return 32; }
+int main(void) {
+    Vx_Main__Start__KRO();
+    while (Vx_Main__Running__KRO()) {
+        Vx_Main__Update__KRO();
+        Vx_Main__Render__KRO();
+        Vx_Main__Idle__KRO();
+    }
+    Vx_Main__End__KRO();
+    return 0;
+}
+)";
+
+class RunnerPreview : public RunnerFixture
+{
+protected:
+    void SetUp() override
+    {
+        RunnerFixture::SetUp();
+        QString const path = writeFile(QStringLiteral("pv/main.c"), QByteArray(runnerHooksC) + previewProgram);
+        ASSERT_EQ(buildFiles({path}), BuildSucceeded);
+        host->messages.clear();
+    }
+    void TearDown() override
+    {
+        host->sendPlain(PortalMessageType::Stop);
+        drainJobs();
+        RunnerFixture::TearDown();
+    }
+    void create(QString const& uuid, QString const& type, quint32 kind, QString const& parent,
+                QStringList const& includes = {QStringLiteral("things.h")})
+    {
+        SimMessageWriter w(PortalMessageType::Create);
+        host->send(w.string(uuid).string(type).uint32(kind).string(parent).stringList(includes).finish());
+    }
+    void property(QString const& uuid, QString const& name, QString const& cType, QString const& literal, int kind,
+                  qint64 value)
+    {
+        SimMessageWriter w(PortalMessageType::ChangeProperty);
+        host->send(w.string(uuid).string(name).string(cType).string(literal).int32(kind).int64(value).finish());
+    }
+    QStringList runTexts() const
+    {
+        QStringList texts;
+        for (auto const& log : host->logs())
+            if (log.source == QStringLiteral("RUN") || log.source.isEmpty())
+                texts.append(log.text);
+        return texts;
+    }
+    int indexOf(QString const& text) const { return runTexts().indexOf(text); }
+};
+
+TEST_F(RunnerPreview, InstancesAreCreatedInPreviewOrder)
+{
+    writeFile(QStringLiteral("pv/things.h"), "/* declarations */\n");
+    create(QStringLiteral("{box}"), QStringLiteral("Box"), 0, QString());
+    create(QStringLiteral("{lonely}"), QStringLiteral("Lonely"), 0, QString());
+    create(QStringLiteral("{panel}"), QStringLiteral("Panel"), 2, QString());
+    create(QStringLiteral("{button}"), QStringLiteral("Button"), 1, QStringLiteral("{panel}"));
+    SimMessageWriter sort(PortalMessageType::ChangeSort);
+    host->send(sort.string(QStringLiteral("{button}")).real(2.0f).finish());
+    host->sendPlain(PortalMessageType::Preview);
+    ASSERT_TRUE(waitForRunLog(QStringLiteral("start Box")));
+
+    int const button = indexOf(QStringLiteral("create Button"));
+    int const panel = indexOf(QStringLiteral("create Panel"));
+    int const box = indexOf(QStringLiteral("create Box"));
+    ASSERT_GE(button, 0);
+    EXPECT_LT(button, panel); // higher z first among widgets
+    EXPECT_LT(panel, box);    // widgets before other objects
+    EXPECT_EQ(indexOf(QStringLiteral("create Lonely")), -1); // no destroy function: never created
+    EXPECT_EQ(indexOf(QStringLiteral("program update")), -1); // the program's own update is not called
+
+    // Widget rectangles come back for both widgets.
+    ASSERT_TRUE(host->waitUntil([&] { return host->count(RunnerMessageType::WidgetGlobalRect) >= 2; }));
+    SimFieldReader rect(host->messages[host->find(RunnerMessageType::WidgetGlobalRect)].payload);
+    rect.string();
+    EXPECT_EQ(rect.rect(), QRect(1, 2, 30, 40));
+
+    // Destroying the parent detaches its child, which stays created.
+    SimMessageWriter destroy(PortalMessageType::Destroy);
+    host->send(destroy.string(QStringLiteral("{panel}")).finish());
+    ASSERT_TRUE(waitForRunLog(QStringLiteral("destroy Panel")));
+    EXPECT_GE(indexOf(QStringLiteral("detach Button")), 0);
+    EXPECT_GE(indexOf(QStringLiteral("detach Panel")), 0);
+    EXPECT_EQ(indexOf(QStringLiteral("destroy Button")), -1);
+}
+
+TEST_F(RunnerPreview, PropertySetters)
+{
+    writeFile(QStringLiteral("pv/things.h"), "int answer(void);\n");
+    create(QStringLiteral("{box}"), QStringLiteral("Box"), 0, QString());
+    host->sendPlain(PortalMessageType::Preview);
+    ASSERT_TRUE(waitForRunLog(QStringLiteral("start Box")));
+
+    struct Case {
+        char const* name;
+        char const* property;
+        char const* cType;
+        char const* literal;
+        int kind;
+        qint64 value;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {"binary int32", "value", "int", "41", 2, 41, "value 41"},
+        {"binary float", "ratio", "float", "0.5f", 10, 0x3F000000, "ratio 0.50"},
+        {"literal only", "value", "int", "6 * 7", 0, 0, "value 42"},
+        {"data source function", "value", "int", "answer()", 0, 0, "value 42"},
+        {"missing data source", "value", "int", "nothing()", 0, 0, "Missing data source function symbol 'nothing'"},
+        {"missing setter", "nope", "int", "1", 2, 1, "Missing property symbol 'Box__Set_nope__KRO'"},
+        {"invalid kind", "value", "int", "1", 11, 1, "Invalid property binary type"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        int const before = runTexts().count(QString::fromLatin1(c.expected));
+        property(QStringLiteral("{box}"), QString::fromLatin1(c.property), QString::fromLatin1(c.cType),
+                 QString::fromLatin1(c.literal), c.kind, c.value);
+        EXPECT_TRUE(host->waitUntil([&] {
+            QStringList const texts = runTexts() + [&] {
+                QStringList all;
+                for (auto const& log : host->logs())
+                    all.append(log.text);
+                return all;
+            }();
+            return texts.count(QString::fromLatin1(c.expected)) > before;
+        }));
+    }
+
+    property(QStringLiteral("{nobody}"), QStringLiteral("value"), QStringLiteral("int"), QStringLiteral("1"), 2, 1);
+    EXPECT_TRUE(waitForRunLog(QStringLiteral("Setting property failed, instance does not exist with name {nobody}")));
+}
+
+TEST_F(RunnerPreview, LiteralValuesGatheredTogetherShareOneModule)
+{
+    writeFile(QStringLiteral("pv/things.h"), "int answer(void);\n");
+    create(QStringLiteral("{a}"), QStringLiteral("Box"), 0, QString());
+    create(QStringLiteral("{b}"), QStringLiteral("Box"), 0, QString());
+    property(QStringLiteral("{a}"), QStringLiteral("value"), QStringLiteral("int"), QStringLiteral("100 + 1"), 0, 0);
+    property(QStringLiteral("{b}"), QStringLiteral("value"), QStringLiteral("int"), QStringLiteral("answer()"), 0, 0);
+    drainJobs();
+    host->sendPlain(PortalMessageType::Preview);
+    ASSERT_TRUE(waitForRunLog(QStringLiteral("value 101")));
+    ASSERT_TRUE(waitForRunLog(QStringLiteral("value 42")));
+    drainJobs();
+    EXPECT_EQ(runner->setterStates.size(), 1);
+}
+
+TEST_F(RunnerPreview, RunningProgramAnswersSyncAndReportsTotals)
+{
+    host->sendPlain(PortalMessageType::Run);
+    ASSERT_TRUE(waitForRunLog(QStringLiteral("program update"))); // run calls the program's own update
+    SimMessageWriter request(PortalMessageType::ReqSyncInt);
+    host->send(request.int32(77).finish());
+    ASSERT_TRUE(host->waitForType(RunnerMessageType::ResSyncInt));
+    EXPECT_EQ(SimFieldReader(host->messages[host->find(RunnerMessageType::ResSyncInt)].payload).int32(), 77);
+    ASSERT_TRUE(host->waitForType(RunnerMessageType::HandleTotals));
+    SimFieldReader totals(host->messages[host->find(RunnerMessageType::HandleTotals)].payload);
+    EXPECT_EQ(totals.int32(), 3);
+    EXPECT_EQ(totals.int32(), 32);
+    EXPECT_EQ(host->count(RunnerMessageType::HandleTotals), 1); // sent again only on a change
+}
+
+TEST_F(RunnerPreview, IncludeNamesThatCouldBreakTheSetterModuleAreRefused)
+{
+    create(QStringLiteral("{box}"), QStringLiteral("Box"), 0, QString(),
+           {QStringLiteral("ok.h\"\n#include </etc/passwd"), QStringLiteral("<stdio.h>")});
+    drainJobs();
+    int refused = 0;
+    for (auto const& log : host->logs())
+        refused += log.text.startsWith(QStringLiteral("Include name rejected"));
+    EXPECT_EQ(refused, 2);
+    EXPECT_TRUE(runner->announcedObjects.value(QStringLiteral("{box}")).includes.isEmpty());
+}
+
+} // namespace
