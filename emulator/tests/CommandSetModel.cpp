@@ -125,6 +125,7 @@ void CommandSetModel::start()
     m_faulted = false;
     m_faultMessage.clear();
     m_listFull = false;
+    m_repeating = false;
     m_imageAddress = m_imageWidth = m_imageHeight = m_imageEnd = 0;
     resetState();
     m_memory.coprocessorWrite32(m_map.REG_COPRO_LIST_OFFSET, 0);
@@ -162,6 +163,10 @@ void CommandSetModel::run(std::vector<uint32_t>& words)
     try {
         while (m_next < words.size()) {
             const uint32_t word = next();
+            if (m_repeating) {
+                m_repeating = false;
+                m_memory.coprocessorWrite32(m_map.REG_COPRO_LIST_OFFSET, m_repeatList);
+            }
             if ((word | 0xFF) != 0xFFFFFFFFu)
                 dl(word);
             else
@@ -455,6 +460,31 @@ void CommandSetModel::command(uint32_t code)
         bitmapEntries(addr, format, layoutStride(format, w), layoutLines(format, h), w, h);
         break;
     }
+    case 0x0B: gradient(); break;
+    case 0x0E: keys(); break;
+    case 0x0F: // CMD_PROGRESS
+    case 0x10: // CMD_SLIDER
+    case 0x11: // CMD_SCROLLBAR
+        barWidget(code);
+        break;
+    case 0x12: toggle(); break;
+    case 0x13: gauge(); break;
+    case 0x14: clock(); break;
+    case 0x16: spinner(); break;
+    case 0x2C: // CMD_TRACK: remembered by the firmware only
+        next();
+        next();
+        next();
+        break;
+    case 0x2D: dial(); break;
+    case 0x36: screenRotate(); break;
+    case 0x38: { // CMD_NUMBER_BASE
+        const uint32_t base = next();
+        if (base - 2 >= 35)
+            fault("Number base out of range");
+        m_numberBase = base;
+        break;
+    }
     default: fault("Unknown command");
     }
 }
@@ -546,10 +576,16 @@ void CommandSetModel::button()
     const int32_t w = static_cast<int32_t>(wh & 0xFFFF), h = static_cast<int32_t>(wh >> 16);
     const uint32_t font = fo & 0xFFFF, options = fo >> 16;
     const std::string label = nextString();
+    buttonBody(x, y, w, h, options, m_foreground);
+    drawText(x + (w >> 1), y + (h >> 1), font, fw::OPTION_CENTER, label);
+}
+
+void CommandSetModel::buttonBody(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t options, uint32_t colour)
+{
     const int32_t m = std::min(w, h);
     const int32_t r = m >= 7 ? 3 : (m ? (m - 1) >> 1 : 0);
     dl(DL_STATE_PUSH);
-    dl(DL_DRAW_RGB | (m_foreground & 0xFFFFFF));
+    dl(DL_DRAW_RGB | (colour & 0xFFFFFF));
     dl(DL_LINE_THICKNESS | static_cast<uint32_t>(r * 16 + 8));
     dl(DL_BEGIN_RECTANGLES);
     vertex(x + r, y + r);
@@ -562,7 +598,6 @@ void CommandSetModel::button()
     }
     dl(DL_PRIMITIVE_END);
     dl(DL_STATE_POP);
-    drawText(x + (w >> 1), y + (h >> 1), font, fw::OPTION_CENTER, label);
 }
 
 uint32_t CommandSetModel::crc32(uint32_t address, uint32_t size)

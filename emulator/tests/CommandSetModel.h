@@ -2,6 +2,7 @@
 
 #include "core/JpegAssist.h"
 #include "core/Memory.h"
+#include "firmware/WidgetLayout.h"
 
 #include <cstdint>
 #include <string>
@@ -61,6 +62,31 @@ private:
     void setFont(uint32_t font, uint32_t block, uint32_t first);
     void drawText(int32_t x, int32_t y, uint32_t font, uint32_t options, const std::string& text);
     void button();
+    void buttonBody(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t options, uint32_t colour);
+
+    // ---- widgets (CommandSetModelWidgets.cpp) ----
+    void rgb(uint32_t colour);
+    void lineWidth(uint32_t w16);
+    void pointSize(uint32_t r16);
+    void fractionalVertex(int32_t x, int32_t y);
+    void checkSize(uint32_t n);
+    void checkRadius(uint32_t r);
+    void barRect(const widgetlayout::Bar& b, int32_t from, int32_t to);
+    void barBegin(const widgetlayout::Bar& b);
+    void barEnd();
+    void knob(widgetlayout::Point at, int32_t r, uint32_t options);
+    void disc(widgetlayout::Point centre, uint32_t colour, int32_t r);
+    void spoke(widgetlayout::Point centre, uint32_t angle, int32_t inner, int32_t outer);
+    void barWidget(uint32_t code);
+    void toggle();
+    void gauge();
+    void clock();
+    void dial();
+    void keys();
+    void gradient();
+    void spinner();
+    void spinnerFrame();
+    void screenRotate();
     std::string formatNumber(uint32_t n, bool isSigned) const;
     uint32_t crc32(uint32_t address, uint32_t size);
     void fill(uint32_t address, uint32_t pattern, uint32_t size);
@@ -93,6 +119,11 @@ private:
     uint32_t m_imageWidth = 0;
     uint32_t m_imageHeight = 0;
     uint32_t m_imageEnd = 0;
+
+    // A repeating command redraws from this list offset until more words come.
+    bool m_repeating = false;
+    uint32_t m_repeatList = 0;
+    uint32_t m_spinnerXY = 0, m_spinnerStyle = 0, m_spinnerScale = 0;
 
     bool m_faulted = false;
     std::string m_faultMessage;
