@@ -2,6 +2,8 @@
 
 #include "FirmwareCommands.h"
 
+#include <zlib.h>
+
 #include <cmath>
 
 using qb2xxemu::Generation;
@@ -460,6 +462,7 @@ void CommandSetModel::command(uint32_t code)
         bitmapEntries(addr, format, layoutStride(format, w), layoutLines(format, h), w, h);
         break;
     }
+    case 0x22: inflate(); break;
     case 0x0B: gradient(); break;
     case 0x0E: keys(); break;
     case 0x0F: // CMD_PROGRESS
@@ -837,4 +840,47 @@ void CommandSetModel::loadImage(uint32_t destination, uint32_t options)
     m_imageEnd = stride * height + destination;
     if (!(options & fw::OPTION_NO_LIST))
         bitmapEntries(destination, mono ? 3 : 7, stride, height, width, height);
+}
+
+// CMD_INFLATE through zlib, fed a byte at a time so that it takes exactly
+// the stream's bytes from the ring.
+void CommandSetModel::inflate()
+{
+    const uint32_t ptr = next();
+    if (ptr >= m_map.RAM_G_SIZE)
+        fault("Inflated data past the end of RAM_G");
+    m_inlineCount = 0;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        fault("(zlib)");
+    std::vector<uint8_t> out(m_map.RAM_G_SIZE - ptr + 1);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    int status = Z_OK;
+    std::string message;
+    while (status == Z_OK || status == Z_BUF_ERROR) {
+        uint8_t b;
+        try {
+            b = inlineByte();
+        } catch (...) {
+            inflateEnd(&z);
+            throw;
+        }
+        z.next_in = &b;
+        z.avail_in = 1;
+        status = ::inflate(&z, Z_NO_FLUSH);
+        if (z.avail_out == 0) {
+            inflateEnd(&z);
+            fault("Inflated data past the end of RAM_G");
+        }
+        if (status != Z_OK && status != Z_STREAM_END && z.msg)
+            message = z.msg;
+    }
+    const size_t size = z.total_out;
+    inflateEnd(&z);
+    if (status != Z_STREAM_END)
+        fault(message == "incorrect data check" ? "Compressed data checksum mismatch" : "Corrupt compressed data");
+    for (size_t i = 0; i < size; ++i)
+        m_memory.coprocessorWrite8(ptr + static_cast<uint32_t>(i), out[i]);
+    m_imageEnd = ptr + static_cast<uint32_t>(size);
 }

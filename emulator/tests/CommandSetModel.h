@@ -87,6 +87,7 @@ private:
     void spinner();
     void spinnerFrame();
     void screenRotate();
+    void inflate();
     std::string formatNumber(uint32_t n, bool isSigned) const;
     uint32_t crc32(uint32_t address, uint32_t size);
     void fill(uint32_t address, uint32_t pattern, uint32_t size);
