@@ -681,7 +681,12 @@ void CommandSetModel::loadImage(uint32_t destination, uint32_t options)
 {
     const std::string bad = "Malformed or unsupported JPEG image";
     m_inlineCount = 0;
-    if (inlineByte() != 0xFF || inlineByte() != 0xD8)
+    const uint8_t first = inlineByte();
+    if (first == 0x89) {
+        loadPng(destination, options);
+        return;
+    }
+    if (first != 0xFF || inlineByte() != 0xD8)
         fault(bad);
     uint32_t width = 0, height = 0, components = 0, sampling = 0, restart = 0, quantSelect = 0;
     uint8_t ids[4] = {}, samplings[4] = {};
@@ -847,9 +852,16 @@ void CommandSetModel::loadImage(uint32_t destination, uint32_t options)
 void CommandSetModel::inflate()
 {
     const uint32_t ptr = next();
+    m_inlineCount = 0;
+    m_imageEnd = inflateTo(ptr, [this] { return inlineByte(); });
+}
+
+// A zlib stream from the byte source into chip memory at ptr; returns the
+// end of the output.
+uint32_t CommandSetModel::inflateTo(uint32_t ptr, const std::function<uint8_t()>& byte)
+{
     if (ptr >= m_map.RAM_G_SIZE)
         fault("Inflated data past the end of RAM_G");
-    m_inlineCount = 0;
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         fault("(zlib)");
@@ -861,7 +873,7 @@ void CommandSetModel::inflate()
     while (status == Z_OK || status == Z_BUF_ERROR) {
         uint8_t b;
         try {
-            b = inlineByte();
+            b = byte();
         } catch (...) {
             inflateEnd(&z);
             throw;
@@ -882,5 +894,195 @@ void CommandSetModel::inflate()
         fault(message == "incorrect data check" ? "Compressed data checksum mismatch" : "Corrupt compressed data");
     for (size_t i = 0; i < size; ++i)
         m_memory.coprocessorWrite8(ptr + static_cast<uint32_t>(i), out[i]);
-    m_imageEnd = ptr + static_cast<uint32_t>(size);
+    return ptr + static_cast<uint32_t>(size);
+}
+
+// A PNG file after its first byte (0x89).
+void CommandSetModel::loadPng(uint32_t destination, uint32_t options)
+{
+    const std::string bad = "Malformed or unsupported PNG image";
+    auto u32 = [&] {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = v << 8 | inlineByte();
+        return v;
+    };
+    auto skip = [&](uint32_t n) {
+        for (; n; --n)
+            inlineByte();
+    };
+    const bool signature = (inlineByte() == 'P') & (inlineByte() == 'N') & (inlineByte() == 'G');
+    if (!(signature & (u32() == 0x0D0A1A0A)))
+        fault(bad);
+    auto readChunk = [&](uint32_t length, uint32_t type) {
+        if (length > 768)
+            fault(bad);
+        std::vector<uint8_t> data = {uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8), uint8_t(type)};
+        for (uint32_t i = 0; i < length; ++i)
+            data.push_back(inlineByte());
+        if (u32() != ::crc32(0, data.data(), static_cast<uInt>(data.size())))
+            fault(bad);
+        return std::vector<uint8_t>(data.begin() + 4, data.end());
+    };
+    constexpr uint32_t IHDR = 0x49484452, PLTE = 0x504C5445, TRNS = 0x74524E53, IDAT = 0x49444154,
+                       IEND = 0x49454E44;
+    uint32_t length = u32();
+    if (u32() != IHDR || length != 13)
+        fault(bad);
+    const std::vector<uint8_t> h = readChunk(13, IHDR);
+    auto be32 = [](const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; };
+    const uint32_t width = be32(&h[0]), height = be32(&h[4]);
+    if (width - 1 >= 2047 || height - 1 >= 2047 || h[8] != 8 || (h[10] | h[11] | h[12]))
+        fault(bad);
+    const uint32_t type = h[9];
+    const uint32_t bppTable[7] = {1, 0, 3, 1, 2, 0, 4};
+    if (type > 6 || bppTable[type] == 0)
+        fault(bad);
+    const uint32_t bpp = bppTable[type];
+    std::vector<uint8_t> palette;
+    std::vector<uint8_t> alpha(256, 255);
+    bool transparent = false, done = false;
+    uint32_t format = 0, stride = 0, source = 0, raw = 0;
+    for (;;) {
+        length = u32();
+        const uint32_t chunk = u32();
+        if (chunk == IEND) {
+            if (!done)
+                fault(bad);
+            skip(4);
+            break;
+        }
+        if (done || (chunk != IDAT && chunk != PLTE && chunk != TRNS)) {
+            if (!done && chunk == IHDR)
+                fault(bad);
+            if (length & 0x80000000u)
+                fault(bad);
+            skip(length + 4);
+            continue;
+        }
+        if (chunk == PLTE) {
+            if (length == 0 || length % 3)
+                fault(bad);
+            palette = readChunk(length, PLTE);
+            continue;
+        }
+        if (chunk == TRNS) {
+            if (type != 3) {
+                if (length & 0x80000000u)
+                    fault(bad);
+                skip(length + 4);
+                continue;
+            }
+            if (length > palette.size() / 3)
+                fault(bad);
+            const std::vector<uint8_t> a = readChunk(length, TRNS);
+            std::copy(a.begin(), a.end(), alpha.begin());
+            transparent = true;
+            continue;
+        }
+        // The first IDAT: the image's layout, its palette, its data.
+        if (destination >= m_map.RAM_G_SIZE)
+            fault("Inflated data past the end of RAM_G");
+        uint32_t bytes = 2;
+        if (type == 0) {
+            format = 3;
+            bytes = 1;
+        } else if (type == 3) {
+            if (palette.empty())
+                fault(bad);
+            format = transparent ? 15 : 14;
+            bytes = 1;
+        } else {
+            format = type == 2 ? 7 : 6;
+        }
+        stride = bytes * width;
+        source = destination + (type == 3 ? 512 : 0);
+        raw = source + stride * height;
+        const uint32_t line = width * bpp;
+        if (raw + (line + 1) * height > m_map.RAM_G_SIZE)
+            fault("Inflated data past the end of RAM_G");
+        auto rgb565 = [](uint32_t r, uint32_t g, uint32_t b) { return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3; };
+        auto argb4 = [](uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+            return (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
+        };
+        if (type == 3) {
+            for (uint32_t i = 0; i < 256; ++i) {
+                uint32_t v = 0;
+                if (i < palette.size() / 3) {
+                    const uint8_t* e = &palette[3 * i];
+                    v = transparent ? argb4(e[0], e[1], e[2], alpha[i]) : rgb565(e[0], e[1], e[2]);
+                }
+                m_memory.coprocessorWrite16(destination + 2 * i, static_cast<uint16_t>(v));
+            }
+        }
+        uint32_t idatLeft = length;
+        const uint32_t end = inflateTo(raw, [&]() -> uint8_t {
+            while (idatLeft == 0) {
+                skip(4);
+                idatLeft = u32();
+                if (idatLeft & 0x80000000u)
+                    fault(bad);
+                if (u32() != IDAT)
+                    fault(bad);
+            }
+            --idatLeft;
+            return inlineByte();
+        });
+        if (end - raw != (line + 1) * height)
+            fault(bad);
+        skip(idatLeft + 4);
+        // Unfilter in place, convert each row into the image.
+        std::vector<uint8_t> rows(end - raw);
+        for (uint32_t i = 0; i < rows.size(); ++i)
+            rows[i] = m_memory.load8(raw + i);
+        for (uint32_t y = 0; y < height; ++y) {
+            uint8_t* row = &rows[y * (line + 1) + 1];
+            const uint8_t* above = y ? row - (line + 1) : nullptr;
+            const uint8_t filter = row[-1];
+            if (filter > 4)
+                fault(bad);
+            for (uint32_t i = 0; i < line && filter; ++i) {
+                const int a = i >= bpp ? row[i - bpp] : 0;
+                const int b = above ? above[i] : 0;
+                const int c = above && i >= bpp ? above[i - bpp] : 0;
+                int v = 0;
+                if (filter == 1)
+                    v = a;
+                else if (filter == 2)
+                    v = b;
+                else if (filter == 3)
+                    v = (a + b) >> 1;
+                else {
+                    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                    v = (pa <= pb && pa <= pc) ? a : pb <= pc ? b : c;
+                }
+                row[i] = static_cast<uint8_t>(row[i] + v);
+            }
+            for (uint32_t i = 0; i < line; ++i)
+                m_memory.coprocessorWrite8(raw + y * (line + 1) + 1 + i, row[i]);
+            const uint32_t out = source + y * stride;
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* p = row + x * bpp;
+                switch (type) {
+                case 0:
+                case 3: m_memory.coprocessorWrite8(out + x, p[0]); break;
+                case 2: m_memory.coprocessorWrite16(out + 2 * x, static_cast<uint16_t>(rgb565(p[0], p[1], p[2]))); break;
+                case 4: m_memory.coprocessorWrite16(out + 2 * x, static_cast<uint16_t>(argb4(p[0], p[0], p[0], p[1]))); break;
+                default:
+                    m_memory.coprocessorWrite16(out + 2 * x, static_cast<uint16_t>(argb4(p[0], p[1], p[2], p[3])));
+                }
+            }
+        }
+        done = true;
+    }
+    m_inlineCount = 0;
+    m_imageAddress = source;
+    m_imageWidth = width;
+    m_imageHeight = height;
+    m_imageEnd = raw;
+    if (!(options & fw::OPTION_NO_LIST)) {
+        bitmapEntries(source, format, stride, height, width, height);
+        if (type == 3)
+            dl(0x2A000000 | (destination & 0x3FFFFF));
+    }
 }

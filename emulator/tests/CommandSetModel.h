@@ -5,6 +5,7 @@
 #include "firmware/WidgetLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ private:
     void spinnerFrame();
     void screenRotate();
     void inflate();
+    uint32_t inflateTo(uint32_t ptr, const std::function<uint8_t()>& byte);
+    void loadPng(uint32_t destination, uint32_t options);
     std::string formatNumber(uint32_t n, bool isSigned) const;
     uint32_t crc32(uint32_t address, uint32_t size);
     void fill(uint32_t address, uint32_t pattern, uint32_t size);
