@@ -128,6 +128,8 @@ void CommandSetModel::start()
     m_faultMessage.clear();
     m_listFull = false;
     m_repeating = false;
+    m_inlineMedia = false;
+    m_mediaBase = m_mediaSize = 0;
     m_imageAddress = m_imageWidth = m_imageHeight = m_imageEnd = 0;
     resetState();
     m_memory.coprocessorWrite32(m_map.REG_COPRO_LIST_OFFSET, 0);
@@ -231,7 +233,7 @@ std::string CommandSetModel::nextString()
 uint8_t CommandSetModel::inlineByte()
 {
     if (m_inlineCount == 0) {
-        m_inlineWord = next();
+        m_inlineWord = m_inlineMedia ? mediaWord() : next();
         m_inlineCount = 4;
     }
     const uint8_t b = m_inlineWord & 0xFF;
@@ -405,7 +407,13 @@ void CommandSetModel::command(uint32_t code)
         if (m_generation == Generation::First)
             fault("JPEG images need the JPEG assist");
         const uint32_t ptr = next(), options = next();
+        if (options & 16) { // OPTION_MEDIA_FIFO
+            if (m_mediaSize == 0)
+                fault("No media FIFO");
+            m_inlineMedia = true;
+        }
         loadImage(ptr, options);
+        m_inlineMedia = false;
         break;
     }
     case 0x25: // CMD_GET_PROPERTIES
@@ -463,6 +471,38 @@ void CommandSetModel::command(uint32_t code)
         break;
     }
     case 0x22: inflate(); break;
+    case 0x2F: // CMD_IDLE_ANIMATION
+        m_repeatList = m_memory.load32(m_map.REG_COPRO_LIST_OFFSET) & 0xFFFF;
+        dl(0x25000000); // MACRO(0)
+        dl(0);
+        showList();
+        m_repeating = true;
+        break;
+    case 0x30: { // CMD_SKETCH: no touch in the model, so nothing is drawn
+        next();
+        const uint32_t wh = next(), ptr = next(), format = next() & 0xFFFF;
+        const uint32_t w = wh & 0xFFFF, h = wh >> 16;
+        checkSize(w);
+        checkSize(h);
+        if (format != 1 && format != 3)
+            fault("Sketch format must be L1 or L8");
+        const uint32_t size = (format == 1 ? (w + 7) >> 3 : w) * h;
+        if (ptr + size > m_map.RAM_G_SIZE || ptr >= m_map.RAM_G_SIZE)
+            fault("Sketch bitmap past the end of RAM_G");
+        break;
+    }
+    case 0x39: { // CMD_MEDIA_QUEUE
+        if (m_generation == Generation::First)
+            fault("Unknown command");
+        const uint32_t ptr = next(), size = next();
+        if (size == 0 || (size & 3) || ptr >= m_map.RAM_G_SIZE || ptr + size > m_map.RAM_G_SIZE)
+            fault("Media FIFO out of range");
+        m_mediaBase = ptr;
+        m_mediaSize = size;
+        m_memory.coprocessorWrite32(m_map.REG_MEDIA_READ_OFFSET, 0);
+        m_memory.coprocessorWrite32(m_map.REG_MEDIA_WRITE_OFFSET, 0);
+        break;
+    }
     case 0x0B: gradient(); break;
     case 0x0E: keys(); break;
     case 0x0F: // CMD_PROGRESS
@@ -811,7 +851,7 @@ void CommandSetModel::loadImage(uint32_t destination, uint32_t options)
         m_jpeg.feed(8, b);
     };
     for (;;) {
-        if (m_inlineCount == 0) {
+        if (m_inlineCount == 0 && !m_inlineMedia) {
             const uint32_t w = next();
             const bool marker = (w & 0xFF) == 0xFF || ((w >> 8) & 0xFF) == 0xFF || ((w >> 16) & 0xFF) == 0xFF ||
                                 (w >> 24) == 0xFF;
@@ -1085,4 +1125,27 @@ void CommandSetModel::loadPng(uint32_t destination, uint32_t options)
         if (type == 3)
             dl(0x2A000000 | (destination & 0x3FFFFF));
     }
+}
+
+// The next word of the media FIFO; the host must have written it.
+uint32_t CommandSetModel::mediaWord()
+{
+    const uint32_t read = m_memory.load32(m_map.REG_MEDIA_READ_OFFSET);
+    if (read == m_memory.load32(m_map.REG_MEDIA_WRITE_OFFSET))
+        throw Fault{"(the media FIFO runs dry)"};
+    const uint32_t w = m_memory.load32(m_mediaBase + read);
+    m_memory.coprocessorWrite32(m_map.REG_MEDIA_READ_OFFSET, read + 4 >= m_mediaSize ? 0 : read + 4);
+    return w;
+}
+
+// A swap that leaves the list in RAM_DL as it was before.
+void CommandSetModel::showList()
+{
+    const uint32_t size = m_memory.load32(m_map.REG_COPRO_LIST_OFFSET) & 0xFFFF;
+    std::vector<uint32_t> saved(size / 4);
+    for (uint32_t i = 0; i < saved.size(); ++i)
+        saved[i] = m_memory.load32(m_map.RAM_DL + 4 * i);
+    m_memory.coprocessorWrite32(m_map.REG_LIST_SWAP, 2);
+    for (uint32_t i = 0; i < saved.size(); ++i)
+        m_memory.store32(m_map.RAM_DL + 4 * i, saved[i]);
 }

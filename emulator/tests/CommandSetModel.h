@@ -91,6 +91,8 @@ private:
     void inflate();
     uint32_t inflateTo(uint32_t ptr, const std::function<uint8_t()>& byte);
     void loadPng(uint32_t destination, uint32_t options);
+    uint32_t mediaWord();
+    void showList();
     std::string formatNumber(uint32_t n, bool isSigned) const;
     uint32_t crc32(uint32_t address, uint32_t size);
     void fill(uint32_t address, uint32_t pattern, uint32_t size);
@@ -128,6 +130,8 @@ private:
     bool m_repeating = false;
     uint32_t m_repeatList = 0;
     uint32_t m_spinnerXY = 0, m_spinnerStyle = 0, m_spinnerScale = 0;
+    bool m_inlineMedia = false;
+    uint32_t m_mediaBase = 0, m_mediaSize = 0;
 
     bool m_faulted = false;
     std::string m_faultMessage;

@@ -340,7 +340,7 @@ void CommandSetModel::spinner()
     m_repeatList = m_memory.load32(m_map.REG_COPRO_LIST_OFFSET) & 0xFFFF;
     spinnerFrame();
     dl(0); // DISPLAY
-    m_memory.coprocessorWrite32(m_map.REG_LIST_SWAP, 2);
+    showList();
     m_repeating = true;
 }
 

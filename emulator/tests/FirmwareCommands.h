@@ -64,6 +64,7 @@ constexpr uint32_t CMD_MEDIA_QUEUE = 0xFFFFFF39;
 
 constexpr uint32_t OPTION_MONO = 2;
 constexpr uint32_t OPTION_NO_LIST = 4;
+constexpr uint32_t OPTION_MEDIA_FIFO = 16;
 constexpr uint32_t OPTION_FLAT = 256;
 constexpr uint32_t OPTION_SIGNED = 256;
 constexpr uint32_t OPTION_CENTER_X = 512;
