@@ -432,7 +432,7 @@ TEST(FirmwareFaults, OverflowAndUnknownCommandsFaultAndAResetRecovers)
         rig.expectSame("after the reset");
 
         // An unknown command, by number past the table and inside it.
-        for (uint32_t unknown : {0xFFFFFFFEu, 0xFFFFFF44u, 0xFFFFFF03u}) {
+        for (uint32_t unknown : {0xFFFFFFFEu, 0xFFFFFF4Bu, 0xFFFFFF03u}) {
             rig.run({CMD_LIST_START, unknown, CMD_STOP});
             EXPECT_TRUE(rig.faulted());
             EXPECT_EQ(rig.errorMessage(), "Unknown command");
