@@ -41,3 +41,12 @@ emulator_add_benchmark(qb2xxemu_firmware_bench
 # SPI write throughput of the emulated chip: bursts into RAM_G and appends to
 # the command ring.
 emulator_add_benchmark(qb2xxemu_spi_bench SOURCES ${emulator_bench_dir}/SpiThroughputBench.cpp)
+
+# The firmware's second command set: CMD_INFLATE in MB/s of host and of chip
+# time, and widget commands per second.
+find_package(ZLIB REQUIRED)
+emulator_add_benchmark(qb2xxemu_firmware_data_bench
+  SOURCES
+    ${emulator_bench_dir}/FirmwareDataBench.cpp
+    ${PROJECT_SOURCE_DIR}/emulator/tests/TestJpegEncoder.cpp
+  LIBS coproasm_lib flashdev_interface ZLIB::ZLIB)
