@@ -76,6 +76,33 @@ TEST(FirmwareMedia, LoadImageReadsTheMediaFifo)
     }
 }
 
+// The same on the emulator's thread, with the sketch and the splash
+// started and stopped there too.
+TEST(FirmwareMedia, OnTheEmulatorsThread)
+{
+    for (int mode : {0x815, 0x810}) {
+        SCOPED_TRACE(mode);
+        const std::vector<uint8_t> file = pngFile(19, 11);
+        FirmwareRig rig(mode, FirmwareRig::On::Emulator);
+        rig.run({CMD_MEDIA_QUEUE, 0x80000, 0x8000});
+        rig.poke(0x80000, file);
+        rig.write32(rig.map().REG_MEDIA_WRITE_OFFSET, static_cast<uint32_t>(file.size()));
+        rig.run({CMD_LIST_START, CMD_LOAD_IMAGE, 0x1000, OPTION_MEDIA_FIFO, CMD_GET_PROPERTIES, 0, 0, 0});
+        rig.expectSame("loaded from the FIFO");
+        rig.run({CMD_SKETCH, pair(0, 0), pair(32, 32), 0x9000, 1});
+        rig.run({CMD_STOP, CMD_LIST_START, 0x02000001});
+        rig.expectSame("sketch stopped");
+    }
+    for (int mode : kModes) {
+        SCOPED_TRACE(mode);
+        EmulatorTarget chip(mode);
+        chip.send({CMD_SPLASH});
+        ASSERT_TRUE(chip.waitIdle());
+        EXPECT_EQ(chip.read32(chip.map().REG_RING_READ_OFFSET), chip.read32(chip.map().REG_RING_WRITE_OFFSET));
+        EXPECT_EQ(chip.shownList()[2], 0u);
+    }
+}
+
 // A FIFO smaller than the file: the host refills it as the firmware takes
 // words, wrapping round its end.
 TEST(FirmwareMedia, TheFifoWrapsWhileTheHostRefillsIt)

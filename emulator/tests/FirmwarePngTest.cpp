@@ -256,12 +256,14 @@ TEST(FirmwarePng, EveryColourTypeLoadsBitForBit)
 TEST(FirmwarePng, OnTheEmulatorsThreadAndWithoutListEntries)
 {
     const std::vector<Image> all = images();
-    FirmwareRig rig(0x815, FirmwareRig::On::Emulator);
-    for (size_t i : {1u, 4u, 6u}) {
-        SCOPED_TRACE(all[i].name);
-        rig.run(loadBatch(0x100, OPTION_NO_LIST, all[i].file));
-        rig.expectSame(all[i].name);
-        EXPECT_EQ(rig.listWords(), std::vector<uint32_t>{0x02000001u});
+    for (int mode : kModes) {
+        FirmwareRig rig(mode, FirmwareRig::On::Emulator);
+        for (size_t i : {1u, 4u, 6u}) {
+            SCOPED_TRACE(std::string(all[i].name) + ", mode " + std::to_string(mode));
+            rig.run(loadBatch(0x100, OPTION_NO_LIST, all[i].file));
+            rig.expectSame(all[i].name);
+            EXPECT_EQ(rig.listWords(), std::vector<uint32_t>{0x02000001u});
+        }
     }
 }
 
