@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-// The first coprocessor command set, carried out in plain C++: what the
-// firmware must do for every command, word for word. It works on a chip
+// The coprocessor command sets, carried out in plain C++: what the
+// firmware must do for every command, word for word (the widgets from the
+// shared layout model, compressed data through zlib). The commands that wait
+// for touches, render or drive the flash are tested without it. It works on a chip
 // memory of its own, made in the same mode and with the same contents as
 // the chip the firmware runs on, so that the two memories can be compared
 // after a batch: display-list words, memory writes, registers, and the
