@@ -45,3 +45,12 @@ emulator_add_benchmark(qb2xxemu_spi_bench SOURCES ${emulator_bench_dir}/SpiThrou
 # One 10 ms audio tick: synthesizer and ADPCM playback mixed at 48 kHz and,
 # resampled, at 44.1 kHz.
 emulator_add_benchmark(qb2xxemu_audio_bench SOURCES ${emulator_bench_dir}/AudioMixBench.cpp)
+
+# The firmware's second command set: CMD_INFLATE in MB/s of host and of chip
+# time, and widget commands per second.
+find_package(ZLIB REQUIRED)
+emulator_add_benchmark(qb2xxemu_firmware_data_bench
+  SOURCES
+    ${emulator_bench_dir}/FirmwareDataBench.cpp
+    ${PROJECT_SOURCE_DIR}/emulator/tests/TestJpegEncoder.cpp
+  LIBS coproasm_lib flashdev_interface ZLIB::ZLIB)

@@ -2,6 +2,8 @@
 
 #include "FirmwareCommands.h"
 
+#include <zlib.h>
+
 #include <cmath>
 
 using qb2xxemu::Generation;
@@ -125,6 +127,9 @@ void CommandSetModel::start()
     m_faulted = false;
     m_faultMessage.clear();
     m_listFull = false;
+    m_repeating = false;
+    m_inlineMedia = false;
+    m_mediaBase = m_mediaSize = 0;
     m_imageAddress = m_imageWidth = m_imageHeight = m_imageEnd = 0;
     resetState();
     m_memory.coprocessorWrite32(m_map.REG_COPRO_LIST_OFFSET, 0);
@@ -162,6 +167,10 @@ void CommandSetModel::run(std::vector<uint32_t>& words)
     try {
         while (m_next < words.size()) {
             const uint32_t word = next();
+            if (m_repeating) {
+                m_repeating = false;
+                m_memory.coprocessorWrite32(m_map.REG_COPRO_LIST_OFFSET, m_repeatList);
+            }
             if ((word | 0xFF) != 0xFFFFFFFFu)
                 dl(word);
             else
@@ -224,7 +233,7 @@ std::string CommandSetModel::nextString()
 uint8_t CommandSetModel::inlineByte()
 {
     if (m_inlineCount == 0) {
-        m_inlineWord = next();
+        m_inlineWord = m_inlineMedia ? mediaWord() : next();
         m_inlineCount = 4;
     }
     const uint8_t b = m_inlineWord & 0xFF;
@@ -398,7 +407,13 @@ void CommandSetModel::command(uint32_t code)
         if (m_generation == Generation::First)
             fault("JPEG images need the JPEG assist");
         const uint32_t ptr = next(), options = next();
+        if (options & 16) { // OPTION_MEDIA_FIFO
+            if (m_mediaSize == 0)
+                fault("No media FIFO");
+            m_inlineMedia = true;
+        }
         loadImage(ptr, options);
+        m_inlineMedia = false;
         break;
     }
     case 0x25: // CMD_GET_PROPERTIES
@@ -453,6 +468,64 @@ void CommandSetModel::command(uint32_t code)
         const uint32_t addr = next(), fw = next(), h = next();
         const uint32_t format = fw & 0xFFFF, w = fw >> 16;
         bitmapEntries(addr, format, layoutStride(format, w), layoutLines(format, h), w, h);
+        break;
+    }
+    case 0x22: inflate(); break;
+    case 0x2F: // CMD_IDLE_ANIMATION
+        m_repeatList = m_memory.load32(m_map.REG_COPRO_LIST_OFFSET) & 0xFFFF;
+        dl(0x25000000); // MACRO(0)
+        dl(0);
+        showList();
+        m_repeating = true;
+        break;
+    case 0x30: { // CMD_SKETCH: no touch in the model, so nothing is drawn
+        next();
+        const uint32_t wh = next(), ptr = next(), format = next() & 0xFFFF;
+        const uint32_t w = wh & 0xFFFF, h = wh >> 16;
+        checkSize(w);
+        checkSize(h);
+        if (format != 1 && format != 3)
+            fault("Sketch format must be L1 or L8");
+        const uint32_t size = (format == 1 ? (w + 7) >> 3 : w) * h;
+        if (ptr + size > m_map.RAM_G_SIZE || ptr >= m_map.RAM_G_SIZE)
+            fault("Sketch bitmap past the end of RAM_G");
+        break;
+    }
+    case 0x39: { // CMD_MEDIA_QUEUE
+        if (m_generation == Generation::First)
+            fault("Unknown command");
+        const uint32_t ptr = next(), size = next();
+        if (size == 0 || (size & 3) || ptr >= m_map.RAM_G_SIZE || ptr + size > m_map.RAM_G_SIZE)
+            fault("Media FIFO out of range");
+        m_mediaBase = ptr;
+        m_mediaSize = size;
+        m_memory.coprocessorWrite32(m_map.REG_MEDIA_READ_OFFSET, 0);
+        m_memory.coprocessorWrite32(m_map.REG_MEDIA_WRITE_OFFSET, 0);
+        break;
+    }
+    case 0x0B: gradient(); break;
+    case 0x0E: keys(); break;
+    case 0x0F: // CMD_PROGRESS
+    case 0x10: // CMD_SLIDER
+    case 0x11: // CMD_SCROLLBAR
+        barWidget(code);
+        break;
+    case 0x12: toggle(); break;
+    case 0x13: gauge(); break;
+    case 0x14: clock(); break;
+    case 0x16: spinner(); break;
+    case 0x2C: // CMD_TRACK: remembered by the firmware only
+        next();
+        next();
+        next();
+        break;
+    case 0x2D: dial(); break;
+    case 0x36: screenRotate(); break;
+    case 0x38: { // CMD_NUMBER_BASE
+        const uint32_t base = next();
+        if (base - 2 >= 35)
+            fault("Number base out of range");
+        m_numberBase = base;
         break;
     }
     default: fault("Unknown command");
@@ -546,10 +619,16 @@ void CommandSetModel::button()
     const int32_t w = static_cast<int32_t>(wh & 0xFFFF), h = static_cast<int32_t>(wh >> 16);
     const uint32_t font = fo & 0xFFFF, options = fo >> 16;
     const std::string label = nextString();
+    buttonBody(x, y, w, h, options, m_foreground);
+    drawText(x + (w >> 1), y + (h >> 1), font, fw::OPTION_CENTER, label);
+}
+
+void CommandSetModel::buttonBody(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t options, uint32_t colour)
+{
     const int32_t m = std::min(w, h);
     const int32_t r = m >= 7 ? 3 : (m ? (m - 1) >> 1 : 0);
     dl(DL_STATE_PUSH);
-    dl(DL_DRAW_RGB | (m_foreground & 0xFFFFFF));
+    dl(DL_DRAW_RGB | (colour & 0xFFFFFF));
     dl(DL_LINE_THICKNESS | static_cast<uint32_t>(r * 16 + 8));
     dl(DL_BEGIN_RECTANGLES);
     vertex(x + r, y + r);
@@ -562,7 +641,6 @@ void CommandSetModel::button()
     }
     dl(DL_PRIMITIVE_END);
     dl(DL_STATE_POP);
-    drawText(x + (w >> 1), y + (h >> 1), font, fw::OPTION_CENTER, label);
 }
 
 uint32_t CommandSetModel::crc32(uint32_t address, uint32_t size)
@@ -643,7 +721,12 @@ void CommandSetModel::loadImage(uint32_t destination, uint32_t options)
 {
     const std::string bad = "Malformed or unsupported JPEG image";
     m_inlineCount = 0;
-    if (inlineByte() != 0xFF || inlineByte() != 0xD8)
+    const uint8_t first = inlineByte();
+    if (first == 0x89) {
+        loadPng(destination, options);
+        return;
+    }
+    if (first != 0xFF || inlineByte() != 0xD8)
         fault(bad);
     uint32_t width = 0, height = 0, components = 0, sampling = 0, restart = 0, quantSelect = 0;
     uint8_t ids[4] = {}, samplings[4] = {};
@@ -768,7 +851,7 @@ void CommandSetModel::loadImage(uint32_t destination, uint32_t options)
         m_jpeg.feed(8, b);
     };
     for (;;) {
-        if (m_inlineCount == 0) {
+        if (m_inlineCount == 0 && !m_inlineMedia) {
             const uint32_t w = next();
             const bool marker = (w & 0xFF) == 0xFF || ((w >> 8) & 0xFF) == 0xFF || ((w >> 16) & 0xFF) == 0xFF ||
                                 (w >> 24) == 0xFF;
@@ -802,4 +885,267 @@ void CommandSetModel::loadImage(uint32_t destination, uint32_t options)
     m_imageEnd = stride * height + destination;
     if (!(options & fw::OPTION_NO_LIST))
         bitmapEntries(destination, mono ? 3 : 7, stride, height, width, height);
+}
+
+// CMD_INFLATE through zlib, fed a byte at a time so that it takes exactly
+// the stream's bytes from the ring.
+void CommandSetModel::inflate()
+{
+    const uint32_t ptr = next();
+    m_inlineCount = 0;
+    m_imageEnd = inflateTo(ptr, [this] { return inlineByte(); });
+}
+
+// A zlib stream from the byte source into chip memory at ptr; returns the
+// end of the output.
+uint32_t CommandSetModel::inflateTo(uint32_t ptr, const std::function<uint8_t()>& byte)
+{
+    if (ptr >= m_map.RAM_G_SIZE)
+        fault("Inflated data past the end of RAM_G");
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        fault("(zlib)");
+    std::vector<uint8_t> out(m_map.RAM_G_SIZE - ptr + 1);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    int status = Z_OK;
+    std::string message;
+    while (status == Z_OK || status == Z_BUF_ERROR) {
+        uint8_t b;
+        try {
+            b = byte();
+        } catch (...) {
+            inflateEnd(&z);
+            throw;
+        }
+        z.next_in = &b;
+        z.avail_in = 1;
+        status = ::inflate(&z, Z_NO_FLUSH);
+        if (z.avail_out == 0) {
+            inflateEnd(&z);
+            fault("Inflated data past the end of RAM_G");
+        }
+        if (status != Z_OK && status != Z_STREAM_END && z.msg)
+            message = z.msg;
+    }
+    const size_t size = z.total_out;
+    inflateEnd(&z);
+    if (status != Z_STREAM_END)
+        fault(message == "incorrect data check" ? "Compressed data checksum mismatch" : "Corrupt compressed data");
+    for (size_t i = 0; i < size; ++i)
+        m_memory.coprocessorWrite8(ptr + static_cast<uint32_t>(i), out[i]);
+    return ptr + static_cast<uint32_t>(size);
+}
+
+// A PNG file after its first byte (0x89).
+void CommandSetModel::loadPng(uint32_t destination, uint32_t options)
+{
+    const std::string bad = "Malformed or unsupported PNG image";
+    auto u32 = [&] {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = v << 8 | inlineByte();
+        return v;
+    };
+    auto skip = [&](uint32_t n) {
+        for (; n; --n)
+            inlineByte();
+    };
+    const bool signature = (inlineByte() == 'P') & (inlineByte() == 'N') & (inlineByte() == 'G');
+    if (!(signature & (u32() == 0x0D0A1A0A)))
+        fault(bad);
+    auto readChunk = [&](uint32_t length, uint32_t type) {
+        if (length > 768)
+            fault(bad);
+        std::vector<uint8_t> data = {uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8), uint8_t(type)};
+        for (uint32_t i = 0; i < length; ++i)
+            data.push_back(inlineByte());
+        if (u32() != ::crc32(0, data.data(), static_cast<uInt>(data.size())))
+            fault(bad);
+        return std::vector<uint8_t>(data.begin() + 4, data.end());
+    };
+    constexpr uint32_t IHDR = 0x49484452, PLTE = 0x504C5445, TRNS = 0x74524E53, IDAT = 0x49444154,
+                       IEND = 0x49454E44;
+    uint32_t length = u32();
+    if (u32() != IHDR || length != 13)
+        fault(bad);
+    const std::vector<uint8_t> h = readChunk(13, IHDR);
+    auto be32 = [](const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; };
+    const uint32_t width = be32(&h[0]), height = be32(&h[4]);
+    if (width - 1 >= 2047 || height - 1 >= 2047 || h[8] != 8 || (h[10] | h[11] | h[12]))
+        fault(bad);
+    const uint32_t type = h[9];
+    const uint32_t bppTable[7] = {1, 0, 3, 1, 2, 0, 4};
+    if (type > 6 || bppTable[type] == 0)
+        fault(bad);
+    const uint32_t bpp = bppTable[type];
+    std::vector<uint8_t> palette;
+    std::vector<uint8_t> alpha(256, 255);
+    bool transparent = false, done = false;
+    uint32_t format = 0, stride = 0, source = 0, raw = 0;
+    for (;;) {
+        length = u32();
+        const uint32_t chunk = u32();
+        if (chunk == IEND) {
+            if (!done)
+                fault(bad);
+            skip(4);
+            break;
+        }
+        if (done || (chunk != IDAT && chunk != PLTE && chunk != TRNS)) {
+            if (!done && chunk == IHDR)
+                fault(bad);
+            if (length & 0x80000000u)
+                fault(bad);
+            skip(length + 4);
+            continue;
+        }
+        if (chunk == PLTE) {
+            if (length == 0 || length % 3)
+                fault(bad);
+            palette = readChunk(length, PLTE);
+            continue;
+        }
+        if (chunk == TRNS) {
+            if (type != 3) {
+                if (length & 0x80000000u)
+                    fault(bad);
+                skip(length + 4);
+                continue;
+            }
+            if (length > palette.size() / 3)
+                fault(bad);
+            const std::vector<uint8_t> a = readChunk(length, TRNS);
+            std::copy(a.begin(), a.end(), alpha.begin());
+            transparent = true;
+            continue;
+        }
+        // The first IDAT: the image's layout, its palette, its data.
+        if (destination >= m_map.RAM_G_SIZE)
+            fault("Inflated data past the end of RAM_G");
+        uint32_t bytes = 2;
+        if (type == 0) {
+            format = 3;
+            bytes = 1;
+        } else if (type == 3) {
+            if (palette.empty())
+                fault(bad);
+            format = transparent ? 15 : 14;
+            bytes = 1;
+        } else {
+            format = type == 2 ? 7 : 6;
+        }
+        stride = bytes * width;
+        source = destination + (type == 3 ? 512 : 0);
+        raw = source + stride * height;
+        const uint32_t line = width * bpp;
+        if (raw + (line + 1) * height > m_map.RAM_G_SIZE)
+            fault("Inflated data past the end of RAM_G");
+        auto rgb565 = [](uint32_t r, uint32_t g, uint32_t b) { return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3; };
+        auto argb4 = [](uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+            return (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
+        };
+        if (type == 3) {
+            for (uint32_t i = 0; i < 256; ++i) {
+                uint32_t v = 0;
+                if (i < palette.size() / 3) {
+                    const uint8_t* e = &palette[3 * i];
+                    v = transparent ? argb4(e[0], e[1], e[2], alpha[i]) : rgb565(e[0], e[1], e[2]);
+                }
+                m_memory.coprocessorWrite16(destination + 2 * i, static_cast<uint16_t>(v));
+            }
+        }
+        uint32_t idatLeft = length;
+        const uint32_t end = inflateTo(raw, [&]() -> uint8_t {
+            while (idatLeft == 0) {
+                skip(4);
+                idatLeft = u32();
+                if (idatLeft & 0x80000000u)
+                    fault(bad);
+                if (u32() != IDAT)
+                    fault(bad);
+            }
+            --idatLeft;
+            return inlineByte();
+        });
+        if (end - raw != (line + 1) * height)
+            fault(bad);
+        skip(idatLeft + 4);
+        // Unfilter in place, convert each row into the image.
+        std::vector<uint8_t> rows(end - raw);
+        for (uint32_t i = 0; i < rows.size(); ++i)
+            rows[i] = m_memory.load8(raw + i);
+        for (uint32_t y = 0; y < height; ++y) {
+            uint8_t* row = &rows[y * (line + 1) + 1];
+            const uint8_t* above = y ? row - (line + 1) : nullptr;
+            const uint8_t filter = row[-1];
+            if (filter > 4)
+                fault(bad);
+            for (uint32_t i = 0; i < line && filter; ++i) {
+                const int a = i >= bpp ? row[i - bpp] : 0;
+                const int b = above ? above[i] : 0;
+                const int c = above && i >= bpp ? above[i - bpp] : 0;
+                int v = 0;
+                if (filter == 1)
+                    v = a;
+                else if (filter == 2)
+                    v = b;
+                else if (filter == 3)
+                    v = (a + b) >> 1;
+                else {
+                    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                    v = (pa <= pb && pa <= pc) ? a : pb <= pc ? b : c;
+                }
+                row[i] = static_cast<uint8_t>(row[i] + v);
+            }
+            for (uint32_t i = 0; i < line; ++i)
+                m_memory.coprocessorWrite8(raw + y * (line + 1) + 1 + i, row[i]);
+            const uint32_t out = source + y * stride;
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* p = row + x * bpp;
+                switch (type) {
+                case 0:
+                case 3: m_memory.coprocessorWrite8(out + x, p[0]); break;
+                case 2: m_memory.coprocessorWrite16(out + 2 * x, static_cast<uint16_t>(rgb565(p[0], p[1], p[2]))); break;
+                case 4: m_memory.coprocessorWrite16(out + 2 * x, static_cast<uint16_t>(argb4(p[0], p[0], p[0], p[1]))); break;
+                default:
+                    m_memory.coprocessorWrite16(out + 2 * x, static_cast<uint16_t>(argb4(p[0], p[1], p[2], p[3])));
+                }
+            }
+        }
+        done = true;
+    }
+    m_inlineCount = 0;
+    m_imageAddress = source;
+    m_imageWidth = width;
+    m_imageHeight = height;
+    m_imageEnd = raw;
+    if (!(options & fw::OPTION_NO_LIST)) {
+        bitmapEntries(source, format, stride, height, width, height);
+        if (type == 3)
+            dl(0x2A000000 | (destination & 0x3FFFFF));
+    }
+}
+
+// The next word of the media FIFO; the host must have written it.
+uint32_t CommandSetModel::mediaWord()
+{
+    const uint32_t read = m_memory.load32(m_map.REG_MEDIA_READ_OFFSET);
+    if (read == m_memory.load32(m_map.REG_MEDIA_WRITE_OFFSET))
+        throw Fault{"(the media FIFO runs dry)"};
+    const uint32_t w = m_memory.load32(m_mediaBase + read);
+    m_memory.coprocessorWrite32(m_map.REG_MEDIA_READ_OFFSET, read + 4 >= m_mediaSize ? 0 : read + 4);
+    return w;
+}
+
+// A swap that leaves the list in RAM_DL as it was before.
+void CommandSetModel::showList()
+{
+    const uint32_t size = m_memory.load32(m_map.REG_COPRO_LIST_OFFSET) & 0xFFFF;
+    std::vector<uint32_t> saved(size / 4);
+    for (uint32_t i = 0; i < saved.size(); ++i)
+        saved[i] = m_memory.load32(m_map.RAM_DL + 4 * i);
+    m_memory.coprocessorWrite32(m_map.REG_LIST_SWAP, 2);
+    for (uint32_t i = 0; i < saved.size(); ++i)
+        m_memory.store32(m_map.RAM_DL + 4 * i, saved[i]);
 }

@@ -2,13 +2,17 @@
 
 #include "core/JpegAssist.h"
 #include "core/Memory.h"
+#include "firmware/WidgetLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-// The first coprocessor command set, carried out in plain C++: what the
-// firmware must do for every command, word for word. It works on a chip
+// The coprocessor command sets, carried out in plain C++: what the
+// firmware must do for every command, word for word (the widgets from the
+// shared layout model, compressed data through zlib). The commands that wait
+// for touches, render or drive the flash are tested without it. It works on a chip
 // memory of its own, made in the same mode and with the same contents as
 // the chip the firmware runs on, so that the two memories can be compared
 // after a batch: display-list words, memory writes, registers, and the
@@ -61,6 +65,36 @@ private:
     void setFont(uint32_t font, uint32_t block, uint32_t first);
     void drawText(int32_t x, int32_t y, uint32_t font, uint32_t options, const std::string& text);
     void button();
+    void buttonBody(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t options, uint32_t colour);
+
+    // ---- widgets (CommandSetModelWidgets.cpp) ----
+    void rgb(uint32_t colour);
+    void lineWidth(uint32_t w16);
+    void pointSize(uint32_t r16);
+    void fractionalVertex(int32_t x, int32_t y);
+    void checkSize(uint32_t n);
+    void checkRadius(uint32_t r);
+    void barRect(const widgetlayout::Bar& b, int32_t from, int32_t to);
+    void barBegin(const widgetlayout::Bar& b);
+    void barEnd();
+    void knob(widgetlayout::Point at, int32_t r, uint32_t options);
+    void disc(widgetlayout::Point centre, uint32_t colour, int32_t r);
+    void spoke(widgetlayout::Point centre, uint32_t angle, int32_t inner, int32_t outer);
+    void barWidget(uint32_t code);
+    void toggle();
+    void gauge();
+    void clock();
+    void dial();
+    void keys();
+    void gradient();
+    void spinner();
+    void spinnerFrame();
+    void screenRotate();
+    void inflate();
+    uint32_t inflateTo(uint32_t ptr, const std::function<uint8_t()>& byte);
+    void loadPng(uint32_t destination, uint32_t options);
+    uint32_t mediaWord();
+    void showList();
     std::string formatNumber(uint32_t n, bool isSigned) const;
     uint32_t crc32(uint32_t address, uint32_t size);
     void fill(uint32_t address, uint32_t pattern, uint32_t size);
@@ -93,6 +127,13 @@ private:
     uint32_t m_imageWidth = 0;
     uint32_t m_imageHeight = 0;
     uint32_t m_imageEnd = 0;
+
+    // A repeating command redraws from this list offset until more words come.
+    bool m_repeating = false;
+    uint32_t m_repeatList = 0;
+    uint32_t m_spinnerXY = 0, m_spinnerStyle = 0, m_spinnerScale = 0;
+    bool m_inlineMedia = false;
+    uint32_t m_mediaBase = 0, m_mediaSize = 0;
 
     bool m_faulted = false;
     std::string m_faultMessage;

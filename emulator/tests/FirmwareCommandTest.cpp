@@ -242,7 +242,7 @@ const std::vector<Case>& cases()
              return std::vector<uint32_t>{CMD_LIST_START, CMD_LIST_APPEND, 0x10000, 4 * 2049, CMD_STOP};
          }},
         {"unknown command", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_LIST_START, 0x02000000, 0xFFFFFF99, 1}; }},
-        {"unknown command inside the table", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_STOP, 0xFFFFFF0B}; }},
+        {"unknown command inside the table", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_STOP, 0xFFFFFF35}; }},
         {"ROM font slot out of range", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_FONT_ROM, 3, 15}; }},
         {"malformed image", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_LOAD_IMAGE, 0, 0, 0x0000D8FF, 0x1234D9FF}; }},
     };
@@ -432,7 +432,7 @@ TEST(FirmwareFaults, OverflowAndUnknownCommandsFaultAndAResetRecovers)
         rig.expectSame("after the reset");
 
         // An unknown command, by number past the table and inside it.
-        for (uint32_t unknown : {0xFFFFFFFEu, 0xFFFFFF44u, 0xFFFFFF03u}) {
+        for (uint32_t unknown : {0xFFFFFFFEu, 0xFFFFFF4Bu, 0xFFFFFF03u}) {
             rig.run({CMD_LIST_START, unknown, CMD_STOP});
             EXPECT_TRUE(rig.faulted());
             EXPECT_EQ(rig.errorMessage(), "Unknown command");
