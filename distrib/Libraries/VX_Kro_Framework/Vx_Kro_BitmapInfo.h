@@ -39,6 +39,8 @@ struct Vx_Kro_BitmapInfo
 	   JPEG file has a format of its own); set by loading. */
 	vx_uint32_t LoadedFormat;
 	vx_uint32_t LoadedStride;
+	/* Widgets showing the loaded bitmap. */
+	vx_uint16_t Users;
 };
 
 typedef struct

@@ -340,4 +340,17 @@ void Vx_Kro_Touch_Dispatch(int pressed, vx_int16_t x, vx_int16_t y)
 	}
 }
 
+static void (*s_Vx_Kro_Overlay)(void);
+
+void Vx_Kro_Overlay_Set(void (*render)(void))
+{
+	s_Vx_Kro_Overlay = render;
+}
+
+void Vx_Kro_Overlay_Render(void)
+{
+	if (s_Vx_Kro_Overlay)
+		s_Vx_Kro_Overlay();
+}
+
 /* end of file */

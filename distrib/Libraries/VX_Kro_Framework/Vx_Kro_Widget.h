@@ -138,6 +138,11 @@ void Vx_Kro_Touch_Dispatch(int pressed, vx_int16_t x, vx_int16_t y);
    null. */
 Vx_Kro_Widget *Vx_Kro_Touch_WidgetAt(vx_int16_t x, vx_int16_t y);
 
+/* Something drawn over every page (a popup): set a function to draw it,
+   or null; the main loop draws it after the application each frame. */
+void Vx_Kro_Overlay_Set(void (*render)(void));
+void Vx_Kro_Overlay_Render(void);
+
 #endif /* VX_KRO_WIDGET_H */
 
 /* end of file */

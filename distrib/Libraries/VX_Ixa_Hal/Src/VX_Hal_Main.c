@@ -50,6 +50,7 @@ int Vx_Hal_Frame(void)
 	Vx_Hal_Cmd(DL_CLEAR_TAG(0));
 	Vx_Hal_Cmd(DL_CLEAR(1, 1, 1));
 	Vx_Hal_Platform_AppRender();
+	Vx_Kro_Overlay_Render();
 	Vx_Hal_Cmd(DL_DISPLAY());
 	Vx_Hal_Cmd(CMD_LIST_SWAP);
 	result = Vx_Hal_CmdWait();

@@ -1,0 +1,50 @@
+/*
+ * A line of text.
+ *
+ * Draws its text with a font of the chip at (X, Y) inside its rectangle, in
+ * its own colour or the theme's text colour.
+ */
+#include "Vx_Kro_Label.h"
+
+#include "Vx_Kro_Draw.h"
+
+static Vx_Kro_WidgetSlots s_Vx_Kro_Label__Slots = {
+	(void (*)(void *))Vx_Kro_Widget_Initialize,
+	(void (*)(void *))Vx_Kro_Widget_Start,
+	(void (*)(void *))Vx_Kro_Widget_Enable,
+	(void (*)(void *))Vx_Kro_Widget_Update,
+	(void (*)(void *))Vx_Kro_Label_Render,
+	(void (*)(void *))Vx_Kro_Widget_Idle,
+	(void (*)(void *))Vx_Kro_Widget_Disable,
+	(void (*)(void *))Vx_Kro_Widget_End,
+};
+
+void Vx_Kro_Label__Initializer(Vx_Kro_Label *context)
+{
+	Vx_Kro_Widget__Initializer(&context->Widget);
+	context->Widget.Slots = &s_Vx_Kro_Label__Slots;
+	context->Widget.LocalWidth = 120;
+	context->Widget.LocalHeight = 40;
+	context->Text = "Label";
+	context->X = 0;
+	context->Y = 0;
+	context->Font = 27;
+	context->Centered = 0;
+	context->Color = 0;
+}
+
+void Vx_Kro_Label_Render(Vx_Kro_Label *context)
+{
+	Vx_Kro_Widget *w = &context->Widget;
+	Vx_Kro_Theme *theme = Vx_Kro_Theme_GetCurrent();
+
+	if (context->Centered)
+		Vx_Kro_Draw_Text((vx_int16_t)(w->GlobalX + w->GlobalWidth / 2), (vx_int16_t)(w->GlobalY + w->GlobalHeight / 2),
+			context->Font, OPTION_CENTER, context->Text, Vx_Kro_Draw_Color(context->Color, theme->TextColor));
+	else
+		Vx_Kro_Draw_Text((vx_int16_t)(w->GlobalX + context->X), (vx_int16_t)(w->GlobalY + context->Y), context->Font, 0,
+			context->Text, Vx_Kro_Draw_Color(context->Color, theme->TextColor));
+	Vx_Kro_Widget_Render(&context->Widget);
+}
+
+/* end of file */

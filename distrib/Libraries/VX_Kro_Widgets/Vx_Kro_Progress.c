@@ -1,0 +1,45 @@
+/*
+ * A progress bar: a bar filled up to Value of Range.
+ */
+#include "Vx_Kro_Progress.h"
+
+#include "Vx_Kro_Draw.h"
+
+static Vx_Kro_WidgetSlots s_Vx_Kro_Progress__Slots = {
+	(void (*)(void *))Vx_Kro_Widget_Initialize,
+	(void (*)(void *))Vx_Kro_Widget_Start,
+	(void (*)(void *))Vx_Kro_Widget_Enable,
+	(void (*)(void *))Vx_Kro_Widget_Update,
+	(void (*)(void *))Vx_Kro_Progress_Render,
+	(void (*)(void *))Vx_Kro_Widget_Idle,
+	(void (*)(void *))Vx_Kro_Widget_Disable,
+	(void (*)(void *))Vx_Kro_Widget_End,
+};
+
+void Vx_Kro_Progress__Initializer(Vx_Kro_Progress *context)
+{
+	Vx_Kro_Widget__Initializer(&context->Widget);
+	context->Widget.Slots = &s_Vx_Kro_Progress__Slots;
+	context->Widget.LocalWidth = 200;
+	context->Widget.LocalHeight = 16;
+	context->Value = 50;
+	context->Range = 100;
+	context->Flat = 0;
+	context->Color = 0;
+	context->BackColor = 0;
+}
+
+void Vx_Kro_Progress_Render(Vx_Kro_Progress *context)
+{
+	Vx_Kro_Widget *w = &context->Widget;
+	Vx_Kro_Theme *theme = Vx_Kro_Theme_GetCurrent();
+	Vx_Kro_Draw_Colors(Vx_Kro_Draw_Color(context->Color, theme->PrimaryColor), Vx_Kro_Draw_Color(context->BackColor, theme->BackColor));
+	Vx_Hal_Cmd(CMD_PROGRESS);
+	Vx_Hal_CmdPair(w->GlobalX, w->GlobalY);
+	Vx_Hal_CmdPair(w->GlobalWidth, w->GlobalHeight);
+	Vx_Hal_CmdPair(context->Flat ? OPTION_FLAT : 0, context->Value);
+	Vx_Hal_CmdPair(context->Range, 0);
+	Vx_Kro_Widget_Render(&context->Widget);
+}
+
+/* end of file */
