@@ -1,0 +1,260 @@
+// A page document as a user builds it (a label, a button, an image and a
+// rectangle in a fixed layout, a second page behind a switch layout, an
+// application showing them) is generated with the C generator against the
+// libraries' headers, built with gcc into a desktop program with the
+// libraries and the emulator library, and run: each widget appears at its
+// rectangle, only the switch's shown page is drawn, and a touch on the
+// button changes the next frame.
+#include "DesktopProgram.h"
+#include "LibrarySources.h"
+
+#include <ApplicationDocument.h>
+#include <Connection.h>
+#include <ContainerObject.h>
+#include <LogicCodesmith.h>
+#include <LogicDocument.h>
+#include <MetaLibrary.h>
+#include <MetaParser.h>
+#include <WidgetDocument.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+using namespace LibrarySources;
+using Properties = std::initializer_list<std::pair<char const*, QVariant>>;
+
+constexpr uint32_t kClear = 0x202830;
+constexpr uint32_t kPrimary = 0x2070D0;
+
+// A bitmap resource as the bitmap converter writes it.
+char const* const kStripesHeader = R"(
+#ifndef Stripes__H
+#define Stripes__H
+#ifndef KRO_FUNCTION
+#define KRO_FUNCTION(name, ...)
+#endif
+#include "VX_DataTypes.h"
+#include "Vx_Kro_BitmapInfo.h"
+Vx_Kro_BitmapCell Stripes(vx_uint16_t cell);
+extern Vx_Kro_BitmapInfo Stripes__Info;
+KRO_FUNCTION(Stripes_0, Type = Vx_Kro_BitmapCell, DisplayName = "Stripes", Include = "Stripes.h", Category = _GroupUserResources, Icon = ":/icons/image.png", Macro)
+#define Stripes_0() ((Vx_Kro_BitmapCell){ .Info = &Stripes__Info, .Cell = 0 })
+#endif /* Stripes__H */
+)";
+
+char const* const kStripesSource = R"(
+#include "Stripes.h"
+#include "VX_Gpu.h"
+Vx_Kro_BitmapInfo Stripes__Info = {
+	.Width = 32,
+	.Height = 32,
+	.Format = RGB565,
+	.Stride = 64,
+	.Size = 2048,
+	.File = "stripes.raw",
+	.GpuHandle = {
+		.Id = MAX_NUM_ALLOCATIONS,
+		.Seq = 0
+	},
+	.BitmapHandle = ~0,
+	.AdditionalFile = 0,
+	.AdditionalInfo = 0,
+	.PaletteFile = 0,
+	.PaletteGpuHandle = {
+		.Id = MAX_NUM_ALLOCATIONS,
+		.Seq = 0
+	},
+	.Compressed = 0,
+	.Persistent = 0,
+	.Cells = 1,
+};
+Vx_Kro_BitmapCell Stripes(vx_uint16_t cell)
+{
+	return (Vx_Kro_BitmapCell){ 
+		.Info = &Stripes__Info, 
+		.Cell = cell 
+	};
+}
+)";
+
+class GeneratedPageTest : public ::testing::Test
+{
+protected:
+    GeneratedPageTest()
+        : parser(&library)
+        , codesmith(&library)
+    {
+        LogicDocument::registerMetaObjects(&library);
+        WidgetDocument::registerMetaObjects(&library);
+        ApplicationDocument::registerMetaObjects(&library);
+        QObject::connect(&parser, &MetaParser::log,
+                         [this](QString const& file, ErrorType, QString const& message, int line, int) {
+                             messages << QStringLiteral("%1:%2: %3").arg(QFileInfo(file).fileName()).arg(line).arg(message);
+                         });
+        QObject::connect(&codesmith, &LogicCodesmith::log, [this](QString const& file, ErrorType, QString const& message) {
+            messages << QFileInfo(file).fileName() + QStringLiteral(": ") + message;
+        });
+        for (QString const& header : files(Flavour::Desktop).headers)
+            parser.parseFile(header);
+        write(QStringLiteral("Stripes.h"), kStripesHeader);
+        write(QStringLiteral("Stripes.c"), kStripesSource);
+        parser.parseFile(dir.filePath(QStringLiteral("Stripes.h")));
+    }
+
+    void write(QString const& name, QByteArray const& text)
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    QSharedPointer<BaseObject> create(QString const& type, QString const& name, Properties properties)
+    {
+        QSharedPointer<BaseObject> object = library.createObjectEx(type, QStringLiteral("_Widget"));
+        EXPECT_TRUE(object) << type.toStdString();
+        object->setUuid(QUuid(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(++nextUuid, 12, 10, QLatin1Char('0'))));
+        object->setName(name);
+        for (auto const& property : properties)
+            object->setProperty(QString::fromLatin1(property.first), property.second);
+        return object;
+    }
+
+    QSharedPointer<LogicDocument> page()
+    {
+        auto d = library.createObject(QStringLiteral("_WidgetDocument")).dynamicCast<LogicDocument>();
+        d->setProperty(QStringLiteral("purpose"), QStringLiteral("Page"));
+        auto container = d.dynamicCast<WidgetDocument>()->getWidgetContainer();
+        container->setProperty(QStringLiteral("width"), 480);
+        container->setProperty(QStringLiteral("height"), 272);
+        return d;
+    }
+
+    QSharedPointer<BaseObject> addWidget(QSharedPointer<LogicDocument> const& d, QSharedPointer<BaseObject> const& parent,
+                                         QString const& type, QString const& name, Properties properties)
+    {
+        auto widget = create(type, name, properties);
+        widget->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
+        auto container = parent ? parent.dynamicCast<ContainerObject>()
+                                : d.dynamicCast<WidgetDocument>()->getWidgetContainer();
+        container->add(widget);
+        return widget;
+    }
+
+    // Generates a document; its header is read back so that later documents
+    // can hold it.
+    void generate(QSharedPointer<LogicDocument> const& d, QString const& name)
+    {
+        QString const header = dir.filePath(name + QStringLiteral(".h"));
+        QString const source = dir.filePath(name + QStringLiteral(".c"));
+        codesmith.generate(d, name, source, header);
+        EXPECT_TRUE(parser.parseFile(header)) << name.toStdString();
+        sources << source;
+    }
+
+    QTemporaryDir dir;
+    MetaLibrary library;
+    MetaParser parser;
+    LogicCodesmith codesmith;
+    QStringList messages;
+    QStringList sources;
+    int nextUuid = 0;
+};
+
+TEST_F(GeneratedPageTest, APageOfWidgetsBehindASwitchRunsAsADesktopProgram)
+{
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    auto main = page();
+    auto body = addWidget(main, {}, "Vx_Kro_Layout_Fixed", "Body", {});
+    addWidget(main, body, "Vx_Kro_Label", "Title",
+              {{"Text", "Hello"}, {"Font", 31}, {"_widgetX", 20}, {"_widgetY", 20}, {"_widgetWidth", 200},
+               {"_widgetHeight", 60}});
+    addWidget(main, body, "Vx_Kro_Button", "Go",
+              {{"Text", "Press"}, {"_widgetX", 20}, {"_widgetY", 120}, {"_widgetWidth", 160}, {"_widgetHeight", 50}});
+    addWidget(main, body, "Vx_Kro_Image", "Picture",
+              {{"Bitmap", "Stripes_0"}, {"_widgetX", 260}, {"_widgetY", 120}, {"_widgetWidth", 32},
+               {"_widgetHeight", 32}});
+    addWidget(main, body, "Vx_Kro_Rectangle", "Box",
+              {{"_widgetX", 260}, {"_widgetY", 20}, {"_widgetWidth", 100}, {"_widgetHeight", 60}});
+    generate(main, QStringLiteral("MainPage"));
+
+    auto second = page();
+    auto secondBody = addWidget(second, {}, "Vx_Kro_Layout_Fixed", "Body", {});
+    addWidget(second, secondBody, "Vx_Kro_Label", "Other",
+              {{"Text", "Second"}, {"Font", 31}, {"_widgetX", 20}, {"_widgetY", 200}, {"_widgetWidth", 240},
+               {"_widgetHeight", 60}});
+    generate(second, QStringLiteral("SecondPage"));
+
+    auto screen = page();
+    auto pages = addWidget(screen, {}, "Vx_Kro_Layout_Switch", "Pages", {});
+    addWidget(screen, pages, "MainPage", "Main", {{"_z", 2}});
+    addWidget(screen, pages, "SecondPage", "Second", {{"_z", 1}, {"_widgetActive", false}});
+    generate(screen, QStringLiteral("AppScreen"));
+
+    auto app = library.createObject(QStringLiteral("_ApplicationDocument")).dynamicCast<LogicDocument>();
+    auto shown = create(QStringLiteral("AppScreen"), QStringLiteral("Screen"), {});
+    shown->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
+    app->findChildByType(QStringLiteral("_PageContainer")).dynamicCast<ContainerObject>()->add(shown);
+    generate(app, QStringLiteral("App"));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // The bitmap's data file, in the folder the program runs in.
+    QByteArray stripes;
+    uint16_t const colors[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            stripes.append(char(colors[x / 8] & 0xFF));
+            stripes.append(char(colors[x / 8] >> 8));
+        }
+    }
+    write(QStringLiteral("stripes.raw"), stripes);
+
+    DesktopProgram program(dir.path());
+    QStringList arguments{QStringLiteral("-I") + dir.path(), dir.filePath(QStringLiteral("Stripes.c"))};
+    arguments << sources;
+    ASSERT_EQ(program.build(QStringLiteral(LOOMWRIGHT_TEST_PROGRAMS "/GeneratedMain.c"), arguments).toStdString(), "");
+    ASSERT_TRUE(program.run({QStringLiteral("60:save shown.ppm,60:press 100 145,120:save held.ppm,120:release,"
+                                            "180:save released.ppm,185:end")}))
+        << program.output().toStdString();
+    EXPECT_EQ(program.output().toStdString(), "");
+
+    Frame shownFrame;
+    Frame held;
+    Frame released;
+    ASSERT_TRUE(shownFrame.load(dir.filePath(QStringLiteral("shown.ppm"))));
+    ASSERT_TRUE(held.load(dir.filePath(QStringLiteral("held.ppm"))));
+    ASSERT_TRUE(released.load(dir.filePath(QStringLiteral("released.ppm"))));
+
+    Frame const& f = shownFrame;
+    EXPECT_EQ(f.at(5, 5), kClear);
+    // Label at (20, 20).
+    EXPECT_GT(f.bright(20, 20, 220, 80), 200);
+    // Button at (20, 120) 160 x 50.
+    EXPECT_EQ(f.at(30, 160), kPrimary);
+    EXPECT_EQ(f.at(18, 145), kClear);
+    EXPECT_EQ(f.at(182, 145), kClear);
+    EXPECT_GT(f.bright(60, 132, 140, 158), 20);
+    // Rectangle at (260, 20) 100 x 60.
+    EXPECT_EQ(f.at(310, 50), kPrimary);
+    EXPECT_EQ(f.at(257, 50), kClear);
+    // Image at (260, 120): its red and white stripes.
+    EXPECT_NEAR(channel(f.at(263, 136), 16), 0xFF, 8);
+    EXPECT_NEAR(channel(f.at(263, 136), 8), 0, 8);
+    EXPECT_NEAR(channel(f.at(287, 136), 8), 0xFF, 8);
+    EXPECT_EQ(f.at(294, 136), kClear);
+    // The second page, behind the switch, is not drawn.
+    EXPECT_EQ(f.bright(20, 190, 300, 270), 0);
+
+    // Held down, the button is drawn flat; released, as before.
+    EXPECT_GT(held.differing(f, 20, 120, 180, 170), 200);
+    EXPECT_EQ(held.differing(f, 200, 0, 480, 272), 0);
+    EXPECT_EQ(released.differing(f, 0, 0, 480, 272), 0);
+}
+
+} // namespace
