@@ -7,6 +7,9 @@
 // button changes the next frame.
 #include "DesktopProgram.h"
 #include "LibrarySources.h"
+#include "TccProgram.h"
+
+#include "qb2xxemu.h"
 
 #include <ApplicationDocument.h>
 #include <Connection.h>
@@ -23,6 +26,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -157,6 +166,58 @@ protected:
         sources << source;
     }
 
+    // Generates the pages and the application, and writes the bitmap's
+    // data file into the folder.
+    void generatePages()
+    {
+        ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+        auto main = page();
+        auto body = addWidget(main, {}, "Vx_Kro_Layout_Fixed", "Body", {});
+        addWidget(main, body, "Vx_Kro_Label", "Title",
+                  {{"Text", "Hello"}, {"Font", 31}, {"_widgetX", 20}, {"_widgetY", 20}, {"_widgetWidth", 200},
+                   {"_widgetHeight", 60}});
+        addWidget(main, body, "Vx_Kro_Button", "Go",
+                  {{"Text", "Press"}, {"_widgetX", 20}, {"_widgetY", 120}, {"_widgetWidth", 160}, {"_widgetHeight", 50}});
+        addWidget(main, body, "Vx_Kro_Image", "Picture",
+                  {{"Bitmap", "Stripes_0"}, {"_widgetX", 260}, {"_widgetY", 120}, {"_widgetWidth", 32},
+                   {"_widgetHeight", 32}});
+        addWidget(main, body, "Vx_Kro_Rectangle", "Box",
+                  {{"_widgetX", 260}, {"_widgetY", 20}, {"_widgetWidth", 100}, {"_widgetHeight", 60}});
+        generate(main, QStringLiteral("MainPage"));
+
+        auto second = page();
+        auto secondBody = addWidget(second, {}, "Vx_Kro_Layout_Fixed", "Body", {});
+        addWidget(second, secondBody, "Vx_Kro_Label", "Other",
+                  {{"Text", "Second"}, {"Font", 31}, {"_widgetX", 20}, {"_widgetY", 200}, {"_widgetWidth", 240},
+                   {"_widgetHeight", 60}});
+        generate(second, QStringLiteral("SecondPage"));
+
+        auto screen = page();
+        auto pages = addWidget(screen, {}, "Vx_Kro_Layout_Switch", "Pages", {});
+        addWidget(screen, pages, "MainPage", "Main", {{"_z", 2}});
+        addWidget(screen, pages, "SecondPage", "Second", {{"_z", 1}, {"_widgetActive", false}});
+        generate(screen, QStringLiteral("AppScreen"));
+
+        auto app = library.createObject(QStringLiteral("_ApplicationDocument")).dynamicCast<LogicDocument>();
+        auto shown = create(QStringLiteral("AppScreen"), QStringLiteral("Screen"), {});
+        shown->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
+        app->findChildByType(QStringLiteral("_PageContainer")).dynamicCast<ContainerObject>()->add(shown);
+        generate(app, QStringLiteral("App"));
+        ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+        // The bitmap's data file, in the folder the program runs in.
+        QByteArray stripes;
+        uint16_t const colors[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                stripes.append(char(colors[x / 8] & 0xFF));
+                stripes.append(char(colors[x / 8] >> 8));
+            }
+        }
+        write(QStringLiteral("stripes.raw"), stripes);
+    }
+
     QTemporaryDir dir;
     MetaLibrary library;
     MetaParser parser;
@@ -168,52 +229,8 @@ protected:
 
 TEST_F(GeneratedPageTest, APageOfWidgetsBehindASwitchRunsAsADesktopProgram)
 {
-    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-
-    auto main = page();
-    auto body = addWidget(main, {}, "Vx_Kro_Layout_Fixed", "Body", {});
-    addWidget(main, body, "Vx_Kro_Label", "Title",
-              {{"Text", "Hello"}, {"Font", 31}, {"_widgetX", 20}, {"_widgetY", 20}, {"_widgetWidth", 200},
-               {"_widgetHeight", 60}});
-    addWidget(main, body, "Vx_Kro_Button", "Go",
-              {{"Text", "Press"}, {"_widgetX", 20}, {"_widgetY", 120}, {"_widgetWidth", 160}, {"_widgetHeight", 50}});
-    addWidget(main, body, "Vx_Kro_Image", "Picture",
-              {{"Bitmap", "Stripes_0"}, {"_widgetX", 260}, {"_widgetY", 120}, {"_widgetWidth", 32},
-               {"_widgetHeight", 32}});
-    addWidget(main, body, "Vx_Kro_Rectangle", "Box",
-              {{"_widgetX", 260}, {"_widgetY", 20}, {"_widgetWidth", 100}, {"_widgetHeight", 60}});
-    generate(main, QStringLiteral("MainPage"));
-
-    auto second = page();
-    auto secondBody = addWidget(second, {}, "Vx_Kro_Layout_Fixed", "Body", {});
-    addWidget(second, secondBody, "Vx_Kro_Label", "Other",
-              {{"Text", "Second"}, {"Font", 31}, {"_widgetX", 20}, {"_widgetY", 200}, {"_widgetWidth", 240},
-               {"_widgetHeight", 60}});
-    generate(second, QStringLiteral("SecondPage"));
-
-    auto screen = page();
-    auto pages = addWidget(screen, {}, "Vx_Kro_Layout_Switch", "Pages", {});
-    addWidget(screen, pages, "MainPage", "Main", {{"_z", 2}});
-    addWidget(screen, pages, "SecondPage", "Second", {{"_z", 1}, {"_widgetActive", false}});
-    generate(screen, QStringLiteral("AppScreen"));
-
-    auto app = library.createObject(QStringLiteral("_ApplicationDocument")).dynamicCast<LogicDocument>();
-    auto shown = create(QStringLiteral("AppScreen"), QStringLiteral("Screen"), {});
-    shown->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
-    app->findChildByType(QStringLiteral("_PageContainer")).dynamicCast<ContainerObject>()->add(shown);
-    generate(app, QStringLiteral("App"));
-    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-
-    // The bitmap's data file, in the folder the program runs in.
-    QByteArray stripes;
-    uint16_t const colors[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            stripes.append(char(colors[x / 8] & 0xFF));
-            stripes.append(char(colors[x / 8] >> 8));
-        }
-    }
-    write(QStringLiteral("stripes.raw"), stripes);
+    generatePages();
+    ASSERT_FALSE(HasFatalFailure());
 
     DesktopProgram program(dir.path());
     QStringList arguments{QStringLiteral("-I") + dir.path(), dir.filePath(QStringLiteral("Stripes.c"))};
@@ -255,6 +272,180 @@ TEST_F(GeneratedPageTest, APageOfWidgetsBehindASwitchRunsAsADesktopProgram)
     EXPECT_GT(held.differing(f, 20, 120, 180, 170), 200);
     EXPECT_EQ(held.differing(f, 200, 0, 480, 272), 0);
     EXPECT_EQ(released.differing(f, 0, 0, 480, 272), 0);
+}
+
+// What the simulation runner gives a compiled program, in miniature: the
+// emulator functions (its run with the runner's graphics callback), the
+// main-loop hooks calling the program's own main functions, the log, sleep,
+// the registration of the emulator and fopen inside the data folder.
+namespace host {
+
+std::atomic<int> running{1};
+void (*appStart)();
+void (*appUpdate)();
+void (*appRender)();
+void (*appIdle)();
+void (*appEnd)();
+std::atomic<QB2XXEMU_Emulator*> reported{nullptr};
+QString dataPath;
+std::mutex mutex;
+QStringList log;
+std::vector<uint32_t> frame;
+int width = 0;
+int height = 0;
+int frames = 0;
+
+int Running() { return running.load(); }
+void Start() { if (appStart) appStart(); }
+void Update() { if (appUpdate) appUpdate(); }
+void Render() { if (appRender) appRender(); }
+void Idle() { if (appIdle) appIdle(); std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+void End() { if (appEnd) appEnd(); }
+void LogLine(char const* kind, char const* text)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    log << QString::fromLatin1(kind) + QString::fromLatin1(text ? text : "");
+}
+void LogError(char const* text) { LogLine("error: ", text); }
+void LogWarning(char const* text) { LogLine("warning: ", text); }
+void LogMessage(char const* text) { LogLine("message: ", text); }
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void MainReady(QB2XXEMU_Emulator* emulator) { reported = emulator; }
+FILE* Open(char const* path, char const* mode)
+{
+    return std::fopen(QDir(dataPath).filePath(QString::fromLatin1(path)).toLocal8Bit().constData(), mode);
+}
+
+int32_t OnFrame(QB2XXEMU_Emulator*, void*, int32_t, uint32_t const* buffer, uint32_t hsize, uint32_t vsize,
+                int32_t flags)
+{
+    if ((flags & QB2XXEMU_FRAME_CHANGED) && buffer) {
+        std::lock_guard<std::mutex> lock(mutex);
+        frame.assign(buffer, buffer + size_t{hsize} * vsize);
+        width = int(hsize);
+        height = int(vsize);
+        ++frames;
+    }
+    return 1;
+}
+
+void Run(uint32_t version, QB2XXEMU_Emulator** out, QB2XXEMU_EmulatorParameters const* parameters)
+{
+    QB2XXEMU_EmulatorParameters copy = *parameters;
+    copy.flags &= ~uint32_t(QB2XXEMU_FLAG_KEYBOARD | QB2XXEMU_FLAG_MOUSE | QB2XXEMU_FLAG_DYNAMIC_DEGRADE);
+    copy.graphicsCallback = OnFrame;
+    QB2XXEMU_run(version, out, &copy);
+}
+
+Frame latest()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    Frame f;
+    f.pixels = frame;
+    for (uint32_t& pixel : f.pixels)
+        pixel &= 0xFFFFFF;
+    f.width = width;
+    f.height = height;
+    return f;
+}
+
+} // namespace host
+
+TEST_F(GeneratedPageTest, ThePageRunsInTheSimulationFlavourCompiledWithLibtcc)
+{
+    generatePages();
+    ASSERT_FALSE(HasFatalFailure());
+
+    TccProgram tcc;
+    tcc.define(QStringLiteral("KRO_SIMULATION"));
+    Files const f = files(Flavour::Simulation);
+    for (QString const& include : f.includeDirs)
+        tcc.addIncludePath(include);
+    tcc.addIncludePath(dir.path());
+    tcc.addIncludePath(QStringLiteral(LOOMWRIGHT_EMULATOR_INCLUDE_DIR));
+    tcc.addIncludePath(QStringLiteral(LOOMWRIGHT_FLASH_INCLUDE_DIR));
+    auto add = [&tcc](char const* name, auto function) {
+        tcc.addSymbol(name, reinterpret_cast<void const*>(function));
+    };
+    add("QB2XXEMU_version", &QB2XXEMU_version);
+    add("QB2XXEMU_defaults", &QB2XXEMU_defaults);
+    add("QB2XXEMU_run", &host::Run);
+    add("QB2XXEMU_stop", &QB2XXEMU_stop);
+    add("QB2XXEMU_destroy", &QB2XXEMU_destroy);
+    add("QB2XXEMU_isRunning", &QB2XXEMU_isRunning);
+    add("QB2XXEMU_transfer", &QB2XXEMU_transfer);
+    add("QB2XXEMU_chipSelect", &QB2XXEMU_chipSelect);
+    add("QB2XXEMU_hasInterrupt", &QB2XXEMU_hasInterrupt);
+    add("QB2XXEMU_touchSetXY", &QB2XXEMU_touchSetXY);
+    add("QB2XXEMU_touchResetXY", &QB2XXEMU_touchResetXY);
+    add("Vx_Main__Running__KRO", &host::Running);
+    add("Vx_Main__Start__KRO", &host::Start);
+    add("Vx_Main__Update__KRO", &host::Update);
+    add("Vx_Main__Render__KRO", &host::Render);
+    add("Vx_Main__Idle__KRO", &host::Idle);
+    add("Vx_Main__End__KRO", &host::End);
+    add("LogError__KRO", &host::LogError);
+    add("LogWarning__KRO", &host::LogWarning);
+    add("LogMessage__KRO", &host::LogMessage);
+    add("Vx_Sleep__KRO", &host::Sleep);
+    add("Vx_MainReady__KRO", &host::MainReady);
+    add("fopen", &host::Open);
+    bool compiled = tcc.addFile(dir.filePath(QStringLiteral("Stripes.c")));
+    for (QString const& source : f.sources + sources)
+        compiled = tcc.addFile(source) && compiled;
+    ASSERT_TRUE(compiled) << tcc.errors().toStdString();
+    ASSERT_TRUE(tcc.relocate()) << tcc.errors().toStdString();
+    EXPECT_EQ(tcc.errors().toStdString(), "");
+
+    auto programMain = tcc.symbol<int (*)(int, char**)>("main");
+    ASSERT_TRUE(programMain);
+    host::appStart = tcc.symbol<void (*)()>("Vx_Main__Start");
+    host::appUpdate = tcc.symbol<void (*)()>("Vx_Main__Update");
+    host::appRender = tcc.symbol<void (*)()>("Vx_Main__Render");
+    host::appIdle = tcc.symbol<void (*)()>("Vx_Main__Idle");
+    host::appEnd = tcc.symbol<void (*)()>("Vx_Main__End");
+    ASSERT_TRUE(host::appStart && host::appUpdate && host::appRender && host::appIdle && host::appEnd);
+    host::dataPath = dir.path();
+    host::running = 1;
+
+    char name[] = "KRO";
+    char* argv[] = {name, nullptr};
+    int result = -1;
+    std::thread program([&] { result = programMain(1, argv); });
+    auto const waitFor = [](auto condition) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return condition();
+    };
+    bool const started = waitFor([] {
+        std::lock_guard<std::mutex> lock(host::mutex);
+        return host::reported.load() && host::frames > 0;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Frame const shown = host::latest();
+    if (started)
+        QB2XXEMU_touchSetXY(host::reported, 0, 100, 145, 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Frame const held = host::latest();
+    if (started)
+        QB2XXEMU_touchResetXY(host::reported, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    host::running = 0;
+    program.join();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(host::log.isEmpty()) << host::log.join('\n').toStdString();
+
+    ASSERT_EQ(shown.width, 480);
+    ASSERT_EQ(shown.height, 272);
+    EXPECT_EQ(shown.at(5, 5), kClear);
+    EXPECT_GT(shown.bright(20, 20, 220, 80), 200);
+    EXPECT_EQ(shown.at(30, 160), kPrimary);
+    EXPECT_EQ(shown.at(310, 50), kPrimary);
+    EXPECT_NEAR(channel(shown.at(263, 136), 16), 0xFF, 8);
+    EXPECT_EQ(shown.bright(20, 190, 300, 270), 0);
+    EXPECT_GT(held.differing(shown, 20, 120, 180, 170), 200);
 }
 
 } // namespace
