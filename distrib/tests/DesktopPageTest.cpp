@@ -15,17 +15,27 @@ namespace {
 constexpr uint32_t kClear = 0x202830;   // the built-in theme's clear colour
 constexpr uint32_t kPrimary = 0x2070D0; // its primary colour (buttons, rectangles)
 
-TEST(DesktopPage, WidgetsDrawAtTheirRectanglesAndATouchReachesTheButton)
+// Once per chip generation: the third, the second and the first (with its
+// own memory map and smaller graphics memory).
+class DesktopPage : public ::testing::TestWithParam<std::pair<const char*, const char*>>
+{
+};
+
+TEST_P(DesktopPage, WidgetsDrawAtTheirRectanglesAndATouchReachesTheButton)
 {
     QTemporaryDir dir;
     DesktopProgram program(dir.path());
-    ASSERT_EQ(program.build(QStringLiteral(LOOMWRIGHT_TEST_PROGRAMS "/DesktopPage.c")).toStdString(), "");
+    ASSERT_EQ(program
+                  .build(QStringLiteral(LOOMWRIGHT_TEST_PROGRAMS "/DesktopPage.c"),
+                         {QStringLiteral("-DVX_EMULATOR_MODE=") + QString::fromLatin1(GetParam().first)})
+                  .toStdString(),
+              "");
     ASSERT_TRUE(program.run({QStringLiteral("before.ppm"), QStringLiteral("after.ppm")}))
         << program.output().toStdString();
     // Everything the page held on the chip was given back at its end, and
     // the coprocessor never faulted.
-    EXPECT_TRUE(program.output().contains(
-        QStringLiteral("graphics memory 0 of 1048576, bitmap handles 0 of 15, faults 0")))
+    EXPECT_TRUE(program.output().contains(QStringLiteral("graphics memory 0 of %1, bitmap handles 0 of 15, faults 0")
+                                              .arg(QString::fromLatin1(GetParam().second))))
         << program.output().toStdString();
 
     Frame before;
@@ -81,5 +91,9 @@ TEST(DesktopPage, WidgetsDrawAtTheirRectanglesAndATouchReachesTheButton)
     EXPECT_EQ(after.differing(before, 18, 118, 182, 172), 0);
     EXPECT_EQ(after.differing(before, 258, 118, 296, 156), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Generations, DesktopPage,
+                         ::testing::Values(std::make_pair("0x815", "1048576"), std::make_pair("0x811", "1048576"),
+                                           std::make_pair("0x800", "262144")));
 
 } // namespace

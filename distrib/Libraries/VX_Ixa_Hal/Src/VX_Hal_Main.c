@@ -18,8 +18,14 @@
 
 #include "qb2xxemu.h"
 
+/* The chip of the build target: named by VX_EMULATOR_MODE, or by the
+   definition of a generic target. */
 #ifndef VX_EMULATOR_MODE
+#if defined(VX111_GENERIC)
+#define VX_EMULATOR_MODE QB2XXEMU_MODE_VX111
+#else
 #define VX_EMULATOR_MODE QB2XXEMU_MODE_QB215
+#endif
 #endif
 
 extern vx_int16_t VX_DispWidth;
