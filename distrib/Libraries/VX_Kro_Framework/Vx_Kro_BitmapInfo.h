@@ -41,6 +41,8 @@ struct Vx_Kro_BitmapInfo
 	vx_uint32_t LoadedStride;
 	/* Widgets showing the loaded bitmap. */
 	vx_uint16_t Users;
+	/* Loading failed (and was reported); not tried again every frame. */
+	vx_uint8_t LoadFailed;
 };
 
 typedef struct

@@ -3,7 +3,7 @@
  * take it as their screen rectangle. A build target may set it with the
  * definitions VX_DISP_WIDTH and VX_DISP_HEIGHT.
  */
-#include "Vx_Kro_Types.h"
+#include "Vx_Kro_Display.h"
 
 #ifndef VX_DISP_WIDTH
 #define VX_DISP_WIDTH 480
@@ -15,8 +15,7 @@
 vx_int16_t VX_DispWidth = VX_DISP_WIDTH;
 vx_int16_t VX_DispHeight = VX_DISP_HEIGHT;
 
-/* True while the program runs for the designer's preview rather than on
-   its own; widgets may show placeholders then. */
-vx_bool_t Vx_Kro_DesignerMode = 0;
+/* A whole int: the designer writes 32 bits into it. */
+vx_int32_t Vx_Kro_DesignerMode = 0;
 
 /* end of file */

@@ -33,7 +33,12 @@ static void Vx_Kro_Widget__Unregister(Vx_Kro_Widget *widget)
 
 static void Vx_Kro_Widget__Register(Vx_Kro_Widget *widget)
 {
-	Vx_Kro_Widget__Unregister(widget);
+	int i;
+	for (i = 0; i < s_Vx_Kro_RootCount; ++i)
+	{
+		if (s_Vx_Kro_Roots[i] == widget)
+			return;
+	}
 	if (s_Vx_Kro_RootCount < VX_KRO_MAX_ROOTS)
 		s_Vx_Kro_Roots[s_Vx_Kro_RootCount++] = widget;
 }

@@ -129,10 +129,13 @@ int Vx_Kro_BitmapInfo_Load(Vx_Kro_BitmapInfo *info)
 	vx_uint32_t format;
 	vx_uint32_t stride;
 	vx_uint32_t bytes;
-	if (!info)
+	if (!info || info->LoadFailed)
 		return 0;
 	if (Vx_Kro_BitmapInfo_IsLoaded(info))
 		return 1;
+	/* Any failure below is reported once; the bitmap is not tried again
+	   until it is unloaded. */
+	info->LoadFailed = 1;
 	data = Vx_Kro_BitmapInfo__ReadFile(info->File, &size);
 	if (!data)
 		return 0;
@@ -197,8 +200,10 @@ int Vx_Kro_BitmapInfo_Load(Vx_Kro_BitmapInfo *info)
 	if (Vx_Hal_CmdWait() != 0)
 	{
 		Vx_Kro_BitmapInfo_Unload(info);
+		info->LoadFailed = 1;
 		return 0;
 	}
+	info->LoadFailed = 0;
 	info->LoadedFormat = format;
 	info->LoadedStride = stride;
 	return 1;
@@ -208,6 +213,7 @@ void Vx_Kro_BitmapInfo_Unload(Vx_Kro_BitmapInfo *info)
 {
 	if (!info)
 		return;
+	info->LoadFailed = 0;
 	/* Only a loaded bitmap owns its handle: an info never loaded may hold
 	   any handle number. */
 	if (Vx_Kro_GAlloc_IsValid(info->GpuHandle))

@@ -10,9 +10,11 @@
 
 /* Uploads the bitmap's data to graphics memory and gives it a bitmap
    handle, once; 1 when it is ready to draw, 0 when the file is missing or
-   broken or the chip has no room (logged). */
+   broken or the chip has no room (logged once: a failed bitmap is not
+   tried again until it is unloaded). */
 int Vx_Kro_BitmapInfo_Load(Vx_Kro_BitmapInfo *info);
-/* Releases the graphics memory and the bitmap handle. */
+/* Releases the graphics memory and the bitmap handle; a bitmap that failed
+   to load may be tried again. */
 void Vx_Kro_BitmapInfo_Unload(Vx_Kro_BitmapInfo *info);
 int Vx_Kro_BitmapInfo_IsLoaded(Vx_Kro_BitmapInfo *info);
 

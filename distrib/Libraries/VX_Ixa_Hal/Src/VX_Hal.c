@@ -48,6 +48,11 @@ static uint32_t s_Vx_Hal_WriteOffset;
 static uint32_t s_Vx_Hal_Buffer[VX_HAL_BUFFER_WORDS];
 static uint32_t s_Vx_Hal_BufferCount;
 static uint32_t s_Vx_Hal_Faults;
+/* The last fault logged, when, and how often it came since. */
+static char s_Vx_Hal_LastFault[129];
+static uint32_t s_Vx_Hal_LastFaultTime;
+static uint32_t s_Vx_Hal_FaultRepeats;
+static int s_Vx_Hal_FaultLogged;
 /* Set after a fault or a chip that stopped answering, until the next wait:
    the rest of the frame's commands are dropped rather than waited for. */
 static int s_Vx_Hal_Failed;
@@ -67,6 +72,8 @@ void Vx_Hal_Open(void *device, int32_t mode)
 	}
 	s_Vx_Hal_BufferCount = 0;
 	s_Vx_Hal_Faults = 0;
+	s_Vx_Hal_FaultRepeats = 0;
+	s_Vx_Hal_FaultLogged = 0;
 	s_Vx_Hal_Failed = 0;
 	s_Vx_Hal_WriteOffset = Vx_Hal_Read32(Vx_Hal_Map->RegRingWriteOffset) & VX_HAL_RING_MASK & ~3u;
 }
@@ -167,16 +174,38 @@ static void Vx_Hal__ResetCoprocessor(void)
 
 int Vx_Hal_CheckFault(void)
 {
-	char message[160];
+	char message[200];
 	char text[129];
 	uint32_t const read = Vx_Hal_Read32(Vx_Hal_Map->RegRingReadOffset) & VX_HAL_RING_MASK;
 	if (read != VX_HAL_RING_FAULT)
 		return 0;
 	Vx_Hal_ReadMemory(Vx_Hal_Map->ErrorArea, text, 128);
 	text[128] = 0;
-	snprintf(message, sizeof(message), "Coprocessor fault: %s", text[0] ? text : "(no message)");
-	Vx_Hal_LogError(message);
+	if (!text[0])
+		snprintf(text, sizeof(text), "(no message)");
 	++s_Vx_Hal_Faults;
+	/* A command the firmware refuses faults every frame: the same fault is
+	   logged at most once a second, with how often it came meanwhile. */
+	{
+		uint32_t const now = Vx_Hal_Millis();
+		if (s_Vx_Hal_FaultLogged && strcmp(text, s_Vx_Hal_LastFault) == 0 && now - s_Vx_Hal_LastFaultTime < 1000u)
+		{
+			++s_Vx_Hal_FaultRepeats;
+		}
+		else
+		{
+			if (s_Vx_Hal_FaultRepeats && strcmp(text, s_Vx_Hal_LastFault) == 0)
+				snprintf(message, sizeof(message), "Coprocessor fault: %s (%u times more)", text,
+					(unsigned)s_Vx_Hal_FaultRepeats);
+			else
+				snprintf(message, sizeof(message), "Coprocessor fault: %s", text);
+			Vx_Hal_LogError(message);
+			memcpy(s_Vx_Hal_LastFault, text, sizeof(text));
+			s_Vx_Hal_LastFaultTime = now;
+			s_Vx_Hal_FaultRepeats = 0;
+			s_Vx_Hal_FaultLogged = 1;
+		}
+	}
 	s_Vx_Hal_Failed = 1;
 	s_Vx_Hal_BufferCount = 0;
 	Vx_Hal__ResetCoprocessor();
