@@ -114,4 +114,30 @@ QStringList compileArguments(Flavour flavour, Files const& files)
     return arguments;
 }
 
+QByteArray programStubs()
+{
+    return R"(
+#include <stdio.h>
+void Vx_Main__Start(void) { }
+void Vx_Main__Update(void) { }
+void Vx_Main__Render(void) { }
+void Vx_Main__Idle(void) { }
+void Vx_Main__End(void) { }
+#ifdef KRO_SIMULATION
+typedef struct QB2XXEMU_Emulator QB2XXEMU_Emulator;
+int Vx_Main__Running__KRO(void) { return 0; }
+void Vx_Main__Start__KRO(void) { }
+void Vx_Main__Update__KRO(void) { }
+void Vx_Main__Render__KRO(void) { }
+void Vx_Main__Idle__KRO(void) { }
+void Vx_Main__End__KRO(void) { }
+void LogError__KRO(const char *text) { (void)text; }
+void LogWarning__KRO(const char *text) { (void)text; }
+void LogMessage__KRO(const char *text) { (void)text; }
+void Vx_Sleep__KRO(int milliseconds) { (void)milliseconds; }
+void Vx_MainReady__KRO(QB2XXEMU_Emulator *emulator) { (void)emulator; }
+#endif
+)";
+}
+
 } // namespace LibrarySources

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +35,10 @@ QStringList declaredFunctions(QString const& headerPath);
 
 // gcc's arguments for the flavour: defines, include folders.
 QStringList compileArguments(Flavour flavour, Files const& files);
+
+// C source of what the runner and the generated application provide to
+// the libraries, as stubs that do nothing: the application's main functions
+// and, with KRO_SIMULATION, the runner's host functions.
+QByteArray programStubs();
 
 } // namespace LibrarySources

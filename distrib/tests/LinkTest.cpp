@@ -18,30 +18,6 @@ using namespace LibrarySources;
 
 namespace {
 
-// What the runner and the generated application provide to the libraries.
-char const* const kProgramStubs = R"(
-#include <stdio.h>
-void Vx_Main__Start(void) { }
-void Vx_Main__Update(void) { }
-void Vx_Main__Render(void) { }
-void Vx_Main__Idle(void) { }
-void Vx_Main__End(void) { }
-#ifdef KRO_SIMULATION
-typedef struct QB2XXEMU_Emulator QB2XXEMU_Emulator;
-int Vx_Main__Running__KRO(void) { return 0; }
-void Vx_Main__Start__KRO(void) { }
-void Vx_Main__Update__KRO(void) { }
-void Vx_Main__Render__KRO(void) { }
-void Vx_Main__Idle__KRO(void) { }
-void Vx_Main__End__KRO(void) { }
-void LogError__KRO(const char *text) { (void)text; }
-void LogWarning__KRO(const char *text) { (void)text; }
-void LogMessage__KRO(const char *text) { (void)text; }
-void Vx_Sleep__KRO(int milliseconds) { (void)milliseconds; }
-void Vx_MainReady__KRO(QB2XXEMU_Emulator *emulator) { (void)emulator; }
-#endif
-)";
-
 struct Declared
 {
     QStringList names;
@@ -83,7 +59,7 @@ protected:
 
 TEST_F(LinkTest, EveryDeclaredFunctionLinksWithGccAndTcc)
 {
-    QString const stubs = write(QStringLiteral("stubs.c"), kProgramStubs);
+    QString const stubs = write(QStringLiteral("stubs.c"), programStubs());
     for (Flavour flavour : {Flavour::Simulation, Flavour::Desktop}) {
         SCOPED_TRACE(flavour == Flavour::Simulation ? "simulation" : "desktop");
         Files const f = files(flavour);

@@ -98,4 +98,26 @@ Vx_Kro_Widget *Vx_Kro_Layout_Switch_GetCurrent(Vx_Kro_Layout_Switch *context)
 	return context->Current;
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+/* The live preview makes instances through these, as it does for
+   generated types. */
+void *Vx_Kro_Layout_Switch__Create__KRO(void)
+{
+	Vx_Kro_Layout_Switch *context = (Vx_Kro_Layout_Switch *)calloc(1, sizeof(Vx_Kro_Layout_Switch));
+	if (!context)
+		return 0;
+	Vx_Kro_Layout_Switch__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Layout_Switch__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

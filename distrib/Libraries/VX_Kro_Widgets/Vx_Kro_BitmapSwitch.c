@@ -82,4 +82,34 @@ void Vx_Kro_BitmapSwitch_End(Vx_Kro_BitmapSwitch *context)
 	Vx_Kro_BitmapSwitch__Release(context);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_BitmapSwitch__Create__KRO(void)
+{
+	Vx_Kro_BitmapSwitch *context = (Vx_Kro_BitmapSwitch *)calloc(1, sizeof(Vx_Kro_BitmapSwitch));
+	if (!context)
+		return 0;
+	Vx_Kro_BitmapSwitch__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_BitmapSwitch__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_BitmapSwitch__Set_Bitmap__KRO(void *context, Vx_Kro_BitmapCell value)
+{
+	((Vx_Kro_BitmapSwitch *)context)->Bitmap = value;
+}
+
+void Vx_Kro_BitmapSwitch__Set_State__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_BitmapSwitch *)context)->State = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

@@ -29,7 +29,7 @@ typedef struct
 	KRO_SIGNAL(ValueChanged)
 	void (*ValueChanged)(void *context);
 	/* The bitmap this switch counts as a user of */
-	Vx_Kro_BitmapInfo * Holding;
+	Vx_Kro_BitmapInfo *Holding;
 } Vx_Kro_BitmapSwitch;
 
 void Vx_Kro_BitmapSwitch__Initializer(Vx_Kro_BitmapSwitch *context);

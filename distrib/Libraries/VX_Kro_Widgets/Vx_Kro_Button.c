@@ -80,4 +80,49 @@ void Vx_Kro_Button_Render(Vx_Kro_Button *context)
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_Button__Create__KRO(void)
+{
+	Vx_Kro_Button *context = (Vx_Kro_Button *)calloc(1, sizeof(Vx_Kro_Button));
+	if (!context)
+		return 0;
+	Vx_Kro_Button__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Button__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_Button__Set_Text__KRO(void *context, char *value)
+{
+	((Vx_Kro_Button *)context)->Text = value;
+}
+
+void Vx_Kro_Button__Set_Font__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Button *)context)->Font = value;
+}
+
+void Vx_Kro_Button__Set_Flat__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Button *)context)->Flat = value;
+}
+
+void Vx_Kro_Button__Set_Color__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Button *)context)->Color = value;
+}
+
+void Vx_Kro_Button__Set_TextColor__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Button *)context)->TextColor = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

@@ -21,7 +21,7 @@ typedef struct
 	};
 	// The text on the button
 	KRO_VARIABLE(Text, Type = char *, Default = "Button")
-	char * Text;
+	char *Text;
 	// Font of the text
 	KRO_VARIABLE(Font, Type = vx_int16_t, Default = 27)
 	vx_int16_t Font;

@@ -89,4 +89,59 @@ void Vx_Kro_Clock_End(Vx_Kro_Clock *context)
 	Vx_Kro_Widget_End(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_Clock__Create__KRO(void)
+{
+	Vx_Kro_Clock *context = (Vx_Kro_Clock *)calloc(1, sizeof(Vx_Kro_Clock));
+	if (!context)
+		return 0;
+	Vx_Kro_Clock__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Clock__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_Clock__Set_Hours__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Clock *)context)->Hours = value;
+}
+
+void Vx_Kro_Clock__Set_Minutes__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Clock *)context)->Minutes = value;
+}
+
+void Vx_Kro_Clock__Set_Seconds__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Clock *)context)->Seconds = value;
+}
+
+void Vx_Kro_Clock__Set_Running__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Clock *)context)->Running = value;
+}
+
+void Vx_Kro_Clock__Set_Flat__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Clock *)context)->Flat = value;
+}
+
+void Vx_Kro_Clock__Set_NoSeconds__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Clock *)context)->NoSeconds = value;
+}
+
+void Vx_Kro_Clock__Set_Color__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Clock *)context)->Color = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

@@ -83,4 +83,39 @@ void Vx_Kro_Dial_Render(Vx_Kro_Dial *context)
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_Dial__Create__KRO(void)
+{
+	Vx_Kro_Dial *context = (Vx_Kro_Dial *)calloc(1, sizeof(Vx_Kro_Dial));
+	if (!context)
+		return 0;
+	Vx_Kro_Dial__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Dial__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_Dial__Set_Value__KRO(void *context, vx_uint16_t value)
+{
+	((Vx_Kro_Dial *)context)->Value = value;
+}
+
+void Vx_Kro_Dial__Set_Flat__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Dial *)context)->Flat = value;
+}
+
+void Vx_Kro_Dial__Set_Color__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Dial *)context)->Color = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

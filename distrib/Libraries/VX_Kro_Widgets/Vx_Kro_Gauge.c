@@ -49,4 +49,59 @@ void Vx_Kro_Gauge_Render(Vx_Kro_Gauge *context)
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_Gauge__Create__KRO(void)
+{
+	Vx_Kro_Gauge *context = (Vx_Kro_Gauge *)calloc(1, sizeof(Vx_Kro_Gauge));
+	if (!context)
+		return 0;
+	Vx_Kro_Gauge__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Gauge__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_Gauge__Set_Value__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Gauge *)context)->Value = value;
+}
+
+void Vx_Kro_Gauge__Set_Range__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Gauge *)context)->Range = value;
+}
+
+void Vx_Kro_Gauge__Set_Major__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Gauge *)context)->Major = value;
+}
+
+void Vx_Kro_Gauge__Set_Minor__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Gauge *)context)->Minor = value;
+}
+
+void Vx_Kro_Gauge__Set_Flat__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Gauge *)context)->Flat = value;
+}
+
+void Vx_Kro_Gauge__Set_NoBack__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Gauge *)context)->NoBack = value;
+}
+
+void Vx_Kro_Gauge__Set_Color__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Gauge *)context)->Color = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

@@ -63,4 +63,29 @@ void Vx_Kro_Image_End(Vx_Kro_Image *context)
 	Vx_Kro_Image__Release(context);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_Image__Create__KRO(void)
+{
+	Vx_Kro_Image *context = (Vx_Kro_Image *)calloc(1, sizeof(Vx_Kro_Image));
+	if (!context)
+		return 0;
+	Vx_Kro_Image__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Image__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_Image__Set_Bitmap__KRO(void *context, Vx_Kro_BitmapCell value)
+{
+	((Vx_Kro_Image *)context)->Bitmap = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

@@ -24,7 +24,7 @@ typedef struct
 	KRO_VARIABLE(Bitmap, Type = Vx_Kro_BitmapCell)
 	Vx_Kro_BitmapCell Bitmap;
 	/* The bitmap this image counts as a user of */
-	Vx_Kro_BitmapInfo * Holding;
+	Vx_Kro_BitmapInfo *Holding;
 } Vx_Kro_Image;
 
 void Vx_Kro_Image__Initializer(Vx_Kro_Image *context);

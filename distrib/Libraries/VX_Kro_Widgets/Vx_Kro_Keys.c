@@ -86,4 +86,44 @@ void Vx_Kro_Keys_Render(Vx_Kro_Keys *context)
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_Keys__Create__KRO(void)
+{
+	Vx_Kro_Keys *context = (Vx_Kro_Keys *)calloc(1, sizeof(Vx_Kro_Keys));
+	if (!context)
+		return 0;
+	Vx_Kro_Keys__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Keys__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_Keys__Set_Text__KRO(void *context, char *value)
+{
+	((Vx_Kro_Keys *)context)->Text = value;
+}
+
+void Vx_Kro_Keys__Set_Font__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Keys *)context)->Font = value;
+}
+
+void Vx_Kro_Keys__Set_Flat__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Keys *)context)->Flat = value;
+}
+
+void Vx_Kro_Keys__Set_Color__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Keys *)context)->Color = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

@@ -20,7 +20,7 @@ typedef struct
 	};
 	// One key per character
 	KRO_VARIABLE(Text, Type = char *, Default = "123")
-	char * Text;
+	char *Text;
 	// Font of the keys
 	KRO_VARIABLE(Font, Type = vx_int16_t, Default = 27)
 	vx_int16_t Font;

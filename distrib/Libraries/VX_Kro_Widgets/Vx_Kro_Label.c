@@ -47,4 +47,54 @@ void Vx_Kro_Label_Render(Vx_Kro_Label *context)
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_Label__Create__KRO(void)
+{
+	Vx_Kro_Label *context = (Vx_Kro_Label *)calloc(1, sizeof(Vx_Kro_Label));
+	if (!context)
+		return 0;
+	Vx_Kro_Label__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Label__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_Label__Set_Text__KRO(void *context, char *value)
+{
+	((Vx_Kro_Label *)context)->Text = value;
+}
+
+void Vx_Kro_Label__Set_X__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Label *)context)->X = value;
+}
+
+void Vx_Kro_Label__Set_Y__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Label *)context)->Y = value;
+}
+
+void Vx_Kro_Label__Set_Font__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Label *)context)->Font = value;
+}
+
+void Vx_Kro_Label__Set_Centered__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Label *)context)->Centered = value;
+}
+
+void Vx_Kro_Label__Set_Color__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Label *)context)->Color = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

@@ -20,7 +20,7 @@ typedef struct
 	};
 	// The text shown
 	KRO_VARIABLE(Text, Type = char *, Default = "Label")
-	char * Text;
+	char *Text;
 	// Position of the text in the label
 	KRO_VARIABLE(X, Type = vx_int16_t, Default = 0)
 	vx_int16_t X;

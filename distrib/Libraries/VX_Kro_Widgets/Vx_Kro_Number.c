@@ -52,4 +52,49 @@ void Vx_Kro_Number_Render(Vx_Kro_Number *context)
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_Number__Create__KRO(void)
+{
+	Vx_Kro_Number *context = (Vx_Kro_Number *)calloc(1, sizeof(Vx_Kro_Number));
+	if (!context)
+		return 0;
+	Vx_Kro_Number__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Number__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_Number__Set_Value__KRO(void *context, vx_int32_t value)
+{
+	((Vx_Kro_Number *)context)->Value = value;
+}
+
+void Vx_Kro_Number__Set_Font__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Number *)context)->Font = value;
+}
+
+void Vx_Kro_Number__Set_Signed__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Number *)context)->Signed = value;
+}
+
+void Vx_Kro_Number__Set_Centered__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Number *)context)->Centered = value;
+}
+
+void Vx_Kro_Number__Set_Color__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Number *)context)->Color = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

@@ -33,4 +33,34 @@ void Vx_Kro_Rectangle_Render(Vx_Kro_Rectangle *context)
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_Rectangle__Create__KRO(void)
+{
+	Vx_Kro_Rectangle *context = (Vx_Kro_Rectangle *)calloc(1, sizeof(Vx_Kro_Rectangle));
+	if (!context)
+		return 0;
+	Vx_Kro_Rectangle__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Rectangle__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_Rectangle__Set_Color__KRO(void *context, vx_rgb32_t value)
+{
+	((Vx_Kro_Rectangle *)context)->Color = value;
+}
+
+void Vx_Kro_Rectangle__Set_Radius__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Rectangle *)context)->Radius = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

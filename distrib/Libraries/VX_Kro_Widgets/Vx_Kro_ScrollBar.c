@@ -64,4 +64,54 @@ void Vx_Kro_ScrollBar_Render(Vx_Kro_ScrollBar *context)
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_ScrollBar__Create__KRO(void)
+{
+	Vx_Kro_ScrollBar *context = (Vx_Kro_ScrollBar *)calloc(1, sizeof(Vx_Kro_ScrollBar));
+	if (!context)
+		return 0;
+	Vx_Kro_ScrollBar__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_ScrollBar__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_ScrollBar__Set_Value__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_ScrollBar *)context)->Value = value;
+}
+
+void Vx_Kro_ScrollBar__Set_Size__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_ScrollBar *)context)->Size = value;
+}
+
+void Vx_Kro_ScrollBar__Set_Range__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_ScrollBar *)context)->Range = value;
+}
+
+void Vx_Kro_ScrollBar__Set_Flat__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_ScrollBar *)context)->Flat = value;
+}
+
+void Vx_Kro_ScrollBar__Set_Color__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_ScrollBar *)context)->Color = value;
+}
+
+void Vx_Kro_ScrollBar__Set_BackColor__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_ScrollBar *)context)->BackColor = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

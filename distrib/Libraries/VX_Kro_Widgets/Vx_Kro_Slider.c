@@ -64,4 +64,49 @@ void Vx_Kro_Slider_Render(Vx_Kro_Slider *context)
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_Slider__Create__KRO(void)
+{
+	Vx_Kro_Slider *context = (Vx_Kro_Slider *)calloc(1, sizeof(Vx_Kro_Slider));
+	if (!context)
+		return 0;
+	Vx_Kro_Slider__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Slider__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_Slider__Set_Value__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Slider *)context)->Value = value;
+}
+
+void Vx_Kro_Slider__Set_Range__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Slider *)context)->Range = value;
+}
+
+void Vx_Kro_Slider__Set_Flat__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Slider *)context)->Flat = value;
+}
+
+void Vx_Kro_Slider__Set_Color__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Slider *)context)->Color = value;
+}
+
+void Vx_Kro_Slider__Set_BackColor__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Slider *)context)->BackColor = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

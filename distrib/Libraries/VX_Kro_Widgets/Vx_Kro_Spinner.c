@@ -96,4 +96,34 @@ void Vx_Kro_Spinner_Render(Vx_Kro_Spinner *context)
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_Spinner__Create__KRO(void)
+{
+	Vx_Kro_Spinner *context = (Vx_Kro_Spinner *)calloc(1, sizeof(Vx_Kro_Spinner));
+	if (!context)
+		return 0;
+	Vx_Kro_Spinner__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Spinner__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_Spinner__Set_Scale__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Spinner *)context)->Scale = value;
+}
+
+void Vx_Kro_Spinner__Set_Color__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Spinner *)context)->Color = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

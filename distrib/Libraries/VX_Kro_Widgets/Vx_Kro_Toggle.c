@@ -75,4 +75,59 @@ void Vx_Kro_Toggle_Render(Vx_Kro_Toggle *context)
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+void *Vx_Kro_Toggle__Create__KRO(void)
+{
+	Vx_Kro_Toggle *context = (Vx_Kro_Toggle *)calloc(1, sizeof(Vx_Kro_Toggle));
+	if (!context)
+		return 0;
+	Vx_Kro_Toggle__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Toggle__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+void Vx_Kro_Toggle__Set_State__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Toggle *)context)->State = value;
+}
+
+void Vx_Kro_Toggle__Set_TextOff__KRO(void *context, char *value)
+{
+	((Vx_Kro_Toggle *)context)->TextOff = value;
+}
+
+void Vx_Kro_Toggle__Set_TextOn__KRO(void *context, char *value)
+{
+	((Vx_Kro_Toggle *)context)->TextOn = value;
+}
+
+void Vx_Kro_Toggle__Set_Font__KRO(void *context, vx_int16_t value)
+{
+	((Vx_Kro_Toggle *)context)->Font = value;
+}
+
+void Vx_Kro_Toggle__Set_Flat__KRO(void *context, vx_bool_t value)
+{
+	((Vx_Kro_Toggle *)context)->Flat = value;
+}
+
+void Vx_Kro_Toggle__Set_Color__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Toggle *)context)->Color = value;
+}
+
+void Vx_Kro_Toggle__Set_BackColor__KRO(void *context, vx_argb32_t value)
+{
+	((Vx_Kro_Toggle *)context)->BackColor = value;
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

@@ -23,10 +23,10 @@ typedef struct
 	vx_bool_t State;
 	// Label while off
 	KRO_VARIABLE(TextOff, Type = char *, Default = "off")
-	char * TextOff;
+	char *TextOff;
 	// Label while on
 	KRO_VARIABLE(TextOn, Type = char *, Default = "on")
-	char * TextOn;
+	char *TextOn;
 	// Font of the labels
 	KRO_VARIABLE(Font, Type = vx_int16_t, Default = 27)
 	vx_int16_t Font;
