@@ -30,7 +30,7 @@ TEST_P(DesktopPage, WidgetsDrawAtTheirRectanglesAndATouchReachesTheButton)
                          {QStringLiteral("-DVX_EMULATOR_MODE=") + QString::fromLatin1(GetParam().first)})
                   .toStdString(),
               "");
-    ASSERT_TRUE(program.run({QStringLiteral("before.ppm"), QStringLiteral("after.ppm")}))
+    ASSERT_TRUE(program.run({QStringLiteral("before.ppm"), QStringLiteral("after.ppm"), QStringLiteral("popup.ppm")}))
         << program.output().toStdString();
     // Everything the page held on the chip was given back at its end, and
     // the coprocessor never faulted.
@@ -90,6 +90,23 @@ TEST_P(DesktopPage, WidgetsDrawAtTheirRectanglesAndATouchReachesTheButton)
     EXPECT_GT(after.differing(before, 380, 120, 460, 160), 20);
     EXPECT_EQ(after.differing(before, 18, 118, 182, 172), 0);
     EXPECT_EQ(after.differing(before, 258, 118, 296, 156), 0);
+
+    // The spinner popup dims the whole page and draws its dots in the middle.
+    Frame popup;
+    ASSERT_TRUE(popup.load(QDir(dir.path()).filePath(QStringLiteral("popup.ppm"))));
+    for (auto [x, y] : {std::make_pair(5, 5), std::make_pair(310, 50), std::make_pair(470, 260)}) {
+        uint32_t const was = after.at(x, y);
+        uint32_t const now = popup.at(x, y);
+        EXPECT_LT(channel(now, 16) + channel(now, 8) + channel(now, 0),
+                  (channel(was, 16) + channel(was, 8) + channel(was, 0)) / 2)
+            << x << "," << y;
+    }
+    int dots = 0;
+    for (int y = 136 - 50; y < 136 + 50; ++y) {
+        for (int x = 240 - 50; x < 240 + 50; ++x)
+            dots += channel(popup.at(x, y), 0) > 0x80 && channel(popup.at(x, y), 16) < 0x60;
+    }
+    EXPECT_GT(dots, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, DesktopPage,

@@ -5,9 +5,9 @@
  * arrive at the graphics callback. The program writes two of them as PPM
  * files: one before and one after a touch on the button (the button's
  * signals recolour the rectangle, change the label and count in the
- * number), then stops.
+ * number), and a third with the spinner popup over the page, then stops.
  *
- * Usage: DesktopPage <before.ppm> <after.ppm>
+ * Usage: DesktopPage <before.ppm> <after.ppm> <popup.ppm>
  */
 #include "VX_Hal.h"
 #include "VX_Hal_Main.h"
@@ -17,6 +17,7 @@
 #include "Vx_Kro_Layout_Fixed.h"
 #include "Vx_Kro_Number.h"
 #include "Vx_Kro_Rectangle.h"
+#include "Vx_Kro_Spinner.h"
 #include "qb2xxemu.h"
 
 #include <pthread.h>
@@ -168,7 +169,7 @@ static pthread_mutex_t s_FrameMutex = PTHREAD_MUTEX_INITIALIZER;
 static uint32_t *s_Pixels;
 static uint32_t s_Width;
 static uint32_t s_Height;
-static const char *s_Outputs[2];
+static const char *s_Outputs[3];
 
 static void WriteFrame(const char *path)
 {
@@ -210,6 +211,12 @@ void Vx_Main__Idle(void)
 	else if (s_Frame == 30)
 	{
 		WriteFrame(s_Outputs[1]);
+		Vx_Kro_Spinner_Popup(1);
+	}
+	else if (s_Frame == 40)
+	{
+		WriteFrame(s_Outputs[2]);
+		Vx_Kro_Spinner_Popup(0);
 		QB2XXEMU_stop(emulator);
 	}
 }
@@ -238,13 +245,14 @@ static int32_t OnFrame(QB2XXEMU_Emulator *emulator, void *context, int32_t outpu
 
 int main(int argc, char **argv)
 {
-	if (argc < 3)
+	if (argc < 4)
 	{
-		fprintf(stderr, "usage: %s before.ppm after.ppm\n", argv[0]);
+		fprintf(stderr, "usage: %s before.ppm after.ppm popup.ppm\n", argv[0]);
 		return 2;
 	}
 	s_Outputs[0] = argv[1];
 	s_Outputs[1] = argv[2];
+	s_Outputs[2] = argv[3];
 	WriteStripes();
 	return Vx_Hal_MainRun((void *)OnFrame, 0);
 }
