@@ -8,16 +8,69 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 namespace {
+
+// Quadrants of red, green, blue and white, 16 pixels each: whole blocks, so
+// the colours survive the compression.
+uint32_t photoColor(int x, int y)
+{
+    static uint32_t const colors[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    return colors[(y / 16) * 2 + x / 16];
+}
+
+bool writePhoto(QString const& path)
+{
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = 32;
+    info.image_height = 32;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    unsigned char row[32 * 3];
+    while (info.next_scanline < 32) {
+        for (int x = 0; x < 32; ++x) {
+            uint32_t const c = photoColor(x, int(info.next_scanline));
+            row[3 * x] = (c >> 16) & 0xFF;
+            row[3 * x + 1] = (c >> 8) & 0xFF;
+            row[3 * x + 2] = c & 0xFF;
+        }
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
+    return true;
+}
 
 constexpr uint32_t kClear = 0x202830;   // the built-in theme's clear colour
 constexpr uint32_t kPrimary = 0x2070D0; // its primary colour (buttons, rectangles)
 
 // Once per chip generation: the third, the second and the first (with its
-// own memory map and smaller graphics memory).
-class DesktopPage : public ::testing::TestWithParam<std::pair<const char*, const char*>>
+// own memory map, smaller graphics memory and no JPEG assist).
+struct Generation
+{
+    const char* mode;
+    const char* graphicsMemory;
+    bool jpeg;
+};
+
+class DesktopPage : public ::testing::TestWithParam<Generation>
 {
 };
 
@@ -27,15 +80,21 @@ TEST_P(DesktopPage, WidgetsDrawAtTheirRectanglesAndATouchReachesTheButton)
     DesktopProgram program(dir.path());
     ASSERT_EQ(program
                   .build(QStringLiteral(LOOMWRIGHT_TEST_PROGRAMS "/DesktopPage.c"),
-                         {QStringLiteral("-DVX_EMULATOR_MODE=") + QString::fromLatin1(GetParam().first)})
+                         {QStringLiteral("-DVX_EMULATOR_MODE=") + QString::fromLatin1(GetParam().mode)})
                   .toStdString(),
               "");
+    ASSERT_TRUE(writePhoto(QDir(dir.path()).filePath(QStringLiteral("photo.jpg"))));
     ASSERT_TRUE(program.run({QStringLiteral("before.ppm"), QStringLiteral("after.ppm"), QStringLiteral("popup.ppm")}))
         << program.output().toStdString();
     // Everything the page held on the chip was given back at its end, and
-    // the coprocessor never faulted.
-    EXPECT_TRUE(program.output().contains(QStringLiteral("graphics memory 0 of %1, bitmap handles 0 of 15, faults 0")
-                                              .arg(QString::fromLatin1(GetParam().second))))
+    // the coprocessor never faulted; without a JPEG assist the photo faulted
+    // once, its message reached the log, and it was not tried again.
+    bool const jpeg = GetParam().jpeg;
+    EXPECT_TRUE(program.output().contains(QStringLiteral("graphics memory 0 of %1, bitmap handles 0 of 15, faults %2")
+                                              .arg(QString::fromLatin1(GetParam().graphicsMemory))
+                                              .arg(jpeg ? 0 : 1)))
+        << program.output().toStdString();
+    EXPECT_EQ(program.output().contains(QStringLiteral("error: Coprocessor fault: ")), !jpeg)
         << program.output().toStdString();
 
     Frame before;
@@ -78,6 +137,20 @@ TEST_P(DesktopPage, WidgetsDrawAtTheirRectanglesAndATouchReachesTheButton)
     }
     EXPECT_EQ(before.at(294, 136), kClear);
     EXPECT_EQ(before.at(270, 154), kClear);
+    // The JPEG image at (300, 190), decoded by the coprocessor.
+    for (int y : {4, 11, 20, 27}) {
+        if (!jpeg) {
+            EXPECT_EQ(before.at(310, 190 + y), kClear);
+            continue;
+        }
+        for (int x : {4, 11, 20, 27}) {
+            uint32_t const got = before.at(300 + x, 190 + y);
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(channel(got, shift), channel(photoColor(x, y), shift), 24)
+                    << x << "," << y << " " << std::hex << got;
+        }
+    }
+    EXPECT_EQ(before.at(334, 200), kClear);
     // The number.
     EXPECT_GT(before.bright(380, 120, 460, 160), 20);
 
@@ -110,7 +183,7 @@ TEST_P(DesktopPage, WidgetsDrawAtTheirRectanglesAndATouchReachesTheButton)
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, DesktopPage,
-                         ::testing::Values(std::make_pair("0x815", "1048576"), std::make_pair("0x811", "1048576"),
-                                           std::make_pair("0x800", "262144")));
+                         ::testing::Values(Generation{"0x815", "1048576", true}, Generation{"0x811", "1048576", true},
+                                           Generation{"0x800", "262144", false}));
 
 } // namespace

@@ -1,6 +1,7 @@
 /*
  * A desktop-flavour application for the tests: a page with a label, a
- * button, a rectangle, an image and a number, built as generated code
+ * button, a rectangle, two images (raw data and a JPEG file in the folder
+ * it runs in) and a number, built as generated code
  * builds it, run on the emulator through the libraries' main loop. Frames
  * arrive at the graphics callback. The program writes two of them as PPM
  * files: one before and one after a touch on the button (the button's
@@ -47,6 +48,20 @@ Vx_Kro_BitmapInfo Stripes__Info = {
 	.Cells = 1,
 };
 
+/* A JPEG file, decoded by the coprocessor. */
+Vx_Kro_BitmapInfo Photo__Info = {
+	.Width = 32,
+	.Height = 32,
+	.Format = JPEG,
+	.Stride = 64,
+	.Size = 2048,
+	.File = "photo.jpg",
+	.GpuHandle = { .Id = MAX_NUM_ALLOCATIONS, .Seq = 0 },
+	.BitmapHandle = ~0u,
+	.PaletteGpuHandle = { .Id = MAX_NUM_ALLOCATIONS, .Seq = 0 },
+	.Cells = 1,
+};
+
 static const uint16_t s_StripeColors[4] = { 0xF800, 0x07E0, 0x001F, 0xFFFF };
 
 static void WriteStripes(void)
@@ -75,6 +90,7 @@ typedef struct
 	Vx_Kro_Button Button;
 	Vx_Kro_Rectangle Rectangle;
 	Vx_Kro_Image Image;
+	Vx_Kro_Image Photo;
 	Vx_Kro_Number Number;
 	int Releases;
 } App;
@@ -135,6 +151,11 @@ void Vx_Main__Start(void)
 	app->Image.Bitmap.Info = &Stripes__Info;
 	app->Image.Bitmap.Cell = 0;
 	Place(&app->Image.Widget, 260, 120, 32, 32);
+
+	Vx_Kro_Image__Initializer(&app->Photo);
+	app->Photo.Owner = app;
+	app->Photo.Bitmap.Info = &Photo__Info;
+	Place(&app->Photo.Widget, 300, 190, 32, 32);
 
 	Vx_Kro_Number__Initializer(&app->Number);
 	app->Number.Owner = app;
