@@ -25,6 +25,8 @@ TEST(SecondSetWidgets, TouchesDragTheSliderAndTapTheToggleAndKeys)
             .match(output);
     ASSERT_TRUE(state.hasMatch()) << output.toStdString();
     EXPECT_GE(state.captured(1).toInt(), 4);
+    // The bitmap drawn after them loaded whatever the widgets before it did.
+    EXPECT_TRUE(output.contains(QStringLiteral("tile loaded 1\n"))) << output.toStdString();
     if (!output.contains(QStringLiteral("faults 0\n"))) {
         // Each frame faulted at the first widget of the second set; the
         // fault's message reached the program's log.

@@ -177,6 +177,9 @@ int Vx_Kro_BitmapInfo_Load(Vx_Kro_BitmapInfo *info)
 		return 0;
 	}
 	address = Vx_Kro_GAlloc_GetAddress(info->GpuHandle);
+	/* What the frame sent so far is carried out first: a fault of an
+	   earlier command must not take the upload with it. */
+	Vx_Hal_CmdWait();
 	if (info->Format == PNG || info->Format == JPEG)
 	{
 		Vx_Hal_Cmd(CMD_LOAD_IMAGE);
@@ -193,7 +196,6 @@ int Vx_Kro_BitmapInfo_Load(Vx_Kro_BitmapInfo *info)
 	else
 	{
 		/* Plain data goes straight into memory. */
-		Vx_Hal_CmdWait();
 		Vx_Hal_WriteMemory(address, data, size < bytes ? size : bytes);
 	}
 	free(data);

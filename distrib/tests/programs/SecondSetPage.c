@@ -12,6 +12,7 @@
 #include "Vx_Kro_Clock.h"
 #include "Vx_Kro_Dial.h"
 #include "Vx_Kro_Gauge.h"
+#include "Vx_Kro_Image.h"
 #include "Vx_Kro_Keys.h"
 #include "Vx_Kro_Layout_Fixed.h"
 #include "Vx_Kro_Progress.h"
@@ -29,10 +30,26 @@
 extern vx_int16_t VX_DispWidth;
 extern vx_int16_t VX_DispHeight;
 
+/* A raw bitmap drawn after the others: it loads even where a widget before
+   it made the coprocessor fault. */
+Vx_Kro_BitmapInfo Tile__Info = {
+	.Width = 16,
+	.Height = 16,
+	.Format = RGB565,
+	.Stride = 32,
+	.Size = 512,
+	.File = "tile.raw",
+	.GpuHandle = { .Id = MAX_NUM_ALLOCATIONS, .Seq = 0 },
+	.BitmapHandle = ~0u,
+	.PaletteGpuHandle = { .Id = MAX_NUM_ALLOCATIONS, .Seq = 0 },
+	.Cells = 1,
+};
+
 typedef struct
 {
 	void *Owner;
 	Vx_Kro_Layout_Fixed Page;
+	Vx_Kro_Image Tile;
 	Vx_Kro_Slider Slider;
 	Vx_Kro_Toggle Toggle;
 	Vx_Kro_Progress Progress;
@@ -74,6 +91,10 @@ void Vx_Main__Start(void)
 	app->Page.Owner = app;
 	app->Page.Widget.Root = 1;
 	Vx_Kro_Widget_SetGlobalRect(&app->Page.Widget, 0, 0, VX_DispWidth, VX_DispHeight);
+	/* Inserted first, so on top of the others and drawn after them. */
+	Vx_Kro_Image__Initializer(&app->Tile);
+	app->Tile.Bitmap.Info = &Tile__Info;
+	Place(&app->Tile.Widget, 240, 180, 16, 16);
 	Vx_Kro_Slider__Initializer(&app->Slider);
 	app->Slider.ValueChanged = App_Changed;
 	Place(&app->Slider.Widget, 20, 40, 300, 20);
@@ -112,6 +133,7 @@ void Vx_Main__Render(void)
 
 void Vx_Main__End(void)
 {
+	printf("tile loaded %d\n", Vx_Kro_BitmapInfo_IsLoaded(&Tile__Info));
 	Vx_Kro_Widget_SetActive(&s_App.Page, 0);
 	s_App.Page.Widget.Slots->End(&s_App.Page);
 	printf("slider %d toggle %d key %d changes %d\n", s_App.Slider.Value, s_App.Toggle.State, s_App.Keys.Key,
@@ -215,5 +237,18 @@ int main(int argc, char **argv)
 	}
 	s_Outputs[0] = argv[1];
 	s_Outputs[1] = argv[2];
+	{
+		FILE *tile = fopen("tile.raw", "wb");
+		int i;
+		if (tile)
+		{
+			for (i = 0; i < 256; ++i)
+			{
+				fputc(0x1F, tile); /* blue */
+				fputc(0x00, tile);
+			}
+			fclose(tile);
+		}
+	}
 	return Vx_Hal_MainRun((void *)OnFrame, 0);
 }
