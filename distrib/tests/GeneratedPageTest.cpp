@@ -181,7 +181,7 @@ protected:
         addWidget(main, body, "Vx_Kro_Button", "Go",
                   {{"Text", "Press"}, {"_widgetX", 20}, {"_widgetY", 120}, {"_widgetWidth", 160}, {"_widgetHeight", 50}});
         addWidget(main, body, "Vx_Kro_Image", "Picture",
-                  {{"Bitmap", "Stripes_0"}, {"_widgetX", 260}, {"_widgetY", 120}, {"_widgetWidth", 32},
+                  {{"BitmapCell", "Stripes_0"}, {"_widgetX", 260}, {"_widgetY", 120}, {"_widgetWidth", 32},
                    {"_widgetHeight", 32}});
         addWidget(main, body, "Vx_Kro_Rectangle", "Box",
                   {{"_widgetX", 260}, {"_widgetY", 20}, {"_widgetWidth", 100}, {"_widgetHeight", 60}});

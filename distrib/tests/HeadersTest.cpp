@@ -91,7 +91,8 @@ TEST(LibraryHeaders, EveryProjectListsItsFilesAndEveryHeaderReadsWithoutMessages
         }
     }
 
-    // The widgets, with the properties and signals the generator writes to.
+    // The widgets, with the properties and signals the generator writes to
+    // (and the names the document upgrades give them).
     struct Widget
     {
         const char* name;
@@ -102,9 +103,8 @@ TEST(LibraryHeaders, EveryProjectListsItsFilesAndEveryHeaderReadsWithoutMessages
         {"Vx_Kro_Label", {"Text", "X", "Y", "Font", "Color"}, {}},
         {"Vx_Kro_Button", {"Text", "Font", "Down"}, {"Pressed", "Released", "Clicked"}},
         {"Vx_Kro_Rectangle", {"Color", "Radius"}, {}},
-        {"Vx_Kro_Image", {"Bitmap"}, {}},
-        {"Vx_Kro_BitmapSwitch", {"Bitmap", "State"}, {"ValueChanged"}},
-        {"Vx_Kro_Slider", {"Value", "Range"}, {"ValueChanged"}},
+        {"Vx_Kro_Image", {"BitmapCell", "Color"}, {}},
+        {"Vx_Kro_Slider", {"Value", "Max"}, {"ValueChanged"}},
         {"Vx_Kro_Toggle", {"State", "TextOff", "TextOn"}, {"ValueChanged"}},
         {"Vx_Kro_Progress", {"Value", "Range"}, {}},
         {"Vx_Kro_ScrollBar", {"Value", "Size", "Range"}, {"ValueChanged"}},
@@ -137,6 +137,10 @@ TEST(LibraryHeaders, EveryProjectListsItsFilesAndEveryHeaderReadsWithoutMessages
     ASSERT_TRUE(setTheme);
     EXPECT_EQ(setTheme->parameters, QStringList{"theme"});
     EXPECT_TRUE(library.get("Vx_Kro_Spinner_Popup").dynamicCast<MetaFunction const>());
+    auto switchCell = library.get("Vx_Kro_SwitchBitmapCell").dynamicCast<MetaFunction const>();
+    ASSERT_TRUE(switchCell);
+    EXPECT_EQ(switchCell->parameters, (QStringList{"BitmapInfo", "Cell"}));
+    EXPECT_EQ(switchCell->returnType, "Vx_Kro_BitmapCell");
     for (const char* type : {"Vx_Kro_Theme *", "Vx_Kro_BitmapCell", "vx_rgb32_t", "vx_argb32_t", "vx_int16_t",
                              "vx_bool_t", "char *"})
         EXPECT_TRUE(library.get(QString::fromLatin1(type)).dynamicCast<MetaType const>()) << type;

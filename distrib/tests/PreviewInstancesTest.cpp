@@ -94,7 +94,7 @@ TEST(PreviewInstances, EveryWidgetHasCreateDestroyAndASetterForEachProperty)
         EXPECT_TRUE(head->slotTable);
         destroy(instance);
     }
-    EXPECT_EQ(widgets, 17);
+    EXPECT_EQ(widgets, 16);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Widget memory: 1,000 widgets of every type are created, drawn (images
-// and bitmap switches load their bitmaps onto the chip) and destroyed while
+// load their bitmaps onto the chip) and destroyed while
 // the application runs on the emulator; the graphics-memory and
 // bitmap-handle totals come back to where they were.
 #include "DesktopProgram.h"

@@ -244,4 +244,15 @@ void Vx_Kro_BitmapCell_Draw(Vx_Kro_BitmapCell cell, vx_int16_t x, vx_int16_t y)
 	Vx_Hal_Cmd(DL_POP());
 }
 
+Vx_Kro_BitmapCell Vx_Kro_SwitchBitmapCell(Vx_Kro_BitmapCell BitmapInfo, vx_uint16_t Cell)
+{
+	Vx_Kro_BitmapCell cell = BitmapInfo;
+	vx_uint32_t index = (vx_uint32_t)BitmapInfo.Cell + Cell;
+	/* A cell past the bitmap's last shows the last. */
+	if (BitmapInfo.Info && BitmapInfo.Info->Cells > 0 && index >= BitmapInfo.Info->Cells)
+		index = BitmapInfo.Info->Cells - 1u;
+	cell.Cell = (vx_uint16_t)index;
+	return cell;
+}
+
 /* end of file */

@@ -21,6 +21,12 @@ int Vx_Kro_BitmapInfo_IsLoaded(Vx_Kro_BitmapInfo *info);
 /* Draws a cell with its top-left corner at (x, y), loading it first. */
 void Vx_Kro_BitmapCell_Draw(Vx_Kro_BitmapCell cell, vx_int16_t x, vx_int16_t y);
 
+// One cell of a bitmap: the cell a bitmap's cell function names, moved on by Cell
+KRO_FUNCTION(Vx_Kro_SwitchBitmapCell, Type = Vx_Kro_BitmapCell, Include = "Vx_Kro_Bitmap.h", DisplayName = "Switch Bitmap Cell")
+	KRO_PARAMETER(BitmapInfo, Type = Vx_Kro_BitmapCell)
+	KRO_PARAMETER(Cell, Type = vx_uint16_t, Default = 0)
+Vx_Kro_BitmapCell Vx_Kro_SwitchBitmapCell(Vx_Kro_BitmapCell BitmapInfo, vx_uint16_t Cell);
+
 /* The chip's format of a decoded PNG file, from its header; -1 when the
    data is not a PNG file the coprocessor decodes. */
 int Vx_Kro_BitmapInfo_PngFormat(const vx_uint8_t *data, vx_uint32_t size);

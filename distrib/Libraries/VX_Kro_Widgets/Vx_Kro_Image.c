@@ -38,22 +38,28 @@ void Vx_Kro_Image__Initializer(Vx_Kro_Image *context)
 	context->Widget.Slots = &s_Vx_Kro_Image__Slots;
 	context->Widget.LocalWidth = 100;
 	context->Widget.LocalHeight = 100;
-	context->Bitmap = (Vx_Kro_BitmapCell){ 0, 0 };
+	context->BitmapCell = (Vx_Kro_BitmapCell){ 0, 0 };
+	context->Color = 0xFFFFFF;
 	context->Holding = 0;
 }
 
 void Vx_Kro_Image_Render(Vx_Kro_Image *context)
 {
 	Vx_Kro_Widget *w = &context->Widget;
-	if (context->Holding && context->Holding != context->Bitmap.Info)
+	if (context->Holding && context->Holding != context->BitmapCell.Info)
 		Vx_Kro_Image__Release(context);
-	if (context->Bitmap.Info && !context->Holding && Vx_Kro_BitmapInfo_Load(context->Bitmap.Info))
+	if (context->BitmapCell.Info && !context->Holding && Vx_Kro_BitmapInfo_Load(context->BitmapCell.Info))
 	{
-		context->Holding = context->Bitmap.Info;
+		context->Holding = context->BitmapCell.Info;
 		++context->Holding->Users;
 	}
 	if (context->Holding)
-		Vx_Kro_BitmapCell_Draw(context->Bitmap, w->GlobalX, w->GlobalY);
+	{
+		Vx_Hal_Cmd(DL_PUSH());
+		Vx_Hal_Cmd(DL_RGB(context->Color));
+		Vx_Kro_BitmapCell_Draw(context->BitmapCell, w->GlobalX, w->GlobalY);
+		Vx_Hal_Cmd(DL_POP());
+	}
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
@@ -81,9 +87,14 @@ void Vx_Kro_Image__Destroy__KRO(void *context)
 	free(context);
 }
 
-void Vx_Kro_Image__Set_Bitmap__KRO(void *context, Vx_Kro_BitmapCell value)
+void Vx_Kro_Image__Set_BitmapCell__KRO(void *context, Vx_Kro_BitmapCell value)
 {
-	((Vx_Kro_Image *)context)->Bitmap = value;
+	((Vx_Kro_Image *)context)->BitmapCell = value;
+}
+
+void Vx_Kro_Image__Set_Color__KRO(void *context, vx_rgb32_t value)
+{
+	((Vx_Kro_Image *)context)->Color = value;
 }
 
 #endif /* KRO_SIMULATION */

@@ -21,8 +21,11 @@ typedef struct
 		Vx_Kro_Widget Widget;
 	};
 	// The bitmap cell shown
-	KRO_VARIABLE(Bitmap, Type = Vx_Kro_BitmapCell)
-	Vx_Kro_BitmapCell Bitmap;
+	KRO_VARIABLE(BitmapCell, Type = Vx_Kro_BitmapCell)
+	Vx_Kro_BitmapCell BitmapCell;
+	// Colour the bitmap is multiplied with; white shows it as it is
+	KRO_VARIABLE(Color, Type = vx_rgb32_t, Default = 0xFFFFFF)
+	vx_rgb32_t Color;
 	/* The bitmap this image counts as a user of */
 	Vx_Kro_BitmapInfo *Holding;
 } Vx_Kro_Image;

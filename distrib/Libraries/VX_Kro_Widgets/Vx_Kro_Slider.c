@@ -2,7 +2,7 @@
  * A slider: a bar with a knob that a touch drags.
  *
  * Horizontal when it is wider than high, vertical otherwise. Value goes from 0
- * to Range; dragging the knob changes it and signals ValueChanged.
+ * to Max; dragging the knob changes it and signals ValueChanged.
  */
 #include "Vx_Kro_Slider.h"
 
@@ -25,9 +25,9 @@ static void Vx_Kro_Slider__Touch(Vx_Kro_Widget *widget, int event, vx_int16_t x,
 	vx_int32_t value;
 	(void)event;
 	if (widget->GlobalWidth >= widget->GlobalHeight)
-		value = Vx_Kro_Draw_ValueAt(x - widget->GlobalX, widget->GlobalWidth, context->Range);
+		value = Vx_Kro_Draw_ValueAt(x - widget->GlobalX, widget->GlobalWidth, context->Max);
 	else
-		value = Vx_Kro_Draw_ValueAt(y - widget->GlobalY, widget->GlobalHeight, context->Range);
+		value = Vx_Kro_Draw_ValueAt(y - widget->GlobalY, widget->GlobalHeight, context->Max);
 	if (value != context->Value)
 	{
 		context->Value = (vx_int16_t)value;
@@ -44,7 +44,7 @@ void Vx_Kro_Slider__Initializer(Vx_Kro_Slider *context)
 	context->Widget.LocalHeight = 20;
 	context->Widget.Touch = Vx_Kro_Slider__Touch;
 	context->Value = 50;
-	context->Range = 100;
+	context->Max = 100;
 	context->Flat = 0;
 	context->Color = 0;
 	context->BackColor = 0;
@@ -60,7 +60,7 @@ void Vx_Kro_Slider_Render(Vx_Kro_Slider *context)
 	Vx_Hal_CmdPair(w->GlobalX, w->GlobalY);
 	Vx_Hal_CmdPair(w->GlobalWidth, w->GlobalHeight);
 	Vx_Hal_CmdPair(context->Flat ? OPTION_FLAT : 0, context->Value);
-	Vx_Hal_CmdPair(context->Range, 0);
+	Vx_Hal_CmdPair(context->Max, 0);
 	Vx_Kro_Widget_Render(&context->Widget);
 }
 
@@ -87,9 +87,9 @@ void Vx_Kro_Slider__Set_Value__KRO(void *context, vx_int16_t value)
 	((Vx_Kro_Slider *)context)->Value = value;
 }
 
-void Vx_Kro_Slider__Set_Range__KRO(void *context, vx_int16_t value)
+void Vx_Kro_Slider__Set_Max__KRO(void *context, vx_int16_t value)
 {
-	((Vx_Kro_Slider *)context)->Range = value;
+	((Vx_Kro_Slider *)context)->Max = value;
 }
 
 void Vx_Kro_Slider__Set_Flat__KRO(void *context, vx_bool_t value)

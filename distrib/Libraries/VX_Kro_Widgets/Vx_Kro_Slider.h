@@ -2,7 +2,7 @@
  * A slider: a bar with a knob that a touch drags.
  *
  * Horizontal when it is wider than high, vertical otherwise. Value goes from 0
- * to Range; dragging the knob changes it and signals ValueChanged.
+ * to Max; dragging the knob changes it and signals ValueChanged.
  */
 #ifndef VX_KRO_SLIDER_H
 #define VX_KRO_SLIDER_H
@@ -18,12 +18,12 @@ typedef struct
 		void *Owner;
 		Vx_Kro_Widget Widget;
 	};
-	// Position of the knob, 0 to Range
+	// Position of the knob, 0 to Max
 	KRO_VARIABLE(Value, Type = vx_int16_t, Default = 50)
 	vx_int16_t Value;
 	// Largest value
-	KRO_VARIABLE(Range, Type = vx_int16_t, Default = 100)
-	vx_int16_t Range;
+	KRO_VARIABLE(Max, Type = vx_int16_t, Default = 100)
+	vx_int16_t Max;
 	// Draws the slider without shading
 	KRO_VARIABLE(Flat, Type = vx_bool_t, Default = 0)
 	vx_bool_t Flat;

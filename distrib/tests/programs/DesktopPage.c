@@ -148,13 +148,13 @@ void Vx_Main__Start(void)
 
 	Vx_Kro_Image__Initializer(&app->Image);
 	app->Image.Owner = app;
-	app->Image.Bitmap.Info = &Stripes__Info;
-	app->Image.Bitmap.Cell = 0;
+	app->Image.BitmapCell.Info = &Stripes__Info;
+	app->Image.BitmapCell.Cell = 0;
 	Place(&app->Image.Widget, 260, 120, 32, 32);
 
 	Vx_Kro_Image__Initializer(&app->Photo);
 	app->Photo.Owner = app;
-	app->Photo.Bitmap.Info = &Photo__Info;
+	app->Photo.BitmapCell.Info = &Photo__Info;
 	Place(&app->Photo.Widget, 300, 190, 32, 32);
 
 	Vx_Kro_Number__Initializer(&app->Number);

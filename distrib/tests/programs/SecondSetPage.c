@@ -93,7 +93,7 @@ void Vx_Main__Start(void)
 	Vx_Kro_Widget_SetGlobalRect(&app->Page.Widget, 0, 0, VX_DispWidth, VX_DispHeight);
 	/* Inserted first, so on top of the others and drawn after them. */
 	Vx_Kro_Image__Initializer(&app->Tile);
-	app->Tile.Bitmap.Info = &Tile__Info;
+	app->Tile.BitmapCell.Info = &Tile__Info;
 	Place(&app->Tile.Widget, 240, 180, 16, 16);
 	Vx_Kro_Slider__Initializer(&app->Slider);
 	app->Slider.ValueChanged = App_Changed;

@@ -1,15 +1,13 @@
 /*
  * Widget memory: creates and destroys 1,000 widgets of every type of the
  * widget library, as generated code allocates lazily created children,
- * while the application runs on the emulator; images and bitmap switches
- * load their bitmaps into the chip's graphics memory and bitmap handles.
+ * while the application runs on the emulator; images load their bitmaps into the chip's graphics memory and bitmap handles.
  * Prints the graphics-memory and bitmap-handle totals before, at their
  * peak and after.
  */
 #include "VX_Gpu.h"
 #include "VX_Hal.h"
 #include "VX_Hal_Main.h"
-#include "Vx_Kro_BitmapSwitch.h"
 #include "Vx_Kro_Button.h"
 #include "Vx_Kro_Clock.h"
 #include "Vx_Kro_Dial.h"
@@ -72,7 +70,7 @@ typedef struct
 #define TYPE(T) { sizeof(T), (void (*)(void *))T##__Initializer }
 static const WidgetType s_Types[] = {
 	TYPE(Vx_Kro_Label), TYPE(Vx_Kro_Button), TYPE(Vx_Kro_Rectangle), TYPE(Vx_Kro_Image),
-	TYPE(Vx_Kro_BitmapSwitch), TYPE(Vx_Kro_Slider), TYPE(Vx_Kro_Toggle), TYPE(Vx_Kro_Progress),
+	TYPE(Vx_Kro_Slider), TYPE(Vx_Kro_Toggle), TYPE(Vx_Kro_Progress),
 	TYPE(Vx_Kro_ScrollBar), TYPE(Vx_Kro_Gauge), TYPE(Vx_Kro_Dial), TYPE(Vx_Kro_Clock), TYPE(Vx_Kro_Keys),
 	TYPE(Vx_Kro_Spinner), TYPE(Vx_Kro_Number),
 };
@@ -98,9 +96,25 @@ static Vx_Kro_Widget *Create(int n)
 	widget->LocalY = (vx_int16_t)((n * 53) % 200);
 	widget->Instanced = 1;
 	if (type->Initializer == (void (*)(void *))Vx_Kro_Image__Initializer)
-		((Vx_Kro_Image *)widget)->Bitmap.Info = (n / TYPE_COUNT) % 2 ? &First__Info : &Second__Info;
-	else if (type->Initializer == (void (*)(void *))Vx_Kro_BitmapSwitch__Initializer)
-		((Vx_Kro_BitmapSwitch *)widget)->Bitmap.Info = &Switch__Info;
+	{
+		/* Three bitmaps in turn, the two-cell one through its second cell. */
+		Vx_Kro_Image *image = (Vx_Kro_Image *)widget;
+		static const Vx_Kro_BitmapCell first = { &First__Info, 0 };
+		static const Vx_Kro_BitmapCell second = { &Second__Info, 0 };
+		static const Vx_Kro_BitmapCell both = { &Switch__Info, 0 };
+		switch ((n / TYPE_COUNT) % 3)
+		{
+		case 0:
+			image->BitmapCell = first;
+			break;
+		case 1:
+			image->BitmapCell = second;
+			break;
+		default:
+			image->BitmapCell = Vx_Kro_SwitchBitmapCell(both, 1);
+			break;
+		}
+	}
 	else if (type->Initializer == (void (*)(void *))Vx_Kro_Clock__Initializer)
 		((Vx_Kro_Clock *)widget)->Running = 1;
 	Vx_Kro_Widget_InsertBottom(widget, &s_Page.Widget);
