@@ -70,6 +70,11 @@ struct Generation
     bool jpeg;
 };
 
+void PrintTo(Generation const& generation, std::ostream* out)
+{
+    *out << generation.mode;
+}
+
 class DesktopPage : public ::testing::TestWithParam<Generation>
 {
 };
@@ -184,6 +189,9 @@ TEST_P(DesktopPage, WidgetsDrawAtTheirRectanglesAndATouchReachesTheButton)
 
 INSTANTIATE_TEST_SUITE_P(Generations, DesktopPage,
                          ::testing::Values(Generation{"0x815", "1048576", true}, Generation{"0x811", "1048576", true},
-                                           Generation{"0x800", "262144", false}));
+                                           Generation{"0x800", "262144", false}),
+                         [](::testing::TestParamInfo<Generation> const& info) {
+                             return std::string("Mode") + (info.param.mode + 2);
+                         });
 
 } // namespace
