@@ -9,4 +9,26 @@ void Vx_Kro_Layout_Fixed__Initializer(Vx_Kro_Layout_Fixed *context)
 	Vx_Kro_Widget__Initializer(&context->Widget);
 }
 
+#ifdef KRO_SIMULATION
+#include <stdlib.h>
+
+/* The live preview makes instances through these, as it does for
+   generated types. */
+void *Vx_Kro_Layout_Fixed__Create__KRO(void)
+{
+	Vx_Kro_Layout_Fixed *context = (Vx_Kro_Layout_Fixed *)calloc(1, sizeof(Vx_Kro_Layout_Fixed));
+	if (!context)
+		return 0;
+	Vx_Kro_Layout_Fixed__Initializer(context);
+	context->Owner = context;
+	return context;
+}
+
+void Vx_Kro_Layout_Fixed__Destroy__KRO(void *context)
+{
+	free(context);
+}
+
+#endif /* KRO_SIMULATION */
+
 /* end of file */

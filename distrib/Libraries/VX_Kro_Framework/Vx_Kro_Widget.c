@@ -10,6 +10,39 @@
 #include <stdlib.h>
 #include <string.h>
 
+/* The active top-level widgets, bottom first: touches look from the top. */
+#define VX_KRO_MAX_ROOTS 16
+static Vx_Kro_Widget *s_Vx_Kro_Roots[VX_KRO_MAX_ROOTS];
+static int s_Vx_Kro_RootCount;
+/* The widget a touch began on, while the touch lasts. */
+static Vx_Kro_Widget *s_Vx_Kro_TouchWidget;
+
+static void Vx_Kro_Widget__Unregister(Vx_Kro_Widget *widget)
+{
+	int i;
+	int kept = 0;
+	for (i = 0; i < s_Vx_Kro_RootCount; ++i)
+	{
+		if (s_Vx_Kro_Roots[i] != widget)
+			s_Vx_Kro_Roots[kept++] = s_Vx_Kro_Roots[i];
+	}
+	s_Vx_Kro_RootCount = kept;
+	if (s_Vx_Kro_TouchWidget == widget)
+		s_Vx_Kro_TouchWidget = 0;
+}
+
+static void Vx_Kro_Widget__Register(Vx_Kro_Widget *widget)
+{
+	int i;
+	for (i = 0; i < s_Vx_Kro_RootCount; ++i)
+	{
+		if (s_Vx_Kro_Roots[i] == widget)
+			return;
+	}
+	if (s_Vx_Kro_RootCount < VX_KRO_MAX_ROOTS)
+		s_Vx_Kro_Roots[s_Vx_Kro_RootCount++] = widget;
+}
+
 static Vx_Kro_WidgetSlots s_Vx_Kro_Widget__Slots = {
 	(void (*)(void *))Vx_Kro_Widget_Initialize,
 	(void (*)(void *))Vx_Kro_Widget_Start,
@@ -133,10 +166,15 @@ void Vx_Kro_Widget_Detach(Vx_Kro_Widget *widget)
 	widget->Parent = 0;
 	widget->Previous = 0;
 	widget->Next = 0;
+	if (s_Vx_Kro_TouchWidget == widget)
+		s_Vx_Kro_TouchWidget = 0;
 }
 
 void Vx_Kro_Widget_Free(Vx_Kro_Widget *widget)
 {
+	if (!widget)
+		return;
+	Vx_Kro_Widget__Unregister(widget);
 	free(widget);
 }
 
@@ -144,7 +182,14 @@ void Vx_Kro_Widget_SetActive(void *widget, int active)
 {
 	Vx_Kro_Widget *w = (Vx_Kro_Widget *)widget;
 	vx_bool_t const value = active ? 1 : 0;
-	if (!w || w->Active == value)
+	if (!w)
+		return;
+	/* Top-level widgets are where touches are looked for. */
+	if (w->Root && !w->Parent && value)
+		Vx_Kro_Widget__Register(w);
+	else if (!value)
+		Vx_Kro_Widget__Unregister(w);
+	if (w->Active == value)
 		return;
 	w->Active = value;
 	if (w->Slots)
@@ -211,6 +256,106 @@ void Vx_Kro_Widget_GetGlobalRect(Vx_Kro_Widget *widget, vx_int16_t *x, vx_int16_
 		*width = widget->GlobalWidth;
 	if (height)
 		*height = widget->GlobalHeight;
+}
+
+static int Vx_Kro_Widget__Contains(Vx_Kro_Widget *widget, vx_int16_t x, vx_int16_t y)
+{
+	return x >= widget->GlobalX && y >= widget->GlobalY && x < widget->GlobalX + widget->GlobalWidth &&
+		y < widget->GlobalY + widget->GlobalHeight;
+}
+
+/* The topmost widget with a handler at (x, y) in the subtree; children are
+   drawn over their parent, later children over earlier ones. */
+static Vx_Kro_Widget *Vx_Kro_Widget__Hit(Vx_Kro_Widget *widget, vx_int16_t x, vx_int16_t y, int depth)
+{
+	Vx_Kro_Widget *child;
+	if (!widget->Active || depth > 64)
+		return 0;
+	for (child = widget->LastChild; child; child = child->Previous)
+	{
+		Vx_Kro_Widget *hit = Vx_Kro_Widget__Hit(child, x, y, depth + 1);
+		if (hit)
+			return hit;
+	}
+	if (widget->Touch && Vx_Kro_Widget__Contains(widget, x, y))
+		return widget;
+	return 0;
+}
+
+Vx_Kro_Widget *Vx_Kro_Touch_WidgetAt(vx_int16_t x, vx_int16_t y)
+{
+	int i;
+	for (i = s_Vx_Kro_RootCount - 1; i >= 0; --i)
+	{
+		Vx_Kro_Widget *hit = Vx_Kro_Widget__Hit(s_Vx_Kro_Roots[i], x, y, 0);
+		if (hit)
+			return hit;
+	}
+	return 0;
+}
+
+/* True while the widget is still shown: active, and so are its parents up
+   to an active top-level widget. */
+static int Vx_Kro_Widget__Shown(Vx_Kro_Widget *widget)
+{
+	int i;
+	while (widget->Parent)
+	{
+		if (!widget->Active)
+			return 0;
+		widget = widget->Parent;
+	}
+	if (!widget->Active)
+		return 0;
+	for (i = 0; i < s_Vx_Kro_RootCount; ++i)
+	{
+		if (s_Vx_Kro_Roots[i] == widget)
+			return 1;
+	}
+	return 0;
+}
+
+void Vx_Kro_Touch_Dispatch(int pressed, vx_int16_t x, vx_int16_t y)
+{
+	/* A touch that began beside every widget stays nobody's until it
+	   ends. */
+	static int s_Touching;
+	Vx_Kro_Widget *widget = s_Vx_Kro_TouchWidget;
+	if (widget && !Vx_Kro_Widget__Shown(widget))
+		widget = s_Vx_Kro_TouchWidget = 0;
+	if (pressed && !s_Touching)
+	{
+		s_Touching = 1;
+		widget = Vx_Kro_Touch_WidgetAt(x, y);
+		s_Vx_Kro_TouchWidget = widget;
+		if (widget)
+			widget->Touch(widget, VX_KRO_TOUCH_DOWN, x, y);
+	}
+	else if (pressed)
+	{
+		if (widget)
+			widget->Touch(widget, VX_KRO_TOUCH_MOVE, x, y);
+	}
+	else if (s_Touching)
+	{
+		s_Touching = 0;
+		s_Vx_Kro_TouchWidget = 0;
+		if (widget)
+			widget->Touch(widget, VX_KRO_TOUCH_UP, x, y);
+	}
+}
+
+static void (*s_Vx_Kro_Overlay)(void);
+
+void Vx_Kro_Overlay_Set(void (*render)(void))
+{
+	s_Vx_Kro_Overlay = render;
+}
+
+void Vx_Kro_Overlay_Render(void)
+{
+	if (s_Vx_Kro_Overlay)
+		s_Vx_Kro_Overlay();
 }
 
 /* end of file */

@@ -76,7 +76,18 @@ struct Vx_Kro_Widget
 		};
 		Vx_Kro_Rect16 GlobalRect;
 	};
+
+	/* Touches reach widgets that set a handler: a touch that begins on
+	   the widget (the topmost under the finger that has a handler) sends
+	   VX_KRO_TOUCH_DOWN, then VX_KRO_TOUCH_MOVE while it lasts and
+	   VX_KRO_TOUCH_UP at its end, all to the same widget, with screen
+	   coordinates. */
+	void (*Touch)(Vx_Kro_Widget *widget, int event, vx_int16_t x, vx_int16_t y);
 };
+
+#define VX_KRO_TOUCH_DOWN 1
+#define VX_KRO_TOUCH_MOVE 2
+#define VX_KRO_TOUCH_UP 3
 
 // Pointer to a widget
 KRO_TYPE(Vx_Kro_Widget *, Native = pointer)
@@ -118,6 +129,19 @@ void Vx_Kro_Widget_SetGlobalRect(Vx_Kro_Widget *widget, vx_int16_t x, vx_int16_t
 	vx_int16_t height);
 void Vx_Kro_Widget_GetGlobalRect(Vx_Kro_Widget *widget, vx_int16_t *x, vx_int16_t *y, vx_int16_t *width,
 	vx_int16_t *height);
+
+/* Touch dispatch, once a frame with the touch screen's state (pressed or
+   not, with the position): hands the touch to the widget under the finger
+   among the active top-level widgets. */
+void Vx_Kro_Touch_Dispatch(int pressed, vx_int16_t x, vx_int16_t y);
+/* The topmost active widget with a touch handler at a screen position, or
+   null. */
+Vx_Kro_Widget *Vx_Kro_Touch_WidgetAt(vx_int16_t x, vx_int16_t y);
+
+/* Something drawn over every page (a popup): set a function to draw it,
+   or null; the main loop draws it after the application each frame. */
+void Vx_Kro_Overlay_Set(void (*render)(void));
+void Vx_Kro_Overlay_Render(void);
 
 #endif /* VX_KRO_WIDGET_H */
 

@@ -1,0 +1,585 @@
+// A page document as a user builds it (a label, a button, an image and a
+// rectangle in a fixed layout, a second page behind a switch layout, an
+// application showing them) is generated with the C generator against the
+// libraries' headers, built with gcc into a desktop program with the
+// libraries and the emulator library, and run: each widget appears at its
+// rectangle, only the switch's shown page is drawn, and a touch on the
+// button changes the next frame.
+#include "DesktopProgram.h"
+#include "LibrarySources.h"
+#include "TccProgram.h"
+
+#include "qb2xxemu.h"
+
+#include <ApplicationDocument.h>
+#include <Connection.h>
+#include <ContainerObject.h>
+#include <LogicCodesmith.h>
+#include <LogicDocument.h>
+#include <MetaLibrary.h>
+#include <MetaParser.h>
+#include <WidgetDocument.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QMap>
+#include <QUuid>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace LibrarySources;
+using Properties = std::initializer_list<std::pair<char const*, QVariant>>;
+
+constexpr uint32_t kClear = 0x202830;
+constexpr uint32_t kPrimary = 0x2070D0;
+
+// A bitmap resource as the bitmap converter writes it.
+char const* const kStripesHeader = R"(
+#ifndef Stripes__H
+#define Stripes__H
+#ifndef KRO_FUNCTION
+#define KRO_FUNCTION(name, ...)
+#endif
+#include "VX_DataTypes.h"
+#include "Vx_Kro_BitmapInfo.h"
+Vx_Kro_BitmapCell Stripes(vx_uint16_t cell);
+extern Vx_Kro_BitmapInfo Stripes__Info;
+KRO_FUNCTION(Stripes_0, Type = Vx_Kro_BitmapCell, DisplayName = "Stripes", Include = "Stripes.h", Category = _GroupUserResources, Icon = ":/icons/image.png", Macro)
+#define Stripes_0() ((Vx_Kro_BitmapCell){ .Info = &Stripes__Info, .Cell = 0 })
+#endif /* Stripes__H */
+)";
+
+char const* const kStripesSource = R"(
+#include "Stripes.h"
+#include "VX_Gpu.h"
+Vx_Kro_BitmapInfo Stripes__Info = {
+	.Width = 32,
+	.Height = 32,
+	.Format = RGB565,
+	.Stride = 64,
+	.Size = 2048,
+	.File = "stripes.raw",
+	.GpuHandle = {
+		.Id = MAX_NUM_ALLOCATIONS,
+		.Seq = 0
+	},
+	.BitmapHandle = ~0,
+	.AdditionalFile = 0,
+	.AdditionalInfo = 0,
+	.PaletteFile = 0,
+	.PaletteGpuHandle = {
+		.Id = MAX_NUM_ALLOCATIONS,
+		.Seq = 0
+	},
+	.Compressed = 0,
+	.Persistent = 0,
+	.Cells = 1,
+};
+Vx_Kro_BitmapCell Stripes(vx_uint16_t cell)
+{
+	return (Vx_Kro_BitmapCell){ 
+		.Info = &Stripes__Info, 
+		.Cell = cell 
+	};
+}
+)";
+
+class GeneratedPageTest : public ::testing::Test
+{
+protected:
+    GeneratedPageTest()
+        : parser(&library)
+        , codesmith(&library)
+    {
+        LogicDocument::registerMetaObjects(&library);
+        WidgetDocument::registerMetaObjects(&library);
+        ApplicationDocument::registerMetaObjects(&library);
+        QObject::connect(&parser, &MetaParser::log,
+                         [this](QString const& file, ErrorType, QString const& message, int line, int) {
+                             messages << QStringLiteral("%1:%2: %3").arg(QFileInfo(file).fileName()).arg(line).arg(message);
+                         });
+        QObject::connect(&codesmith, &LogicCodesmith::log, [this](QString const& file, ErrorType, QString const& message) {
+            messages << QFileInfo(file).fileName() + QStringLiteral(": ") + message;
+        });
+        for (QString const& header : files(Flavour::Desktop).headers)
+            parser.parseFile(header);
+        write(QStringLiteral("Stripes.h"), kStripesHeader);
+        write(QStringLiteral("Stripes.c"), kStripesSource);
+        parser.parseFile(dir.filePath(QStringLiteral("Stripes.h")));
+    }
+
+    void write(QString const& name, QByteArray const& text)
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    QSharedPointer<BaseObject> create(QString const& type, QString const& name, Properties properties)
+    {
+        QSharedPointer<BaseObject> object = library.createObjectEx(type, QStringLiteral("_Widget"));
+        EXPECT_TRUE(object) << type.toStdString();
+        object->setUuid(QUuid(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(++nextUuid, 12, 10, QLatin1Char('0'))));
+        object->setName(name);
+        for (auto const& property : properties)
+            object->setProperty(QString::fromLatin1(property.first), property.second);
+        return object;
+    }
+
+    QSharedPointer<LogicDocument> page()
+    {
+        auto d = library.createObject(QStringLiteral("_WidgetDocument")).dynamicCast<LogicDocument>();
+        d->setProperty(QStringLiteral("purpose"), QStringLiteral("Page"));
+        auto container = d.dynamicCast<WidgetDocument>()->getWidgetContainer();
+        container->setProperty(QStringLiteral("width"), 480);
+        container->setProperty(QStringLiteral("height"), 272);
+        return d;
+    }
+
+    QSharedPointer<BaseObject> addWidget(QSharedPointer<LogicDocument> const& d, QSharedPointer<BaseObject> const& parent,
+                                         QString const& type, QString const& name, Properties properties)
+    {
+        auto widget = create(type, name, properties);
+        widget->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
+        auto container = parent ? parent.dynamicCast<ContainerObject>()
+                                : d.dynamicCast<WidgetDocument>()->getWidgetContainer();
+        container->add(widget);
+        return widget;
+    }
+
+    // Generates a document; its header is read back so that later documents
+    // can hold it.
+    void generate(QSharedPointer<LogicDocument> const& d, QString const& name)
+    {
+        QString const header = dir.filePath(name + QStringLiteral(".h"));
+        QString const source = dir.filePath(name + QStringLiteral(".c"));
+        codesmith.generate(d, name, source, header);
+        EXPECT_TRUE(parser.parseFile(header)) << name.toStdString();
+        sources << source;
+    }
+
+    // Generates the pages and the application, and writes the bitmap's
+    // data file into the folder.
+    void generatePages()
+    {
+        ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+        auto main = page();
+        auto body = addWidget(main, {}, "Vx_Kro_Layout_Fixed", "Body", {});
+        addWidget(main, body, "Vx_Kro_Label", "Title",
+                  {{"Text", "Hello"}, {"Font", 31}, {"_widgetX", 20}, {"_widgetY", 20}, {"_widgetWidth", 200},
+                   {"_widgetHeight", 60}});
+        addWidget(main, body, "Vx_Kro_Button", "Go",
+                  {{"Text", "Press"}, {"_widgetX", 20}, {"_widgetY", 120}, {"_widgetWidth", 160}, {"_widgetHeight", 50}});
+        addWidget(main, body, "Vx_Kro_Image", "Picture",
+                  {{"BitmapCell", "Stripes_0"}, {"_widgetX", 260}, {"_widgetY", 120}, {"_widgetWidth", 32},
+                   {"_widgetHeight", 32}});
+        addWidget(main, body, "Vx_Kro_Rectangle", "Box",
+                  {{"_widgetX", 260}, {"_widgetY", 20}, {"_widgetWidth", 100}, {"_widgetHeight", 60}});
+        generate(main, QStringLiteral("MainPage"));
+
+        auto second = page();
+        auto secondBody = addWidget(second, {}, "Vx_Kro_Layout_Fixed", "Body", {});
+        addWidget(second, secondBody, "Vx_Kro_Label", "Other",
+                  {{"Text", "Second"}, {"Font", 31}, {"_widgetX", 20}, {"_widgetY", 200}, {"_widgetWidth", 240},
+                   {"_widgetHeight", 60}});
+        generate(second, QStringLiteral("SecondPage"));
+
+        auto screen = page();
+        auto pages = addWidget(screen, {}, "Vx_Kro_Layout_Switch", "Pages", {});
+        addWidget(screen, pages, "MainPage", "Main", {{"_z", 2}});
+        addWidget(screen, pages, "SecondPage", "Second", {{"_z", 1}, {"_widgetActive", false}});
+        generate(screen, QStringLiteral("AppScreen"));
+
+        auto app = library.createObject(QStringLiteral("_ApplicationDocument")).dynamicCast<LogicDocument>();
+        auto shown = create(QStringLiteral("AppScreen"), QStringLiteral("Screen"), {});
+        shown->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
+        app->findChildByType(QStringLiteral("_PageContainer")).dynamicCast<ContainerObject>()->add(shown);
+        generate(app, QStringLiteral("App"));
+        ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+        // The bitmap's data file, in the folder the program runs in.
+        QByteArray stripes;
+        uint16_t const colors[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                stripes.append(char(colors[x / 8] & 0xFF));
+                stripes.append(char(colors[x / 8] >> 8));
+            }
+        }
+        write(QStringLiteral("stripes.raw"), stripes);
+    }
+
+    QTemporaryDir dir;
+    MetaLibrary library;
+    MetaParser parser;
+    LogicCodesmith codesmith;
+    QStringList messages;
+    QStringList sources;
+    int nextUuid = 0;
+};
+
+TEST_F(GeneratedPageTest, APageOfWidgetsBehindASwitchRunsAsADesktopProgram)
+{
+    generatePages();
+    ASSERT_FALSE(HasFatalFailure());
+
+    DesktopProgram program(dir.path());
+    QStringList arguments{QStringLiteral("-I") + dir.path(), dir.filePath(QStringLiteral("Stripes.c"))};
+    arguments << sources;
+    ASSERT_EQ(program.build(QStringLiteral(LOOMWRIGHT_TEST_PROGRAMS "/GeneratedMain.c"), arguments).toStdString(), "");
+    ASSERT_TRUE(program.run({QStringLiteral("60:save shown.ppm,60:press 100 145,120:save held.ppm,120:release,"
+                                            "180:save released.ppm,185:end")}))
+        << program.output().toStdString();
+    EXPECT_EQ(program.output().toStdString(), "");
+
+    Frame shownFrame;
+    Frame held;
+    Frame released;
+    ASSERT_TRUE(shownFrame.load(dir.filePath(QStringLiteral("shown.ppm"))));
+    ASSERT_TRUE(held.load(dir.filePath(QStringLiteral("held.ppm"))));
+    ASSERT_TRUE(released.load(dir.filePath(QStringLiteral("released.ppm"))));
+
+    Frame const& f = shownFrame;
+    EXPECT_EQ(f.at(5, 5), kClear);
+    // Label at (20, 20).
+    EXPECT_GT(f.bright(20, 20, 220, 80), 200);
+    // Button at (20, 120) 160 x 50.
+    EXPECT_EQ(f.at(30, 160), kPrimary);
+    EXPECT_EQ(f.at(18, 145), kClear);
+    EXPECT_EQ(f.at(182, 145), kClear);
+    EXPECT_GT(f.bright(60, 132, 140, 158), 20);
+    // Rectangle at (260, 20) 100 x 60.
+    EXPECT_EQ(f.at(310, 50), kPrimary);
+    EXPECT_EQ(f.at(257, 50), kClear);
+    // Image at (260, 120): its red and white stripes.
+    EXPECT_NEAR(channel(f.at(263, 136), 16), 0xFF, 8);
+    EXPECT_NEAR(channel(f.at(263, 136), 8), 0, 8);
+    EXPECT_NEAR(channel(f.at(287, 136), 8), 0xFF, 8);
+    EXPECT_EQ(f.at(294, 136), kClear);
+    // The second page, behind the switch, is not drawn.
+    EXPECT_EQ(f.bright(20, 190, 300, 270), 0);
+
+    // Held down, the button is drawn flat; released, as before.
+    EXPECT_GT(held.differing(f, 20, 120, 180, 170), 200);
+    EXPECT_EQ(held.differing(f, 200, 0, 480, 272), 0);
+    EXPECT_EQ(released.differing(f, 0, 0, 480, 272), 0);
+}
+
+// The theme resource of a new project as the theme converter writes it.
+char const* const kThemeHeader = R"(/*
+This file is automatically generated
+DefaultTheme
+Header
+*/
+
+#ifndef DefaultTheme__H
+#define DefaultTheme__H
+
+#ifndef KRO_FUNCTION
+#define KRO_FUNCTION(name, ...)
+#endif
+
+#include "VX_DataTypes.h"
+#include "Vx_Kro_Theme.h"
+
+KRO_FUNCTION(DefaultTheme, Type = Vx_Kro_Theme *, Include = "DefaultTheme.h", Category = _GroupUserResources, Icon = ":/icons/palette.png")
+Vx_Kro_Theme *DefaultTheme();
+
+#endif /* DefaultTheme__H */
+
+/* end of file */
+)";
+
+char const* const kThemeSource = R"(/*
+This file is automatically generated
+DefaultTheme
+C Source
+*/
+
+#include "DefaultTheme.h"
+
+static Vx_Kro_Theme DefaultTheme__Instance = {
+	.ClearColor = 0x103050,
+	.BackColor = 0x203040,
+	.TextColor = 0xf0f000,
+	.ButtonTextColor = 0xffffff,
+	.DefaultColor = 0x405060,
+	.PrimaryColor = 0x2080e0,
+};
+
+Vx_Kro_Theme *DefaultTheme()
+{
+	return &DefaultTheme__Instance;
+}
+
+/* end of file */
+)";
+
+TEST_F(GeneratedPageTest, TheStarterContentOfANewProjectRuns)
+{
+    // As a new project is filled: a first page with a label, an application
+    // screen that switches to it, a theme and the application that makes the
+    // theme current; the objects keep the defaults they are created with.
+    write(QStringLiteral("DefaultTheme.h"), kThemeHeader);
+    write(QStringLiteral("DefaultTheme.c"), kThemeSource);
+    ASSERT_TRUE(parser.parseFile(dir.filePath(QStringLiteral("DefaultTheme.h")))) << messages.join('\n').toStdString();
+
+    auto first = page();
+    auto fixed = create(QStringLiteral("Vx_Kro_Layout_Fixed"), QStringLiteral("Fixed Position"), {});
+    first.dynamicCast<WidgetDocument>()->getWidgetContainer()->add(fixed);
+    fixed.dynamicCast<ContainerObject>()->add(create(QStringLiteral("Vx_Kro_Label"), QStringLiteral("KRO Label"),
+                                                     {{"Text", "KRO"}, {"X", 6}, {"Y", 0}, {"Font", 31}}));
+    generate(first, QStringLiteral("FirstPage"));
+
+    auto screen = page();
+    auto pages = create(QStringLiteral("Vx_Kro_Layout_Switch"), QStringLiteral("Switch Page"), {});
+    screen.dynamicCast<WidgetDocument>()->getWidgetContainer()->add(pages);
+    auto mainPage = create(QStringLiteral("FirstPage"), QStringLiteral("Main Page"), {});
+    mainPage->setX(300);
+    pages.dynamicCast<ContainerObject>()->add(mainPage);
+    generate(screen, QStringLiteral("AppScreen"));
+
+    auto app = library.createObject(QStringLiteral("_ApplicationDocument")).dynamicCast<LogicDocument>();
+    QMap<QString, QSharedPointer<BaseObject>> slotNodes;
+    int y = 0;
+    for (char const* name : {"Start", "Update", "Render", "Idle", "End"}) {
+        auto slot = library.createObject(QStringLiteral("_LogicBlockSlot"));
+        slot->setUuid(QUuid::createUuid());
+        slot->setName(QString::fromLatin1(name));
+        slot->setY(y);
+        y += 50;
+        app->getNodeContainer()->add(slot);
+        slotNodes.insert(QString::fromLatin1(name), slot);
+    }
+    auto setTheme = library.createObjectEx(QStringLiteral("Vx_Kro_Theme_SetCurrent"), QString());
+    ASSERT_TRUE(setTheme);
+    setTheme->setUuid(QUuid::createUuid());
+    setTheme->setName(QStringLiteral("Set Default Theme"));
+    setTheme->setProperty(QStringLiteral("theme"), QStringLiteral("DefaultTheme"));
+    app->getNodeContainer()->add(setTheme);
+    auto appScreen = create(QStringLiteral("AppScreen"), QStringLiteral("App Screen"), {});
+    app->findChildByType(QStringLiteral("_PageContainer")).dynamicCast<ContainerObject>()->add(appScreen);
+    for (char const* from : {"Render", "Start"}) {
+        auto connection = library.createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
+        connection->setUuid(QUuid::createUuid());
+        connection->setName(QStringLiteral("%1 Set Default Theme").arg(QString::fromLatin1(from)));
+        connection->setConnectionType(Connection::SignalSlot);
+        connection->setSourceObject(slotNodes.value(QString::fromLatin1(from))->getUuid());
+        connection->setSourceConnector(QStringLiteral("signal"));
+        connection->setTargetObject(setTheme->getUuid());
+        connection->setTargetConnector(QStringLiteral("_call"));
+        app->getConnectionContainer()->add(connection);
+    }
+    appScreen->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
+    generate(app, QStringLiteral("App"));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    DesktopProgram program(dir.path());
+    QStringList arguments{QStringLiteral("-I") + dir.path(), dir.filePath(QStringLiteral("DefaultTheme.c"))};
+    arguments << sources;
+    ASSERT_EQ(program.build(QStringLiteral(LOOMWRIGHT_TEST_PROGRAMS "/GeneratedMain.c"), arguments).toStdString(), "");
+    ASSERT_TRUE(program.run({QStringLiteral("60:save shown.ppm,65:end")})) << program.output().toStdString();
+    EXPECT_EQ(program.output().toStdString(), "");
+    Frame f;
+    ASSERT_TRUE(f.load(dir.filePath(QStringLiteral("shown.ppm"))));
+    // The theme's clear colour, and the label's text at (6, 0) in the
+    // theme's text colour (yellow), nowhere else.
+    EXPECT_EQ(f.at(300, 200), 0x103050u);
+    int yellow = 0;
+    int yellowElsewhere = 0;
+    for (int py = 0; py < f.height; ++py) {
+        for (int px = 0; px < f.width; ++px) {
+            uint32_t const c = f.at(px, py);
+            bool const isYellow = channel(c, 16) > 0xC0 && channel(c, 8) > 0xC0 && channel(c, 0) < 0x40;
+            (px >= 6 && px < 126 && py < 50 ? yellow : yellowElsewhere) += isYellow;
+        }
+    }
+    EXPECT_GT(yellow, 150);
+    EXPECT_EQ(yellowElsewhere, 0);
+}
+
+// What the simulation runner gives a compiled program, in miniature: the
+// emulator functions (its run with the runner's graphics callback), the
+// main-loop hooks calling the program's own main functions, the log, sleep,
+// the registration of the emulator and fopen inside the data folder.
+namespace host {
+
+std::atomic<int> running{1};
+void (*appStart)();
+void (*appUpdate)();
+void (*appRender)();
+void (*appIdle)();
+void (*appEnd)();
+std::atomic<QB2XXEMU_Emulator*> reported{nullptr};
+QString dataPath;
+std::mutex mutex;
+QStringList log;
+std::vector<uint32_t> frame;
+int width = 0;
+int height = 0;
+int frames = 0;
+
+int Running() { return running.load(); }
+void Start() { if (appStart) appStart(); }
+void Update() { if (appUpdate) appUpdate(); }
+void Render() { if (appRender) appRender(); }
+void Idle() { if (appIdle) appIdle(); std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+void End() { if (appEnd) appEnd(); }
+void LogLine(char const* kind, char const* text)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    log << QString::fromLatin1(kind) + QString::fromLatin1(text ? text : "");
+}
+void LogError(char const* text) { LogLine("error: ", text); }
+void LogWarning(char const* text) { LogLine("warning: ", text); }
+void LogMessage(char const* text) { LogLine("message: ", text); }
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void MainReady(QB2XXEMU_Emulator* emulator) { reported = emulator; }
+FILE* Open(char const* path, char const* mode)
+{
+    return std::fopen(QDir(dataPath).filePath(QString::fromLatin1(path)).toLocal8Bit().constData(), mode);
+}
+
+int32_t OnFrame(QB2XXEMU_Emulator*, void*, int32_t, uint32_t const* buffer, uint32_t hsize, uint32_t vsize,
+                int32_t flags)
+{
+    if ((flags & QB2XXEMU_FRAME_CHANGED) && buffer) {
+        std::lock_guard<std::mutex> lock(mutex);
+        frame.assign(buffer, buffer + size_t{hsize} * vsize);
+        width = int(hsize);
+        height = int(vsize);
+        ++frames;
+    }
+    return 1;
+}
+
+void Run(uint32_t version, QB2XXEMU_Emulator** out, QB2XXEMU_EmulatorParameters const* parameters)
+{
+    QB2XXEMU_EmulatorParameters copy = *parameters;
+    copy.flags &= ~uint32_t(QB2XXEMU_FLAG_KEYBOARD | QB2XXEMU_FLAG_MOUSE | QB2XXEMU_FLAG_DYNAMIC_DEGRADE);
+    copy.graphicsCallback = OnFrame;
+    QB2XXEMU_run(version, out, &copy);
+}
+
+Frame latest()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    Frame f;
+    f.pixels = frame;
+    for (uint32_t& pixel : f.pixels)
+        pixel &= 0xFFFFFF;
+    f.width = width;
+    f.height = height;
+    return f;
+}
+
+} // namespace host
+
+TEST_F(GeneratedPageTest, ThePageRunsInTheSimulationFlavourCompiledWithLibtcc)
+{
+    generatePages();
+    ASSERT_FALSE(HasFatalFailure());
+
+    TccProgram tcc;
+    tcc.define(QStringLiteral("KRO_SIMULATION"));
+    Files const f = files(Flavour::Simulation);
+    for (QString const& include : f.includeDirs)
+        tcc.addIncludePath(include);
+    tcc.addIncludePath(dir.path());
+    tcc.addIncludePath(QStringLiteral(LOOMWRIGHT_EMULATOR_INCLUDE_DIR));
+    tcc.addIncludePath(QStringLiteral(LOOMWRIGHT_FLASH_INCLUDE_DIR));
+    auto add = [&tcc](char const* name, auto function) {
+        tcc.addSymbol(name, reinterpret_cast<void const*>(function));
+    };
+    add("QB2XXEMU_version", &QB2XXEMU_version);
+    add("QB2XXEMU_defaults", &QB2XXEMU_defaults);
+    add("QB2XXEMU_run", &host::Run);
+    add("QB2XXEMU_stop", &QB2XXEMU_stop);
+    add("QB2XXEMU_destroy", &QB2XXEMU_destroy);
+    add("QB2XXEMU_isRunning", &QB2XXEMU_isRunning);
+    add("QB2XXEMU_transfer", &QB2XXEMU_transfer);
+    add("QB2XXEMU_chipSelect", &QB2XXEMU_chipSelect);
+    add("QB2XXEMU_hasInterrupt", &QB2XXEMU_hasInterrupt);
+    add("QB2XXEMU_touchSetXY", &QB2XXEMU_touchSetXY);
+    add("QB2XXEMU_touchResetXY", &QB2XXEMU_touchResetXY);
+    add("Vx_Main__Running__KRO", &host::Running);
+    add("Vx_Main__Start__KRO", &host::Start);
+    add("Vx_Main__Update__KRO", &host::Update);
+    add("Vx_Main__Render__KRO", &host::Render);
+    add("Vx_Main__Idle__KRO", &host::Idle);
+    add("Vx_Main__End__KRO", &host::End);
+    add("LogError__KRO", &host::LogError);
+    add("LogWarning__KRO", &host::LogWarning);
+    add("LogMessage__KRO", &host::LogMessage);
+    add("Vx_Sleep__KRO", &host::Sleep);
+    add("Vx_MainReady__KRO", &host::MainReady);
+    add("fopen", &host::Open);
+    bool compiled = tcc.addFile(dir.filePath(QStringLiteral("Stripes.c")));
+    for (QString const& source : f.sources + sources)
+        compiled = tcc.addFile(source) && compiled;
+    ASSERT_TRUE(compiled) << tcc.errors().toStdString();
+    ASSERT_TRUE(tcc.relocate()) << tcc.errors().toStdString();
+    EXPECT_EQ(tcc.errors().toStdString(), "");
+
+    auto programMain = tcc.symbol<int (*)(int, char**)>("main");
+    ASSERT_TRUE(programMain);
+    host::appStart = tcc.symbol<void (*)()>("Vx_Main__Start");
+    host::appUpdate = tcc.symbol<void (*)()>("Vx_Main__Update");
+    host::appRender = tcc.symbol<void (*)()>("Vx_Main__Render");
+    host::appIdle = tcc.symbol<void (*)()>("Vx_Main__Idle");
+    host::appEnd = tcc.symbol<void (*)()>("Vx_Main__End");
+    ASSERT_TRUE(host::appStart && host::appUpdate && host::appRender && host::appIdle && host::appEnd);
+    host::dataPath = dir.path();
+    host::running = 1;
+
+    char name[] = "KRO";
+    char* argv[] = {name, nullptr};
+    int result = -1;
+    std::thread program([&] { result = programMain(1, argv); });
+    auto const waitFor = [](auto condition) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return condition();
+    };
+    bool const started = waitFor([] {
+        std::lock_guard<std::mutex> lock(host::mutex);
+        return host::reported.load() && host::frames > 0;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Frame const shown = host::latest();
+    if (started)
+        QB2XXEMU_touchSetXY(host::reported, 0, 100, 145, 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Frame const held = host::latest();
+    if (started)
+        QB2XXEMU_touchResetXY(host::reported, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    host::running = 0;
+    program.join();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(host::log.isEmpty()) << host::log.join('\n').toStdString();
+
+    ASSERT_EQ(shown.width, 480);
+    ASSERT_EQ(shown.height, 272);
+    EXPECT_EQ(shown.at(5, 5), kClear);
+    EXPECT_GT(shown.bright(20, 20, 220, 80), 200);
+    EXPECT_EQ(shown.at(30, 160), kPrimary);
+    EXPECT_EQ(shown.at(310, 50), kPrimary);
+    EXPECT_NEAR(channel(shown.at(263, 136), 16), 0xFF, 8);
+    EXPECT_EQ(shown.bright(20, 190, 300, 270), 0);
+    EXPECT_GT(held.differing(shown, 20, 120, 180, 170), 200);
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The widget libraries of the data folder as a build sees them: their C
+// sources and include folders for one platform flavour, and the functions
+// their headers declare.
+namespace LibrarySources {
+
+enum class Flavour
+{
+    Simulation, // compiled by the runner with KRO_SIMULATION
+    Desktop,    // built with gcc into a program linked with the emulator library
+};
+
+QString librariesDir();
+QStringList libraryNames();
+
+struct Files
+{
+    QStringList sources;
+    QStringList headers;
+    QStringList includeDirs;
+};
+
+// Every source and header of the named libraries (all three by default)
+// that the flavour builds; the other flavours' platform folders are left out.
+Files files(Flavour flavour, QStringList const& libraries = libraryNames());
+
+// The names of the functions a header declares (prototypes at file scope;
+// macros, function pointers and annotations are not functions).
+QStringList declaredFunctions(QString const& headerPath);
+
+// gcc's arguments for the flavour: defines, include folders.
+QStringList compileArguments(Flavour flavour, Files const& files);
+
+// C source of what the runner and the generated application provide to
+// the libraries, as stubs that do nothing: the application's main functions
+// and, with KRO_SIMULATION, the runner's host functions.
+QByteArray programStubs();
+
+} // namespace LibrarySources
