@@ -49,6 +49,10 @@ void HeaderScan::scanText(QString const& text)
         begin = next;
         ++line;
     }
+    if (m_InComment) {
+        m_Log.warningAt(QStringLiteral("Comment is not closed; nothing after it is read"), m_CommentLine,
+                        m_CommentColumn);
+    }
 }
 
 void HeaderScan::scanLine(int begin, int end)
@@ -122,6 +126,8 @@ void HeaderScan::stripComments()
                 for (int j = i + 2; j + 1 < m_End && !closed; ++j)
                     closed = at(j) == '*' && at(j + 1) == '/';
                 m_InComment = !closed;
+                m_CommentLine = m_Log.line();
+                m_CommentColumn = i - m_LineBegin;
                 m_Description = QString(m_Text + i + 2, m_End - i - 2);
                 m_DescriptionFresh = true;
                 m_End = i;

@@ -72,6 +72,10 @@ private:
     ushort m_Stop = 0;
 
     bool m_InComment = false;
+    // Where the open block comment began: reported when the text ends
+    // inside it, since it hides everything after it.
+    int m_CommentLine = 0;
+    int m_CommentColumn = 0;
     QString m_Description;
     bool m_DescriptionFresh = false;
 };
