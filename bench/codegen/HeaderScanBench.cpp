@@ -188,21 +188,25 @@ void BM_ParseLargeHeader(benchmark::State& state)
     QString const path = dir.filePath(QStringLiteral("Images.h"));
     qint64 const size = writeLargeHeader(path, 10 * 1024 * 1024);
     state.counters["MB"] = size / 1e6;
+    // The first reading of the process is measured; the framework calls
+    // this function more than once.
+    static bool measured = false;
+    static double catalogueMB = 0;
+    static double peakMB = 0;
     std::size_t const heapBefore = heapInUse();
     long const peakBefore = peakResidentKiB();
     MetaLibrary library;
     MetaParser parser(&library);
     int problems = 0;
     QObject::connect(&parser, &MetaParser::log, [&problems] { ++problems; });
-    std::size_t catalogue = 0;
-    long firstPeak = 0;
     for (auto _ : state) {
         bool const ok = parser.parseFile(path);
         benchmark::DoNotOptimize(ok);
-        if (firstPeak == 0) {
+        if (!measured) {
             state.PauseTiming();
-            firstPeak = peakResidentKiB();
-            catalogue = heapInUse() - heapBefore;
+            measured = true;
+            peakMB = (peakResidentKiB() - peakBefore) / 1e3;
+            catalogueMB = (heapInUse() - heapBefore) / 1e6;
             state.ResumeTiming();
         }
     }
@@ -210,8 +214,8 @@ void BM_ParseLargeHeader(benchmark::State& state)
         state.SkipWithError("the header did not read cleanly");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
     state.counters["objects"] = library.list(path).size();
-    state.counters["catalogue_MB"] = catalogue / 1e6;
-    state.counters["peak_MB"] = (firstPeak - peakBefore) / 1e3;
+    state.counters["catalogue_MB"] = catalogueMB;
+    state.counters["peak_MB"] = peakMB;
 }
 BENCHMARK(BM_ParseLargeHeader)->Unit(benchmark::kMillisecond);
 
