@@ -56,11 +56,11 @@ bool AnnotationAttributes::take(QLatin1String key, Entry& entry)
     return false;
 }
 
-QString AnnotationAttributes::valueText(Entry const& entry) const
+QString AnnotationAttributes::valueText(Entry const& entry, bool pooled) const
 {
     if (entry.hasText)
-        return m_Pool ? m_Pool->intern(QStringView(entry.text)) : entry.text;
-    if (m_Pool)
+        return m_Pool && pooled ? m_Pool->intern(QStringView(entry.text)) : entry.text;
+    if (m_Pool && pooled)
         return m_Pool->intern(entry.view);
     // A value is never a null text, even when it is empty.
     return entry.view.isEmpty() ? QString(QLatin1String("")) : entry.view.toString();
@@ -72,6 +72,14 @@ QString AnnotationAttributes::takeText(QLatin1String key, QString const& default
     if (!take(key, entry))
         return defaultValue;
     return entry.hasValue ? valueText(entry) : QString(QLatin1String(""));
+}
+
+QString AnnotationAttributes::takeOwnText(QLatin1String key, QString const& defaultValue)
+{
+    Entry entry;
+    if (!take(key, entry))
+        return defaultValue;
+    return entry.hasValue ? valueText(entry, false) : QString(QLatin1String(""));
 }
 
 bool AnnotationAttributes::takeFlag(QLatin1String key, bool defaultValue)

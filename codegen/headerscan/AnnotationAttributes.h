@@ -32,6 +32,9 @@ public:
 
     // A text key: the default when absent, an empty text when bare.
     QString takeText(QLatin1String key, QString const& defaultValue);
+    // The same for a text that is each object's own (a display name):
+    // kept out of the pool, where it would only be looked up in vain.
+    QString takeOwnText(QLatin1String key, QString const& defaultValue);
     // A flag key: the default when absent, true when bare, otherwise the
     // value read as a boolean (true unless empty, "0" or "false").
     bool takeFlag(QLatin1String key, bool defaultValue);
@@ -58,7 +61,7 @@ private:
 
     Entry* find(QStringView key);
     bool take(QLatin1String key, Entry& entry);
-    QString valueText(Entry const& entry) const;
+    QString valueText(Entry const& entry, bool pooled = true) const;
 
     TextPool* m_Pool;
     QVarLengthArray<Entry, 8> m_Entries;

@@ -77,11 +77,18 @@ QIcon AnnotationBuilder::icon(QString const& path)
 {
     if (path.isEmpty())
         return QIcon();
+    // Objects in a row mostly share their icon.
+    if (path == m_LastIconPath)
+        return m_LastIcon;
+    m_LastIconPath = path;
     auto it = m_Icons.constFind(path);
-    if (it != m_Icons.constEnd())
-        return it.value();
+    if (it != m_Icons.constEnd()) {
+        m_LastIcon = it.value();
+        return m_LastIcon;
+    }
     QIcon loaded(path);
     m_Icons.insert(path, loaded);
+    m_LastIcon = loaded;
     return loaded;
 }
 
@@ -227,7 +234,7 @@ void AnnotationBuilder::applyObject(Annotation& annotation)
         break;
     }
 
-    meta->displayName = keys.takeText(kDisplayName, annotation.name);
+    meta->displayName = keys.takeOwnText(kDisplayName, annotation.name);
     meta->description = descriptionText(annotation.description);
     meta->group = keys.takeText(QLatin1String("Category"), category);
     meta->icon = icon(keys.takeText(QLatin1String("Icon"), iconPath));

@@ -30,6 +30,9 @@ public:
                       std::function<void()> applicationSeen);
 
     void apply(Annotation& annotation);
+    // Room for about that many objects, so the table of the file's objects
+    // is not rebuilt again and again as a large header is read.
+    void reserve(int objects) { m_Objects.reserve(objects); }
 
     // A plain word inside an enumeration scope: one more value.
     bool enumerationOpen() const;
@@ -66,6 +69,9 @@ private:
     QString m_IncludeDefault;
     ScanLog& m_Log;
     QHash<QString, QIcon>& m_Icons;
+    // The icon asked for last.
+    QString m_LastIconPath;
+    QIcon m_LastIcon;
     TextPool& m_Pool;
     std::function<void()> m_ApplicationSeen;
 

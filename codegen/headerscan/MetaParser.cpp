@@ -74,6 +74,9 @@ bool MetaParser::parseFile(QString const& path)
     TextPool pool;
     AnnotationBuilder builder(includeDefault, scanLog, icons, pool, [this, &path] { applicationSeen(path); });
     HeaderScan scan(keywords, builder, scanLog, pool);
+    // A header that is mostly annotations holds one every 200 to 300
+    // bytes.
+    builder.reserve(bytes.size() / 256);
     QString const text = QString::fromUtf8(bytes);
     // Only the text is read from here on.
     bytes = QByteArray();

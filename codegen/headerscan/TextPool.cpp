@@ -68,7 +68,7 @@ void TextPool::grow()
 {
     QVector<QString> old;
     old.swap(m_Slots);
-    m_Slots.resize(qMax(64, 2 * old.size()));
+    m_Slots.resize(qMax(1024, 2 * old.size()));
     int const mask = m_Slots.size() - 1;
     for (QString& text : old) {
         if (text.isNull())
