@@ -1,6 +1,11 @@
-// Reads a 5,000-line annotated header, of the mix widget libraries have,
-// into a catalogue: types, enumerations, functions with parameters, widgets
-// with inputs, variables and connectors, comments and plain C between them.
+// Reads annotated headers into a catalogue: a 5,000-line header of the mix
+// widget libraries have (types, enumerations, functions with parameters,
+// widgets with inputs, variables and connectors, comments and plain C
+// between them), and a 10 MB one as a project with many images gives,
+// where the image converter's cell functions, one annotation each, make up
+// most of the catalogue. The large case also reports the memory the reading
+// takes: the catalogue it leaves, and the peak above what the process held
+// before.
 #include <MetaLibrary.h>
 #include <MetaParser.h>
 
@@ -10,6 +15,9 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 
 namespace {
@@ -90,6 +98,58 @@ QByteArray header()
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
 }
 
+// The annotations the image converter writes for an image of `cells`
+// cells: one function for the whole image and one macro function per cell.
+void appendImage(QByteArray& text, int n, int cells)
+{
+    QByteArray const name = "Image_" + QByteArray::number(n);
+    text += "KRO_FUNCTION(" + name + ", Type = Vx_Kro_BitmapCell, Include = \"" + name
+            + ".h\", Category = Images, Icon = \":/icons/images-stack.png\")\n"
+              "KRO_PARAMETER(cell, Type = vx_uint16_t, Default = 0)\n"
+              "KRO_END()\n\n";
+    for (int i = 0; i < cells; ++i) {
+        QByteArray const cell = name + "_" + QByteArray::number(i);
+        text += "KRO_FUNCTION(" + cell + ", Type = Vx_Kro_BitmapCell, DisplayName = \"" + name + " cell "
+                + QByteArray::number(i) + "\", Include = \"" + name
+                + ".h\", Category = Images, Icon = \":/icons/image.png\", Macro)\n"
+                  "#define "
+                + cell + "() ((Vx_Kro_BitmapCell){ .Info = &" + name + "__Info, .Cell = " + QByteArray::number(i)
+                + " })\n\n";
+    }
+}
+
+// Writes the header piece by piece, so that making it leaves no peak of
+// its own in the process's memory.
+qint64 writeLargeHeader(QString const& path, qint64 bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("#ifndef IMAGES_H\n#define IMAGES_H\n#include \"Vx_Kro_Widget.h\"\n\n");
+    QByteArray piece;
+    for (int n = 0; file.size() < bytes; ++n) {
+        piece.clear();
+        if (n % 8 == 0)
+            piece += block(n).join(QLatin1Char('\n')).toUtf8() + '\n';
+        appendImage(piece, n, 12);
+        file.write(piece);
+    }
+    file.write("#endif /* IMAGES_H */\n");
+    return file.size();
+}
+
+std::size_t heapInUse()
+{
+    struct mallinfo2 const info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+long peakResidentKiB()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 void BM_ParseAnnotatedHeader(benchmark::State& state)
 {
     ensureApplication();
@@ -116,5 +176,47 @@ void BM_ParseAnnotatedHeader(benchmark::State& state)
     state.counters["types"] = library.list(path).size();
 }
 BENCHMARK(BM_ParseAnnotatedHeader)->Unit(benchmark::kMillisecond);
+
+// Goal: at least 20 MB/s, and memory in proportion to the catalogue. The
+// first reading's peak is the one that counts (later ones hold the previous
+// catalogue until the new one replaces it); run this case alone, in a fresh
+// process, for a meaningful peak: --benchmark_filter=Large.
+void BM_ParseLargeHeader(benchmark::State& state)
+{
+    ensureApplication();
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("Images.h"));
+    qint64 const size = writeLargeHeader(path, 10 * 1024 * 1024);
+    state.counters["MB"] = size / 1e6;
+    // The first reading of the process is measured; the framework calls
+    // this function more than once.
+    static bool measured = false;
+    static double catalogueMB = 0;
+    static double peakMB = 0;
+    std::size_t const heapBefore = heapInUse();
+    long const peakBefore = peakResidentKiB();
+    MetaLibrary library;
+    MetaParser parser(&library);
+    int problems = 0;
+    QObject::connect(&parser, &MetaParser::log, [&problems] { ++problems; });
+    for (auto _ : state) {
+        bool const ok = parser.parseFile(path);
+        benchmark::DoNotOptimize(ok);
+        if (!measured) {
+            state.PauseTiming();
+            measured = true;
+            peakMB = (peakResidentKiB() - peakBefore) / 1e3;
+            catalogueMB = (heapInUse() - heapBefore) / 1e6;
+            state.ResumeTiming();
+        }
+    }
+    if (problems != 0)
+        state.SkipWithError("the header did not read cleanly");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+    state.counters["objects"] = library.list(path).size();
+    state.counters["catalogue_MB"] = catalogueMB;
+    state.counters["peak_MB"] = peakMB;
+}
+BENCHMARK(BM_ParseLargeHeader)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -63,6 +63,15 @@ QString CIdentifiers::sanitize(QString const& text)
     return result;
 }
 
+QString CIdentifiers::annotatedName(QString const& text)
+{
+    // The parser refuses a name that begins with '_', which is what a
+    // leading digit or any other leading character would become.
+    if (!text.isEmpty() && isAsciiLetter(text.at(0)))
+        return sanitize(text);
+    return sanitize(QLatin1Char('N') + text);
+}
+
 bool CIdentifiers::isReserved(QString const& name)
 {
     return isReserved(QStringView(name));

@@ -13,6 +13,11 @@ public:
     // Every character that is not an ASCII letter, and not an ASCII digit
     // after the first position, becomes '_'.
     static QString sanitize(QString const& text);
+    // An identifier that begins with an ASCII letter, as the header parser
+    // wants the names of types and members: the text sanitized, with "N" in
+    // front when it would begin otherwise ("3D" gives "N3D", "été"
+    // gives "N_t_", an empty text "N").
+    static QString annotatedName(QString const& text);
     // A C keyword, or a name the framework or the C library defines as a
     // macro or a type.
     static bool isReserved(QString const& name);

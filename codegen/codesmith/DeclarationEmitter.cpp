@@ -154,6 +154,10 @@ void DeclarationEmitter::writeNoopAndExterns()
 
 void DeclarationEmitter::writeInputDefaults()
 {
+    // Static: the names join the type and node names with underscores, so
+    // documents "A" with an input "B_C" and "A_B" with an input "C" would
+    // both define A_B_C__Default in one program. Only the initializer refers
+    // to them.
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         NodeRecord::TypeTag const tag = it.value().tag;
@@ -162,13 +166,13 @@ void DeclarationEmitter::writeInputDefaults()
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("default"), literalType, literal);
-            s.source << literalType << ' ' << s.typeName << '_' << name << "__Default(void *context) { return "
+            s.source << "static " << literalType << ' ' << s.typeName << '_' << name << "__Default(void *context) { return "
                      << literal << "; }\n";
         } else if (tag == NodeRecord::BlockWriter) {
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("value"), literalType, literal);
-            s.source << "void " << s.typeName << '_' << name << "__Noop(void *context, " << literalType
+            s.source << "static void " << s.typeName << '_' << name << "__Noop(void *context, " << literalType
                      << " value) { }\n";
         }
     }
@@ -402,10 +406,10 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             s.header << "\tvoid(* " << N << ")(void *context, " << s.valueType(node) << " value);\n";
             s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Noop;\n";
         } else if (record.tag == NodeRecord::Watcher) {
-            QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
+            QStringList const variables = s.watchedTypes(node);
             for (int i = 0; i < variables.size(); ++i) {
                 QString const member = N + QStringLiteral("__") + QString::number(i);
-                s.header << '\t' << declaration(storedType(variables.at(i).toString()), member) << ";\n";
+                s.header << '\t' << declaration(storedType(variables.at(i)), member) << ";\n";
                 s.source << "\tcontext->" << member << " = 0;\n";
             }
         }

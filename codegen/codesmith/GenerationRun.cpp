@@ -5,6 +5,7 @@
 #include "ChildAllocationEmitter.h"
 #include "ConnectionOrder.h"
 #include "DeclarationEmitter.h"
+#include "DocumentChecks.h"
 #include "ExpressionEmitter.h"
 #include "FileLayoutEmitter.h"
 #include "FunctionCallEmitter.h"
@@ -20,6 +21,8 @@
 #include <ContainerObject.h>
 #include <LogicDocument.h>
 #include <MetaEnum.h>
+#include <MetaFunction.h>
+#include <MetaLogicObject.h>
 #include <MetaLibrary.h>
 #include <MetaType.h>
 #include <MetaVariable.h>
@@ -175,7 +178,7 @@ void namePass(GenerationState& s)
 {
     for (auto it = s.records.begin(); it != s.records.end(); ++it) {
         it.value().documentName = it.key()->getName();
-        it.value().name = s.uniqueLocalName(it.value().documentName);
+        it.value().name = s.uniqueLocalName(CIdentifiers::annotatedName(it.value().documentName));
         if (isBuiltinSlotName(it.value().name))
             s.slotNamedNodes.insert(it.value().name, it.key());
     }
@@ -224,6 +227,28 @@ QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicD
 }
 
 namespace {
+
+// Whether the target connector of a wire that calls a slot or writes a
+// variable is one the target node's type declares. Such connectors are
+// written into the C as names (the slot function, the member written), so
+// no other text may pass: a stored wire is the document author's text.
+bool declaresSlot(NodeRecord const& target, QString const& connector)
+{
+    if (target.function)
+        return connector == QLatin1String("_call");
+    if (!target.logic)
+        return false;
+    if (target.logic->slotCallbacks.contains(connector))
+        return true;
+    // The slots the designer offers on widgets allocated at run time.
+    return target.dynamic
+           && (connector == QLatin1String("_activate") || connector == QLatin1String("_destroy"));
+}
+
+bool declaresVariable(NodeRecord const& target, QString const& connector)
+{
+    return target.meta && target.meta->properties.contains(connector);
+}
 
 void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& container)
 {
@@ -307,6 +332,14 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
             return QStringLiteral("Connection from ") + source->getName() + QStringLiteral(" to ") + target->getName();
         };
         int const kind = resolved.kind;
+        bool const slotWire = kind == Connection::SignalSlot || kind == Connection::SlotSlot;
+        if ((slotWire && !declaresSlot(targetRecord, tc))
+            || (kind == Connection::WriterVariable && !declaresVariable(targetRecord, tc))) {
+            s.log(ErrorTypeError, between() + QStringLiteral(" names connector '") + tc
+                                      + QStringLiteral("' that type ") + target->getTypeName()
+                                      + QStringLiteral(" does not declare; the connection is ignored\n"));
+            continue;
+        }
         switch (kind) {
         case Connection::InvalidConnection:
             s.log(ErrorTypeError, between() + QStringLiteral(" is unknown\n"));
@@ -367,8 +400,8 @@ GenerationRun::GenerationRun(MetaLibrary const* library, WidgetPropertyTables co
 
 QString GenerationRun::typeNameFor(QString const& name)
 {
-    QString result = CIdentifiers::sanitize(name);
-    if (result.isEmpty() || CIdentifiers::isReserved(result))
+    QString result = CIdentifiers::annotatedName(name);
+    if (CIdentifiers::isReserved(result))
         result += QLatin1Char('_');
     return result;
 }
@@ -416,6 +449,8 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     s.sourceText.reserve(256 * nodes.size() + 4096);
     seedNames(s);
     recordPass(s, nodes);
+    // Before any text of a node is rendered: a bad type is replaced.
+    DocumentChecks(s).check(nodes);
     reservePropertyLiterals(s, nodes);
     namePass(s);
     connectionPass(s, container);

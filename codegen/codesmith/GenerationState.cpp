@@ -3,6 +3,7 @@
 #include "CIdentifiers.h"
 #include "LogicCodesmith.h"
 #include "PropertyLiteral.h"
+#include "TypeText.h"
 
 #include <MetaActorObject.h>
 #include <MetaEnum.h>
@@ -348,6 +349,29 @@ QString const& GenerationState::propertyText(QSharedPointer<BaseObject> const& n
     }
     known.propertyTexts.emplace_front(property, node->getProperty(property).toString());
     return known.propertyTexts.front().second;
+}
+
+void GenerationState::replacePropertyText(QSharedPointer<BaseObject> const& node, QString const& property,
+                                          QString const& text)
+{
+    NodeRecord const& known = record(node);
+    for (auto& entry : known.propertyTexts) {
+        if (NodeRecord::same(entry.first, property)) {
+            entry.second = text;
+            return;
+        }
+    }
+    known.propertyTexts.emplace_front(property, text);
+}
+
+QStringList GenerationState::watchedTypes(QSharedPointer<BaseObject> const& node) const
+{
+    QStringList types;
+    for (QVariant const& element : node->getProperty(QStringLiteral("variables")).toList()) {
+        QString const text = element.toString();
+        types.append(isTypeText(text) ? text : QStringLiteral("int"));
+    }
+    return types;
 }
 
 QString const& GenerationState::standardized(QString const& type) const

@@ -66,6 +66,10 @@ public:
 
     // The nesting of emitter calls beyond which a graph counts as cyclic.
     static constexpr int MaxCallDepth = 128;
+    // The most branches a sequence node calls; a larger count is an error
+    // (every branch is written out, so a count of millions would keep the
+    // generation busy for minutes).
+    static constexpr int MaxSequenceCount = 1024;
 
     GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log);
     ~GenerationState();
@@ -119,6 +123,12 @@ public:
     // A node's value of a property as text, read once per generation: for
     // properties several emitters read, such as `_type`.
     QString const& propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const;
+    // Puts a text in place of a node's value of a property for the rest of
+    // the generation (a checked replacement for a text that cannot be used).
+    void replacePropertyText(QSharedPointer<BaseObject> const& node, QString const& property, QString const& text);
+    // The C types of a watcher node's `variables`, in order; a text that is
+    // no type (isTypeText) reads as "int".
+    QStringList watchedTypes(QSharedPointer<BaseObject> const& node) const;
     // MetaVariable::standardizeType, worked out once per text.
     QString const& standardized(QString const& type) const;
     // The catalogue's C type description of a type name, or null.

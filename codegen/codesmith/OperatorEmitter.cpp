@@ -76,6 +76,41 @@ OperatorEmitter::OperatorEmitter(GenerationState& state)
 {
 }
 
+bool OperatorEmitter::isUnaryOperator(QString const& op)
+{
+    static char const* const operators[] = {"!", "&", "*", "+", "-", "~", "!!"};
+    for (char const* known : operators) {
+        if (op == QLatin1String(known))
+            return true;
+    }
+    return false;
+}
+
+bool OperatorEmitter::isBinaryOperator(QString const& op)
+{
+    static char const* const operators[] = {"==", "!=", "&&", "&", "||", "|", "*", "/", "%", "^",
+                                            "+",  "-",  ",",  ">", "<",  ">=", "<=", "<<", ">>"};
+    for (char const* known : operators) {
+        if (op == QLatin1String(known))
+            return true;
+    }
+    return false;
+}
+
+bool OperatorEmitter::isRejected(QSharedPointer<BaseObject> const& node, bool unary) const
+{
+    QString const& op = s.propertyText(node, QStringLiteral("operator"));
+    return !op.isEmpty() && !(unary ? isUnaryOperator(op) : isBinaryOperator(op));
+}
+
+void OperatorEmitter::writeRejected(QSharedPointer<BaseObject> const& node, QString const& type,
+                                    QString const& target, QString const& declaredType, bool asReturn)
+{
+    s.source << s.indentation() << "// ERROR: Unknown operator in '" << s.nameOf(node) << "'\n";
+    if (!target.isEmpty() || asReturn)
+        s.writeStatement(type, target, declaredType, asReturn, QStringLiteral("0"));
+}
+
 void OperatorEmitter::checkOperator(QString& op, QString const& name)
 {
     if (!op.isEmpty())
@@ -92,6 +127,10 @@ QString OperatorEmitter::emitUnary(QSharedPointer<BaseObject> const& node, QStri
         return QString();
 
     QString const& type = s.valueType(node);
+    if (isRejected(node, true)) {
+        writeRejected(node, type, target, declaredType, asReturn);
+        return type;
+    }
     QString v = s.uniqueLocalName(QStringLiteral("value"));
     QString const vt = s.expressions->resolveInput(node, QStringLiteral("value"), v, QString(), false);
     QString op = s.propertyText(node, QStringLiteral("operator"));
@@ -111,6 +150,10 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
 
     static QString const intType = QStringLiteral("int");
     QString const& type = s.valueType(node);
+    if (isRejected(node, false)) {
+        writeRejected(node, type, target, declaredType, asReturn);
+        return type;
+    }
     QString l = s.uniqueLocalName(QStringLiteral("left"));
     QString const lt = s.expressions->resolveInput(node, QStringLiteral("left"), l, QString(), false);
     QString r = s.uniqueLocalName(QStringLiteral("right"));

@@ -37,6 +37,19 @@ public:
     // The same, replacing the value by the local's name.
     void convertFixedInPlace(QString& value, QString const& fromType, QString const& toType);
 
+    // Whether a text is one of the operators of the unary or the binary
+    // operator table; only these are ever written into the C.
+    static bool isUnaryOperator(QString const& op);
+    static bool isBinaryOperator(QString const& op);
+    // Whether the node's `operator` text is neither empty (reported as
+    // missing) nor an operator of its table. The document check logs such
+    // a node; the emitters write nothing of it.
+    bool isRejected(QSharedPointer<BaseObject> const& node, bool unary) const;
+    // In place of a rejected operator node's value: a comment naming the
+    // node and a zero to the caller's target.
+    void writeRejected(QSharedPointer<BaseObject> const& node, QString const& type, QString const& target,
+                       QString const& declaredType, bool asReturn);
+
     // Pure text helpers.
     static QString wideType(MetaType const& type);
     static QString alignFixed(QString const& expression, int fromBits, int toBits);

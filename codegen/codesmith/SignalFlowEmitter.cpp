@@ -96,6 +96,11 @@ void SignalFlowEmitter::emitVariableWriter(QSharedPointer<BaseObject> const& nod
 
 void SignalFlowEmitter::emitCondition(QSharedPointer<BaseObject> const& node, bool binary)
 {
+    if (binary && s.operators->isRejected(node, false)) {
+        // Neither the condition nor its branches.
+        s.operators->writeRejected(node, QString(), QString(), QString(), false);
+        return;
+    }
     QString const condition = s.uniqueLocalName(QStringLiteral("if"));
     if (binary)
         s.operators->emitBinary(node, condition, QString(), false, s.typeName);
@@ -138,7 +143,8 @@ void SignalFlowEmitter::emitSwitch(QSharedPointer<BaseObject> const& node)
 
 void SignalFlowEmitter::emitSequence(QSharedPointer<BaseObject> const& node)
 {
-    int const count = node->getProperty(QStringLiteral("count")).toInt();
+    // Counts above the limit were reported when the document was checked.
+    int const count = qMin(node->getProperty(QStringLiteral("count")).toInt(), GenerationState::MaxSequenceCount);
     for (int i = 0; i < count; ++i)
         emitSignal(node, QStringLiteral("then:") + QString::number(i));
 }
@@ -182,14 +188,14 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
 void SignalFlowEmitter::emitWatcherReset(QSharedPointer<BaseObject> const& node)
 {
     NodeRecord const& record = s.record(node);
-    QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
+    QStringList const variables = s.watchedTypes(node);
     for (int i = 0; i < variables.size(); ++i) {
         QString const input = QStringLiteral("variables:") + QString::number(i);
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
         s.expressions->resolveInput(node, input, QStringLiteral("context->") + record.name + QStringLiteral("__")
                                                      + QString::number(i),
-                                    s.storageType(variables.at(i).toString()), false);
+                                    s.storageType(variables.at(i)), false);
     }
 }
 

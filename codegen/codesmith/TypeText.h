@@ -26,6 +26,13 @@ CODESMITH_EXPORT QString arrayElementType(QString const& type);
 // declared type. (The part of BaseObject::transformDynamicMetaProperty that
 // moves a property's type.)
 CODESMITH_EXPORT QString const* valueTypeSource(MetaObject const& meta, MetaProperty const& property);
+// Whether a type text can stand in the generated C as a type: empty (the
+// default type), or words of ASCII letters, digits and '_' (none beginning
+// with a digit) separated by blanks, then any number of '*', then at most
+// one array dimension of decimal digits in brackets; blanks may stand
+// between the parts. Anything else ("int;", "int)", "a + b") would give C
+// that does not compile, or worse.
+CODESMITH_EXPORT bool isTypeText(QString const& text);
 // The storage type of a simulation wrapper field: the value type of the
 // enumeration of that name, else the name itself (empty stays empty).
 CODESMITH_EXPORT QString simulationFieldType(MetaLibrary const* library, QString const& name);

@@ -7,6 +7,11 @@
 // One annotation as read from a header line, ready to be applied.
 struct Annotation
 {
+    explicit Annotation(TextPool* pool)
+        : attributes(pool)
+    {
+    }
+
     // AnnotationKeyword id.
     int keyword = 0;
     // The macro name as written (KRO_WIDGET or KRO_PAGE, say).

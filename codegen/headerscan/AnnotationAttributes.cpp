@@ -1,21 +1,54 @@
 #include "AnnotationAttributes.h"
 
-void AnnotationAttributes::insert(QString const& key, QVariant const& value)
+#include "TextPool.h"
+
+AnnotationAttributes::AnnotationAttributes(TextPool* pool)
+    : m_Pool(pool)
 {
-    for (auto& entry : m_Entries) {
-        if (entry.first == key) {
-            entry.second = value;
-            return;
-        }
-    }
-    m_Entries.append(qMakePair(key, value));
 }
 
-bool AnnotationAttributes::take(QString const& key, QVariant& value)
+AnnotationAttributes::Entry* AnnotationAttributes::find(QStringView key)
+{
+    for (Entry& entry : m_Entries) {
+        if (entry.key == key)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void AnnotationAttributes::insertView(QStringView key, QStringView value)
+{
+    Entry* entry = find(key);
+    if (!entry) {
+        m_Entries.append(Entry());
+        entry = &m_Entries.last();
+        entry->key = key;
+    }
+    entry->view = value;
+    entry->text.clear();
+    entry->hasValue = true;
+    entry->hasText = false;
+}
+
+void AnnotationAttributes::insertText(QStringView key, QString const& value)
+{
+    insertView(key, QStringView());
+    Entry* entry = find(key);
+    entry->text = value;
+    entry->hasText = true;
+}
+
+void AnnotationAttributes::insertBare(QStringView key)
+{
+    insertView(key, QStringView());
+    find(key)->hasValue = false;
+}
+
+bool AnnotationAttributes::take(QLatin1String key, Entry& entry)
 {
     for (int i = 0; i < m_Entries.size(); ++i) {
-        if (m_Entries[i].first == key) {
-            value = m_Entries[i].second;
+        if (m_Entries[i].key == key) {
+            entry = m_Entries[i];
             m_Entries.remove(i);
             return true;
         }
@@ -23,33 +56,69 @@ bool AnnotationAttributes::take(QString const& key, QVariant& value)
     return false;
 }
 
-QString AnnotationAttributes::takeText(QString const& key, QString const& defaultValue)
+QString AnnotationAttributes::valueText(Entry const& entry, bool pooled) const
 {
-    QVariant value;
-    if (!take(key, value))
-        return defaultValue;
-    return value.isValid() ? value.toString() : QString(QLatin1String(""));
+    if (entry.hasText)
+        return m_Pool && pooled ? m_Pool->intern(QStringView(entry.text)) : entry.text;
+    if (m_Pool && pooled)
+        return m_Pool->intern(entry.view);
+    // A value is never a null text, even when it is empty.
+    return entry.view.isEmpty() ? QString(QLatin1String("")) : entry.view.toString();
 }
 
-bool AnnotationAttributes::takeFlag(QString const& key, bool defaultValue)
+QString AnnotationAttributes::takeText(QLatin1String key, QString const& defaultValue)
 {
-    QVariant value;
-    if (!take(key, value))
+    Entry entry;
+    if (!take(key, entry))
         return defaultValue;
-    return value.isValid() ? value.toBool() : true;
+    return entry.hasValue ? valueText(entry) : QString(QLatin1String(""));
 }
 
-int AnnotationAttributes::takeInt(QString const& key)
+QString AnnotationAttributes::takeOwnText(QLatin1String key, QString const& defaultValue)
 {
-    QVariant value;
-    if (!take(key, value))
+    Entry entry;
+    if (!take(key, entry))
+        return defaultValue;
+    return entry.hasValue ? valueText(entry, false) : QString(QLatin1String(""));
+}
+
+bool AnnotationAttributes::takeFlag(QLatin1String key, bool defaultValue)
+{
+    Entry entry;
+    if (!take(key, entry))
+        return defaultValue;
+    if (!entry.hasValue)
+        return true;
+    // QVariant's reading of a text as a boolean.
+    QStringView const text = entry.hasText ? QStringView(entry.text) : entry.view;
+    return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+}
+
+int AnnotationAttributes::takeInt(QLatin1String key)
+{
+    Entry entry;
+    if (!take(key, entry) || !entry.hasValue)
         return 0;
-    return value.toInt();
+    return QVariant(entry.hasText ? entry.text : entry.view.toString()).toInt();
 }
 
-QVariant AnnotationAttributes::takeValue(QString const& key)
+QVariant AnnotationAttributes::takeValue(QLatin1String key)
 {
-    QVariant value;
-    take(key, value);
-    return value;
+    Entry entry;
+    if (!take(key, entry) || !entry.hasValue)
+        return QVariant();
+    return valueText(entry);
+}
+
+QVector<QPair<QString, QVariant>> AnnotationAttributes::leftovers() const
+{
+    QVector<QPair<QString, QVariant>> result;
+    result.reserve(m_Entries.size());
+    for (Entry const& entry : m_Entries) {
+        QVariant value;
+        if (entry.hasValue)
+            value = valueText(entry);
+        result.append(qMakePair(entry.key.toString(), value));
+    }
+    return result;
 }

@@ -2,6 +2,7 @@
 
 #include "AnnotationKeyword.h"
 #include "ScanLog.h"
+#include "TextPool.h"
 
 #include <MetaActorObject.h>
 #include <MetaApplicationObject.h>
@@ -23,11 +24,11 @@
 
 namespace {
 
-const QString kInclude = QStringLiteral("Include");
-const QString kDisplayName = QStringLiteral("DisplayName");
-const QString kType = QStringLiteral("Type");
-const QString kCallback = QStringLiteral("Callback");
-const QString kDefaultSignal = QStringLiteral("DefaultSignal");
+const QLatin1String kInclude("Include");
+const QLatin1String kDisplayName("DisplayName");
+const QLatin1String kType("Type");
+const QLatin1String kCallback("Callback");
+const QLatin1String kDefaultSignal("DefaultSignal");
 const QString kActive = QStringLiteral("_active");
 const QString kColor = QStringLiteral("_color");
 const QString kAllocation = QStringLiteral("_allocation");
@@ -35,10 +36,11 @@ const QString kAllocation = QStringLiteral("_allocation");
 } // namespace
 
 AnnotationBuilder::AnnotationBuilder(QString const& includeDefault, ScanLog& log, QHash<QString, QIcon>& icons,
-                                     std::function<void()> applicationSeen)
+                                     TextPool& pool, std::function<void()> applicationSeen)
     : m_IncludeDefault(includeDefault)
     , m_Log(log)
     , m_Icons(icons)
+    , m_Pool(pool)
     , m_ApplicationSeen(std::move(applicationSeen))
 {
 }
@@ -64,24 +66,42 @@ void AnnotationBuilder::appendEnumerationValue(QString const& value)
 
 QString AnnotationBuilder::descriptionText(QString const& description)
 {
+    if (description.isEmpty())
+        return description;
     QString text = description.trimmed();
     text.remove(QStringLiteral("*/"));
-    return text;
+    return m_Pool.intern(text);
 }
 
 QIcon AnnotationBuilder::icon(QString const& path)
 {
     if (path.isEmpty())
         return QIcon();
+    // Objects in a row mostly share their icon.
+    if (path == m_LastIconPath)
+        return m_LastIcon;
+    m_LastIconPath = path;
     auto it = m_Icons.constFind(path);
-    if (it != m_Icons.constEnd())
-        return it.value();
+    if (it != m_Icons.constEnd()) {
+        m_LastIcon = it.value();
+        return m_LastIcon;
+    }
     QIcon loaded(path);
     m_Icons.insert(path, loaded);
+    m_LastIcon = loaded;
     return loaded;
 }
 
 // --- Objects ----------------------------------------------------------------
+
+template <class T>
+QSharedPointer<MetaObject> AnnotationBuilder::fromPrototype(int keyword)
+{
+    std::shared_ptr<MetaObject const>& prototype = m_Prototypes[keyword];
+    if (!prototype)
+        prototype = std::make_shared<T>();
+    return QSharedPointer<T>::create(static_cast<T const&>(*prototype));
+}
 
 void AnnotationBuilder::applyObject(Annotation& annotation)
 {
@@ -92,43 +112,43 @@ void AnnotationBuilder::applyObject(Annotation& annotation)
 
     switch (annotation.keyword) {
     case KeywordType:
-        meta.reset(new MetaType());
+        meta = fromPrototype<MetaType>(KeywordType);
         iconPath = QStringLiteral(":/icons/molecule.png");
         break;
     case KeywordEnum:
-        meta.reset(new MetaEnum());
+        meta = fromPrototype<MetaEnum>(KeywordEnum);
         iconPath = QStringLiteral(":/icons/tags-label.png");
         break;
     case KeywordFunction:
-        meta.reset(new MetaFunction());
+        meta = fromPrototype<MetaFunction>(KeywordFunction);
         break;
     case KeywordMethod:
-        meta.reset(new MetaMethod());
+        meta = fromPrototype<MetaMethod>(KeywordMethod);
         break;
     case KeywordUpdate:
-        meta.reset(new MetaUpdateFunction());
+        meta = fromPrototype<MetaUpdateFunction>(KeywordUpdate);
         break;
     case KeywordRender:
-        meta.reset(new MetaRenderFunction());
+        meta = fromPrototype<MetaRenderFunction>(KeywordRender);
         break;
     case KeywordLogic:
-        meta.reset(new MetaLogicObject());
+        meta = fromPrototype<MetaLogicObject>(KeywordLogic);
         iconPath = QStringLiteral(":/icons/blueprint.png");
         category = QStringLiteral("_GroupUserLogic");
         break;
     case KeywordActor:
-        meta.reset(new MetaActorObject());
+        meta = fromPrototype<MetaActorObject>(KeywordActor);
         iconPath = QStringLiteral(":/icons/sticky-note.png");
         category = QStringLiteral("_GroupUserActors");
         break;
     case KeywordWidget:
-        meta.reset(new MetaWidgetObject());
+        meta = fromPrototype<MetaWidgetObject>(KeywordWidget);
         break;
     case KeywordApplication:
-        meta.reset(new MetaApplicationObject());
+        meta = fromPrototype<MetaApplicationObject>(KeywordApplication);
         break;
     case KeywordCategory:
-        meta.reset(new MetaObjectGroup());
+        meta = fromPrototype<MetaObjectGroup>(KeywordCategory);
         iconPath = QStringLiteral(":/icons/book-brown.png");
         break;
     default:
@@ -139,8 +159,11 @@ void AnnotationBuilder::applyObject(Annotation& annotation)
         category = QStringLiteral("_GroupUserFunctions");
     }
 
-    if (annotation.keyword != KeywordApplication)
+    if (annotation.keyword != KeywordApplication) {
         m_Objects.insert(annotation.name, meta);
+        if (annotation.keyword == KeywordActor || annotation.keyword == KeywordWidget)
+            m_Actors.append(meta);
+    }
     m_Current = meta;
     m_Ended = false;
 
@@ -151,9 +174,9 @@ void AnnotationBuilder::applyObject(Annotation& annotation)
     case KeywordEnum: {
         auto& enumeration = static_cast<MetaEnum&>(*meta);
         enumeration.include = keys.takeText(kInclude, m_IncludeDefault);
-        enumeration.type = MetaVariable::standardizeType(keys.takeText(kType, annotation.name));
-        enumeration.flags = keys.takeFlag(QStringLiteral("Flags"), false);
-        enumeration.zero = keys.takeFlag(QStringLiteral("Zero"), false);
+        enumeration.type = m_Pool.standardType(keys.takeText(kType, annotation.name));
+        enumeration.flags = keys.takeFlag(QLatin1String("Flags"), false);
+        enumeration.zero = keys.takeFlag(QLatin1String("Zero"), false);
         break;
     }
     case KeywordFunction:
@@ -165,7 +188,7 @@ void AnnotationBuilder::applyObject(Annotation& annotation)
     case KeywordLogic: {
         auto& logic = static_cast<MetaLogicObject&>(*meta);
         applyLogicKeys(annotation, logic, false);
-        bool const compact = keys.takeFlag(QStringLiteral("Compact"), false);
+        bool const compact = keys.takeFlag(QLatin1String("Compact"), false);
         logic.compact = compact;
         logic.compactSlots = compact;
         break;
@@ -177,13 +200,13 @@ void AnnotationBuilder::applyObject(Annotation& annotation)
     case KeywordWidget: {
         auto& widget = static_cast<MetaWidgetObject&>(*meta);
         applyLogicKeys(annotation, widget, true);
-        widget.layout = keys.takeFlag(QStringLiteral("Layout"), false);
-        bool const page = keys.takeFlag(QStringLiteral("Page"), false);
-        widget.backToFront = keys.takeFlag(QStringLiteral("BackToFront"), false);
-        widget.properties[QStringLiteral("_widgetX")].defaultValue = keys.takeInt(QStringLiteral("X"));
-        widget.properties[QStringLiteral("_widgetY")].defaultValue = keys.takeInt(QStringLiteral("Y"));
-        widget.properties[QStringLiteral("_widgetWidth")].defaultValue = keys.takeInt(QStringLiteral("Width"));
-        widget.properties[QStringLiteral("_widgetHeight")].defaultValue = keys.takeInt(QStringLiteral("Height"));
+        widget.layout = keys.takeFlag(QLatin1String("Layout"), false);
+        bool const page = keys.takeFlag(QLatin1String("Page"), false);
+        widget.backToFront = keys.takeFlag(QLatin1String("BackToFront"), false);
+        widget.properties[QStringLiteral("_widgetX")].defaultValue = keys.takeInt(QLatin1String("X"));
+        widget.properties[QStringLiteral("_widgetY")].defaultValue = keys.takeInt(QLatin1String("Y"));
+        widget.properties[QStringLiteral("_widgetWidth")].defaultValue = keys.takeInt(QLatin1String("Width"));
+        widget.properties[QStringLiteral("_widgetHeight")].defaultValue = keys.takeInt(QLatin1String("Height"));
         if (widget.layout) {
             MetaProperty& allocation = widget.properties[kAllocation];
             allocation.hidden = true;
@@ -211,10 +234,10 @@ void AnnotationBuilder::applyObject(Annotation& annotation)
         break;
     }
 
-    meta->displayName = keys.takeText(kDisplayName, annotation.name);
+    meta->displayName = keys.takeOwnText(kDisplayName, annotation.name);
     meta->description = descriptionText(annotation.description);
-    meta->group = keys.takeText(QStringLiteral("Category"), category);
-    meta->icon = icon(keys.takeText(QStringLiteral("Icon"), iconPath));
+    meta->group = keys.takeText(QLatin1String("Category"), category);
+    meta->icon = icon(keys.takeText(QLatin1String("Icon"), iconPath));
     meta->properties[QStringLiteral("_name")].defaultValue = meta->displayName;
 
     if (annotation.keyword == KeywordType || annotation.keyword == KeywordCategory)
@@ -226,13 +249,13 @@ void AnnotationBuilder::applyTypeKeys(Annotation& annotation, MetaType& type)
     AnnotationAttributes& keys = annotation.attributes;
     type.include = keys.takeText(kInclude, m_IncludeDefault);
 
-    QString const native = keys.takeText(QStringLiteral("Native"), QString());
+    QString const native = keys.takeText(QLatin1String("Native"), QString());
     type.setNativeFromString(native);
     if (type.nativeType == MetaVariable::NativeVoid && !native.isEmpty()
         && native.toLower() != QLatin1String("void"))
         m_Log.warning(QStringLiteral("Unknown Native type '%1' specified").arg(native), annotation.column);
 
-    QString const edit = keys.takeText(QStringLiteral("Edit"), QString());
+    QString const edit = keys.takeText(QLatin1String("Edit"), QString());
     type.setEditFromString(edit);
     if (type.editType == MetaVariable::EditUnknown && !edit.isEmpty() && edit.toLower() != QLatin1String("none"))
         m_Log.warning(QStringLiteral("Unknown Edit type '%1' specified").arg(edit), annotation.column);
@@ -242,12 +265,12 @@ void AnnotationBuilder::applyFunctionKeys(Annotation& annotation, MetaFunction& 
 {
     AnnotationAttributes& keys = annotation.attributes;
     function.include = keys.takeText(kInclude, m_IncludeDefault);
-    function.buffered = keys.takeFlag(QStringLiteral("Buffered"), false);
-    bool const macro = keys.takeFlag(QStringLiteral("Macro"), false);
-    function.isInline = keys.takeFlag(QStringLiteral("Inline"), macro);
-    function.returnType = MetaVariable::standardizeType(keys.takeText(kType, QStringLiteral("void")));
+    function.buffered = keys.takeFlag(QLatin1String("Buffered"), false);
+    bool const macro = keys.takeFlag(QLatin1String("Macro"), false);
+    function.isInline = keys.takeFlag(QLatin1String("Inline"), macro);
+    function.returnType = m_Pool.standardType(keys.takeText(kType, QStringLiteral("void")));
     if (annotation.keyword == KeywordMethod)
-        static_cast<MetaMethod&>(function).context = keys.takeText(QStringLiteral("Context"), QStringLiteral("void"));
+        static_cast<MetaMethod&>(function).context = keys.takeText(QLatin1String("Context"), QStringLiteral("void"));
     if (function.buffered && (annotation.keyword == KeywordFunction || annotation.keyword == KeywordMethod)) {
         MetaProperty& initial = function.properties[QStringLiteral("_initial")];
         initial.displayName = QStringLiteral("Initial Out");
@@ -308,7 +331,7 @@ void AnnotationBuilder::applyProperty(Annotation& annotation)
 {
     AnnotationAttributes& keys = annotation.attributes;
     bool const isVariable = annotation.keyword == KeywordVariable;
-    bool const isPrivate = isVariable && keys.takeFlag(QStringLiteral("Private"), false);
+    bool const isPrivate = isVariable && keys.takeFlag(QLatin1String("Private"), false);
 
     MetaProperty scratch;
     MetaProperty& property = isPrivate ? scratch : m_Current->properties[annotation.name];
@@ -317,7 +340,7 @@ void AnnotationBuilder::applyProperty(Annotation& annotation)
     property.description = descriptionText(annotation.description);
     property.type = keys.takeText(kType, QStringLiteral("int"));
 
-    QString const roleText = keys.takeText(QStringLiteral("EditRole"), QString());
+    QString const roleText = keys.takeText(QLatin1String("EditRole"), QString());
     QString const roleLower = roleText.toLower();
     int role = MetaProperty::getPropertyRoleFromString(roleText);
     if (role == MetaProperty::RoleNone && !roleText.isEmpty() && roleLower != QLatin1String("none"))
@@ -326,21 +349,21 @@ void AnnotationBuilder::applyProperty(Annotation& annotation)
         role = MetaProperty::getPropertyRoleFromString(annotation.name);
     property.role = role;
 
-    property.defaultValue = keys.takeValue(QStringLiteral("Default"));
-    property.minimum = keys.takeValue(QStringLiteral("Min"));
-    property.maximum = keys.takeValue(QStringLiteral("Max"));
-    property.singleStep = keys.takeValue(QStringLiteral("SingleStep"));
-    property.array = keys.takeFlag(QStringLiteral("Array"), false);
+    property.defaultValue = keys.takeValue(QLatin1String("Default"));
+    property.minimum = keys.takeValue(QLatin1String("Min"));
+    property.maximum = keys.takeValue(QLatin1String("Max"));
+    property.singleStep = keys.takeValue(QLatin1String("SingleStep"));
+    property.array = keys.takeFlag(QLatin1String("Array"), false);
 
     if (!isPrivate) {
-        property.readOnly = keys.takeFlag(QStringLiteral("ReadOnly"), false);
+        property.readOnly = keys.takeFlag(QLatin1String("ReadOnly"), false);
         if (!property.readOnly)
-            keys.takeFlag(QStringLiteral("Public"), true);
+            keys.takeFlag(QLatin1String("Public"), true);
     }
     bool const hiddenByDefault = isVariable && property.readOnly;
-    property.hidden = keys.takeFlag(QStringLiteral("Hidden"), hiddenByDefault);
-    property.internal = keys.takeFlag(QStringLiteral("Internal"), hiddenByDefault);
-    property.isStatic = keys.takeFlag(QStringLiteral("Static"), false);
+    property.hidden = keys.takeFlag(QLatin1String("Hidden"), hiddenByDefault);
+    property.internal = keys.takeFlag(QLatin1String("Internal"), hiddenByDefault);
+    property.isStatic = keys.takeFlag(QLatin1String("Static"), false);
     property.variable = isVariable;
 
     if (!m_Ended) {
@@ -393,8 +416,10 @@ void AnnotationBuilder::applyConnector(Annotation& annotation)
 void AnnotationBuilder::hideActivityOfIdleActors()
 {
     static const QString kSlots[] = {QStringLiteral("Update"), QStringLiteral("Render"), QStringLiteral("Idle")};
-    for (auto it = m_Objects.begin(); it != m_Objects.end(); ++it) {
-        auto* actor = dynamic_cast<MetaActorObject*>(it.value().data());
+    // Every actor and widget type met; one replaced by a later one of the
+    // same name is changed to no effect.
+    for (QSharedPointer<MetaObject> const& meta : m_Actors) {
+        auto* actor = dynamic_cast<MetaActorObject*>(meta.data());
         if (!actor)
             continue;
         bool active = false;

@@ -8,10 +8,13 @@
 #include <QIcon>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
 #include <functional>
+#include <memory>
 
 class ScanLog;
+class TextPool;
 
 // Turns the annotations of one header, in reading order, into meta objects:
 // object annotations create a meta object and open it, member annotations
@@ -22,10 +25,14 @@ public:
     // includeDefault: the header's own file name (the default of every
     // `Include` key); icons: a cache of loaded icons shared between files;
     // applicationSeen: called at once for every KRO_APPLICATION.
-    AnnotationBuilder(QString const& includeDefault, ScanLog& log, QHash<QString, QIcon>& icons,
+    // pool: where the texts of the file's objects are kept once.
+    AnnotationBuilder(QString const& includeDefault, ScanLog& log, QHash<QString, QIcon>& icons, TextPool& pool,
                       std::function<void()> applicationSeen);
 
     void apply(Annotation& annotation);
+    // Room for about that many objects, so the table of the file's objects
+    // is not rebuilt again and again as a large header is read.
+    void reserve(int objects) { m_Objects.reserve(objects); }
 
     // A plain word inside an enumeration scope: one more value.
     bool enumerationOpen() const;
@@ -47,16 +54,32 @@ private:
     void applyFunctionKeys(Annotation& annotation, struct MetaFunction& function);
     void applyLogicKeys(Annotation& annotation, struct MetaLogicObject& logic, bool callbackDefault);
     QIcon icon(QString const& path);
+    // A new meta object of the kind, copied from a freshly constructed one
+    // kept for the rest of the file: the copy shares the built-in
+    // properties' texts and values with it instead of building its own, so
+    // a header of thousands of objects is read in a fraction of the time and
+    // memory. Copies are alike, whatever changes later, as the built-in
+    // properties live in each copy's own table.
+    template <class T>
+    QSharedPointer<MetaObject> fromPrototype(int keyword);
     void unexpected(Annotation const& annotation);
 
-    static QString descriptionText(QString const& description);
+    QString descriptionText(QString const& description);
 
     QString m_IncludeDefault;
     ScanLog& m_Log;
     QHash<QString, QIcon>& m_Icons;
+    // The icon asked for last.
+    QString m_LastIconPath;
+    QIcon m_LastIcon;
+    TextPool& m_Pool;
     std::function<void()> m_ApplicationSeen;
 
     QHash<QString, QSharedPointer<MetaObject>> m_Objects;
+    // The actor and widget types of the file, for hideActivityOfIdleActors.
+    QVector<QSharedPointer<MetaObject>> m_Actors;
+    // One freshly constructed meta object per annotation keyword met.
+    QHash<int, std::shared_ptr<MetaObject const>> m_Prototypes;
     QSharedPointer<MetaObject> m_Current;
     // The open object is the throw-away one left by KRO_END: members are
     // read without effect and without complaint.

@@ -5,6 +5,7 @@
 #include "AnnotationKeyword.h"
 #include "QuotedText.h"
 #include "ScanLog.h"
+#include "TextPool.h"
 
 #include <MetaVariable.h>
 
@@ -15,10 +16,12 @@ const QString kDefine = QStringLiteral("define");
 
 } // namespace
 
-HeaderScan::HeaderScan(QHash<QString, int> const& keywords, AnnotationBuilder& builder, ScanLog& log)
+HeaderScan::HeaderScan(QHash<QString, int> const& keywords, AnnotationBuilder& builder, ScanLog& log,
+                       TextPool& pool)
     : m_Keywords(keywords)
     , m_Builder(builder)
     , m_Log(log)
+    , m_Pool(pool)
 {
 }
 
@@ -48,6 +51,10 @@ void HeaderScan::scanText(QString const& text)
         scanLine(begin, end);
         begin = next;
         ++line;
+    }
+    if (m_InComment) {
+        m_Log.warningAt(QStringLiteral("Comment is not closed; nothing after it is read"), m_CommentLine,
+                        m_CommentColumn);
     }
 }
 
@@ -94,6 +101,12 @@ void HeaderScan::stripComments()
     bool wordMet = false;
     for (int i = m_Begin; i < m_End; ++i) {
         ushort const c = at(i);
+        // Every character that matters here is '/' or below; the words
+        // above it only decide whether a '#' still counts.
+        if (c > '/') {
+            wordMet = wordMet || isWordChar(c);
+            continue;
+        }
         if (c == '"') {
             // Comment markers inside quoted text are text.
             wordMet = true;
@@ -122,6 +135,8 @@ void HeaderScan::stripComments()
                 for (int j = i + 2; j + 1 < m_End && !closed; ++j)
                     closed = at(j) == '*' && at(j + 1) == '/';
                 m_InComment = !closed;
+                m_CommentLine = m_Log.line();
+                m_CommentColumn = i - m_LineBegin;
                 m_Description = QString(m_Text + i + 2, m_End - i - 2);
                 m_DescriptionFresh = true;
                 m_End = i;
@@ -183,22 +198,36 @@ QString HeaderScan::wordText(Word const& word) const
     return QString(m_Text + word.begin, word.length);
 }
 
-int HeaderScan::keywordOf(Word const& word) const
+QStringView HeaderScan::wordView(Word const& word) const
+{
+    return QStringView(m_Text + word.begin, word.length);
+}
+
+int HeaderScan::keywordOf(Word const& word, QString* text) const
 {
     // Every keyword begins with KRO_; most words do not.
     if (word.length < 5 || at(word.begin) != 'K' || at(word.begin + 1) != 'R' || at(word.begin + 2) != 'O'
         || at(word.begin + 3) != '_')
         return KeywordNone;
-    return m_Keywords.value(QString::fromRawData(m_Text + word.begin, word.length), KeywordNone);
+    QStringView const view = wordView(word);
+    for (auto it = m_Keywords.constBegin(); it != m_Keywords.constEnd(); ++it) {
+        if (it.key().size() == view.size() && it.key() == view) {
+            if (text)
+                *text = it.key();
+            return it.value();
+        }
+    }
+    return KeywordNone;
 }
 
 void HeaderScan::handleWord(Word const& word)
 {
-    int const keyword = keywordOf(word);
+    QString keywordText;
+    int const keyword = keywordOf(word, &keywordText);
     if (keyword == KeywordNone)
         handleEnumerationWord(word);
     else
-        handleAnnotation(keyword, word);
+        handleAnnotation(keyword, keywordText);
 }
 
 void HeaderScan::handleEnumerationWord(Word const& word)
@@ -222,7 +251,7 @@ void HeaderScan::handleEnumerationWord(Word const& word)
         ++m_Pos;
 }
 
-void HeaderScan::handleAnnotation(int keyword, Word const& word)
+void HeaderScan::handleAnnotation(int keyword, QString const& keywordText)
 {
     auto column = [this] { return m_Pos - m_LineBegin; };
 
@@ -234,9 +263,9 @@ void HeaderScan::handleAnnotation(int keyword, Word const& word)
     }
     ++m_Pos;
 
-    Annotation annotation;
+    Annotation annotation(&m_Pool);
     annotation.keyword = keyword;
-    annotation.keywordText = wordText(word);
+    annotation.keywordText = keywordText;
     readName(keyword, annotation.name);
     readAttributes(annotation.attributes);
 
@@ -273,16 +302,20 @@ bool HeaderScan::readName(int keyword, QString& name)
         int const begin = m_Pos;
         while (m_Pos < m_End && !isStop(at(m_Pos)))
             ++m_Pos;
-        name = MetaVariable::standardizeType(QString(m_Text + begin, m_Pos - begin));
+        name = m_Pool.standardType(QStringView(m_Text + begin, m_Pos - begin));
     } else {
         Word const word = readWordBeforeStop();
-        name = wordText(word);
+        // The names of members repeat from object to object.
+        name = isObjectKeyword(keyword) ? wordText(word) : m_Pool.intern(wordView(word));
         if (keyword != KeywordEnum && name.startsWith(QLatin1Char('_'))) {
             m_Log.error(QStringLiteral("Name '%1' cannot begin with reserved underscore character").arg(name),
                         column());
             return false;
         }
-        name = MetaVariable::standardizeSymbol(name);
+        // A word changes under the symbol standardisation only when it
+        // begins with a digit.
+        if (!word.isEmpty() && at(word.begin) >= '0' && at(word.begin) <= '9')
+            name = MetaVariable::standardizeSymbol(name);
         if (keyword != KeywordEnum && name.startsWith(QLatin1Char('_'))) {
             m_Log.error(QStringLiteral("Name '%1' cannot begin with invalid character").arg(name), column());
             return false;
@@ -322,28 +355,37 @@ void HeaderScan::readAttributes(AnnotationAttributes& attributes)
             return;
         }
         moveToStop();
-        QVariant value;
-        if (m_Stop == '=') {
+        if (m_Stop != '=') {
+            attributes.insertBare(wordView(key));
+            continue;
+        }
+        ++m_Pos;
+        while (m_Pos < m_End && (at(m_Pos) == ' ' || at(m_Pos) == '\t' || at(m_Pos) == '\r' || at(m_Pos) == '\n'))
             ++m_Pos;
-            while (m_Pos < m_End && (at(m_Pos) == ' ' || at(m_Pos) == '\t' || at(m_Pos) == '\r' || at(m_Pos) == '\n'))
-                ++m_Pos;
-            if (m_Pos >= m_End) {
-                m_Stop = 0;
-                m_Log.error(QStringLiteral("Unexpected end of line"), column());
-                return;
-            }
-            if (at(m_Pos) == '"') {
+        if (m_Pos >= m_End) {
+            m_Stop = 0;
+            m_Log.error(QStringLiteral("Unexpected end of line"), column());
+            return;
+        }
+        if (at(m_Pos) == '"') {
+            // Most quoted values hold no escape: they are read in place.
+            int close = m_Pos + 1;
+            while (close < m_End && at(close) != '"' && at(close) != '\\')
+                ++close;
+            if (close < m_End && at(close) == '"') {
+                attributes.insertView(wordView(key), QStringView(m_Text + m_Pos + 1, close - m_Pos - 1));
+                m_Pos = close + 1;
+            } else {
                 QString text;
                 bool closed = false;
                 m_Pos = QuotedText::read(m_Text, m_Pos, m_End, text, closed);
-                value = text;
-                moveToStop();
-            } else {
-                int const begin = m_Pos;
-                moveToStop();
-                value = QString(m_Text + begin, m_Pos - begin);
+                attributes.insertText(wordView(key), text);
             }
+            moveToStop();
+        } else {
+            int const begin = m_Pos;
+            moveToStop();
+            attributes.insertView(wordView(key), QStringView(m_Text + begin, m_Pos - begin));
         }
-        attributes.insert(wordText(key), value);
     }
 }

@@ -7,6 +7,7 @@
 class AnnotationBuilder;
 class AnnotationAttributes;
 class ScanLog;
+class TextPool;
 
 // Reads the text of one header line by line: strips comments (keeping their
 // text as the description of the annotations they stand beside), finds the
@@ -16,7 +17,7 @@ class ScanLog;
 class HeaderScan
 {
 public:
-    HeaderScan(QHash<QString, int> const& keywords, AnnotationBuilder& builder, ScanLog& log);
+    HeaderScan(QHash<QString, int> const& keywords, AnnotationBuilder& builder, ScanLog& log, TextPool& pool);
 
     void scanText(QString const& text);
 
@@ -41,11 +42,14 @@ private:
     // and keys end where the annotation's syntax does.
     Word readWordBeforeStop();
     QString wordText(Word const& word) const;
-    int keywordOf(Word const& word) const;
+    QStringView wordView(Word const& word) const;
+    // The keyword id of a word (KeywordNone for any other word); `text`
+    // receives the keyword's name.
+    int keywordOf(Word const& word, QString* text = nullptr) const;
 
     void handleWord(Word const& word);
     void handleEnumerationWord(Word const& word);
-    void handleAnnotation(int keyword, Word const& word);
+    void handleAnnotation(int keyword, QString const& keywordText);
     bool readName(int keyword, QString& name);
     void readAttributes(AnnotationAttributes& attributes);
     void moveToStop();
@@ -58,6 +62,7 @@ private:
     QHash<QString, int> const& m_Keywords;
     AnnotationBuilder& m_Builder;
     ScanLog& m_Log;
+    TextPool& m_Pool;
 
     // The text of the whole header; the line being read is
     // [m_LineBegin, m_End) of it after comments were stripped, m_Begin the
@@ -72,6 +77,10 @@ private:
     ushort m_Stop = 0;
 
     bool m_InComment = false;
+    // Where the open block comment began: reported when the text ends
+    // inside it, since it hides everything after it.
+    int m_CommentLine = 0;
+    int m_CommentColumn = 0;
     QString m_Description;
     bool m_DescriptionFresh = false;
 };

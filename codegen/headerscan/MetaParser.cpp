@@ -4,6 +4,7 @@
 #include "AnnotationKeyword.h"
 #include "HeaderScan.h"
 #include "ScanLog.h"
+#include "TextPool.h"
 
 #include <MetaLibrary.h>
 
@@ -70,9 +71,16 @@ bool MetaParser::parseFile(QString const& path)
     ScanLog scanLog([this, &path](ErrorType type, QString const& message, int line, int column) {
         emit log(path, type, message, line, column);
     });
-    AnnotationBuilder builder(includeDefault, scanLog, icons, [this, &path] { applicationSeen(path); });
-    HeaderScan scan(keywords, builder, scanLog);
-    scan.scanText(QString::fromUtf8(bytes));
+    TextPool pool;
+    AnnotationBuilder builder(includeDefault, scanLog, icons, pool, [this, &path] { applicationSeen(path); });
+    HeaderScan scan(keywords, builder, scanLog, pool);
+    // A header that is mostly annotations holds one every 200 to 300
+    // bytes.
+    builder.reserve(bytes.size() / 256);
+    QString const text = QString::fromUtf8(bytes);
+    // Only the text is read from here on.
+    bytes = QByteArray();
+    scan.scanText(text);
 
     // The header no longer declares the application it declared before.
     if (!builder.hasApplication() && applicationFile == path) {

@@ -21,6 +21,11 @@ void ScanLog::errorAt(QString const& message, int line, int column)
 
 void ScanLog::warning(QString const& message, int column)
 {
+    warningAt(message, m_Line, column);
+}
+
+void ScanLog::warningAt(QString const& message, int line, int column)
+{
     if (m_Sink)
-        m_Sink(ErrorTypeWarning, message, m_Line, column);
+        m_Sink(ErrorTypeWarning, message, line, column);
 }

@@ -21,6 +21,7 @@ public:
     void error(QString const& message, int column);
     void warning(QString const& message, int column);
     void errorAt(QString const& message, int line, int column);
+    void warningAt(QString const& message, int line, int column);
 
     // No error was reported.
     bool ok() const { return m_Ok; }

@@ -139,4 +139,39 @@ TEST_F(CompileTest, NamesThatAreCKeywordsStillCompile)
     }
 }
 
+// A value type is written into the C as it stands: a text that is no type
+// is reported, naming its node, and "int" is used, so the source compiles.
+TEST_F(CompileTest, TypeTextsThatAreNoTypesAreReportedAndReplaced)
+{
+    for (char const* text : {"int;", "int x; int y", "int)", "int /* c */", "char[4]; int z", "a + b"}) {
+        SCOPED_TRACE(text);
+        QString const type = QString::fromLatin1(text);
+        auto d = newDocument(QStringLiteral("_ActorDocument"));
+        auto input = addNode(d, "_LogicBlockInput", "In", 0, {{"_type", type}});
+        auto variable = addNode(d, "_LogicBlockVariable", "Var", 1, {{"_type", type}});
+        auto neg = addNode(d, "_LogicOperatorUnary", "Neg", 2, {{"operator", "-"}, {"_type", type}});
+        auto output = addNode(d, "_LogicBlockOutput", "Out", 3, {{"_type", type}});
+        addNode(d, "_LogicBlockWriter", "Put", 4, {{"_type", type}});
+        auto watch = addNode(d, "_LogicWatcher", "Watch", 5, {{"variables", QVariantList{type, "int"}}});
+        auto check = addNode(d, "_LogicBlockSlot", "Check", 6);
+        connect(d, input, "value", neg, "value", Connection::OutputInput);
+        connect(d, neg, "result", output, "value", Connection::OutputInput);
+        connect(d, variable, "value", watch, "variables:0", Connection::VariableInput);
+        connect(d, check, "signal", watch, "check", Connection::SignalSlot);
+        GeneratedFiles const files = generate(d, QStringLiteral("Typed"));
+        EXPECT_EQ(countMessages(ErrorTypeError), 6) << messageText().toStdString();
+        for (char const* node : {"In", "Var", "Neg", "Out", "Put"}) {
+            EXPECT_TRUE(messageText().contains(
+                QStringLiteral("0 Type '%1' of '%2' is not a C type; 'int' is used").arg(type, QLatin1String(node))))
+                << node << "\n" << messageText().toStdString();
+        }
+        EXPECT_TRUE(messageText().contains(
+            QStringLiteral("0 Watched type '%1' of 'Watch' is not a C type; 'int' is used").arg(type)));
+        for (bool simulation : {false, true}) {
+            EXPECT_EQ(compileWithGcc(files.sourcePath, simulation).toStdString(), "");
+            EXPECT_EQ(compileWithTcc(files.sourcePath, simulation).toStdString(), "");
+        }
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -326,6 +327,106 @@ TEST_F(ExecutionTest, ApplicationRunsItsEntryPoints)
         auto f = function<void (*)()>(*program, QString::fromLatin1(entry));
         ASSERT_TRUE(f);
         f();
+    }
+}
+
+// Texts a document's author chose that the generator would otherwise write
+// into the C as code: the slot or member a wire names at its target, and an
+// operator node's operator. Each is refused with an error naming the node;
+// the program still builds, and nothing of the text runs.
+TEST_F(ExecutionTest, HostileConnectorAndOperatorTextsAreRefusedAndNeverRun)
+{
+    GeneratedFiles const counterFiles = generateType(counter(), QStringLiteral("Counter"));
+    using Build = std::function<void(QSharedPointer<LogicDocument> const&, QSharedPointer<BaseObject> const& go,
+                                     QSharedPointer<BaseObject> const& inner)>;
+    struct Case
+    {
+        char const* what;
+        char const* message;
+        Build build;
+    };
+    Case const cases[] = {
+        {"signal into a slot the child does not declare", "Connection from Go to Inner names connector '",
+         [this](auto const& d, auto const& go, auto const& inner) {
+             connect(d, go, "signal", inner, "Tick(&context->Inner); Test_Inject(); Counter_Tick", C::SignalSlot);
+         }},
+        {"slot chained to a slot the child does not declare", "Connection from Check to Inner names connector '",
+         [this](auto const& d, auto const& go, auto const& inner) {
+             auto check = addNode(d, "_LogicCondition", "Check", 5, {{"if", true}});
+             connect(d, go, "signal", check, "call", C::SignalSlot);
+             connect(d, check, "call", inner, "Tick(&context->Inner); Test_Inject(); Counter_Tick", C::SlotSlot);
+         }},
+        {"writer into a member the child does not declare", "Connection from Set to Inner names connector '",
+         [this](auto const& d, auto const& go, auto const& inner) {
+             auto set = addNode(d, "_LogicVariableWriter", "Set", 5, {{"_type", "int"}, {"value", 4}});
+             connect(d, go, "signal", set, "write", C::SignalSlot);
+             connect(d, set, "target", inner, "Count = 0; Test_Inject(); context->Inner.Count", C::WriterVariable);
+         }},
+        {"unary operator", "Operator 'Test_Inject() + -' of 'Neg' is not a known operator",
+         [this](auto const& d, auto const&, auto const&) {
+             auto neg = addNode(d, "_LogicOperatorUnary", "Neg", 5,
+                                {{"operator", "Test_Inject() + -"}, {"_type", "int"}, {"value", 1}});
+             output(d, "Out", 6, "int", neg);
+         }},
+        {"binary operator", "Operator '+ Test_Inject() +' of 'Sum' is not a known operator",
+         [this](auto const& d, auto const&, auto const&) {
+             auto sum = addNode(d, "_LogicOperatorBinary", "Sum", 5,
+                                {{"operator", "+ Test_Inject() +"}, {"_type", "int"}, {"left", 1}, {"right", 2}});
+             output(d, "Out", 6, "int", sum);
+         }},
+        {"binary condition", "Operator '== Test_Inject() ==' of 'Compare' is not a known operator",
+         [this](auto const& d, auto const& go, auto const& inner) {
+             auto compare = addNode(d, "_LogicConditionBinary", "Compare", 5,
+                                    {{"operator", "== Test_Inject() =="}, {"_type", "int"}});
+             connect(d, go, "signal", compare, "call", C::SignalSlot);
+             connect(d, compare, "then", inner, "Tick", C::SignalSlot);
+         }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = newDocument(QStringLiteral("_ActorDocument"));
+        addNode(d, "_LogicIncludeHeader", "TestFunctions.h", 0);
+        auto go = addNode(d, "_LogicBlockSlot", "Go", 1);
+        auto inner = addActor(d, "Counter", "Inner", 0);
+        c.build(d, go, inner);
+        GeneratedFiles const files = generate(d, QStringLiteral("Hostile"));
+        EXPECT_EQ(countMessages(ErrorTypeError), 1) << messageText().toStdString();
+        EXPECT_TRUE(messageText().contains(QLatin1String(c.message))) << messageText().toStdString();
+        EXPECT_FALSE(files.source.contains(QStringLiteral("Test_Inject"))) << files.source.toStdString();
+        EXPECT_FALSE(files.header.contains(QStringLiteral("Test_Inject"))) << files.header.toStdString();
+
+        auto program = build({counterFiles, files});
+        Instance instance;
+        create(*program, QStringLiteral("Hostile"), instance);
+        function<void (*)(void*)>(*program, QStringLiteral("Hostile_Go"))(instance.wrapper);
+        if (auto out = program->symbol<int (*)(void*)>("Hostile_Out"))
+            out(instance.wrapper);
+        int const* calls = program->symbol<int*>("Test_InjectedCalls");
+        ASSERT_TRUE(calls);
+        EXPECT_EQ(*calls, 0);
+    }
+}
+
+// Generated names join the type's and the node's names with underscores:
+// an input B_C of type A and an input C of type A_B have their default
+// functions under the same name, which must not clash in one program.
+TEST_F(ExecutionTest, TypesWhoseNamesJoinAlikeLinkIntoOneProgram)
+{
+    auto a = newDocument(QStringLiteral("_LogicDocument"));
+    addNode(a, "_LogicBlockInput", "B_C", 0, {{"_type", "int"}, {"default", 1}});
+    addNode(a, "_LogicBlockWriter", "B_W", 1, {{"_type", "int"}});
+    auto ab = newDocument(QStringLiteral("_LogicDocument"));
+    addNode(ab, "_LogicBlockInput", "C", 0, {{"_type", "int"}, {"default", 2}});
+    addNode(ab, "_LogicBlockWriter", "W", 1, {{"_type", "int"}});
+    GeneratedFiles const first = generate(a, QStringLiteral("A"));
+    GeneratedFiles const second = generate(ab, QStringLiteral("A_B"));
+    EXPECT_TRUE(first.source.contains(QStringLiteral("A_B_C__Default")));
+    EXPECT_TRUE(second.source.contains(QStringLiteral("A_B_C__Default")));
+
+    auto program = build({first, second});
+    for (char const* type : {"A", "A_B"}) {
+        Instance instance;
+        create(*program, QString::fromLatin1(type), instance);
     }
 }
 

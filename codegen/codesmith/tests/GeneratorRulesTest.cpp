@@ -4,12 +4,14 @@
 #include "CodeText.h"
 #include "ConnectionOrder.h"
 #include "GeneratorFixture.h"
+#include "TypeText.h"
 
 #include <ContainerObject.h>
 #include <LogicDocument.h>
 #include <UuidLookup.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -36,7 +38,7 @@ TEST_F(GeneratorRulesTest, NodeNamesBecomeUniqueIdentifiers)
         char const* name;
         char const* identifier;
     } const cases[] = {
-        {"Update", "Update"}, {"Update!", "Update_"}, {"if", "if_1"},     {"3D", "_D"},
+        {"Update", "Update"}, {"Update!", "Update_"}, {"if", "if_1"},     {"3D", "N3D"},
         {"Names", "Names_1"}, {"a b-c", "a_b_c"},     {"while", "while_1"}, {"Update", "Update_1"},
     };
     int y = 0;
@@ -238,6 +240,44 @@ TEST_F(GeneratorRulesTest, LazyChildrenAndWrappersAreAllocatedZeroedAndChecked)
     EXPECT_TRUE(files.source.contains(QStringLiteral("#include \"stdlib.h\"\n")));
     EXPECT_TRUE(files.source.contains(QStringLiteral("\tHolder__KRO *context = (Holder__KRO *)calloc(1, sizeof(Holder__KRO));\n"
                                                      "\tif (!context)\n\t{\n\t\treturn 0;\n\t}\n")));
+}
+
+TEST_F(GeneratorRulesTest, TypeTextsAreTypeNamesWithPointersAndOneDimension)
+{
+    for (char const* text : {"", "int", "unsigned int", " char * ", "char **", "char[16]", "vx_int16_t [ 4 ] ",
+                             "_Bool", "struct point"})
+        EXPECT_TRUE(isTypeText(QString::fromLatin1(text))) << text;
+    for (char const* text : {"int;", "int x; int y", "int)", "int /* c */", "int[4]; int z", "int[]", "int[4][4]",
+                             "3D", "int *const[", "a + b", "int\n", "char[0x10]", "* int"})
+        EXPECT_FALSE(isTypeText(QString::fromLatin1(text))) << text;
+    EXPECT_FALSE(isTypeText(QString::fromUtf8("\xC3\xA9t\xC3\xA9")));
+}
+
+// Every branch of a sequence is written out; a count of millions would keep
+// the designer busy for minutes.
+TEST_F(GeneratorRulesTest, SequenceCountIsCappedWithAnError)
+{
+    for (int count : {1025, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(count);
+        auto d = newDocument(QStringLiteral("_ActorDocument"));
+        auto go = addNode(d, "_LogicBlockSlot", "Go", 0);
+        auto sequence = addNode(d, "_LogicSequence", "Steps", 1, {{"count", count}});
+        auto first = addNode(d, "_LogicBlockSignal", "First", 2);
+        auto last = addNode(d, "_LogicBlockSignal", "Last", 3);
+        auto beyond = addNode(d, "_LogicBlockSignal", "Beyond", 4);
+        connect(d, go, "signal", sequence, "call", C::SignalSlot);
+        connect(d, sequence, "then:0", first, "slot", C::SignalSlot);
+        connect(d, sequence, "then:1023", last, "slot", C::SignalSlot);
+        connect(d, sequence, "then:1024", beyond, "slot", C::SignalSlot);
+        GeneratedFiles const files = generate(d, QStringLiteral("Long"));
+        EXPECT_EQ(messageText().trimmed(),
+                  QStringLiteral("0 Sequence 'Steps' count %1 is above the limit of 1024; only the first 1024 "
+                                 "branches are generated")
+                      .arg(count));
+        EXPECT_TRUE(files.source.contains(QStringLiteral("context->First(owner);")));
+        EXPECT_TRUE(files.source.contains(QStringLiteral("context->Last(owner);")));
+        EXPECT_FALSE(files.source.contains(QStringLiteral("context->Beyond(owner);")));
+    }
 }
 
 } // namespace

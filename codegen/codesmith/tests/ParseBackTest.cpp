@@ -117,4 +117,53 @@ TEST_F(ParseBackTest, TextsWithQuotesCommentsAndNonAsciiSurviveTheRoundTrip)
     EXPECT_EQ(text.minimum.toString(), minimum);
 }
 
+// Names the generator makes identifiers of must read back: the parser
+// refuses a member or type name that begins with '_', which is what a
+// leading digit or any other leading non-letter used to become.
+TEST_F(ParseBackTest, AwkwardNodeNamesReadBackAsMembersOfEveryKind)
+{
+    struct Case
+    {
+        char const* name;
+        char const* identifier;
+    } const cases[] = {
+        {"3D", "N3D"},       {"\xC3\xA9t\xC3\xA9", "N_t_"}, {"_x", "N_x"},   {"", "N"},
+        {"!", "N_"},         {"9 lives", "N9_lives"},       {"__init", "N__init"}, {"\xCE\xA9", "N_"},
+        {"a b", "a_b"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = newDocument(QStringLiteral("_ActorDocument"));
+        QString const name = QString::fromUtf8(c.name);
+        auto input = addNode(d, "_LogicBlockInput", name, 0, {{"_type", "int"}});
+        addNode(d, "_LogicBlockVariable", name, 1, {{"_type", "int"}, {"access", "Public"}});
+        addNode(d, "_LogicBlockSignal", name, 2);
+        addNode(d, "_LogicBlockSlot", name, 3);
+        auto output = addNode(d, "_LogicBlockOutput", name, 4, {{"_type", "int"}});
+        addNode(d, "_LogicBlockWriter", name, 5, {{"_type", "int"}});
+        connect(d, input, "value", output, "value", Connection::OutputInput);
+        GeneratedFiles const files = generate(d, QStringLiteral("Awkward"));
+        EXPECT_EQ(messageText().toStdString(), "");
+        auto meta = parsed<MetaActorObject>(files);
+        ASSERT_TRUE(meta);
+        QString const id = QString::fromLatin1(c.identifier);
+        auto nth = [&id](int n) { return n == 0 ? id : id + QStringLiteral("_%1").arg(n); };
+        EXPECT_TRUE(meta->properties.contains(nth(0))) << files.header.toStdString();
+        EXPECT_TRUE(meta->properties.value(nth(1)).variable);
+        EXPECT_TRUE(meta->signalCallbacks.contains(nth(2)));
+        EXPECT_TRUE(meta->slotCallbacks.contains(nth(3)));
+        EXPECT_TRUE(meta->outputVariables.contains(nth(4)));
+        EXPECT_TRUE(meta->writerVariables.contains(nth(5)));
+    }
+
+    // A document whose own name begins with a digit.
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    addNode(d, "_LogicBlockInput", "Size", 0, {{"_type", "int"}});
+    GeneratedFiles files = generate(d, QStringLiteral("3D"));
+    files.name = QStringLiteral("N3D");
+    auto meta = parsed<MetaLogicObject>(files);
+    ASSERT_TRUE(meta);
+    EXPECT_TRUE(meta->properties.contains(QStringLiteral("Size")));
+}
+
 } // namespace

@@ -67,7 +67,7 @@ QSharedPointer<LogicDocument> TestDocuments::counter()
     connect(d, count, "value", watch, "variables:0", C::VariableInput);
     connect(d, tick, "signal", setCount, "write", C::SignalSlot);
     connect(d, tick, "signal", watch, "check", C::SignalSlot);
-    connect(d, tick, "signal", triple, "call", C::SignalSlot);
+    connect(d, tick, "signal", triple, "_call", C::SignalSlot);
     connect(d, restart, "signal", watch, "reset", C::SignalSlot);
     connect(d, watch, "changed", changed, "slot", C::SignalSlot);
     connect(d, watch, "changed", sendReport, "write", C::SignalSlot);

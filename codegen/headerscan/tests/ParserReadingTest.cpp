@@ -3,9 +3,13 @@
 // quoted values and text encoding.
 #include "ParserFixture.h"
 
+#include <MetaActorObject.h>
+#include <MetaEnum.h>
 #include <MetaFunction.h>
 #include <MetaLogicObject.h>
 #include <MetaType.h>
+#include <MetaVariable.h>
+#include <MetaWidgetObject.h>
 
 
 namespace {
@@ -184,6 +188,74 @@ TEST_F(ParserReadingTest, ChangesAreAnnouncedByTheCatalogue)
     EXPECT_EQ(changed, 1);
     EXPECT_TRUE(library->get("A"));
     EXPECT_FALSE(library->get("B"));
+}
+
+// Objects of one kind are made alike and shared nothing they change: texts
+// repeated over a header are kept once, members and keys stay each object's
+// own.
+TEST_F(ParserReadingTest, ObjectsOfOneKindKeepTheirOwnMembersAndKeys)
+{
+    ASSERT_TRUE(parse(QStringLiteral("KRO_FUNCTION(First, Type = int, Category = Shared, Include = \"x.h\")\n"
+                                     "KRO_PARAMETER(a, Type = int)\n"
+                                     "KRO_END()\n"
+                                     "KRO_FUNCTION(Second, Category = Shared, Icon = \":/icons/custom.png\")\n"
+                                     "KRO_FUNCTION(Third, Type = char*, Buffered)\n"
+                                     "KRO_PARAMETER(b, Type = \"char *\")\n"
+                                     "KRO_WIDGET(W1, Width = 10)\nKRO_SLOT(Render)\nKRO_END()\n"
+                                     "KRO_WIDGET(W2)\nKRO_SIGNAL(Go)\nKRO_END()\n"
+                                     "KRO_ACTOR(A1)\nKRO_SLOT(Update)\nKRO_ACTOR(A2)\n")))
+        << messageText().toStdString();
+    auto first = meta<MetaFunction>("First");
+    auto second = meta<MetaFunction>("Second");
+    auto third = meta<MetaFunction>("Third");
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->parameters, QStringList{"a"});
+    EXPECT_TRUE(first->properties.contains("a"));
+    EXPECT_FALSE(second->properties.contains("a"));
+    EXPECT_TRUE(second->parameters.isEmpty());
+    EXPECT_FALSE(third->properties.contains("a"));
+    EXPECT_TRUE(third->properties.contains("b"));
+    EXPECT_TRUE(third->properties.contains("_initial"));
+    EXPECT_FALSE(first->properties.contains("_initial"));
+    EXPECT_EQ(first->returnType, "int");
+    EXPECT_EQ(second->returnType, "void");
+    EXPECT_EQ(third->returnType, "char *");
+    EXPECT_EQ(first->include, "x.h");
+    EXPECT_EQ(second->include, "Test.h");
+    EXPECT_EQ(first->group, "Shared");
+    EXPECT_EQ(second->group, "Shared");
+    EXPECT_EQ(third->group, "_GroupUserFunctions");
+    EXPECT_EQ(first->properties.value("_name").defaultValue.toString(), "First");
+    EXPECT_EQ(second->properties.value("_name").defaultValue.toString(), "Second");
+
+    auto w1 = meta<MetaWidgetObject>("W1");
+    auto w2 = meta<MetaWidgetObject>("W2");
+    ASSERT_TRUE(w1 && w2);
+    EXPECT_EQ(w1->properties.value("_widgetWidth").defaultValue.toInt(), 10);
+    EXPECT_EQ(w2->properties.value("_widgetWidth").defaultValue.toInt(), 0);
+    EXPECT_TRUE(w1->slotCallbacks.contains("Render"));
+    EXPECT_FALSE(w2->slotCallbacks.contains("Render"));
+    EXPECT_TRUE(w2->signalCallbacks.contains("Go"));
+    EXPECT_FALSE(w1->signalCallbacks.contains("Go"));
+    EXPECT_FALSE(meta<MetaActorObject>("A1")->properties.value("_active").hidden);
+    EXPECT_TRUE(meta<MetaActorObject>("A2")->properties.value("_active").hidden);
+}
+
+// Type texts as written read as the catalogue's type standardisation makes
+// them, whatever their spacing.
+TEST_F(ParserReadingTest, TypesReadAsTheStandardisationMakesThem)
+{
+    char const* const types[] = {"int", "unsigned int", "char *", "char*", "char  **", " int", "int ", "a  b",
+                                 "vx_int16_t[4]", "x9", "char * *", "const char *"};
+    for (char const* type : types) {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(parse(QStringLiteral("KRO_FUNCTION(F, Type = \"%1\")\nKRO_ENUM(E, Type = \"%1\")\nKRO_END()\n")
+                              .arg(QLatin1String(type))))
+            << messageText().toStdString();
+        QString const expected = MetaVariable::standardizeType(QLatin1String(type));
+        EXPECT_EQ(meta<MetaFunction>("F")->returnType, expected);
+        EXPECT_EQ(meta<MetaEnum>("E")->type, expected);
+    }
 }
 
 } // namespace

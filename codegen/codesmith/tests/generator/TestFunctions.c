@@ -4,6 +4,7 @@
 #include "TestFunctions.h"
 
 static int s_Frames;
+int Test_InjectedCalls;
 
 int Test_Triple(int value)
 {
@@ -23,4 +24,9 @@ void Test_Frame(int step)
 int Test_Frames(void)
 {
 	return s_Frames;
+}
+
+int Test_Inject(void)
+{
+	return ++Test_InjectedCalls;
 }

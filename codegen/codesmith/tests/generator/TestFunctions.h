@@ -35,4 +35,9 @@ KRO_FUNCTION(Test_Frames, Type = int)
 KRO_END()
 int Test_Frames(void);
 
+// Counts its calls: the hostile documents' texts call it, and no generated
+// code ever may
+int Test_Inject(void);
+extern int Test_InjectedCalls;
+
 #endif /* TEST_FUNCTIONS_H */

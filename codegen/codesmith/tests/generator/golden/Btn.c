@@ -7,7 +7,7 @@ C Source
 #include "Btn.h"
 
 void Btn__Noop(void *context) { }
-int Btn_Level__Default(void *context) { return 3L; }
+static int Btn_Level__Default(void *context) { return 3L; }
 
 
 static Vx_Kro_WidgetSlots s_Btn__Slots = {

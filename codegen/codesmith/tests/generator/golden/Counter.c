@@ -9,8 +9,8 @@ C Source
 #include "TestFunctions.h"
 
 void Counter__Noop(void *context) { }
-int Counter_Step__Default(void *context) { return 1L; }
-void Counter_Report__Noop(void *context, int value) { }
+static int Counter_Step__Default(void *context) { return 1L; }
+static void Counter_Report__Noop(void *context, int value) { }
 
 
 

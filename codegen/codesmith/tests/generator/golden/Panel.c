@@ -9,7 +9,7 @@ C Source
 #include "stdlib.h"
 
 void Panel__Noop(void *context) { }
-int Panel_BaseLevel__Default(void *context) { return 5L; }
+static int Panel_BaseLevel__Default(void *context) { return 5L; }
 
 static int Panel_Fixed_Level__Property(void *context);
 static int Panel_Keeper_Level__Property(void *context) { return 7L; }

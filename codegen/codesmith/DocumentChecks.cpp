@@ -1,0 +1,87 @@
+#include "DocumentChecks.h"
+
+#include "GenerationState.h"
+#include "OperatorEmitter.h"
+#include "TypeText.h"
+
+#include <BaseObject.h>
+
+namespace {
+
+const QString kType = QStringLiteral("_type");
+const QString kInt = QStringLiteral("int");
+
+} // namespace
+
+DocumentChecks::DocumentChecks(GenerationState& state)
+    : s(state)
+{
+}
+
+void DocumentChecks::check(QVector<QSharedPointer<BaseObject>> const& nodes)
+{
+    for (QSharedPointer<BaseObject> const& node : nodes) {
+        NodeRecord const* record = s.findRecord(node);
+        if (!record)
+            continue;
+        if (record->meta && record->meta->properties.contains(kType))
+            checkValueType(node);
+        switch (record->tag) {
+        case NodeRecord::Watcher:
+            checkWatchedTypes(node);
+            break;
+        case NodeRecord::OperatorUnary:
+            checkOperator(node, true);
+            break;
+        case NodeRecord::OperatorBinary:
+        case NodeRecord::ConditionBinary:
+            checkOperator(node, false);
+            break;
+        case NodeRecord::Sequence:
+            checkSequence(node);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void DocumentChecks::checkValueType(QSharedPointer<BaseObject> const& node)
+{
+    QString const text = s.propertyText(node, kType);
+    if (isTypeText(text))
+        return;
+    s.log(ErrorTypeError, QStringLiteral("Type '") + text + QStringLiteral("' of '") + node->getName()
+                              + QStringLiteral("' is not a C type; 'int' is used"));
+    s.replacePropertyText(node, kType, kInt);
+}
+
+void DocumentChecks::checkWatchedTypes(QSharedPointer<BaseObject> const& node)
+{
+    for (QVariant const& element : node->getProperty(QStringLiteral("variables")).toList()) {
+        QString const text = element.toString();
+        if (!isTypeText(text))
+            s.log(ErrorTypeError, QStringLiteral("Watched type '") + text + QStringLiteral("' of '")
+                                      + node->getName() + QStringLiteral("' is not a C type; 'int' is used"));
+    }
+}
+
+void DocumentChecks::checkOperator(QSharedPointer<BaseObject> const& node, bool unary)
+{
+    if (!s.operators->isRejected(node, unary))
+        return;
+    s.log(ErrorTypeError, QStringLiteral("Operator '") + s.propertyText(node, QStringLiteral("operator"))
+                              + QStringLiteral("' of '") + node->getName()
+                              + QStringLiteral("' is not a known operator; nothing is generated for it"));
+}
+
+void DocumentChecks::checkSequence(QSharedPointer<BaseObject> const& node)
+{
+    int const count = node->getProperty(QStringLiteral("count")).toInt();
+    if (count <= GenerationState::MaxSequenceCount)
+        return;
+    QString const limit = QString::number(GenerationState::MaxSequenceCount);
+    s.log(ErrorTypeError, QStringLiteral("Sequence '") + node->getName() + QStringLiteral("' count ")
+                              + QString::number(count) + QStringLiteral(" is above the limit of ") + limit
+                              + QStringLiteral("; only the first ") + limit + QStringLiteral(" branches are generated"));
+}

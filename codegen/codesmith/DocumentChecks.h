@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QVector>
+
+class BaseObject;
+class GenerationState;
+
+// Checks, before anything is written, the node texts that would stand in the
+// generated C as they are, and the sizes that decide how much is written:
+// value types (`_type`) and a watcher's watched types must be type texts,
+// operators must come from the operator tables, and a sequence calls at most
+// GenerationState::MaxSequenceCount branches. Each problem is logged once as
+// an error naming the node; a bad type is replaced by "int" for the rest of
+// the generation, and the emitters write nothing of a rejected operator and
+// no branch beyond the limit.
+class DocumentChecks
+{
+public:
+    explicit DocumentChecks(GenerationState& state);
+
+    void check(QVector<QSharedPointer<BaseObject>> const& nodes);
+
+private:
+    void checkValueType(QSharedPointer<BaseObject> const& node);
+    void checkWatchedTypes(QSharedPointer<BaseObject> const& node);
+    void checkOperator(QSharedPointer<BaseObject> const& node, bool unary);
+    void checkSequence(QSharedPointer<BaseObject> const& node);
+
+    GenerationState& s;
+};
