@@ -55,7 +55,7 @@ QModelIndex PropertyGridView::moveCursor(CursorAction action, Qt::KeyboardModifi
     // Tab and Backtab go to the value of the next or previous editable row.
     QModelIndex index = currentIndex();
     if (!index.isValid())
-        return index;
+        return QTreeWidget::moveCursor(action, modifiers);
     index = index.sibling(index.row(), 0);
     for (;;) {
         index = action == MoveNext ? indexBelow(index) : indexAbove(index);
@@ -78,6 +78,14 @@ void PropertyGridView::mousePressEvent(QMouseEvent* event)
 
 void PropertyGridView::keyPressEvent(QKeyEvent* event)
 {
+    // Tab in an editor: the delegate has committed it and opened the next
+    // row's editor, but the key still travels up to this view. Taking it
+    // here keeps the window from moving the focus, which would close the
+    // new editor at once.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && state() == EditingState) {
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState &&
         currentIndex().isValid()) {
         const QModelIndex index = currentIndex();

@@ -12,6 +12,12 @@ QtAbstractPropertyBrowser::QtAbstractPropertyBrowser(QWidget* parent)
 
 QtAbstractPropertyBrowser::~QtAbstractPropertyBrowser()
 {
+    // Managers and factories may outlive this part of the browser (they are
+    // often its children): stop hearing from them first.
+    for (QtAbstractPropertyManager* manager : m_Watched)
+        disconnect(manager, nullptr, this, nullptr);
+    for (QtAbstractEditorFactory* factory : m_Factories)
+        disconnect(factory, nullptr, this, nullptr);
     // Subclasses have already dropped their views; free the items only.
     for (auto it = m_ItemsOf.begin(); it != m_ItemsOf.end(); ++it)
         for (QtBrowserItem* item : it.value())

@@ -30,8 +30,13 @@ QtTreePropertyBrowser::QtTreePropertyBrowser(QWidget* parent)
 
 QtTreePropertyBrowser::~QtTreePropertyBrowser()
 {
-    // The view and its items go with this widget; the base frees the
-    // browser items.
+    // The view goes first, while this browser is whole: closing an open
+    // editor moves the focus, and the delegate must not commit into a
+    // half-destroyed browser.
+    m_Closing = true;
+    delete m_View;
+    m_View = nullptr;
+    // The base frees the browser items.
     m_TreeItems.clear();
     m_BrowserItems.clear();
 }
@@ -74,6 +79,8 @@ void QtTreePropertyBrowser::itemInserted(QtBrowserItem* item, QtBrowserItem* aft
 
 void QtTreePropertyBrowser::itemRemoved(QtBrowserItem* item)
 {
+    if (!m_View)
+        return;
     QTreeWidgetItem* tree = m_TreeItems.take(item);
     if (!tree)
         return;
@@ -84,6 +91,8 @@ void QtTreePropertyBrowser::itemRemoved(QtBrowserItem* item)
 
 void QtTreePropertyBrowser::itemChanged(QtBrowserItem* item)
 {
+    if (!m_View)
+        return;
     if (QTreeWidgetItem* tree = m_TreeItems.value(item))
         updateItem(item, tree);
 }
@@ -145,6 +154,8 @@ QWidget* QtTreePropertyBrowser::createEditorAt(const QModelIndex& index, QWidget
 
 void QtTreePropertyBrowser::commitEditor(QWidget* editor)
 {
+    if (m_Closing)
+        return;
     auto* factory = qobject_cast<QtAbstractEditorFactory*>(editor->property("propertyGridFactory").value<QObject*>());
     if (factory && hasFactory(factory))
         factory->commitEditor(editor);

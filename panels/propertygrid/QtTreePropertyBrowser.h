@@ -46,4 +46,5 @@ private:
     PropertyGridDelegate* m_Delegate;
     QHash<QtBrowserItem*, QTreeWidgetItem*> m_TreeItems;
     QHash<QTreeWidgetItem*, QtBrowserItem*> m_BrowserItems;
+    bool m_Closing = false;
 };
