@@ -493,7 +493,7 @@ void PropertyBrowser::showValue(QtVariantProperty* row, const QVariant& value)
     writingRow = writing;
 }
 
-void PropertyBrowser::propertyChanged(BaseObject* sender, const QString& name, const QVariant& value)
+void PropertyBrowser::propertyChanged(BaseObject* sender, const QString& name, const QVariant& reported)
 {
     if (!currentObject || !sender)
         return;
@@ -508,6 +508,9 @@ void PropertyBrowser::propertyChanged(BaseObject* sender, const QString& name, c
         return;
     const QSharedPointer<BaseObject> object = proxied ? connectedProxied : currentObject;
     const RowKey key(proxied, name);
+    // A property put back to its default is reported with an invalid value;
+    // the row shows the default it now has.
+    const QVariant value = reported.isValid() ? reported : object->getProperty(name);
 
     if (QtVariantProperty* row = rowsByName.value(key)) {
         row->setPropertyDefault(object->isPropertyDefault(name));
