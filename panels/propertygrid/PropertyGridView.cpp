@@ -99,6 +99,9 @@ void PropertyGridView::keyPressEvent(QKeyEvent* event)
 
 void PropertyGridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    // A group header spans the whole row, the branch area included.
+    if (isFirstColumnSpanned(index.row(), index.parent()))
+        painter->fillRect(option.rect, option.palette.color(QPalette::Midlight));
     QTreeWidget::drawRow(painter, option, index);
     // Thin grid lines under every row and between the two columns.
     painter->save();
