@@ -57,6 +57,7 @@ void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         opt.font.setBold(true);
         opt.backgroundBrush = Qt::NoBrush;
         opt.features &= ~QStyleOptionViewItem::Alternate;
+        opt.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
     }
     if (index.data(ReadOnlyRole).toBool())
         opt.palette.setColor(QPalette::Text, option.palette.color(QPalette::Disabled, QPalette::Text));

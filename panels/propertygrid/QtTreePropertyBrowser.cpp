@@ -130,7 +130,8 @@ void QtTreePropertyBrowser::updateItem(QtBrowserItem* item, QTreeWidgetItem* tre
     if (kind == PropertyGridDelegate::ColorKind)
         tree->setData(1, PropertyGridDelegate::ColorRole, manager->value(property));
 
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // A group header is a heading, not a choice: it is never selected.
+    Qt::ItemFlags flags = group ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!group && !readOnly && factoryFor(property))
         flags |= Qt::ItemIsEditable;
     if (tree->flags() != flags)
