@@ -78,14 +78,6 @@ void PropertyGridView::mousePressEvent(QMouseEvent* event)
 
 void PropertyGridView::keyPressEvent(QKeyEvent* event)
 {
-    // Tab in an editor: the delegate has committed it and opened the next
-    // row's editor, but the key still travels up to this view. Taking it
-    // here keeps the window from moving the focus, which would close the
-    // new editor at once.
-    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && state() == EditingState) {
-        event->accept();
-        return;
-    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState &&
         currentIndex().isValid()) {
         const QModelIndex index = currentIndex();

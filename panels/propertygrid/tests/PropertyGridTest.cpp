@@ -20,6 +20,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
@@ -321,10 +322,14 @@ TEST_F(PropertyGridTest, KeyboardWorksAsInItemViews)
     spin->setValue(4);
     // The key goes where a real one goes: to the focused editor.
     ASSERT_EQ(QApplication::focusWidget(), spin);
-    ViewEvents::keyPress(spin, Qt::Key_Tab);
+    // Sent accepted, as the platform sends keys: an editor's delegate takes
+    // Tab and the key goes no further.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(spin, &tab);
     settle();
     EXPECT_EQ(b->value().toInt(), 4);
     EXPECT_EQ(browser->currentItem()->property(), c);
+    EXPECT_NE(qobject_cast<QSpinBox*>(view->openEditor()), nullptr) << "Tab goes on editing the next row";
 
     // F2 edits the current row; Escape closes without writing.
     settle();
@@ -337,6 +342,15 @@ TEST_F(PropertyGridTest, KeyboardWorksAsInItemViews)
     settle();
     EXPECT_EQ(view->openEditor(), nullptr);
     EXPECT_EQ(c->value().toInt(), 9) << "a spin step without waitFinished is written at once";
+
+    // Backtab edits the previous editable row, past the group header.
+    ViewEvents::keyPress(view, Qt::Key_F2);
+    ASSERT_NE(view->openEditor(), nullptr);
+    QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::sendEvent(view->openEditor(), &backtab);
+    settle();
+    EXPECT_EQ(browser->currentItem()->property(), b);
+    EXPECT_NE(view->openEditor(), nullptr);
 }
 
 } // namespace
