@@ -92,10 +92,14 @@ TEST_F(PropertyBrowserEdit, AnEditIsOneCommandAndUndoRestoresTheRow)
     browser->propertyRow("style")->setValue(6);
     EXPECT_EQ(node->getProperty("style").toString(), QString("TestFlagBold | TestFlagItalic"));
 
-    // A change from elsewhere reaches the row and pushes nothing.
+    // A change from elsewhere reaches the row and pushes nothing, not even
+    // when the row can only show it within its limits (0..100).
     const int before = stack->count();
     node->setProperty("count", 40);
     EXPECT_EQ(browser->propertyRow("count")->value().toInt(), 40);
+    node->setProperty("count", 150);
+    EXPECT_EQ(browser->propertyRow("count")->value().toInt(), 100);
+    EXPECT_EQ(node->getProperty("count").toInt(), 150);
     EXPECT_EQ(stack->count(), before);
 }
 

@@ -57,6 +57,12 @@ protected:
         limited.maximum = 1.0;
         limited.description = QStringLiteral("Between nought and one.");
         add("target", "char *", QString()).role = MetaProperty::RoleTarget;
+        add("bitmap", "vx_bitmap_t", QString());
+        add("pointer", "void *", QVariant());
+        add("shape", "TestPoint", QVariant());
+        add("tint", "vx_argb32_t", QColor(255, 0, 0, 128));
+        add("level", "vx_fixed16_t", 1.5);
+        add("on", "_Bool", true);
         library->add(QStringLiteral("test"), QStringLiteral("TestRows"), rows);
 
         browser = std::make_unique<PropertyBrowser>(library);

@@ -58,6 +58,14 @@ TEST_F(PropertyBrowserRows, EveryKindOfPropertyGetsItsRow)
         {"limited", QVariant::Double, "0.5", {}},
         // A build-target row needs a proxy whose object lists the targets.
         {"target", -1, {}, {}},
+        // C types: a library reference offers only the empty entry here;
+        // types without an edit kind get no row.
+        {"bitmap", enumId(), "", {""}},
+        {"pointer", -1, {}, {}},
+        {"shape", -1, {}, {}},
+        {"tint", QVariant::Color, "[255, 0, 0] (128)", {}},
+        {"level", QVariant::Double, "1.5", {}},
+        {"on", QVariant::Bool, "True", {}},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,20 +103,6 @@ TEST_F(PropertyBrowserRows, EveryKindOfPropertyGetsItsRow)
 
     EXPECT_TRUE(log.contains("0: Missing property type 'NoSuchType' in object 'Rows' property 'mystery'")) << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains("0: Invalid enum value 'Bogus' in object 'Rows' property 'align'"));
-}
-
-TEST_F(PropertyBrowserRows, CatalogueTypeRowsFollowTheLibrary)
-{
-    QSharedPointer<BaseObject> node = catalogue.create("TestAllKinds");
-    browser->setCurrentObject(node);
-    EXPECT_EQ(browser->propertyRow("tint")->propertyType(), int(QVariant::Color));
-    EXPECT_EQ(browser->propertyRow("level")->propertyType(), int(QVariant::Double));
-    EXPECT_EQ(browser->propertyRow("enabled")->propertyType(), int(QVariant::Bool));
-    // A library reference offers nothing in the plain browser but the empty entry.
-    EXPECT_EQ(browser->propertyRow("bitmap")->attributeValue("enumNames").toStringList(), QStringList{QString()});
-    // C types without an edit kind get no row.
-    EXPECT_EQ(browser->propertyRow("user"), nullptr);
-    EXPECT_EQ(browser->propertyRow("origin"), nullptr);
 }
 
 TEST_F(PropertyBrowserRows, SelectionsMessagesAndTheSameObjectAgain)
