@@ -623,7 +623,7 @@ bool PropertyBrowser::validatePropertyValue(QString& name, QVariant& propertyVal
     }
     if (match) {
         qWarning() << "Renaming to [" << newName << "] fails, new name is already in used.";
-        Prompt::warning(this, tr("Rename fails"), tr("New name is already in used."));
+        warnLater(tr("Rename fails"), tr("New name is already in used."));
         propertyChanged(baseObject.data(), name, baseObject->getProperty(name));
         return false;
     }
@@ -633,11 +633,22 @@ bool PropertyBrowser::validatePropertyValue(QString& name, QVariant& propertyVal
     if (rule.match(newName).hasMatch())
         return true;
     qWarning() << "Renaming to [" << newName << "] fails, due to its Regex [_a-zA-Z][ _a-zA-Z0-9]{0,30} checks fails.";
-    Prompt::warning(this, tr("Rename fails"),
-                    tr("Name can only contains alphanumeric, '_' and space characters(max 30 characters and numeric "
-                       "only allowed from 2nd characters onwards)."));
+    warnLater(tr("Rename fails"),
+              tr("Name can only contains alphanumeric, '_' and space characters(max 30 characters and numeric "
+                 "only allowed from 2nd characters onwards)."));
     propertyChanged(baseObject.data(), name, baseObject->getProperty(name));
     return false;
+}
+
+void PropertyBrowser::warnLater(const QString& title, const QString& text)
+{
+    // The check runs inside the commit of the row's editor. A modal box
+    // opened there takes the focus, the grid then closes the editor, and its
+    // deletion would run inside the box's event loop while the editor's own
+    // code is still on the stack. The box therefore opens once the commit
+    // has returned.
+    QMetaObject::invokeMethod(
+        this, [this, title, text] { Prompt::warning(this, title, text); }, Qt::QueuedConnection);
 }
 
 // ---- context menu ----------------------------------------------------------

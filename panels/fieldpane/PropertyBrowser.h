@@ -99,6 +99,7 @@ private:
                      QSharedPointer<const MetaType>& metaType) const;
     void showValue(QtVariantProperty* row, const QVariant& value);
     void metaObjectChanged(const QString& name);
+    void warnLater(const QString& title, const QString& text);
 
     QSplitter* splitter;
     QtVariantPropertyManager* manager;

@@ -11,6 +11,8 @@
 #include "UndoInspector.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QSpinBox>
@@ -183,6 +185,7 @@ TEST_F(PropertyBrowserEdit, RenamesAreChecked)
         ScriptedPrompts prompts;
         prompts.button(QMessageBox::Ok);
         browser->propertyRow("_name")->setValue(c.name);
+        settle();
         if (c.accepted) {
             EXPECT_EQ(node->getName(), c.name);
             EXPECT_TRUE(prompts.asked().isEmpty());
@@ -194,6 +197,26 @@ TEST_F(PropertyBrowserEdit, RenamesAreChecked)
             EXPECT_EQ(prompts.asked().at(0).text, c.message);
         }
     }
+}
+
+TEST_F(PropertyBrowserEdit, ARefusedNameTypedInItsEditorComesBack)
+{
+    browser->setCurrentObject(node);
+    ASSERT_TRUE(HeadlessRules::showActive(browser.get()));
+    ASSERT_TRUE(browser->editItem(browser->items(browser->propertyRow("_name")).value(0)));
+    QPointer<QLineEdit> line = qobject_cast<QLineEdit*>(browser->treeView()->openEditor());
+    ASSERT_TRUE(line);
+    ScriptedPrompts prompts;
+    prompts.button(QMessageBox::Ok);
+    line->setText(QStringLiteral("9 lives"));
+    emit line->textEdited(line->text());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(line, &enter);
+    settle();
+    EXPECT_EQ(node->getName(), QString("Node"));
+    EXPECT_EQ(browser->propertyRow("_name")->value().toString(), QString("Node"));
+    EXPECT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(stack->count(), 0);
 }
 
 TEST_F(PropertyBrowserEdit, ContextMenuMakesTargetSharesAndResets)
@@ -294,6 +317,7 @@ TEST_F(PropertyBrowserEdit, AProxyAndItsObjectKeepTheirOwnRows)
     own->setValue(QStringLiteral("Outside"));
     EXPECT_EQ(proxy->getName(), QString("Outside"));
     EXPECT_EQ(object->getName(), QString("Inside"));
+    settle();
     EXPECT_EQ(prompts.asked().size(), 0);
 }
 
