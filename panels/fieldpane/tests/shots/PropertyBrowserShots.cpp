@@ -10,6 +10,7 @@
 #include "ContainerObject.h"
 #include "HeadlessRules.h"
 #include "MetaLibrary.h"
+#include "MetaType.h"
 #include "MetaWidgetObject.h"
 #include "PanelCatalogue.h"
 #include "PanelDocuments.h"
@@ -47,6 +48,11 @@ int main(int argc, char** argv)
 
     PanelCatalogue catalogue;
     MetaLibrary* library = catalogue.library();
+    // The widget library's truth type, as its header declares it.
+    auto boolType = QSharedPointer<MetaType>::create();
+    boolType->nativeType = MetaVariable::NativeBool;
+    boolType->editType = MetaVariable::EditBoolean;
+    library->add(QStringLiteral("shots"), QStringLiteral("vx_bool_t"), boolType);
     // A widget type carrying one property of every kind.
     auto meta = QSharedPointer<MetaWidgetObject>::create();
     meta->displayName = QStringLiteral("Gauge");
