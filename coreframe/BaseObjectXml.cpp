@@ -16,6 +16,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <exception>
 
 Q_LOGGING_CATEGORY(lcPersistence, "loomwright.coreframe.persistence", QtWarningMsg)
 
@@ -310,7 +311,18 @@ QSharedPointer<BaseObject> BaseObject::internaliseXml(MetaLibrary const* library
     object->m_Parent = parent;
     object->m_Target = target;
     qCInfo(lcPersistence).noquote() << "Load document using target" << target << "and parent" << parentName(parent);
-    object->internalise(*root);
+    // Reading runs code of every model below (project links open their
+    // files while they load); whatever fails there ends the load here, with
+    // a report, and the half-read tree is dropped.
+    try {
+        object->internalise(*root);
+    } catch (std::exception const& error) {
+        object->m_Parent.clear();
+        reportLoad(parent, QStringLiteral("<h1>Unable to load object</h1><p><b>Reason: </b>")
+                               + QString::fromUtf8(error.what()).toHtmlEscaped()
+                               + QStringLiteral("<br><b>Type: </b>") + type.toHtmlEscaped() + QStringLiteral("<br></p>"));
+        return {};
+    }
     object->m_Parent.clear();
     return object;
 }
