@@ -43,6 +43,13 @@ void reportLoad(QSharedPointer<BaseObject> const& parent, QString const& message
         qCWarning(lcPersistence).noquote() << message;
 }
 
+QString xmlErrorReport(QString const& message, int line, int column)
+{
+    return QStringLiteral("<h1>Unable to load XML document</h1><p><b>Error: </b>") + message.toHtmlEscaped()
+           + QStringLiteral("<br><b>Line: </b>") + QString::number(line) + QStringLiteral("<br><b>Column: </b>")
+           + QString::number(column) + QStringLiteral("</p>");
+}
+
 QString parentName(QSharedPointer<BaseObject> const& parent)
 {
     return parent ? parent->getName() : QStringLiteral("NULL");
@@ -282,7 +289,13 @@ QSharedPointer<BaseObject> BaseObject::internaliseDom(MetaLibrary const* library
                                                       QSharedPointer<BaseObject> parent)
 {
     XmlDocument xml;
-    xml.setContent(document);
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!xml.setContent(document, &message, &line, &column)) {
+        reportLoad(parent, xmlErrorReport(message, line, column));
+        return {};
+    }
     return internaliseXml(library, xml, parent);
 }
 
@@ -341,10 +354,7 @@ QSharedPointer<BaseObject> BaseObject::internaliseFile(MetaLibrary const* librar
     int line = 0;
     int column = 0;
     if (!document.setContent(&file, &message, &line, &column)) {
-        reportLoad(parent, QStringLiteral("<h1>Unable to load XML document</h1><p><b>Error: </b>")
-                               + message.toHtmlEscaped() + QStringLiteral("<br><b>Line: </b>")
-                               + QString::number(line) + QStringLiteral("<br><b>Column: </b>")
-                               + QString::number(column) + QStringLiteral("</p>"));
+        reportLoad(parent, xmlErrorReport(message, line, column));
         return {};
     }
     file.close();

@@ -1,5 +1,7 @@
 #include "TestCatalogue.h"
 
+#include "XmlDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -308,6 +310,62 @@ TEST_F(PersistenceTest, LoadFailuresAreReportedThroughTheParent)
 
     // Without a parent the load still gives null.
     EXPECT_FALSE(load("<Unknown/>"));
+}
+
+// Readers go down a document recursively: nesting beyond the limit is
+// refused with one clear report, through files and DOM documents alike.
+TEST_F(PersistenceTest, DeeplyNestedDocumentsAreRefusedWithAClearError)
+{
+    auto containers = [](int depth) {
+        return QByteArray("<_Container>").repeated(depth) + QByteArray("</_Container>").repeated(depth);
+    };
+    // _Node, __Properties and the list itself come first.
+    auto lists = [](int depth) {
+        return "<_Node><__Properties><items type=\"VariantList\">"
+               + QByteArray("<li type=\"VariantList\">").repeated(depth - 3) + QByteArray("</li>").repeated(depth - 3)
+               + "</items></__Properties></_Node>";
+    };
+    int const limit = XmlDocument::MaxDepth;
+    struct Case
+    {
+        char const* what;
+        QByteArray text;
+        bool loads;
+        bool throughDom;
+    };
+    QList<Case> const cases = {
+        {"containers at the limit", containers(limit), true, true},
+        {"containers one beyond", containers(limit + 1), false, true},
+        {"50,000 containers", containers(50000), false, false},
+        {"lists at the limit", lists(limit), true, true},
+        {"lists one beyond", lists(limit + 1), false, true},
+        {"lists 50,000 deep", lists(50000), false, false},
+    };
+    QString const expected = QStringLiteral("<h1>Unable to load XML document</h1><p><b>Error: </b>Elements are nested "
+                                            "more than %1 levels deep<br><b>Line: </b>1<br><b>Column: </b>")
+                                 .arg(limit);
+    for (Case const& c : cases) {
+        auto parent = catalogue.container("parent");
+        Reports reports(parent.data());
+        QSharedPointer<BaseObject> fromFile = load(c.text, parent);
+        EXPECT_EQ(bool(fromFile), c.loads) << c.what;
+        QSharedPointer<BaseObject> fromDom;
+        if (c.throughDom) {
+            QDomDocument dom;
+            ASSERT_TRUE(dom.setContent(c.text)) << c.what;
+            fromDom = BaseObject::internaliseDom(catalogue.library(), dom, parent);
+            EXPECT_EQ(bool(fromDom), c.loads) << c.what;
+        }
+        if (c.loads) {
+            EXPECT_TRUE(reports.list.isEmpty()) << c.what;
+            // What loads saves and loads again.
+            EXPECT_TRUE(load(save(fromFile), parent)) << c.what;
+        } else {
+            ASSERT_EQ(reports.list.size(), c.throughDom ? 2 : 1) << c.what;
+            for (QString const& report : reports.list)
+                EXPECT_TRUE(report.startsWith(expected)) << c.what << ": " << report.toStdString();
+        }
+    }
 }
 
 TEST_F(PersistenceTest, ALoadedObjectHasNoParentAndTakesTheParentsTarget)
