@@ -41,19 +41,25 @@ protected:
         return BaseObject::internaliseFile(catalogue.library(), file, parent);
     }
 
-    // Messages logged on a parent object.
+    // Messages logged on a parent object: those of the expected type in
+    // `list`, errors besides in `errors`.
     struct Reports
     {
-        explicit Reports(BaseObject* parent)
+        explicit Reports(BaseObject* parent, ErrorType expected = ErrorTypeError)
         {
             QObject::connect(parent->getSignals(), &BaseObjectSignals::log, &context,
-                             [this](QWeakPointer<BaseObject>, ErrorType type, QString const& message) {
-                                 EXPECT_EQ(type, ErrorTypeError);
-                                 list.append(message);
+                             [this, expected](QWeakPointer<BaseObject>, ErrorType type, QString const& message) {
+                                 if (type == expected)
+                                     list.append(message);
+                                 else if (type == ErrorTypeError)
+                                     errors.append(message);
+                                 else
+                                     ADD_FAILURE() << "unexpected report " << message.toStdString();
                              });
         }
         QObject context;
         QStringList list;
+        QStringList errors;
     };
 
     TestCatalogue catalogue;
@@ -310,6 +316,75 @@ TEST_F(PersistenceTest, LoadFailuresAreReportedThroughTheParent)
 
     // Without a parent the load still gives null.
     EXPECT_FALSE(load("<Unknown/>"));
+}
+
+// The stream reader takes attribute names XML forbids. Such names are left
+// out with a report when read, and never written, so that a saved document
+// always opens again, with the designer's reader and with the DOM reader.
+TEST_F(PersistenceTest, NamesXmlForbidsAreNeitherLoadedNorSaved)
+{
+    QList<QByteArray> const forbidden = {"a$b", "a@b", "a~b", "a{b", "a}b", "a\\b", "a\x01" "b", "a\x1f" "b",
+                                         "\xef\xb9\xbf" "a", "a\x7f" "b", "$", "a`b"};
+    auto reopens = [this](QByteArray const& saved) {
+        QDomDocument dom;
+        EXPECT_TRUE(dom.setContent(saved)) << saved.constData();
+        XmlDocument designer;
+        EXPECT_TRUE(designer.setContent(saved)) << saved.constData();
+        return bool(load(saved));
+    };
+    for (QByteArray const& name : forbidden) {
+        auto parent = catalogue.container("parent");
+        Reports reports(parent.data(), ErrorTypeWarning);
+        // An unknown type keeps every property it reads, a known one too.
+        QByteArray const text = "<_Container><X " + name + "=\"1\" kept=\"2\"/><_Node " + name + "=\"3\"/></_Container>";
+        auto loaded = load(text, parent).dynamicCast<ContainerObject>();
+        ASSERT_TRUE(loaded) << name.constData();
+        EXPECT_EQ(reports.list.size(), 2) << name.constData();
+        if (!reports.list.isEmpty())
+            EXPECT_TRUE(reports.list.first().startsWith("<h1>Property not loaded</h1>")) << name.constData();
+        auto unknown = loaded->findChildByType("X");
+        ASSERT_TRUE(unknown) << name.constData();
+        EXPECT_EQ(unknown->getProperty("kept"), QVariant("2"));
+        EXPECT_FALSE(unknown->getProperty(QString::fromUtf8(name)).isValid()) << name.constData();
+        QByteArray const saved = save(loaded);
+        EXPECT_TRUE(reopens(saved)) << name.constData();
+        EXPECT_EQ(save(load(saved)), saved) << name.constData();
+    }
+
+    // Names beyond ASCII that every reader takes are kept.
+    for (char const* name : {"Gr\xc3\xb6\xc3\x9f" "e", "\xc3\xa9t\xc3\xa9", "\xe5\x90\x8d\xe5\x89\x8d", "a.b-c_d"}) {
+        auto loaded = load("<_Container><X " + QByteArray(name) + "=\"1\"/></_Container>").dynamicCast<ContainerObject>();
+        ASSERT_TRUE(loaded) << name;
+        EXPECT_EQ(loaded->findChildByType("X")->getProperty(QString::fromUtf8(name)), QVariant("1")) << name;
+        QByteArray const saved = save(loaded);
+        EXPECT_TRUE(reopens(saved)) << name;
+        EXPECT_TRUE(saved.contains(name)) << name;
+    }
+
+    // Names set in memory are left out of the file with a report; an
+    // object whose type name XML forbids is left out as a whole.
+    auto root = catalogue.container("root");
+    auto node = catalogue.node("node");
+    node->setProperty("bad name", 1);
+    auto unknown = catalogue.library()->createObjectEx("Odd", "");
+    unknown->setProperty("a$b", 2);
+    unknown->setProperty("fine", 3);
+    auto badType = catalogue.library()->createObjectEx("Bad Type", "_Node");
+    root->add(node);
+    root->add(unknown);
+    root->add(badType);
+    Reports reports(root.data(), ErrorTypeWarning);
+    QByteArray const saved = save(root);
+    EXPECT_TRUE(reopens(saved));
+    EXPECT_TRUE(saved.contains("<fine type=\"int\">3</fine>"));
+    EXPECT_FALSE(saved.contains("a$b"));
+    EXPECT_FALSE(saved.contains("Bad Type"));
+    EXPECT_EQ(reports.list.filter("<h1>Property not saved</h1>").size(), 1);
+    EXPECT_EQ(reports.errors.filter("<h1>Object not saved</h1>").size(), 1);
+
+    // A root that cannot be written is not written at all.
+    EXPECT_FALSE(badType->externaliseFile(path("bad.xml")));
+    EXPECT_FALSE(QFile::exists(path("bad.xml")));
 }
 
 // Readers go down a document recursively: nesting beyond the limit is
