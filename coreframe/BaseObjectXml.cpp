@@ -187,7 +187,8 @@ void BaseObject::externalise(QXmlStreamWriter& writer)
         writer.writeAttribute(kSuper, VariantXml::xmlText(meta->superTypeName));
     m_SuperTypeName = meta->superTypeName;
 
-    // Written: 0 not at all, 1 as an attribute, 2 as elements.
+    // Written: 0 not at all, 1 as an attribute, 2 as elements, 3 as an
+    // element in place of an attribute.
     QVector<char> written(meta->properties.size(), 2);
     int index = 0;
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it, ++index) {
@@ -207,14 +208,29 @@ void BaseObject::externalise(QXmlStreamWriter& writer)
         bool const hasValue = stored != m_Properties.constEnd() && stored->value.isValid();
         if (hasValue && isListValue(stored->value))
             continue;
-        writer.writeAttribute(it.key(),
-                              VariantXml::xmlText(VariantXml::valueText(hasValue ? stored->value : property.defaultValue)));
+        QString const text = VariantXml::valueText(hasValue ? stored->value : property.defaultValue);
+        // An attribute cannot carry what XML forbids, not even escaped: such
+        // a value goes into an element, in the escaped form, as the shared
+        // value alone like an attribute.
+        if (VariantXml::hasForbidden(text)) {
+            written[index] = 3;
+            continue;
+        }
+        writer.writeAttribute(it.key(), text);
         written[index] = 1;
     }
 
     index = 0;
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it, ++index) {
         MetaProperty const& property = it.value();
+        if (written.at(index) == 3) {
+            PropertyValue shared;
+            auto stored = m_Properties.constFind(it.key());
+            if (stored != m_Properties.constEnd())
+                shared.value = stored->value;
+            writePropertyElements(writer, it.key(), shared, property.defaultValue, propertiesOpen);
+            continue;
+        }
         if (written.at(index) != 2)
             continue;
         auto stored = m_Properties.constFind(it.key());

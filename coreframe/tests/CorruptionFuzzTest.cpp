@@ -88,7 +88,8 @@ QByteArray mutate(QByteArray text, QRandomGenerator& random)
         "<__Target>", "<li type=\"VariantList\">", "</li>", "type=\"Color\"", "type=\"Uuid\"", "type=\"Char\"",
         "type=\"qulonglong\"", "type=\"double\"", "target=\"Debug\"", "name=\"Release\"", "_super=\"_Proxy\"",
         "<_Proxy>", "<_Container>", "<Unknown _super=\"Gone\">", "#zz", "nan", "1e999", "-", "\xff\xfe", "\x00",
-        "<![CDATA[x]]>", "<!-- c -->", "<?pi?>", "<!DOCTYPE x>",
+        "<![CDATA[x]]>", "<!-- c -->", "<?pi?>", "<!DOCTYPE x>", " escaped=\"true\"", "&#13;", "\\u0001", "\\",
+        "\r\n", "\x01", " a$b=\"1\"",
     };
     int const steps = 1 + int(random.bounded(4));
     for (int step = 0; step < steps && !text.isEmpty(); ++step) {

@@ -253,6 +253,64 @@ TEST_F(PersistenceTest, TextsOfOnlyBlanksAndEdgeBlanksSurvive)
     EXPECT_EQ(loaded->getProperty("names").toStringList(), (QStringList{"\t", " "}));
 }
 
+// Every text comes back exactly, whichever reader opens the file, and the
+// first save is a fixed point: carriage returns, the control characters XML
+// cannot carry, unpaired surrogates, and backslashes beside them.
+TEST_F(PersistenceTest, TextsRoundTripExactly)
+{
+    QString every;
+    for (ushort c = 1; c < 0x20; ++c)
+        every += QChar(c);
+    QList<QString> texts = {
+        QStringLiteral("a\r\nb"), QStringLiteral("\r"), QStringLiteral("\r\n"), QStringLiteral(" \r "),
+        QStringLiteral("a\rb\r"), QStringLiteral("\\"), QStringLiteral("\\u0041 stays"),
+        QStringLiteral("a\\b") + QChar(1), QStringLiteral("\\u0001") + QChar(2), QString(QChar(1)),
+        QStringLiteral("  ") + QChar(2) + QStringLiteral("  "), QStringLiteral("]]>") + QChar(3), every,
+        QString(QChar(0xD800)), QStringLiteral("x") + QChar(0xDC00), QString(QChar(0xFFFE)), QString(QChar(0xFFFF)),
+        QStringLiteral("\t\n"), QString::fromUtf8("\xF0\x9F\x98\x80 \r"),
+    };
+    for (ushort c = 1; c < 0x20; ++c)
+        texts << QStringLiteral("x") + QChar(c) + QStringLiteral("y");
+
+    auto readers = [this](QByteArray const& saved) {
+        QList<QSharedPointer<BaseObject>> loaded{load(saved)};
+        QDomDocument dom;
+        EXPECT_TRUE(dom.setContent(saved));
+        loaded << BaseObject::internaliseDom(catalogue.library(), dom, {});
+        return loaded;
+    };
+    for (QString const& text : texts) {
+        std::string const shown = QString(text).replace(QLatin1Char('\r'), QStringLiteral("<CR>")).toStdString();
+        auto node = catalogue.node("node");
+        node->setProperty("note", text);                            // an element
+        node->setName(text);                                        // an attribute
+        node->setProperty("names", QStringList{text, "plain"});     // list items
+        node->setProperty("items", QVariantList{text, 1});
+        node->setProperty("ratio", QVariant::fromValue(text.at(0))); // one character
+        QByteArray const saved = save(node);
+        for (QSharedPointer<BaseObject> const& loaded : readers(saved)) {
+            ASSERT_TRUE(loaded) << shown;
+            EXPECT_EQ(loaded->getProperty("note").toString(), text) << shown;
+            EXPECT_EQ(loaded->getName(), text) << shown;
+            EXPECT_EQ(loaded->getProperty("names").toStringList(), (QStringList{text, "plain"})) << shown;
+            EXPECT_EQ(loaded->getProperty("items").toList().value(0).toString(), text) << shown;
+            EXPECT_EQ(loaded->getProperty("ratio").value<QChar>(), text.at(0)) << shown;
+            EXPECT_EQ(save(loaded, "again.xml"), saved) << shown;
+        }
+    }
+
+    // Carriage returns alone need no escaped form: readers of the plain
+    // format read them exactly.
+    auto node = catalogue.node("node");
+    node->setProperty("note", QStringLiteral("a\r\nb"));
+    node->setName(QStringLiteral("a\r\nb"));
+    node->setProperty("title", QStringLiteral("a") + QChar(1));
+    QByteArray const saved = save(node);
+    EXPECT_TRUE(saved.contains("<note type=\"String\">a&#13;\nb</note>")) << saved.constData();
+    EXPECT_TRUE(saved.contains("_name=\"a&#13;&#10;b\"")) << saved.constData();
+    EXPECT_TRUE(saved.contains("<title type=\"String\" escaped=\"true\">a\\u0001</title>")) << saved.constData();
+}
+
 // Value elements convert their text as QVariant does.
 TEST_F(PersistenceTest, IntAndBoolTextsConvertAsQVariantConvertsThem)
 {
