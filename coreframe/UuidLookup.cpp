@@ -52,7 +52,11 @@ QSharedPointer<BaseObject> UuidLookup::get(QUuid const& uuid) const
 void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
 {
     ++m_Step;
+    QVector<QSharedPointer<BaseObject>> objects;
     for (QSharedPointer<BaseObject> const& object : top->recursive(false, true))
+        objects.append(object);
+    m_Map.reserve(m_Map.size() + objects.size());
+    for (QSharedPointer<BaseObject> const& object : qAsConst(objects))
         enter(object);
 }
 
@@ -64,7 +68,7 @@ void UuidLookup::leaveTree(QSharedPointer<BaseObject> const& top)
 
 void UuidLookup::enter(QSharedPointer<BaseObject> const& object)
 {
-    QVector<Entry>& entries = m_Map[object->getUuid()];
+    QVarLengthArray<Entry, 1>& entries = m_Map[object->getUuid()];
     if (!entries.isEmpty()) {
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [&](Entry const& entry) {

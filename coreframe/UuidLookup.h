@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QUuid>
-#include <QVector>
+#include <QVarLengthArray>
 #include <QWeakPointer>
 
 class BaseObject;
@@ -56,6 +56,7 @@ private:
     static bool before(QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b);
 
     QWeakPointer<BaseObject> m_Root;
-    QHash<QUuid, QVector<Entry>> m_Map;
+    // Most uuids name one object: its entry is held in place.
+    QHash<QUuid, QVarLengthArray<Entry, 1>> m_Map;
     quint64 m_Step = 0;
 };
