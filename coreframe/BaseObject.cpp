@@ -58,6 +58,37 @@ bool differsFromUuid(QString const& text, QUuid const& uuid)
     return false;
 }
 
+// The uuid of a text in the usual form (8-4-4-4-12 hexadecimal digits,
+// braces optional), read in place; anything else as QUuid reads it.
+QUuid uuidOfText(QString const& text)
+{
+    QChar const* c = text.constData();
+    int size = text.size();
+    if (size == 38 && c[0] == QLatin1Char('{') && c[37] == QLatin1Char('}')) {
+        ++c;
+        size = 36;
+    }
+    if (size != 36)
+        return QUuid(text);
+    uchar bytes[16];
+    int byte = 0;
+    for (int i = 0; i < 36;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c[i] != QLatin1Char('-'))
+                return QUuid(text);
+            ++i;
+            continue;
+        }
+        int const high = hexValue(c[i]);
+        int const low = hexValue(c[i + 1]);
+        if (high < 0 || low < 0)
+            return QUuid(text);
+        bytes[byte++] = uchar(high << 4 | low);
+        i += 2;
+    }
+    return QUuid::fromRfc4122(QByteArray::fromRawData(reinterpret_cast<char const*>(bytes), 16));
+}
+
 } // namespace
 
 bool BaseObject::sameValue(QVariant const& typed, QVariant const& other)
@@ -346,6 +377,10 @@ QUuid BaseObject::getUuid() const
     QVariant const* stored = storedProperty(kUuid);
     if (stored && stored->userType() == QMetaType::QUuid)
         return *static_cast<QUuid const*>(stored->constData());
+    // Loaded uuids are text: read as QVariant's conversion reads them,
+    // without its machinery.
+    if (stored && stored->userType() == QMetaType::QString)
+        return uuidOfText(*static_cast<QString const*>(stored->constData()));
     return getProperty(kUuid).toUuid();
 }
 

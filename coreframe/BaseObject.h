@@ -191,8 +191,12 @@ protected:
     static void writePropertyElements(QXmlStreamWriter& writer, QString const& name, PropertyValue const& stored,
                                       QVariant const& metaDefault, bool& propertiesOpen);
     // Reads a child element below this object: creates it through the
-    // catalogue and reads it with `parent` and `target` in place.
+    // catalogue and reads it with `parent` and `target` in place. Null, with
+    // a report, for an element whose name cannot be written again.
     QSharedPointer<BaseObject> internaliseChild(XmlElement& element, QString const& target);
+    // True when the object's type name can stand as an element name; else
+    // the object reports that it is left out of the file.
+    bool canBeWritten();
 
     MetaLibrary const* m_MetaLibrary;
     QString m_TypeName;

@@ -7,6 +7,7 @@
 #include "VariantXml.h"
 #include "XmlDocument.h"
 #include "XmlElement.h"
+#include "XmlNames.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <exception>
 
 Q_LOGGING_CATEGORY(lcPersistence, "loomwright.coreframe.persistence", QtWarningMsg)
 
@@ -42,6 +44,44 @@ void reportLoad(QSharedPointer<BaseObject> const& parent, QString const& message
         qCWarning(lcPersistence).noquote() << message;
 }
 
+// A name for a report: characters that cannot be shown as \u and four
+// hexadecimal digits.
+QString printableName(QString const& name)
+{
+    QString result;
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_NotAssigned
+            || c.isSurrogate())
+            result += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return result.toHtmlEscaped();
+}
+
+void reportNameNotLoaded(BaseObject& object, QString const& name, int line)
+{
+    object.log(ErrorTypeWarning,
+               QStringLiteral("<h1>Property not loaded</h1><p><b>Name: </b>") + printableName(name)
+                   + QStringLiteral("<br><b>Line: </b>") + QString::number(line)
+                   + QStringLiteral("<br>The name is not allowed in XML, so the value could never be saved "
+                                    "again; it was left out.</p>"));
+}
+
+void reportNameNotSaved(BaseObject& object, QString const& name)
+{
+    object.log(ErrorTypeWarning, QStringLiteral("<h1>Property not saved</h1><p><b>Name: </b>") + printableName(name)
+                                     + QStringLiteral("<br>The name is not allowed in XML; the value was left out "
+                                                      "of the file.</p>"));
+}
+
+QString xmlErrorReport(QString const& message, int line, int column)
+{
+    return QStringLiteral("<h1>Unable to load XML document</h1><p><b>Error: </b>") + message.toHtmlEscaped()
+           + QStringLiteral("<br><b>Line: </b>") + QString::number(line) + QStringLiteral("<br><b>Column: </b>")
+           + QString::number(column) + QStringLiteral("</p>");
+}
+
 QString parentName(QSharedPointer<BaseObject> const& parent)
 {
     return parent ? parent->getName() : QStringLiteral("NULL");
@@ -60,6 +100,10 @@ bool BaseObject::externaliseFile(QString const& path)
         log(ErrorTypeError, QStringLiteral("<h1>Unable to save file</h1><p><b>Path: </b>") + path.toHtmlEscaped()
                                 + QStringLiteral("<br><b>Reason: </b>") + file.errorString().toHtmlEscaped()
                                 + QStringLiteral("</p>"));
+        return false;
+    }
+    if (!canBeWritten()) {
+        file.cancelWriting();
         return false;
     }
     QXmlStreamWriter writer(&file);
@@ -117,6 +161,10 @@ void BaseObject::externalise(QXmlStreamWriter& writer)
         for (QString const& name : qAsConst(names)) {
             if (name == kSuper)
                 continue;
+            if (!XmlNames::isValid(name)) {
+                reportNameNotSaved(*this, name);
+                continue;
+            }
             PropertyValue const& stored = m_Properties[name];
             if (stored.value.isValid() || !stored.targets.isEmpty()) {
                 writePropertyElements(writer, name, stored, QVariant(), propertiesOpen);
@@ -139,25 +187,51 @@ void BaseObject::externalise(QXmlStreamWriter& writer)
         writer.writeAttribute(kSuper, VariantXml::xmlText(meta->superTypeName));
     m_SuperTypeName = meta->superTypeName;
 
-    QVector<bool> asAttribute(meta->properties.size(), false);
+    // Written: 0 not at all, 1 as an attribute, 2 as elements, 3 as an
+    // element in place of an attribute.
+    QVector<char> written(meta->properties.size(), 2);
     int index = 0;
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it, ++index) {
         MetaProperty const& property = it.value();
-        if (property.internal || !property.attribute || isListValue(property.defaultValue))
+        if (property.internal) {
+            written[index] = 0;
+            continue;
+        }
+        if (!XmlNames::isValid(it.key())) {
+            reportNameNotSaved(*this, it.key());
+            written[index] = 0;
+            continue;
+        }
+        if (!property.attribute || isListValue(property.defaultValue))
             continue;
         auto stored = m_Properties.constFind(it.key());
         bool const hasValue = stored != m_Properties.constEnd() && stored->value.isValid();
         if (hasValue && isListValue(stored->value))
             continue;
-        writer.writeAttribute(it.key(),
-                              VariantXml::xmlText(VariantXml::valueText(hasValue ? stored->value : property.defaultValue)));
-        asAttribute[index] = true;
+        QString const text = VariantXml::valueText(hasValue ? stored->value : property.defaultValue);
+        // An attribute cannot carry what XML forbids, not even escaped: such
+        // a value goes into an element, in the escaped form, as the shared
+        // value alone like an attribute.
+        if (VariantXml::hasForbidden(text)) {
+            written[index] = 3;
+            continue;
+        }
+        writer.writeAttribute(it.key(), text);
+        written[index] = 1;
     }
 
     index = 0;
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it, ++index) {
         MetaProperty const& property = it.value();
-        if (property.internal || asAttribute.at(index))
+        if (written.at(index) == 3) {
+            PropertyValue shared;
+            auto stored = m_Properties.constFind(it.key());
+            if (stored != m_Properties.constEnd())
+                shared.value = stored->value;
+            writePropertyElements(writer, it.key(), shared, property.defaultValue, propertiesOpen);
+            continue;
+        }
+        if (written.at(index) != 2)
             continue;
         auto stored = m_Properties.constFind(it.key());
         if (stored == m_Properties.constEnd()) {
@@ -206,6 +280,12 @@ void BaseObject::internalise(XmlElement& element)
     // `_super` is markup: the catalogue already made the object from it.
     for (int i = 0; i < element.attributeCount(); ++i) {
         QString const& name = element.attributeName(i);
+        // The stream reader takes attribute names XML forbids; such a name
+        // could never be written again, so its value is not taken.
+        if (!XmlNames::isValid(name)) {
+            reportNameNotLoaded(*this, name, element.lineNumber());
+            continue;
+        }
         MetaProperty const* const property = declared(name);
         if (name == kSuper || (property && property->internal))
             continue;
@@ -224,6 +304,13 @@ void BaseObject::internalise(XmlElement& element)
     while (current) {
         QString const name = current->tagName();
         XmlElement* next = current->nextSiblingElement();
+        if (!XmlNames::isValid(name)) {
+            reportNameNotLoaded(*this, name, current->lineNumber());
+            while (next && next->tagName() == name)
+                next = next->nextSiblingElement();
+            current = next;
+            continue;
+        }
         MetaProperty const* const property = declared(name);
         if (property && property->internal) {
             current = next;
@@ -259,9 +346,28 @@ void BaseObject::internalise(XmlElement& element)
     postInternaliseProperties();
 }
 
+bool BaseObject::canBeWritten()
+{
+    if (XmlNames::isValid(m_TypeName))
+        return true;
+    log(ErrorTypeError, QStringLiteral("<h1>Object not saved</h1><p><b>Type: </b>") + printableName(m_TypeName)
+                            + QStringLiteral("<br>The type name is not allowed in XML; the object was left out of "
+                                             "the file.</p>"));
+    return false;
+}
+
 QSharedPointer<BaseObject> BaseObject::internaliseChild(XmlElement& element, QString const& target)
 {
     QString const& type = element.tagName();
+    // A name that could not be written again (a reader took what another
+    // refuses): the object is left out.
+    if (!XmlNames::isValid(type)) {
+        log(ErrorTypeWarning, QStringLiteral("<h1>Object not loaded</h1><p><b>Type: </b>") + printableName(type)
+                                  + QStringLiteral("<br><b>Line: </b>") + QString::number(element.lineNumber())
+                                  + QStringLiteral("<br>The type name is not allowed in XML; the object was left "
+                                                   "out.</p>"));
+        return {};
+    }
     QString const superType = element.attribute(kSuper);
     QSharedPointer<BaseObject> child;
     if (m_MetaLibrary) {
@@ -281,7 +387,13 @@ QSharedPointer<BaseObject> BaseObject::internaliseDom(MetaLibrary const* library
                                                       QSharedPointer<BaseObject> parent)
 {
     XmlDocument xml;
-    xml.setContent(document);
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!xml.setContent(document, &message, &line, &column)) {
+        reportLoad(parent, xmlErrorReport(message, line, column));
+        return {};
+    }
     return internaliseXml(library, xml, parent);
 }
 
@@ -310,7 +422,18 @@ QSharedPointer<BaseObject> BaseObject::internaliseXml(MetaLibrary const* library
     object->m_Parent = parent;
     object->m_Target = target;
     qCInfo(lcPersistence).noquote() << "Load document using target" << target << "and parent" << parentName(parent);
-    object->internalise(*root);
+    // Reading runs code of every model below (project links open their
+    // files while they load); whatever fails there ends the load here, with
+    // a report, and the half-read tree is dropped.
+    try {
+        object->internalise(*root);
+    } catch (std::exception const& error) {
+        object->m_Parent.clear();
+        reportLoad(parent, QStringLiteral("<h1>Unable to load object</h1><p><b>Reason: </b>")
+                               + QString::fromUtf8(error.what()).toHtmlEscaped()
+                               + QStringLiteral("<br><b>Type: </b>") + type.toHtmlEscaped() + QStringLiteral("<br></p>"));
+        return {};
+    }
     object->m_Parent.clear();
     return object;
 }
@@ -329,10 +452,7 @@ QSharedPointer<BaseObject> BaseObject::internaliseFile(MetaLibrary const* librar
     int line = 0;
     int column = 0;
     if (!document.setContent(&file, &message, &line, &column)) {
-        reportLoad(parent, QStringLiteral("<h1>Unable to load XML document</h1><p><b>Error: </b>")
-                               + message.toHtmlEscaped() + QStringLiteral("<br><b>Line: </b>")
-                               + QString::number(line) + QStringLiteral("<br><b>Column: </b>")
-                               + QString::number(column) + QStringLiteral("</p>"));
+        reportLoad(parent, xmlErrorReport(message, line, column));
         return {};
     }
     file.close();

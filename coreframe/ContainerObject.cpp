@@ -200,6 +200,8 @@ void ContainerObject::externalise(QXmlStreamWriter& writer)
 {
     BaseObject::externalise(writer);
     for (QSharedPointer<BaseObject> const& child : getSortedChildren()) {
+        if (!child->canBeWritten())
+            continue;
         writer.writeStartElement(child->getTypeName());
         child->externalise(writer);
         writer.writeEndElement();

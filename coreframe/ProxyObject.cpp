@@ -147,7 +147,7 @@ void ProxyObject::replaceAndInvalidate(QSharedPointer<BaseObject> other)
 void ProxyObject::externalise(QXmlStreamWriter& writer)
 {
     BaseObject::externalise(writer);
-    if (m_Object) {
+    if (m_Object && m_Object->canBeWritten()) {
         writer.writeStartElement(m_Object->getTypeName());
         m_Object->externalise(writer);
         writer.writeEndElement();
@@ -163,8 +163,10 @@ void ProxyObject::internalise(XmlElement& element)
 {
     setObject(QSharedPointer<BaseObject>());
     BaseObject::internalise(element);
-    for (XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement())
-        setObject(internaliseChild(*child, m_SubTarget));
+    for (XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement()) {
+        if (QSharedPointer<BaseObject> object = internaliseChild(*child, m_SubTarget))
+            setObject(object);
+    }
 }
 
 void ProxyObject::internalise(QString const& name, XmlElement& element)

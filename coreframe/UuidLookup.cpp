@@ -1,6 +1,7 @@
 #include "UuidLookup.h"
 
 #include "BaseObject.h"
+#include "ContainerObject.h"
 
 #include <algorithm>
 
@@ -10,20 +11,31 @@ UuidLookup::UuidLookup(QSharedPointer<BaseObject> root)
 {
     if (!root)
         return;
-    root->recurse([this](QSharedPointer<BaseObject> object) { enter(object); return true; }, true);
+    enterTree(root);
+    reconnect();
+}
+
+UuidLookup::~UuidLookup() = default;
+
+bool UuidLookup::reconnect()
+{
+    QSharedPointer<BaseObject> root = m_Root.toStrongRef();
+    if (!root)
+        return false;
+    // Connections to a carrier that was replaced went with it.
+    disconnect(root->getSignals(), nullptr, this, nullptr);
     connect(root->getSignals(), &BaseObjectSignals::childAdded, this,
             [this](BaseObject*, QSharedPointer<BaseObject> child) {
                 if (child)
-                    child->recurse([this](QSharedPointer<BaseObject> object) { enter(object); return true; }, true);
+                    enterTree(child);
             });
     connect(root->getSignals(), &BaseObjectSignals::childRemoved, this,
             [this](BaseObject*, QSharedPointer<BaseObject> child) {
                 if (child)
-                    child->recurse([this](QSharedPointer<BaseObject> object) { leave(object); return true; }, true);
+                    leaveTree(child);
             });
+    return true;
 }
-
-UuidLookup::~UuidLookup() = default;
 
 QSharedPointer<BaseObject> UuidLookup::get(QUuid const& uuid) const
 {
@@ -31,21 +43,45 @@ QSharedPointer<BaseObject> UuidLookup::get(QUuid const& uuid) const
     if (it == m_Map.constEnd())
         return {};
     for (int i = it->size() - 1; i >= 0; --i) {
-        if (QSharedPointer<BaseObject> object = it->at(i).toStrongRef())
+        if (QSharedPointer<BaseObject> object = it->at(i).object.toStrongRef())
             return object;
     }
     return {};
 }
 
+void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
+{
+    ++m_Step;
+    QVector<QSharedPointer<BaseObject>> objects;
+    for (QSharedPointer<BaseObject> const& object : top->recursive(false, true))
+        objects.append(object);
+    m_Map.reserve(m_Map.size() + objects.size());
+    for (QSharedPointer<BaseObject> const& object : qAsConst(objects))
+        enter(object);
+}
+
+void UuidLookup::leaveTree(QSharedPointer<BaseObject> const& top)
+{
+    for (QSharedPointer<BaseObject> const& object : top->recursive(false, true))
+        leave(object);
+}
+
 void UuidLookup::enter(QSharedPointer<BaseObject> const& object)
 {
-    QVector<QWeakPointer<BaseObject>>& entries = m_Map[object->getUuid()];
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](QWeakPointer<BaseObject> const& entry) {
-                                     return entry.isNull() || entry == object;
-                                 }),
-                  entries.end());
-    entries.append(object);
+    QVarLengthArray<Entry, 1>& entries = m_Map[object->getUuid()];
+    if (!entries.isEmpty()) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](Entry const& entry) {
+                                         return entry.object.isNull() || entry.object == object;
+                                     }),
+                      entries.end());
+    }
+    // Among the objects of this step the tree's order decides; they stand
+    // last, in that order.
+    int at = entries.size();
+    while (at > 0 && entries.at(at - 1).step == m_Step && before(object, entries.at(at - 1).object.toStrongRef()))
+        --at;
+    entries.insert(at, Entry{object, m_Step});
 }
 
 void UuidLookup::leave(QSharedPointer<BaseObject> const& object)
@@ -56,10 +92,40 @@ void UuidLookup::leave(QSharedPointer<BaseObject> const& object)
     // Only the entry that names this object goes; an object of the tree that
     // shares the uuid stays findable.
     it->erase(std::remove_if(it->begin(), it->end(),
-                             [&](QWeakPointer<BaseObject> const& entry) {
-                                 return entry.isNull() || entry == object;
-                             }),
+                             [&](Entry const& entry) { return entry.object.isNull() || entry.object == object; }),
               it->end());
     if (it->isEmpty())
         m_Map.erase(it);
+}
+
+bool UuidLookup::before(QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b)
+{
+    if (!b)
+        return false;
+    // The chains from each object up to the top; an ancestor comes before
+    // everything below it.
+    auto chain = [](QSharedPointer<BaseObject> const& object) {
+        QVector<QSharedPointer<BaseObject>> objects;
+        for (QSharedPointer<BaseObject> current = object; current; current = current->getParent())
+            objects.append(current);
+        return objects;
+    };
+    QVector<QSharedPointer<BaseObject>> const up = chain(a);
+    QVector<QSharedPointer<BaseObject>> const other = chain(b);
+    int i = up.size() - 1;
+    int j = other.size() - 1;
+    if (up.at(i) != other.at(j))
+        return false;
+    while (i > 0 && j > 0 && up.at(i - 1) == other.at(j - 1)) {
+        --i;
+        --j;
+    }
+    if (i == 0)
+        return true; // a is b or an ancestor of b
+    if (j == 0)
+        return false;
+    // Siblings below the common ancestor: its child order decides.
+    if (auto* container = dynamic_cast<ContainerObject*>(other.at(j).data()))
+        return container->less(up.at(i - 1), other.at(j - 1));
+    return false;
 }

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QUuid>
-#include <QVector>
+#include <QVarLengthArray>
 #include <QWeakPointer>
 
 class BaseObject;
@@ -16,7 +16,13 @@ class BaseObject;
 // the objects, and an entry whose object is gone answers null.
 //
 // When several objects of the tree share a uuid, the one entered last is the
-// answer; removing it makes the answer the one entered before it again.
+// answer (within a subtree entered in one step, the last in the tree's
+// sorted depth-first order); removing it makes the answer the one entered
+// before it again.
+//
+// Subtrees are walked in the children's stored order, which costs time in
+// proportion to their size; the sorted order is worked out only between
+// objects that share a uuid.
 class COREFRAME_EXPORT UuidLookup : public QObject
 {
     Q_OBJECT
@@ -27,11 +33,30 @@ public:
 
     QSharedPointer<BaseObject> get(QUuid const& uuid) const;
 
+    // Follows the root's current signal carrier. The owner calls it when the
+    // root's carrier was renewed: the tree itself did not change then, so
+    // the entries are kept as they are. False when the root is gone.
+    bool reconnect();
+
 private:
+    struct Entry
+    {
+        QWeakPointer<BaseObject> object;
+        // The step that entered it: objects entered in one step are ordered
+        // by the tree, earlier steps come first.
+        quint64 step = 0;
+    };
+
+    void enterTree(QSharedPointer<BaseObject> const& top);
+    void leaveTree(QSharedPointer<BaseObject> const& top);
     void enter(QSharedPointer<BaseObject> const& object);
     void leave(QSharedPointer<BaseObject> const& object);
+    // True when `a` comes before `b` in the sorted depth-first order of the
+    // tree that holds both.
+    static bool before(QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b);
 
     QWeakPointer<BaseObject> m_Root;
-    // Uuid to the objects entered under it, the answer last.
-    QHash<QUuid, QVector<QWeakPointer<BaseObject>>> m_Map;
+    // Most uuids name one object: its entry is held in place.
+    QHash<QUuid, QVarLengthArray<Entry, 1>> m_Map;
+    quint64 m_Step = 0;
 };

@@ -47,33 +47,142 @@ QVariant::Type typeFromName(QString const& name)
     return type;
 }
 
-// The document reader drops text that is only blanks; such text goes into a
-// CDATA section, which it keeps.
-void writeText(QXmlStreamWriter& writer, QString const& text)
+QString const kEscaped = QStringLiteral("escaped");
+QString const kTrue = QStringLiteral("true");
+
+// Whether the character at i can stand in an XML 1.0 document.
+bool allowed(QString const& s, int i)
 {
-    QString const safe = VariantXml::xmlText(text);
-    if (!safe.isEmpty() && safe.trimmed().isEmpty())
-        writer.writeCDATA(safe);
-    else
-        writer.writeCharacters(safe);
+    ushort const c = s.at(i).unicode();
+    if (c < 0x20)
+        return c == '\t' || c == '\n' || c == '\r';
+    if (c == 0xFFFE || c == 0xFFFF)
+        return false;
+    if (QChar::isHighSurrogate(c))
+        return i + 1 < s.size() && s.at(i + 1).isLowSurrogate();
+    if (QChar::isLowSurrogate(c))
+        return i > 0 && s.at(i - 1).isHighSurrogate();
+    return true;
+}
+
+bool isBlanks(QString const& text)
+{
+    return !text.isEmpty() && text.trimmed().isEmpty();
+}
+
+QString escape(QString const& text)
+{
+    QString result;
+    result.reserve(text.size() + 8);
+    for (int i = 0; i < text.size(); ++i) {
+        QChar const c = text.at(i);
+        if (c == QLatin1Char('\\'))
+            result += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\r') || !allowed(text, i))
+            result += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return result;
+}
+
+int hexDigit(QChar c)
+{
+    ushort const u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// The reverse of escape; a backslash that starts no escape stays as it is.
+QString unescape(QString const& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        QChar const c = text.at(i);
+        if (c != QLatin1Char('\\') || i + 1 >= text.size()) {
+            result += c;
+            continue;
+        }
+        QChar const next = text.at(i + 1);
+        if (next == QLatin1Char('\\')) {
+            result += next;
+            ++i;
+            continue;
+        }
+        if (next == QLatin1Char('u') && i + 5 < text.size()) {
+            int code = 0;
+            bool ok = true;
+            for (int k = 2; k < 6 && ok; ++k) {
+                int const digit = hexDigit(text.at(i + k));
+                ok = digit >= 0;
+                code = code * 16 + digit;
+            }
+            if (ok) {
+                result += QChar(ushort(code));
+                i += 5;
+                continue;
+            }
+        }
+        result += c;
+    }
+    return result;
 }
 
 } // namespace
 
+bool VariantXml::hasForbidden(QString const& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        if (!allowed(text, i))
+            return true;
+    }
+    return false;
+}
+
+void VariantXml::writeText(QXmlStreamWriter& writer, QString const& text)
+{
+    bool const hasReturn = text.contains(QLatin1Char('\r'));
+    if (hasForbidden(text) || (hasReturn && isBlanks(text))) {
+        writer.writeAttribute(kEscaped, kTrue);
+        writer.writeCharacters(escape(text));
+        return;
+    }
+    // The document reader drops text that is only blanks; such text goes
+    // into a CDATA section, which it keeps.
+    if (isBlanks(text)) {
+        writer.writeCDATA(text);
+        return;
+    }
+    if (!hasReturn) {
+        writer.writeCharacters(text);
+        return;
+    }
+    int from = 0;
+    for (int at; (at = text.indexOf(QLatin1Char('\r'), from)) >= 0; from = at + 1) {
+        if (at > from)
+            writer.writeCharacters(text.mid(from, at - from));
+        writer.writeEntityReference(QStringLiteral("#13"));
+    }
+    if (from < text.size())
+        writer.writeCharacters(text.mid(from));
+}
+
+QString VariantXml::readText(XmlElement const& element)
+{
+    QString const text = element.text();
+    if (element.attributeCount() > 0 && element.attribute(kEscaped) == kTrue)
+        return unescape(text);
+    return text;
+}
+
 QString VariantXml::xmlText(QString const& text)
 {
-    auto allowed = [](QString const& s, int i) {
-        ushort const c = s.at(i).unicode();
-        if (c < 0x20)
-            return c == '\t' || c == '\n' || c == '\r';
-        if (c == 0xFFFE || c == 0xFFFF)
-            return false;
-        if (QChar::isHighSurrogate(c))
-            return i + 1 < s.size() && s.at(i + 1).isLowSurrogate();
-        if (QChar::isLowSurrogate(c))
-            return i > 0 && s.at(i - 1).isHighSurrogate();
-        return true;
-    };
     int i = 0;
     while (i < text.size() && allowed(text, i))
         ++i;
@@ -183,11 +292,11 @@ QVariant VariantXml::readValue(XmlElement const& element)
         return value;
     }
     case QMetaType::QChar: {
-        QString const text = element.text();
+        QString const text = readText(element);
         return QVariant::fromValue(text.isEmpty() ? QChar() : text.at(0));
     }
     case QMetaType::QString:
-        return element.text();
+        return readText(element);
     case QMetaType::QUuid:
         return QVariant::fromValue(QUuid(element.text()));
     case QMetaType::QColor:
@@ -201,7 +310,7 @@ QVariant VariantXml::readValue(XmlElement const& element)
     case QMetaType::QStringList: {
         QStringList items;
         for (XmlElement* item = element.firstChildElement(); item; item = item->nextSiblingElement())
-            items.append(item->text());
+            items.append(readText(*item));
         return items;
     }
     default:

@@ -27,6 +27,17 @@ public:
     // characters, unpaired surrogates, U+FFFE and U+FFFF), so that what is
     // written can always be read again.
     static QString xmlText(QString const& text);
+    // True when the text holds a character XML 1.0 cannot carry.
+    static bool hasForbidden(QString const& text);
+    // Texts are written so that they read back exactly: a carriage return as
+    // a character reference (line ends would turn "\r\n" into "\n"); a
+    // text with characters XML cannot carry, or of blanks only with a
+    // carriage return, in the escaped form: the attribute escaped="true",
+    // "\\" for a backslash and "\uXXXX" for each of those characters (and
+    // carriage returns). Older readers read the escaped form as it stands.
+    static void writeText(QXmlStreamWriter& writer, QString const& text);
+    // The text of a text element as written by writeText.
+    static QString readText(XmlElement const& element);
     // Reads a value element; invalid when its type cannot be read.
     static QVariant readValue(XmlElement const& element);
 };

@@ -174,15 +174,25 @@ bool XmlDocument::setContent(QString const& text, QString* errorMessage, int* er
     return readStream(reader, errorMessage, errorLine, errorColumn);
 }
 
+QString XmlDocument::depthMessage()
+{
+    return QStringLiteral("Elements are nested more than %1 levels deep").arg(MaxDepth);
+}
+
 bool XmlDocument::readStream(QXmlStreamReader& reader, QString* errorMessage, int* errorLine, int* errorColumn)
 {
     // Like the DOM without namespace processing: qualified names, and
     // namespace declarations as plain attributes.
     reader.setNamespaceProcessing(false);
     XmlElement* current = nullptr;
+    int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (++depth > MaxDepth) {
+                reader.raiseError(depthMessage());
+                break;
+            }
             QStringRef const name = reader.qualifiedName();
             XmlElement* element = newElement(intern(name.constData(), name.size()),
                                              static_cast<int>(reader.lineNumber()),
@@ -200,6 +210,7 @@ bool XmlDocument::readStream(QXmlStreamReader& reader, QString* errorMessage, in
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             if (current)
                 current = current->m_Parent;
             break;
@@ -224,20 +235,33 @@ bool XmlDocument::readStream(QXmlStreamReader& reader, QString* errorMessage, in
     return true;
 }
 
-void XmlDocument::setContent(QDomDocument const& document)
+bool XmlDocument::setContent(QDomDocument const& document, QString* errorMessage, int* errorLine, int* errorColumn)
 {
     clear();
     QDomElement const root = document.documentElement();
+    // An empty DOM document gives an empty tree, which the object reader
+    // reports as a document of no known type.
     if (root.isNull())
-        return;
+        return true;
     // Depth first without recursion, so that deep documents cannot exhaust
     // the stack here.
     QDomNode source = root;
     XmlElement* parent = nullptr;
+    int depth = 0;
     while (!source.isNull()) {
         XmlElement* made = nullptr;
         if (source.isElement()) {
             QDomElement const element = source.toElement();
+            if (depth + 1 > MaxDepth) {
+                if (errorMessage)
+                    *errorMessage = depthMessage();
+                if (errorLine)
+                    *errorLine = element.lineNumber();
+                if (errorColumn)
+                    *errorColumn = element.columnNumber();
+                clear();
+                return false;
+            }
             QString const tagName = element.tagName();
             made = newElement(intern(tagName.constData(), tagName.size()), element.lineNumber(), element.columnNumber());
             QDomNamedNodeMap const attributes = element.attributes();
@@ -257,13 +281,16 @@ void XmlDocument::setContent(QDomDocument const& document)
         }
         if (made && source.hasChildNodes()) {
             parent = made;
+            ++depth;
             source = source.firstChild();
             continue;
         }
         while (!source.isNull() && source != root && source.nextSibling().isNull()) {
             source = source.parentNode();
             parent = parent ? parent->m_Parent : nullptr;
+            --depth;
         }
         source = source == root || source.isNull() ? QDomNode() : source.nextSibling();
     }
+    return true;
 }

@@ -41,8 +41,16 @@ public:
     // Text that is already decoded (an encoding named in it is ignored).
     bool setContent(QString const& text, QString* errorMessage = nullptr, int* errorLine = nullptr,
                     int* errorColumn = nullptr);
-    // Takes over the elements, attributes and text of a DOM document.
-    void setContent(QDomDocument const& document);
+    // Takes over the elements, attributes and text of a DOM document; fails
+    // like the others when its elements nest too deep.
+    bool setContent(QDomDocument const& document, QString* errorMessage = nullptr, int* errorLine = nullptr,
+                    int* errorColumn = nullptr);
+
+    // Elements nest at most this deep (the root is at depth 1). The readers
+    // of objects and values go down the tree recursively, so a deeper
+    // document is refused as a whole, with a message naming the limit.
+    static constexpr int MaxDepth = 1000;
+    static QString depthMessage();
 
     // The root element; null for an empty document.
     XmlElement* documentElement() const { return m_Root; }

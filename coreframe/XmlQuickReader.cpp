@@ -106,7 +106,7 @@ bool XmlQuickReader::attempt(Read read)
         char const* const start = m_Pos;
         if (read())
             return true;
-        if (!refill(start))
+        if (m_Declined || !refill(start))
             return false;
     }
 }
@@ -277,6 +277,11 @@ QString const* XmlQuickReader::intern(std::string_view text)
 
 bool XmlQuickReader::readElement()
 {
+    // Too deep: the stream reader gives the message.
+    if (m_Depth >= XmlDocument::MaxDepth) {
+        m_Declined = true;
+        return false;
+    }
     ++m_Pos; // '<'
     std::string_view name;
     if (!readName(name))
@@ -339,6 +344,7 @@ bool XmlQuickReader::readElement()
             m_RootDone = true;
     } else {
         m_Current = element;
+        ++m_Depth;
     }
     return true;
 }
@@ -361,6 +367,7 @@ bool XmlQuickReader::readEndTag()
         return false;
     ++m_Pos;
     m_Current = m_Current->m_Parent;
+    --m_Depth;
     if (!m_Current)
         m_RootDone = true;
     return true;

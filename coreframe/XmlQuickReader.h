@@ -74,7 +74,10 @@ private:
     char const* m_Pos = nullptr;
     char const* m_End = nullptr;
     XmlElement* m_Current = nullptr;
+    int m_Depth = 0;
     bool m_RootDone = false;
+    // Set for a document declined for good (too deep): nothing is read on.
+    bool m_Declined = false;
     // Position bookkeeping, advanced lazily.
     char const* m_Counted = nullptr;
     int m_Line = 1;

@@ -48,6 +48,21 @@ TEST_F(BaseObjectTest, UnwrittenPropertiesReadTheirDefaults)
     EXPECT_TRUE(node->isPropertyDefault("count"));
 }
 
+// Loaded uuids are text; getUuid reads them as QUuid reads text.
+TEST_F(BaseObjectTest, UuidsStoredAsTextReadAsQUuidReadsThem)
+{
+    auto node = catalogue.node();
+    QUuid const uuid = QUuid::createUuid();
+    QString const plain = uuid.toString(QUuid::WithoutBraces);
+    for (QString const& text : {uuid.toString(), plain, uuid.toString().toUpper(), QStringLiteral("{") + plain,
+                                plain + QStringLiteral("}"), QStringLiteral("(") + plain + QStringLiteral(")"),
+                                QString(plain).replace(8, 1, QStringLiteral("x")), QString(plain).replace(3, 1, "g"),
+                                QStringLiteral("{}"), QString(), QStringLiteral("not a uuid at all, but 38 chars long")}) {
+        node->setProperty("_uuid", text);
+        EXPECT_EQ(node->getUuid(), QUuid(text)) << text.toStdString();
+    }
+}
+
 TEST_F(BaseObjectTest, WritingTheCurrentValueStoresAndAnnouncesNothing)
 {
     Announcements seen(node.data());

@@ -6,6 +6,7 @@
 #include "TestCatalogue.h"
 
 #include "MetaVariable.h"
+#include "XmlDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,8 @@ QByteArray mutate(QByteArray text, QRandomGenerator& random)
         "<__Target>", "<li type=\"VariantList\">", "</li>", "type=\"Color\"", "type=\"Uuid\"", "type=\"Char\"",
         "type=\"qulonglong\"", "type=\"double\"", "target=\"Debug\"", "name=\"Release\"", "_super=\"_Proxy\"",
         "<_Proxy>", "<_Container>", "<Unknown _super=\"Gone\">", "#zz", "nan", "1e999", "-", "\xff\xfe", "\x00",
-        "<![CDATA[x]]>", "<!-- c -->", "<?pi?>", "<!DOCTYPE x>",
+        "<![CDATA[x]]>", "<!-- c -->", "<?pi?>", "<!DOCTYPE x>", " escaped=\"true\"", "&#13;", "\\u0001", "\\",
+        "\r\n", "\x01", " a$b=\"1\"",
     };
     int const steps = 1 + int(random.bounded(4));
     for (int step = 0; step < steps && !text.isEmpty(); ++step) {
@@ -174,19 +176,21 @@ TEST(CorruptionFuzzTest, CorruptedDocumentsNeverCrashAndWhatLoadsSavesAgain)
         if (!object)
             continue;
         ++loaded;
+        // What was saved opens again, with the reader the designer opens
+        // files with and with the DOM reader, and both give the same tree.
         QByteArray const saved = saveToBytes(object);
         QDomDocument again;
         ASSERT_TRUE(again.setContent(saved)) << saved.constData() << "\niteration " << i;
-        QSharedPointer<BaseObject> reloaded = BaseObject::internaliseDom(catalogue.library(), again, parent);
-        ASSERT_TRUE(reloaded);
-        // A corrupted document may hold what the format cannot carry (a
-        // character XML forbids); once saved and read again, it is stable.
+        XmlDocument designer;
+        ASSERT_TRUE(designer.setContent(saved)) << saved.constData() << "\niteration " << i;
+        QSharedPointer<BaseObject> reloaded = BaseObject::internaliseXml(catalogue.library(), designer, parent);
+        ASSERT_TRUE(reloaded) << "iteration " << i;
+        QSharedPointer<BaseObject> reloadedDom = BaseObject::internaliseDom(catalogue.library(), again, parent);
+        ASSERT_TRUE(reloadedDom) << "iteration " << i;
+        // The first save is already a fixed point.
         QByteArray const resaved = saveToBytes(reloaded);
-        QDomDocument third;
-        ASSERT_TRUE(third.setContent(resaved));
-        QSharedPointer<BaseObject> stable = BaseObject::internaliseDom(catalogue.library(), third, parent);
-        ASSERT_TRUE(stable);
-        ASSERT_EQ(QString::fromUtf8(saveToBytes(stable)), QString::fromUtf8(resaved)) << "iteration " << i;
+        ASSERT_EQ(QString::fromUtf8(resaved), QString::fromUtf8(saved)) << "iteration " << i;
+        ASSERT_EQ(QString::fromUtf8(saveToBytes(reloadedDom)), QString::fromUtf8(saved)) << "iteration " << i;
         if (i % 8 == 0) {
             object->recurse(
                 [&](QSharedPointer<BaseObject> each) {

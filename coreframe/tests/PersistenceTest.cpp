@@ -1,5 +1,7 @@
 #include "TestCatalogue.h"
 
+#include "XmlDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -39,19 +41,25 @@ protected:
         return BaseObject::internaliseFile(catalogue.library(), file, parent);
     }
 
-    // Messages logged on a parent object.
+    // Messages logged on a parent object: those of the expected type in
+    // `list`, errors besides in `errors`.
     struct Reports
     {
-        explicit Reports(BaseObject* parent)
+        explicit Reports(BaseObject* parent, ErrorType expected = ErrorTypeError)
         {
             QObject::connect(parent->getSignals(), &BaseObjectSignals::log, &context,
-                             [this](QWeakPointer<BaseObject>, ErrorType type, QString const& message) {
-                                 EXPECT_EQ(type, ErrorTypeError);
-                                 list.append(message);
+                             [this, expected](QWeakPointer<BaseObject>, ErrorType type, QString const& message) {
+                                 if (type == expected)
+                                     list.append(message);
+                                 else if (type == ErrorTypeError)
+                                     errors.append(message);
+                                 else
+                                     ADD_FAILURE() << "unexpected report " << message.toStdString();
                              });
         }
         QObject context;
         QStringList list;
+        QStringList errors;
     };
 
     TestCatalogue catalogue;
@@ -245,6 +253,64 @@ TEST_F(PersistenceTest, TextsOfOnlyBlanksAndEdgeBlanksSurvive)
     EXPECT_EQ(loaded->getProperty("names").toStringList(), (QStringList{"\t", " "}));
 }
 
+// Every text comes back exactly, whichever reader opens the file, and the
+// first save is a fixed point: carriage returns, the control characters XML
+// cannot carry, unpaired surrogates, and backslashes beside them.
+TEST_F(PersistenceTest, TextsRoundTripExactly)
+{
+    QString every;
+    for (ushort c = 1; c < 0x20; ++c)
+        every += QChar(c);
+    QList<QString> texts = {
+        QStringLiteral("a\r\nb"), QStringLiteral("\r"), QStringLiteral("\r\n"), QStringLiteral(" \r "),
+        QStringLiteral("a\rb\r"), QStringLiteral("\\"), QStringLiteral("\\u0041 stays"),
+        QStringLiteral("a\\b") + QChar(1), QStringLiteral("\\u0001") + QChar(2), QString(QChar(1)),
+        QStringLiteral("  ") + QChar(2) + QStringLiteral("  "), QStringLiteral("]]>") + QChar(3), every,
+        QString(QChar(0xD800)), QStringLiteral("x") + QChar(0xDC00), QString(QChar(0xFFFE)), QString(QChar(0xFFFF)),
+        QStringLiteral("\t\n"), QString::fromUtf8("\xF0\x9F\x98\x80 \r"),
+    };
+    for (ushort c = 1; c < 0x20; ++c)
+        texts << QStringLiteral("x") + QChar(c) + QStringLiteral("y");
+
+    auto readers = [this](QByteArray const& saved) {
+        QList<QSharedPointer<BaseObject>> loaded{load(saved)};
+        QDomDocument dom;
+        EXPECT_TRUE(dom.setContent(saved));
+        loaded << BaseObject::internaliseDom(catalogue.library(), dom, {});
+        return loaded;
+    };
+    for (QString const& text : texts) {
+        std::string const shown = QString(text).replace(QLatin1Char('\r'), QStringLiteral("<CR>")).toStdString();
+        auto node = catalogue.node("node");
+        node->setProperty("note", text);                            // an element
+        node->setName(text);                                        // an attribute
+        node->setProperty("names", QStringList{text, "plain"});     // list items
+        node->setProperty("items", QVariantList{text, 1});
+        node->setProperty("ratio", QVariant::fromValue(text.at(0))); // one character
+        QByteArray const saved = save(node);
+        for (QSharedPointer<BaseObject> const& loaded : readers(saved)) {
+            ASSERT_TRUE(loaded) << shown;
+            EXPECT_EQ(loaded->getProperty("note").toString(), text) << shown;
+            EXPECT_EQ(loaded->getName(), text) << shown;
+            EXPECT_EQ(loaded->getProperty("names").toStringList(), (QStringList{text, "plain"})) << shown;
+            EXPECT_EQ(loaded->getProperty("items").toList().value(0).toString(), text) << shown;
+            EXPECT_EQ(loaded->getProperty("ratio").value<QChar>(), text.at(0)) << shown;
+            EXPECT_EQ(save(loaded, "again.xml"), saved) << shown;
+        }
+    }
+
+    // Carriage returns alone need no escaped form: readers of the plain
+    // format read them exactly.
+    auto node = catalogue.node("node");
+    node->setProperty("note", QStringLiteral("a\r\nb"));
+    node->setName(QStringLiteral("a\r\nb"));
+    node->setProperty("title", QStringLiteral("a") + QChar(1));
+    QByteArray const saved = save(node);
+    EXPECT_TRUE(saved.contains("<note type=\"String\">a&#13;\nb</note>")) << saved.constData();
+    EXPECT_TRUE(saved.contains("_name=\"a&#13;&#10;b\"")) << saved.constData();
+    EXPECT_TRUE(saved.contains("<title type=\"String\" escaped=\"true\">a\\u0001</title>")) << saved.constData();
+}
+
 // Value elements convert their text as QVariant does.
 TEST_F(PersistenceTest, IntAndBoolTextsConvertAsQVariantConvertsThem)
 {
@@ -308,6 +374,131 @@ TEST_F(PersistenceTest, LoadFailuresAreReportedThroughTheParent)
 
     // Without a parent the load still gives null.
     EXPECT_FALSE(load("<Unknown/>"));
+}
+
+// The stream reader takes attribute names XML forbids. Such names are left
+// out with a report when read, and never written, so that a saved document
+// always opens again, with the designer's reader and with the DOM reader.
+TEST_F(PersistenceTest, NamesXmlForbidsAreNeitherLoadedNorSaved)
+{
+    QList<QByteArray> const forbidden = {"a$b", "a@b", "a~b", "a{b", "a}b", "a\\b", "a\x01" "b", "a\x1f" "b",
+                                         "\xef\xb9\xbf" "a", "a\x7f" "b", "$", "a`b"};
+    auto reopens = [this](QByteArray const& saved) {
+        QDomDocument dom;
+        EXPECT_TRUE(dom.setContent(saved)) << saved.constData();
+        XmlDocument designer;
+        EXPECT_TRUE(designer.setContent(saved)) << saved.constData();
+        return bool(load(saved));
+    };
+    for (QByteArray const& name : forbidden) {
+        auto parent = catalogue.container("parent");
+        Reports reports(parent.data(), ErrorTypeWarning);
+        // An unknown type keeps every property it reads, a known one too.
+        QByteArray const text = "<_Container><X " + name + "=\"1\" kept=\"2\"/><_Node " + name + "=\"3\"/></_Container>";
+        auto loaded = load(text, parent).dynamicCast<ContainerObject>();
+        ASSERT_TRUE(loaded) << name.constData();
+        EXPECT_EQ(reports.list.size(), 2) << name.constData();
+        if (!reports.list.isEmpty())
+            EXPECT_TRUE(reports.list.first().startsWith("<h1>Property not loaded</h1>")) << name.constData();
+        auto unknown = loaded->findChildByType("X");
+        ASSERT_TRUE(unknown) << name.constData();
+        EXPECT_EQ(unknown->getProperty("kept"), QVariant("2"));
+        EXPECT_FALSE(unknown->getProperty(QString::fromUtf8(name)).isValid()) << name.constData();
+        QByteArray const saved = save(loaded);
+        EXPECT_TRUE(reopens(saved)) << name.constData();
+        EXPECT_EQ(save(load(saved)), saved) << name.constData();
+    }
+
+    // Names beyond ASCII that every reader takes are kept.
+    for (char const* name : {"Gr\xc3\xb6\xc3\x9f" "e", "\xc3\xa9t\xc3\xa9", "\xe5\x90\x8d\xe5\x89\x8d", "a.b-c_d"}) {
+        auto loaded = load("<_Container><X " + QByteArray(name) + "=\"1\"/></_Container>").dynamicCast<ContainerObject>();
+        ASSERT_TRUE(loaded) << name;
+        EXPECT_EQ(loaded->findChildByType("X")->getProperty(QString::fromUtf8(name)), QVariant("1")) << name;
+        QByteArray const saved = save(loaded);
+        EXPECT_TRUE(reopens(saved)) << name;
+        EXPECT_TRUE(saved.contains(name)) << name;
+    }
+
+    // Names set in memory are left out of the file with a report; an
+    // object whose type name XML forbids is left out as a whole.
+    auto root = catalogue.container("root");
+    auto node = catalogue.node("node");
+    node->setProperty("bad name", 1);
+    auto unknown = catalogue.library()->createObjectEx("Odd", "");
+    unknown->setProperty("a$b", 2);
+    unknown->setProperty("fine", 3);
+    auto badType = catalogue.library()->createObjectEx("Bad Type", "_Node");
+    root->add(node);
+    root->add(unknown);
+    root->add(badType);
+    Reports reports(root.data(), ErrorTypeWarning);
+    QByteArray const saved = save(root);
+    EXPECT_TRUE(reopens(saved));
+    EXPECT_TRUE(saved.contains("<fine type=\"int\">3</fine>"));
+    EXPECT_FALSE(saved.contains("a$b"));
+    EXPECT_FALSE(saved.contains("Bad Type"));
+    EXPECT_EQ(reports.list.filter("<h1>Property not saved</h1>").size(), 1);
+    EXPECT_EQ(reports.errors.filter("<h1>Object not saved</h1>").size(), 1);
+
+    // A root that cannot be written is not written at all.
+    EXPECT_FALSE(badType->externaliseFile(path("bad.xml")));
+    EXPECT_FALSE(QFile::exists(path("bad.xml")));
+}
+
+// Readers go down a document recursively: nesting beyond the limit is
+// refused with one clear report, through files and DOM documents alike.
+TEST_F(PersistenceTest, DeeplyNestedDocumentsAreRefusedWithAClearError)
+{
+    auto containers = [](int depth) {
+        return QByteArray("<_Container>").repeated(depth) + QByteArray("</_Container>").repeated(depth);
+    };
+    // _Node, __Properties and the list itself come first.
+    auto lists = [](int depth) {
+        return "<_Node><__Properties><items type=\"VariantList\">"
+               + QByteArray("<li type=\"VariantList\">").repeated(depth - 3) + QByteArray("</li>").repeated(depth - 3)
+               + "</items></__Properties></_Node>";
+    };
+    int const limit = XmlDocument::MaxDepth;
+    struct Case
+    {
+        char const* what;
+        QByteArray text;
+        bool loads;
+        bool throughDom;
+    };
+    QList<Case> const cases = {
+        {"containers at the limit", containers(limit), true, true},
+        {"containers one beyond", containers(limit + 1), false, true},
+        {"50,000 containers", containers(50000), false, false},
+        {"lists at the limit", lists(limit), true, true},
+        {"lists one beyond", lists(limit + 1), false, true},
+        {"lists 50,000 deep", lists(50000), false, false},
+    };
+    QString const expected = QStringLiteral("<h1>Unable to load XML document</h1><p><b>Error: </b>Elements are nested "
+                                            "more than %1 levels deep<br><b>Line: </b>1<br><b>Column: </b>")
+                                 .arg(limit);
+    for (Case const& c : cases) {
+        auto parent = catalogue.container("parent");
+        Reports reports(parent.data());
+        QSharedPointer<BaseObject> fromFile = load(c.text, parent);
+        EXPECT_EQ(bool(fromFile), c.loads) << c.what;
+        QSharedPointer<BaseObject> fromDom;
+        if (c.throughDom) {
+            QDomDocument dom;
+            ASSERT_TRUE(dom.setContent(c.text)) << c.what;
+            fromDom = BaseObject::internaliseDom(catalogue.library(), dom, parent);
+            EXPECT_EQ(bool(fromDom), c.loads) << c.what;
+        }
+        if (c.loads) {
+            EXPECT_TRUE(reports.list.isEmpty()) << c.what;
+            // What loads saves and loads again.
+            EXPECT_TRUE(load(save(fromFile), parent)) << c.what;
+        } else {
+            ASSERT_EQ(reports.list.size(), c.throughDom ? 2 : 1) << c.what;
+            for (QString const& report : reports.list)
+                EXPECT_TRUE(report.startsWith(expected)) << c.what << ": " << report.toStdString();
+        }
+    }
 }
 
 TEST_F(PersistenceTest, ALoadedObjectHasNoParentAndTakesTheParentsTarget)

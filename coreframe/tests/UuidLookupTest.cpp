@@ -86,6 +86,53 @@ TEST_F(UuidLookupTest, RemovingOneOfTwoObjectsWithTheSameUuidKeepsTheOther)
     EXPECT_EQ(document->lookup->get(second->getUuid()), second);
 }
 
+// Objects that share a uuid and enter in one step: the last of them in the
+// sorted depth-first order is the answer, however the children are stored.
+TEST_F(UuidLookupTest, SharedUuidsEnteredInOneStepFollowTheSortedOrder)
+{
+    document->init();
+    auto branch = catalogue.container("branch");
+    QUuid const shared = QUuid::createUuid();
+    QList<QSharedPointer<BaseObject>> made;
+    for (int i = 0; i < 40; ++i) {
+        auto node = catalogue.node(QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')));
+        node->setUuid(shared);
+        branch->add(node);
+        made << node;
+    }
+    auto inner = catalogue.container("n99");
+    auto deepest = catalogue.node("deep");
+    deepest->setUuid(shared);
+    inner->add(deepest);
+    branch->add(inner);
+    branch->setUuid(shared);
+    nodes->add(branch);
+    // "n99" sorts last and its child comes after it.
+    EXPECT_EQ(document->lookup->get(shared), deepest);
+    inner->remove(deepest);
+    EXPECT_EQ(document->lookup->get(shared), made.last());
+    branch->remove(made.last());
+    EXPECT_EQ(document->lookup->get(shared), made.at(38));
+}
+
+// A renewed carrier leaves the entries as they were and the lookup follows
+// the new one.
+TEST_F(UuidLookupTest, ARenewedCarrierKeepsTheEntries)
+{
+    auto a = catalogue.node("a");
+    nodes->add(a);
+    document->init();
+    UuidLookup* const before = document->lookup;
+    document->disconnectSignals();
+    EXPECT_TRUE(before->reconnect());
+    EXPECT_EQ(before->get(a->getUuid()), a);
+    auto b = catalogue.node("b");
+    nodes->add(b);
+    EXPECT_EQ(before->get(b->getUuid()), b);
+    nodes->remove(a);
+    EXPECT_FALSE(before->get(a->getUuid()));
+}
+
 TEST_F(UuidLookupTest, UuidPropertiesResolveThroughTheNearestLookup)
 {
     document->init();

@@ -120,10 +120,10 @@ Connection::ConnectionType Connection::getConnectionType() const
     }
     const QByteArray key = getProperty(kConnectionType).toString().toLatin1();
     if (key.isEmpty())
-        return ConnectionType(-1);
+        return UnknownConnection;
     bool ok = false;
     const int value = connectionTypeEnum().keyToValue(key.constData(), &ok);
-    return ok ? ConnectionType(value) : ConnectionType(-1);
+    return ok ? ConnectionType(value) : UnknownConnection;
 }
 
 void Connection::setConnectionType(ConnectionType type)

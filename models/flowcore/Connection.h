@@ -26,7 +26,11 @@ public:
     };
 
     // Kind of a wire; the same values as ConnectionTypeReg::ConnectionType.
-    enum ConnectionType {
+    // The underlying type is fixed, so that every int is a value of it.
+    enum ConnectionType : int {
+        // A wire whose stored kind is no key name (missing or misspelt):
+        // not a kind documents store.
+        UnknownConnection = -1,
         InvalidConnection = 0,
         SignalSlot = 1,
         SlotSlot = 2,
@@ -44,7 +48,7 @@ public:
     Connection& operator=(const Connection& other);
     ~Connection() override;
 
-    // -1 when the stored text is no key name.
+    // UnknownConnection when the stored text is no key name.
     ConnectionType getConnectionType() const;
     void setConnectionType(ConnectionType type);
 

@@ -284,7 +284,11 @@ void LogicDocument::iterateConnections(QSharedPointer<BaseObject> node,
 void LogicDocument::connectSignals()
 {
     ContainerObject::connectSignals();
-    renewUuidLookup();
+    // A new carrier leaves the tree as it was: the lookup keeps its entries
+    // and only follows the new carrier, so handing a large document to a
+    // file link or taking it back costs no walk over it.
+    if (!uuidLookup || !uuidLookup->reconnect())
+        renewUuidLookup();
 }
 
 void LogicDocument::renewUuidLookup()

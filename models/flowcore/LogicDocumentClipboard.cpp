@@ -7,6 +7,7 @@
 #include "LogicFragmentCheck.h"
 
 #include <UuidLookup.h>
+#include <XmlNames.h>
 #include <XmlDocument.h>
 
 #include <QHash>
@@ -91,6 +92,8 @@ QString LogicDocument::copyToString(const ObjectSet& selection, bool deepCopy,
     writer.writeStartElement(kConnectionContainer);
     UuidLookup* lookup = getUuidLookup();
     for (const QSharedPointer<Connection>& connection : connections) {
+        if (!XmlNames::isValid(connection->getTypeName()))
+            continue;
         writer.writeStartElement(connection->getTypeName());
         if (lookup) {
             if (auto source = lookup->get(connection->getSourceObject()))
@@ -143,6 +146,9 @@ void LogicDocument::externaliseNode(ObjectSet& pending, QSharedPointer<BaseObjec
         return;
     }
     pending.erase(match);
+    // A type name XML cannot hold would make the whole text unreadable.
+    if (!XmlNames::isValid(node->getTypeName()))
+        return;
 
     writer.writeStartElement(node->getTypeName());
     if (QSharedPointer<BaseObject> parent = node->getParent()) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using C = Connection;
 
 TEST(Connection, WireKindOfEveryConnectorPair)
@@ -86,14 +88,24 @@ TEST(Connection, StoresItsStateInProperties)
     FlowcoreCatalogue catalogue;
     auto wire = catalogue.library()->createObject("_Connection").dynamicCast<Connection>();
     ASSERT_TRUE(wire);
-    EXPECT_EQ(wire->getConnectionType(), C::ConnectionType(-1));
+    EXPECT_EQ(wire->getConnectionType(), C::UnknownConnection);
 
     wire->setConnectionType(C::OutputVariable);
     EXPECT_EQ(wire->getProperty("connectionType"), QVariant("OutputVariable"));
     EXPECT_EQ(wire->getConnectionType(), C::OutputVariable);
 
-    wire->setProperty("connectionType", "OutputVarable");
-    EXPECT_EQ(wire->getConnectionType(), C::ConnectionType(-1));
+    // A stored text that is no key reads as the unknown kind, a value of
+    // the enumeration (-1), so that code holding it stays defined.
+    EXPECT_TRUE(std::is_signed<std::underlying_type_t<C::ConnectionType>>::value);
+    for (const char* text : {"OutputVarable", "", "-1", "7", "ConnectionTypeReg::Nothing"}) {
+        wire->setProperty("connectionType", QString::fromLatin1(text));
+        const C::ConnectionType kind = wire->getConnectionType();
+        EXPECT_EQ(kind, C::UnknownConnection) << text;
+        EXPECT_EQ(int(kind), -1) << text;
+        EXPECT_EQ(C::getStyle(kind), C::InvalidConnection) << text;
+    }
+    wire->setConnectionType(C::UnknownConnection);
+    EXPECT_TRUE(wire->getProperty("connectionType").toString().isEmpty());
 
     // Every kind reads back as itself; a key the enumeration also accepts
     // (qualified by its class) still reads as that kind.

@@ -314,3 +314,39 @@ TEST_F(ProjectFileLinks, RenamingAnnouncesTheFile)
 }
 
 } // namespace
+
+namespace {
+
+// A project file read on its own, with no file link above its root folder:
+// the project links in it cannot work out their files. The load fails with
+// a report instead of letting the error out of the loader.
+TEST_F(ProjectFileLinks, AProjectReadWithoutItsLinkFailsWithAReport)
+{
+    writeFile(path("proj/Alone.kro"),
+              "<_ProjectRoot _name=\"Project\">"
+              "<_ProjectRootLink fileName=\"Lib.kro\" type=\"_ProjectRoot\"/>"
+              "</_ProjectRoot>");
+    QSharedPointer<BaseObject> holder = m_Library->createObject("TestDocument");
+    QStringList reports;
+    QObject context;
+    QObject::connect(holder->getSignals(), &BaseObjectSignals::log, &context,
+                     [&reports](QWeakPointer<BaseObject>, ErrorType type, const QString& message) {
+                         EXPECT_EQ(type, ErrorTypeError);
+                         reports << message;
+                     });
+
+    QSharedPointer<BaseObject> loaded;
+    EXPECT_NO_THROW(loaded = BaseObject::internaliseFile(m_Library.get(), path("proj/Alone.kro"), holder));
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.first(), "<h1>Unable to load object</h1><p><b>Reason: </b>Project folder outside project, no "
+                               "ProjectFile in root<br><b>Type: </b>_ProjectRoot<br></p>");
+
+    // Without a parent the report goes to the message handler.
+    MessageCapture capture;
+    EXPECT_NO_THROW(loaded = BaseObject::internaliseFile(m_Library.get(), path("proj/Alone.kro"), {}));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(capture.linesContaining("Project folder outside project").size(), 1);
+}
+
+} // namespace
