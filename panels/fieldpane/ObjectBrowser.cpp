@@ -145,16 +145,25 @@ void ObjectBrowser::watch(BaseObject* object, QTreeWidgetItem* item)
 
 void ObjectBrowser::addTree(QTreeWidgetItem* parent, QSharedPointer<BaseObject> object)
 {
+    if (QTreeWidgetItem* item = buildTree(object)) {
+        if (item != parent)
+            parent->addChild(item);
+    }
+}
+
+QTreeWidgetItem* ObjectBrowser::buildTree(QSharedPointer<BaseObject> object)
+{
     if (!object || itemsByObject.contains(object.data()))
-        return;
+        return nullptr;
     QTreeWidgetItem* item = nullptr;
     if (object != root && object->getParent().dynamicCast<ProxyObject>()) {
         // The proxy's item stands for the object it holds.
         item = itemsByObject.value(object->getParent().data());
         if (!item)
-            return;
+            return nullptr;
     } else {
-        item = new SortedTreeItem(parent, object);
+        // Filled before it joins the tree, so the tree hears of it once.
+        item = new SortedTreeItem(object);
         item->setText(0, object->getName());
         item->setDisabled(object->isLocked());
         watch(object.data(), item);
@@ -164,13 +173,18 @@ void ObjectBrowser::addTree(QTreeWidgetItem* parent, QSharedPointer<BaseObject> 
     itemsByType.insert(object->getTypeName(), item);
 
     if (auto* container = dynamic_cast<ContainerObject*>(object.data())) {
-        const QList<QSharedPointer<BaseObject>> children = container->getChildren().values();
-        for (const QSharedPointer<BaseObject>& child : children)
-            addTree(item, child);
+        QList<QTreeWidgetItem*> children;
+        children.reserve(container->getChildren().size());
+        for (const QSharedPointer<BaseObject>& child : container->getChildren()) {
+            if (QTreeWidgetItem* built = buildTree(child))
+                children.append(built);
+        }
+        item->addChildren(children);
     } else if (auto* proxy = dynamic_cast<ProxyObject*>(object.data())) {
         if (QSharedPointer<BaseObject> held = proxy->getObject())
-            addTree(item, held);
+            buildTree(held);
     }
+    return item;
 }
 
 void ObjectBrowser::removeTree(QSharedPointer<BaseObject> object)

@@ -50,6 +50,10 @@ protected:
 private:
     void addTree(QTreeWidgetItem* parent, QSharedPointer<BaseObject> object);
     void removeTree(QSharedPointer<BaseObject> object);
+    // Makes the items of an object and everything below it; gives the
+    // object's item, not yet in the tree (for an object behind a proxy, the
+    // proxy's item, which is).
+    QTreeWidgetItem* buildTree(QSharedPointer<BaseObject> object);
     void watch(BaseObject* object, QTreeWidgetItem* item);
     void setLooks(QTreeWidgetItem* item, BaseObject* object) const;
     void typeChanged(const QString& name, QSharedPointer<const MetaObject> meta);

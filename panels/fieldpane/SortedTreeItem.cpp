@@ -3,13 +3,14 @@
 #include "BaseObject.h"
 #include "ContainerObject.h"
 
-SortedTreeItem::SortedTreeItem(QTreeWidgetItem* parent, QSharedPointer<BaseObject> object)
+SortedTreeItem::SortedTreeItem(QSharedPointer<BaseObject> object)
     : QTreeWidgetItem(0)
     , m_Object(std::move(object))
+    , m_Container(nullptr)
 {
     setData(0, Qt::UserRole, QVariant::fromValue(m_Object));
-    if (parent)
-        parent->addChild(this);
+    if (m_Object)
+        m_Container = dynamic_cast<ContainerObject*>(m_Object->getParent().data());
 }
 
 SortedTreeItem::~SortedTreeItem() = default;
@@ -17,12 +18,7 @@ SortedTreeItem::~SortedTreeItem() = default;
 bool SortedTreeItem::operator<(const QTreeWidgetItem& other) const
 {
     const auto* sorted = dynamic_cast<const SortedTreeItem*>(&other);
-    if (m_Object && sorted && sorted->m_Object) {
-        QSharedPointer<BaseObject> parent = m_Object->getParent();
-        if (parent && parent == sorted->m_Object->getParent()) {
-            if (auto* container = dynamic_cast<ContainerObject*>(parent.data()))
-                return container->less(m_Object, sorted->m_Object);
-        }
-    }
+    if (sorted && m_Container && m_Container == sorted->m_Container && m_Object && sorted->m_Object)
+        return m_Container->less(m_Object, sorted->m_Object);
     return QTreeWidgetItem::operator<(other);
 }

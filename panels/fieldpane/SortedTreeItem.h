@@ -6,6 +6,7 @@
 #include <QTreeWidgetItem>
 
 class BaseObject;
+class ContainerObject;
 
 // An item of the object browsers. Siblings inside a container stand in the
 // container's own order (by position, z-order, whatever it defines);
@@ -13,7 +14,9 @@ class BaseObject;
 class FIELDPANE_EXPORT SortedTreeItem : public QTreeWidgetItem
 {
 public:
-    SortedTreeItem(QTreeWidgetItem* parent, QSharedPointer<BaseObject> object);
+    // The item is made without a parent: it is cheaper to fill it before it
+    // joins a tree.
+    explicit SortedTreeItem(QSharedPointer<BaseObject> object);
     ~SortedTreeItem() override;
 
     // The object the item shows (also kept under Qt::UserRole of column 0).
@@ -23,4 +26,8 @@ public:
 
 private:
     QSharedPointer<BaseObject> m_Object;
+    // The object's container when the item was made. An object that moves
+    // to another parent gets a new item, so this stays true for the item's
+    // life and spares each comparison two parent look-ups.
+    ContainerObject* m_Container;
 };
