@@ -78,6 +78,22 @@ TEST_F(ObjectBrowserTest, RenamesResortAmongSiblingsAndLocksDisableDownTheTree)
     EXPECT_FALSE(browser.itemOf(b.data())->isDisabled());
 }
 
+TEST_F(ObjectBrowserTest, ASortPropertyReplacesTheItemInItsContainersOrder)
+{
+    QSharedPointer<WidgetDocument> screen = documents.widget();
+    QSharedPointer<ContainerObject> container = screen->getWidgetContainer();
+    QSharedPointer<BaseObject> low = PanelDocuments::addWidget(container, QStringLiteral("TestWidget"), QStringLiteral("low"), 0, 0, 1, 1);
+    QSharedPointer<BaseObject> high = PanelDocuments::addWidget(container, QStringLiteral("TestWidget"), QStringLiteral("high"), 0, 0, 1, 1);
+    low->setProperty(QStringLiteral("_z"), 1.0);
+    high->setProperty(QStringLiteral("_z"), 2.0);
+    browser.setRoot(screen);
+    QTreeWidgetItem* item = browser.itemOf(container.data());
+    EXPECT_EQ(childTexts(item), (QStringList{QStringLiteral("high"), QStringLiteral("low")}));
+    low->setProperty(QStringLiteral("_z"), 3.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(childTexts(item), (QStringList{QStringLiteral("low"), QStringLiteral("high")}));
+}
+
 TEST_F(ObjectBrowserTest, ProxiesShowTheirDocumentWithItsTypeAndFollowReplacementAndRemoval)
 {
     // Distinct looks for the document type, to tell them from the link's.
