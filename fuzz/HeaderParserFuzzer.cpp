@@ -8,6 +8,7 @@
 #include <MetaLibrary.h>
 #include <MetaParser.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -31,9 +32,12 @@ void write(QString const& path, QByteArray const& bytes)
     FUZZ_CHECK(out.write(bytes) == bytes.size());
 }
 
+// The parser reads files only; each input is written twice, so the folder
+// is in memory where the machine has such a place.
 QString const& headerPath()
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz-header-XXXXXX")
+                                                                       : QDir::tempPath() + QStringLiteral("/fuzz-header-XXXXXX"));
     static QString const path = dir.filePath(QStringLiteral("Fuzz.h"));
     return path;
 }
