@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -29,17 +30,24 @@ bool isBlank(QString const& text)
 }
 
 // One line per element in document order: depth, name, where its start tag
-// ends, its attributes and all the text below it; or the error.
-QString describe(XmlElement const* element, int depth = 0)
+// ends, its attributes and all the text below it. Walked without recursion,
+// so that a deeply nested input finds faults in the reader, not here.
+QString describe(XmlElement const* root)
 {
-    QString line = QStringLiteral("%1 %2 @%3:%4").arg(depth).arg(element->tagName())
-                       .arg(element->lineNumber()).arg(element->columnNumber());
-    for (int i = 0; i < element->attributeCount(); ++i)
-        line += QStringLiteral(" [%1=%2]").arg(element->attributeName(i), element->attributeValue(i));
-    line += QStringLiteral(" text=[%1]\n").arg(element->text());
-    for (XmlElement const* child = element->firstChildElement(); child; child = child->nextSiblingElement())
-        line += describe(child, depth + 1);
-    return line;
+    QString result;
+    QList<QPair<XmlElement const*, int>> pending{{root, 0}};
+    while (!pending.isEmpty()) {
+        auto const [element, depth] = pending.takeLast();
+        result += QStringLiteral("%1 %2 @%3:%4").arg(depth).arg(element->tagName())
+                      .arg(element->lineNumber()).arg(element->columnNumber());
+        for (int i = 0; i < element->attributeCount(); ++i)
+            result += QStringLiteral(" [%1=%2]").arg(element->attributeName(i), element->attributeValue(i));
+        result += QStringLiteral(" text=[%1]\n").arg(element->text());
+        int const at = pending.size();
+        for (XmlElement const* child = element->firstChildElement(); child; child = child->nextSiblingElement())
+            pending.insert(at, {child, depth + 1});
+    }
+    return result;
 }
 
 // QXmlStreamReader alone, with the document's rules: qualified names, no
