@@ -5,6 +5,7 @@
 // another seed; the default is a short run fit for every build.
 #include "TestCatalogue.h"
 
+#include "FuzzKnobs.h"
 #include "MetaVariable.h"
 #include "XmlDocument.h"
 
@@ -29,16 +30,12 @@ using V = MetaVariable;
 
 int iterations(int fallback)
 {
-    bool ok = false;
-    int const value = qEnvironmentVariableIntValue("COREFRAME_FUZZ_ITERATIONS", &ok);
-    return ok && value > 0 ? value : fallback;
+    return fuzzknobs::iterations("COREFRAME", fallback);
 }
 
 quint32 seed()
 {
-    bool ok = false;
-    int const value = qEnvironmentVariableIntValue("COREFRAME_FUZZ_SEED", &ok);
-    return ok ? quint32(value) : 20240611u;
+    return fuzzknobs::seed("COREFRAME", 20240611u);
 }
 
 QByteArray saveToBytes(QSharedPointer<BaseObject> const& object)

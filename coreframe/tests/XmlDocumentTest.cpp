@@ -3,6 +3,8 @@
 // reader alone gives, byte for byte, errors included.
 #include "XmlDocument.h"
 
+#include "FuzzKnobs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -244,7 +246,8 @@ TEST(XmlDocumentTest, ErrorsAreTheStreamReadersErrors)
 }
 
 // Seeded damage to a document the object model writes: whatever the quick
-// reader accepts must be what the stream reader makes of it.
+// reader accepts must be what the stream reader makes of it. Longer or with
+// another seed: COREFRAME_FUZZ_ITERATIONS, COREFRAME_FUZZ_SEED.
 TEST(XmlDocumentTest, DamagedDocumentsReadAsTheStreamReaderReadsThem)
 {
     QByteArray const original =
@@ -253,8 +256,9 @@ TEST(XmlDocumentTest, DamagedDocumentsReadAsTheStreamReaderReadsThem)
         "            <count type=\"int\">3</count>\n            <text type=\"String\"><![CDATA[  ]]></text>\n"
         "        </__Properties>\n    </_Node>\n    <!-- note -->\n    <_Node/>\n</_Container>\n";
     char const alphabet[] = "<>/=\"'&;#x!-[] \n\t\rab_:\xC3\xBC\x01";
-    QRandomGenerator random(20240611u);
-    for (int i = 0; i < 2000; ++i) {
+    QRandomGenerator random(fuzzknobs::seed("COREFRAME", 20240611u));
+    int const rounds = fuzzknobs::iterations("COREFRAME", 2000);
+    for (int i = 0; i < rounds; ++i) {
         QByteArray damaged = original;
         int const edits = 1 + random.bounded(3);
         for (int e = 0; e < edits; ++e) {

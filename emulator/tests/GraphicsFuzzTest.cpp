@@ -1,4 +1,5 @@
 #include "DisplayListEncoder.h"
+#include "FuzzKnobs.h"
 #include "GraphicsChip.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,8 @@ using D = DisplayListEncoder;
 // forms anywhere, deep calls, jumps and returns, macro words. Rendering
 // them at several sizes and orientations must finish, must not write
 // outside the frame, and must leave the chip memory outside the registers
-// it reports to untouched.
+// it reports to untouched. QB2XXEMU_FUZZ_ITERATIONS (lists per chip mode)
+// and QB2XXEMU_FUZZ_SEED (the first list's seed) run it longer or otherwise.
 class GraphicsFuzz
 {
 public:
@@ -76,7 +78,9 @@ TEST(GraphicsFuzz, RandomListsFinishAndStayInsideTheirBuffers)
         // Nothing of chip memory may change but the registers the
         // interpreter reports to.
         const std::vector<uint32_t> watched = {map.RAM_G, map.RAM_G + 0x1000, map.ROM_AREA + 16};
-        for (uint32_t seed = 1; seed <= 60; ++seed) {
+        const uint32_t first = fuzzknobs::seed("QB2XXEMU", 1);
+        const uint32_t count = uint32_t(fuzzknobs::iterations("QB2XXEMU", 60));
+        for (uint32_t seed = first; seed != first + count; ++seed) {
             GraphicsFuzz fuzz(seed * 7919u + uint32_t(mode));
             chip.setList(fuzz.list());
             chip.memory.store32(map.REG_DL_MACRO_0, fuzz.word(64));

@@ -1,5 +1,6 @@
 #include "DisplayListEncoder.h"
 #include "GraphicsChip.h"
+#include "FuzzKnobs.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,10 @@ TEST(RenderThreads, MultithreadedFramesEqualSingleThreadedFrames)
         multi.setProcessorCount(4);
         multi.enableMultithread(true);
         ASSERT_EQ(multi.threadPool().workerCount(), 3u);
-        for (uint32_t seed = 1; seed <= 30; ++seed) {
+        // QB2XXEMU_FUZZ_ITERATIONS and QB2XXEMU_FUZZ_SEED: more lists, others.
+        const uint32_t firstSeed = fuzzknobs::seed("QB2XXEMU", 1);
+        const uint32_t count = uint32_t(fuzzknobs::iterations("QB2XXEMU", 30));
+        for (uint32_t seed = firstSeed; seed != firstSeed + count; ++seed) {
             RandomList random(seed * 104729u + uint32_t(mode));
             chip.setList(random.list());
             chip.memory.store32(chip.memory.map().REG_DL_MACRO_0, random.word(8));

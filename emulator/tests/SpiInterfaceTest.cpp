@@ -1,4 +1,5 @@
 #include "TestChip.h"
+#include "FuzzKnobs.h"
 
 #include <gtest/gtest.h>
 
@@ -188,8 +189,10 @@ TEST(SpiInterfaceTest, arbitraryHostTrafficNeverBreaksTheChip)
     std::vector<int> sleeps;
     chip.system.setSleepCallback([&](int ms) { sleeps.push_back(ms); });
     chip.memory->setPollingBoost(true);
-    std::mt19937 random(12345);
-    for (int transaction = 0; transaction < 20000; ++transaction) {
+    // QB2XXEMU_FUZZ_ITERATIONS (transactions) and QB2XXEMU_FUZZ_SEED.
+    std::mt19937 random(fuzzknobs::seed("QB2XXEMU", 12345));
+    const int transactions = fuzzknobs::iterations("QB2XXEMU", 20000);
+    for (int transaction = 0; transaction < transactions; ++transaction) {
         chip.spi->cs(true);
         const int length = static_cast<int>(random() % 24);
         for (int i = 0; i < length; ++i)

@@ -1,4 +1,5 @@
 #include "AstcLuminanceEncoder.h"
+#include "FuzzKnobs.h"
 
 #include "graphics/AstcBlockFields.h"
 #include "graphics/AstcDecoder.h"
@@ -69,8 +70,10 @@ TEST(AstcLuminanceEncoder, SmoothAndNoisyBlocksStayClose)
     EXPECT_TRUE(r.verified);
     EXPECT_LT(std::sqrt(double(r.squaredError) / 64.0), 8.0);
 
-    std::mt19937 random(7);
-    for (int round = 0; round < 20; ++round) {
+    // ROMFONT_FUZZ_ITERATIONS (noisy blocks) and ROMFONT_FUZZ_SEED.
+    std::mt19937 random(fuzzknobs::seed("ROMFONT", 7));
+    const int rounds = fuzzknobs::iterations("ROMFONT", 20);
+    for (int round = 0; round < rounds; ++round) {
         std::vector<uint8_t> noise(64);
         for (auto& c : noise)
             c = uint8_t(random() & 0xFF);

@@ -1,7 +1,12 @@
 // Random and mutated headers never crash the parser, and whatever it reads
 // keeps its promises: false exactly when an error was logged, every message
 // inside the file's lines, and the catalogue untouched by a rejected file.
+//
+// HEADERSCAN_FUZZ_ITERATIONS (rounds of each test) and HEADERSCAN_FUZZ_SEED
+// run it longer or with another seed.
 #include "ParserFixture.h"
+
+#include "FuzzKnobs.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +56,8 @@ protected:
         }
     }
 
-    std::mt19937 random{20261217};
+    std::mt19937 random{fuzzknobs::seed("HEADERSCAN", 20261217)};
+    int const rounds = fuzzknobs::iterations("HEADERSCAN", 1500);
 };
 
 TEST_F(ParserFuzzTest, RandomHeaders)
@@ -59,7 +65,7 @@ TEST_F(ParserFuzzTest, RandomHeaders)
     std::uniform_int_distribution<int> pieceCount(0, 60);
     std::uniform_int_distribution<size_t> piece(0, sizeof(kPieces) / sizeof(kPieces[0]) - 1);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         QByteArray bytes;
         int const count = pieceCount(random);
         for (int i = 0; i < count; ++i) {
@@ -86,7 +92,7 @@ TEST_F(ParserFuzzTest, MutatedFrameworkHeaders)
                  "KRO_VARIABLE(v, Private)\nKRO_SLOT(Go)\nKRO_END()\n"
                  "KRO_ENUM(E, Flags)\nenum e { A = 1, B, };\n#define C 4\nKRO_END()\n");
     std::uniform_int_distribution<size_t> piece(0, sizeof(kPieces) / sizeof(kPieces[0]) - 1);
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         QByteArray bytes = seeds.at(static_cast<int>(random() % seeds.size()));
         int const edits = 1 + static_cast<int>(random() % 8);
         for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
