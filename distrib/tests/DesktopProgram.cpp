@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 DesktopProgram::DesktopProgram(QString const& folder)
     : m_Folder(folder)
@@ -36,6 +37,11 @@ bool DesktopProgram::run(QStringList const& arguments, int timeoutMs)
 {
     QProcess program;
     program.setWorkingDirectory(m_Folder);
+    // The emulator plays the chip's sound; the tests listen to none, and the
+    // machine's sound library would otherwise talk about its missing card.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(m_Binary, arguments);
     bool const finished = program.waitForFinished(timeoutMs);
