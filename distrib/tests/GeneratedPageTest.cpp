@@ -9,6 +9,7 @@
 #include "LibrarySources.h"
 #include "TccProgram.h"
 
+#include "firmware/WidgetLayout.h"
 #include "qb2xxemu.h"
 
 #include <ApplicationDocument.h>
@@ -22,14 +23,22 @@
 
 #include <gtest/gtest.h>
 
+#include "SimFieldReader.h"
+#include "SimMessageTypes.h"
+#include "SimMessageWriter.h"
+#include "TestHost.h"
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QMap>
 #include <QUuid>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -41,6 +50,26 @@ using Properties = std::initializer_list<std::pair<char const*, QVariant>>;
 
 constexpr uint32_t kClear = 0x202830;
 constexpr uint32_t kPrimary = 0x2070D0;
+// The slider of the first page: value 50 of 100 when it starts.
+constexpr int kSliderX = 300;
+constexpr int kSliderY = 200;
+constexpr int kSliderWidth = 160;
+constexpr int kSliderHeight = 24;
+
+// Where the coprocessor draws the slider's knob at a value (of 100), and a
+// point of the knob's rim below the bar (outside the knob's lit middle).
+widgetlayout::Point sliderKnob(int value)
+{
+    widgetlayout::Bar const bar = widgetlayout::bar(kSliderX, kSliderY, kSliderWidth, kSliderHeight);
+    return bar.point(bar.position(uint32_t(value), 100));
+}
+
+widgetlayout::Point sliderRim(int value)
+{
+    widgetlayout::Bar const bar = widgetlayout::bar(kSliderX, kSliderY, kSliderWidth, kSliderHeight);
+    widgetlayout::Point const knob = sliderKnob(value);
+    return {knob.x, knob.y + widgetlayout::sliderKnobRadius(bar) - 2};
+}
 
 // A bitmap resource as the bitmap converter writes it.
 char const* const kStripesHeader = R"(
@@ -185,6 +214,9 @@ protected:
                    {"_widgetHeight", 32}});
         addWidget(main, body, "Vx_Kro_Rectangle", "Box",
                   {{"_widgetX", 260}, {"_widgetY", 20}, {"_widgetWidth", 100}, {"_widgetHeight", 60}});
+        addWidget(main, body, "Vx_Kro_Slider", "Level",
+                  {{"_widgetX", kSliderX}, {"_widgetY", kSliderY}, {"_widgetWidth", kSliderWidth},
+                   {"_widgetHeight", kSliderHeight}});
         generate(main, QStringLiteral("MainPage"));
 
         auto second = page();
@@ -237,8 +269,17 @@ TEST_F(GeneratedPageTest, APageOfWidgetsBehindASwitchRunsAsADesktopProgram)
     QStringList arguments{QStringLiteral("-I") + dir.path(), dir.filePath(QStringLiteral("Stripes.c"))};
     arguments << sources;
     ASSERT_EQ(program.build(QStringLiteral(LOOMWRIGHT_TEST_PROGRAMS "/GeneratedMain.c"), arguments).toStdString(), "");
+    // The button touched and let go, then the slider's knob dragged from 50
+    // to 20.
+    widgetlayout::Point const from = sliderKnob(50);
+    widgetlayout::Point const to = sliderKnob(20);
     ASSERT_TRUE(program.run({QStringLiteral("60:save shown.ppm,60:press 100 145,120:save held.ppm,120:release,"
-                                            "180:save released.ppm,185:end")}))
+                                            "180:save released.ppm,190:press %1 %2,200:press %3 %4,230:release,"
+                                            "260:save dragged.ppm,265:end")
+                                 .arg(from.x)
+                                 .arg(from.y)
+                                 .arg(to.x)
+                                 .arg(to.y)}))
         << program.output().toStdString();
     EXPECT_EQ(program.output().toStdString(), "");
 
@@ -273,6 +314,16 @@ TEST_F(GeneratedPageTest, APageOfWidgetsBehindASwitchRunsAsADesktopProgram)
     EXPECT_GT(held.differing(f, 20, 120, 180, 170), 200);
     EXPECT_EQ(held.differing(f, 200, 0, 480, 272), 0);
     EXPECT_EQ(released.differing(f, 0, 0, 480, 272), 0);
+
+    // The slider at 50, then, dragged, at 20 (and stays there after the
+    // finger left); nothing else changed.
+    Frame dragged;
+    ASSERT_TRUE(dragged.load(dir.filePath(QStringLiteral("dragged.ppm"))));
+    EXPECT_EQ(f.at(sliderRim(50).x, sliderRim(50).y), kPrimary);
+    EXPECT_EQ(f.at(sliderRim(20).x, sliderRim(20).y), kClear);
+    EXPECT_EQ(dragged.at(sliderRim(20).x, sliderRim(20).y), kPrimary);
+    EXPECT_EQ(dragged.at(sliderRim(50).x, sliderRim(50).y), kClear);
+    EXPECT_EQ(dragged.differing(f, 0, 0, kSliderX - 20, 272), 0);
 }
 
 // The theme resource of a new project as the theme converter writes it.
@@ -583,3 +634,204 @@ TEST_F(GeneratedPageTest, ThePageRunsInTheSimulationFlavourCompiledWithLibtcc)
 }
 
 } // namespace
+
+namespace {
+
+// The runner process driven the way the designer drives it: a local
+// server, the message codec, frames read out of the runner's memory and
+// answered.
+class RunnerSession
+{
+public:
+    ~RunnerSession()
+    {
+        host.closeConnection();
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+
+    bool start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KRO30_TINYCC"), QStringLiteral(SIMRUNNER_TINYCC_DIR));
+        // No sound card here: the emulator would say so in the log.
+        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(SIMRUNNER_PROGRAM), {host.serverName()});
+        if (!process.waitForStarted(30000))
+            return false;
+        host.setRunnerPid(process.processId());
+        return host.waitConnected(30000) && host.waitForType(RunnerMessageType::EmulatorVersion);
+    }
+
+    // Sends the files and builds; the final build status.
+    int build(QStringList const& files)
+    {
+        for (QString const& path : files)
+            host.send(SimMessageWriter(PortalMessageType::UpdateFile).string(path).finish());
+        int const from = host.messages.size();
+        host.sendPlain(PortalMessageType::Build);
+        int status = -1;
+        host.waitUntil(
+            [&] {
+                for (int i = from; i < host.messages.size(); ++i) {
+                    TestHost::Message const& m = host.messages.at(i);
+                    if (m.type != RunnerMessageType::BuildStatus)
+                        continue;
+                    int const s = SimFieldReader(m.payload).int32();
+                    if (s != Building) {
+                        status = s;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            120000);
+        return status;
+    }
+
+    // The first frame from now on whose pixels satisfy the condition;
+    // an empty frame when none came in time. Frames seen are dropped.
+    Frame frameWhere(std::function<bool(Frame const&)> const& condition, int milliseconds = 60000)
+    {
+        Frame found;
+        host.frames.clear();
+        host.waitUntil(
+            [&] {
+                for (TestHost::Frame const& t : qAsConst(host.frames)) {
+                    if (!t.changed || t.pixels.isEmpty())
+                        continue;
+                    Frame f;
+                    f.width = t.width;
+                    f.height = t.height;
+                    f.pixels.reserve(size_t(t.pixels.size()));
+                    for (quint32 pixel : t.pixels)
+                        f.pixels.push_back(pixel & 0xFFFFFF);
+                    if (condition(f)) {
+                        found = f;
+                        return true;
+                    }
+                }
+                host.frames.clear();
+                return false;
+            },
+            milliseconds);
+        return found;
+    }
+
+    // After `count` more frames: the picture now, the last one that changed
+    // or, when none did, the one before.
+    Frame settle(Frame const& before, int count = 20)
+    {
+        Frame latest = before;
+        int const until = host.framesSeen() + count;
+        host.frames.clear();
+        host.waitUntil(
+            [&] {
+                for (TestHost::Frame const& t : qAsConst(host.frames)) {
+                    if (!t.changed || t.pixels.isEmpty())
+                        continue;
+                    latest.width = t.width;
+                    latest.height = t.height;
+                    latest.pixels.assign(t.pixels.begin(), t.pixels.end());
+                    for (uint32_t& pixel : latest.pixels)
+                        pixel &= 0xFFFFFF;
+                }
+                host.frames.clear();
+                return host.framesSeen() >= until;
+            },
+            60000);
+        return latest;
+    }
+
+    void touch(int x, int y) { host.send(SimMessageWriter(PortalMessageType::TouchSetXY).int32(0).int32(x).int32(y).int32(1000).finish()); }
+    void release() { host.send(SimMessageWriter(PortalMessageType::TouchResetXY).int32(0).finish()); }
+
+    QStringList errors() const
+    {
+        QStringList result;
+        for (TestHost::Log const& log : host.logs())
+            if (log.type != SimLogType::Message)
+                result << log.source + QStringLiteral(": ") + log.text;
+        return result;
+    }
+
+    TestHost host;
+    QProcess process;
+};
+
+} // namespace
+
+TEST_F(GeneratedPageTest, ThePageRunsInTheSimulationRunner)
+{
+    generatePages();
+    ASSERT_FALSE(HasFatalFailure());
+
+    RunnerSession runner;
+    ASSERT_TRUE(runner.start());
+    // The bitmap's file is looked up in the data folder.
+    runner.host.send(SimMessageWriter(PortalMessageType::DataPath).string(dir.path()).finish());
+    // The libraries' sources and headers as a project holds them (the
+    // headers' folders are the include folders), the bitmap and the
+    // generated documents.
+    Files const f = files(Flavour::Simulation);
+    QStringList project = f.sources + f.headers;
+    project << dir.filePath(QStringLiteral("Stripes.h")) << dir.filePath(QStringLiteral("Stripes.c")) << sources;
+    for (QString const& source : qAsConst(sources))
+        project << source.left(source.size() - 1) + QLatin1Char('h');
+    ASSERT_EQ(runner.build(project), BuildSucceeded) << runner.errors().join('\n').toStdString();
+    EXPECT_TRUE(runner.errors().isEmpty()) << runner.errors().join('\n').toStdString();
+
+    runner.host.sendPlain(PortalMessageType::Run);
+    // Each widget at its rectangle.
+    Frame const shown = runner.frameWhere([](Frame const& f) {
+        return f.width == 480 && f.height == 272 && f.at(5, 5) == kClear && f.at(30, 160) == kPrimary;
+    });
+    ASSERT_EQ(shown.width, 480) << runner.errors().join('\n').toStdString();
+    EXPECT_GT(shown.bright(20, 20, 220, 80), 200);              // label
+    EXPECT_EQ(shown.at(18, 145), kClear);                       // button
+    EXPECT_EQ(shown.at(182, 145), kClear);
+    EXPECT_GT(shown.bright(60, 132, 140, 158), 20);
+    EXPECT_EQ(shown.at(310, 50), kPrimary);                     // rectangle
+    EXPECT_NEAR(channel(shown.at(263, 136), 16), 0xFF, 8);      // image: red, green, blue, white stripes
+    EXPECT_NEAR(channel(shown.at(271, 136), 8), 0xFF, 8);
+    EXPECT_NEAR(channel(shown.at(279, 136), 0), 0xFF, 8);
+    EXPECT_NEAR(channel(shown.at(287, 136), 8), 0xFF, 8);
+    EXPECT_EQ(shown.at(294, 136), kClear);
+    EXPECT_EQ(shown.at(sliderRim(50).x, sliderRim(50).y), kPrimary); // slider at 50
+    EXPECT_EQ(shown.at(sliderRim(20).x, sliderRim(20).y), kClear);
+    EXPECT_EQ(shown.bright(20, 190, 300, 270), 0);              // the second page is not drawn
+
+    // The button, touched: drawn flat in the next frames; let go: as before.
+    runner.touch(100, 145);
+    Frame const held = runner.frameWhere([&](Frame const& f) { return f.differing(shown, 20, 120, 180, 170) > 200; });
+    ASSERT_EQ(held.width, 480);
+    EXPECT_EQ(held.differing(shown, 200, 0, 480, 272), 0);
+    runner.release();
+    Frame const released = runner.frameWhere([&](Frame const& f) { return f.differing(shown, 0, 0, 480, 272) == 0; });
+    EXPECT_EQ(released.width, 480);
+
+    // The slider's knob dragged from 50 to 20: the program's value follows
+    // the finger and stays when it leaves.
+    widgetlayout::Point const from = sliderKnob(50);
+    widgetlayout::Point const to = sliderKnob(20);
+    runner.touch(from.x, from.y);
+    runner.settle(released);
+    runner.touch(to.x, to.y);
+    Frame const dragged = runner.frameWhere(
+        [](Frame const& f) { return f.at(sliderRim(20).x, sliderRim(20).y) == kPrimary; });
+    ASSERT_EQ(dragged.width, 480);
+    EXPECT_EQ(dragged.at(sliderRim(50).x, sliderRim(50).y), kClear);
+    runner.release();
+    Frame const after = runner.settle(dragged);
+    EXPECT_EQ(after.at(sliderRim(20).x, sliderRim(20).y), kPrimary);
+    EXPECT_EQ(after.differing(shown, 0, 0, kSliderX - 20, 272), 0);
+
+    runner.host.sendPlain(PortalMessageType::Stop);
+    runner.host.waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(runner.errors().isEmpty()) << runner.errors().join('\n').toStdString();
+    EXPECT_EQ(runner.process.state(), QProcess::Running);
+}
