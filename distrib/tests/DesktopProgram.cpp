@@ -17,9 +17,12 @@ QString DesktopProgram::build(QString const& source, QStringList const& extraArg
     Files const f = files(Flavour::Desktop);
     m_Binary = QDir(m_Folder).filePath(QFileInfo(source).baseName());
     QStringList arguments = compileArguments(Flavour::Desktop, f);
-    QString const library = QStringLiteral(LOOMWRIGHT_EMULATOR_LIBRARY);
-    // The program brings its own main.
-    arguments << QStringLiteral("-DVX_KRO_NO_MAIN") << QStringLiteral("-Wall") << QStringLiteral("-Wextra")
+    QString const library =
+        m_EmulatorLibrary.isEmpty() ? QStringLiteral(LOOMWRIGHT_EMULATOR_LIBRARY) : m_EmulatorLibrary;
+    // The test programs bring their own main.
+    if (!m_LibraryMain)
+        arguments << QStringLiteral("-DVX_KRO_NO_MAIN");
+    arguments << QStringLiteral("-Wall") << QStringLiteral("-Wextra")
               << extraArguments << QStringLiteral("-o") << m_Binary << source << f.sources << library
               << QStringLiteral("-Wl,-rpath,") + QFileInfo(library).absolutePath() << QStringLiteral("-pthread");
     QProcess gcc;

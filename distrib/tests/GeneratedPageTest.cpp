@@ -27,6 +27,7 @@
 #include "SimMessageTypes.h"
 #include "SimMessageWriter.h"
 #include "TestHost.h"
+#include "X11Window.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <functional>
 #include <cstdio>
 #include <mutex>
@@ -834,4 +837,97 @@ TEST_F(GeneratedPageTest, ThePageRunsInTheSimulationRunner)
     runner.host.waitUntil([] { return false; }, 500);
     EXPECT_TRUE(runner.errors().isEmpty()) << runner.errors().join('\n').toStdString();
     EXPECT_EQ(runner.process.state(), QProcess::Running);
+}
+
+// The same sources built with gcc into a desktop program with the
+// libraries' own main, linked with the data folder's copy of the emulator
+// library: without a graphics callback the emulator shows the page in its
+// own window. Needs a display (CTest runs it under xvfb-run); skipped
+// without one.
+TEST_F(GeneratedPageTest, ADesktopBuildShowsThePageInTheEmulatorsWindow)
+{
+    char const* displayName = std::getenv("DISPLAY");
+    if (!displayName || !*displayName)
+        GTEST_SKIP() << "no display (run under xvfb-run for this test)";
+    _XDisplay* display = X11Window::openDisplay();
+    if (!display)
+        GTEST_SKIP() << "the display " << displayName << " cannot be opened";
+    std::unique_ptr<_XDisplay, void (*)(_XDisplay*)> closer(display, &X11Window::closeDisplay);
+
+    generatePages();
+    ASSERT_FALSE(HasFatalFailure());
+    DesktopProgram program(dir.path());
+    program.setLibraryMain(true);
+    program.setEmulatorLibrary(QStringLiteral(LOOMWRIGHT_DATA_EMULATOR_LIBRARY));
+    QStringList arguments{QStringLiteral("-I") + dir.path()};
+    arguments << sources;
+    ASSERT_EQ(program.build(dir.filePath(QStringLiteral("Stripes.c")), arguments).toStdString(), "");
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("x11"));
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program.binary(), QStringList());
+    ASSERT_TRUE(process.waitForStarted(30000));
+    auto const eventually = [](std::function<bool()> const& condition) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    };
+    X11Window::Id window = 0;
+    bool const found = eventually([&] {
+        window = X11Window::find(display, long(process.processId()));
+        return window != 0;
+    });
+    if (!found) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    ASSERT_TRUE(found) << "no window titled \"QB2XX Emulator\" appeared: "
+                       << QString::fromUtf8(process.readAll()).toStdString();
+
+    // The chip's 480 x 272 screen fills the window once the page is drawn.
+    QImage picture;
+    bool const drawn = eventually([&] {
+        picture = X11Window::grab(display, window);
+        return picture.width() == 480 && picture.height() == 272 && (picture.pixel(5, 5) & 0xFFFFFF) == kClear &&
+               (picture.pixel(30, 160) & 0xFFFFFF) == kPrimary;
+    });
+    QString const screenshot = QStringLiteral(LOOMWRIGHT_SCREENSHOT_DIR "/desktop-page-window.png");
+    EXPECT_TRUE(picture.save(screenshot)) << screenshot.toStdString();
+    X11Window::close(display, window);
+    bool const ended = process.waitForFinished(30000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    ASSERT_TRUE(drawn) << "window of " << picture.width() << "x" << picture.height();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(process.readAll()).toStdString(), "");
+
+    Frame f;
+    f.width = picture.width();
+    f.height = picture.height();
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            f.pixels.push_back(picture.pixel(x, y) & 0xFFFFFF);
+    EXPECT_GT(f.bright(20, 20, 220, 80), 200);                  // label
+    EXPECT_EQ(f.at(18, 145), kClear);                           // button
+    EXPECT_EQ(f.at(182, 145), kClear);
+    EXPECT_GT(f.bright(60, 132, 140, 158), 20);
+    EXPECT_EQ(f.at(310, 50), kPrimary);                         // rectangle
+    EXPECT_NEAR(channel(f.at(263, 136), 16), 0xFF, 8);          // image
+    EXPECT_NEAR(channel(f.at(287, 136), 8), 0xFF, 8);
+    EXPECT_EQ(f.at(294, 136), kClear);
+    EXPECT_EQ(f.at(sliderRim(50).x, sliderRim(50).y), kPrimary); // slider
+    EXPECT_EQ(f.bright(20, 190, 300, 270), 0);                  // the second page is not drawn
 }
