@@ -931,3 +931,69 @@ TEST_F(GeneratedPageTest, ADesktopBuildShowsThePageInTheEmulatorsWindow)
     EXPECT_EQ(f.at(sliderRim(50).x, sliderRim(50).y), kPrimary); // slider
     EXPECT_EQ(f.bright(20, 190, 300, 270), 0);                  // the second page is not drawn
 }
+
+// The designer's live preview of library widgets in the runner: a fixed
+// layout as the previewed root holding a slider and a label, their
+// properties set as the property editor sets them (a binary 16-bit value, a
+// string literal); the frame shows them and their rectangles come back.
+TEST(LibraryPreview, WidgetsArePreviewedInTheRunnerWithTheirProperties)
+{
+    RunnerSession runner;
+    ASSERT_TRUE(runner.start());
+    Files const f = files(Flavour::Simulation);
+    ASSERT_EQ(runner.build(f.sources + f.headers), BuildSucceeded) << runner.errors().join('\n').toStdString();
+
+    auto create = [&](char const* uuid, char const* type, quint32 kind, char const* parent, char const* include) {
+        runner.host.send(SimMessageWriter(PortalMessageType::Create)
+                             .string(QString::fromLatin1(uuid))
+                             .string(QString::fromLatin1(type))
+                             .uint32(kind)
+                             .string(QString::fromLatin1(parent))
+                             .stringList({QString::fromLatin1(include)})
+                             .finish());
+    };
+    auto property = [&](char const* uuid, char const* name, char const* cType, QString const& literal, int kind,
+                        qint64 value) {
+        runner.host.send(SimMessageWriter(PortalMessageType::ChangeProperty)
+                             .string(QString::fromLatin1(uuid))
+                             .string(QString::fromLatin1(name))
+                             .string(QString::fromLatin1(cType))
+                             .string(literal)
+                             .int32(kind)
+                             .int64(value)
+                             .finish());
+    };
+    create("{page}", "Vx_Kro_Layout_Fixed", 2, "", "Vx_Kro_Layout_Fixed.h");
+    create("{level}", "Vx_Kro_Slider", 1, "{page}", "Vx_Kro_Slider.h");
+    create("{title}", "Vx_Kro_Label", 1, "{page}", "Vx_Kro_Label.h");
+    runner.host.send(SimMessageWriter(PortalMessageType::RootGlobalRect).rect(QRect(0, 0, 480, 272)).finish());
+    property("{level}", "Value", "vx_int16_t", QStringLiteral("80"), 3, 80);
+    property("{title}", "Text", "char *", QStringLiteral("\"Preview\""), 0, 0);
+    property("{title}", "Font", "vx_int16_t", QStringLiteral("31"), 3, 31);
+    runner.host.sendPlain(PortalMessageType::Preview);
+
+    // The slider at its default place (0, 0) 200 x 20 and size, at 80; the
+    // label over it with its text.
+    widgetlayout::Bar const bar = widgetlayout::bar(0, 0, 200, 20);
+    widgetlayout::Point const knob = bar.point(bar.position(80, 100));
+    int const rim = widgetlayout::sliderKnobRadius(bar) - 2;
+    Frame const shown = runner.frameWhere([&](Frame const& frame) {
+        return frame.width == 480 && frame.at(knob.x, knob.y + rim) == kPrimary && frame.bright(0, 0, 200, 60) > 100;
+    });
+    ASSERT_EQ(shown.width, 480) << runner.errors().join('\n').toStdString();
+    EXPECT_EQ(shown.at(470, 260), kClear);
+    EXPECT_TRUE(runner.host.waitUntil([&] { return runner.host.count(RunnerMessageType::WidgetGlobalRect) >= 3; }));
+    QMap<QString, QRect> rects;
+    for (TestHost::Message const& m : qAsConst(runner.host.messages)) {
+        if (m.type != RunnerMessageType::WidgetGlobalRect)
+            continue;
+        SimFieldReader r(m.payload);
+        QString const uuid = r.string();
+        rects.insert(uuid, r.rect());
+    }
+    EXPECT_EQ(rects.value(QStringLiteral("{page}")), QRect(0, 0, 480, 272));
+    EXPECT_EQ(rects.value(QStringLiteral("{level}")), QRect(0, 0, 200, 20));
+    EXPECT_TRUE(runner.errors().isEmpty()) << runner.errors().join('\n').toStdString();
+    runner.host.sendPlain(PortalMessageType::Stop);
+    runner.host.waitUntil([] { return false; }, 300);
+}
