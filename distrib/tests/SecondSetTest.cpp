@@ -42,7 +42,7 @@ std::pair<int, int> brightColumns(Frame const& f, int x0, int y0, int x1, int y1
     return {first, last};
 }
 
-TEST(SecondSetWidgets, TouchesDragTheSliderAndTapTheToggleKeysAndDial)
+TEST(SecondSetWidgets, TouchesDragTheSliderAndScrollBarAndTapTheToggleKeysAndDial)
 {
     QTemporaryDir dir;
     DesktopProgram program(dir.path());
@@ -52,13 +52,14 @@ TEST(SecondSetWidgets, TouchesDragTheSliderAndTapTheToggleKeysAndDial)
     QString const output = program.output();
     // Dragged from 80 to 20 (the finger glides, so through values between),
     // toggled on, the key B, the dial turned to the left (a quarter turn
-    // clockwise from straight down); each change was signalled.
+    // clockwise from straight down), the scroll bar's part centred on the
+    // finger; each change was signalled.
     QRegularExpressionMatch const state =
-        QRegularExpression(QStringLiteral("^slider 20 toggle 1 key 66 dial 16384 changes (\\d+)$"),
+        QRegularExpression(QStringLiteral("^slider 20 toggle 1 key 66 dial 16384 scroll 40 changes (\\d+)$"),
                            QRegularExpression::MultilineOption)
             .match(output);
     ASSERT_TRUE(state.hasMatch()) << output.toStdString();
-    EXPECT_GE(state.captured(1).toInt(), 5);
+    EXPECT_GE(state.captured(1).toInt(), 6);
     EXPECT_TRUE(output.contains(QStringLiteral("tile loaded 1\n"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("faults 0\n"))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("Coprocessor fault"))) << output.toStdString();
@@ -128,14 +129,17 @@ TEST(SecondSetWidgets, TouchesDragTheSliderAndTapTheToggleKeysAndDial)
         EXPECT_EQ(after.at(q.x, q.y), kPrimary);
     }
 
-    // Scroll bar (330, 20) 16 x 200, vertical: the part 0..20 of 100.
+    // Scroll bar (330, 20) 16 x 200, vertical: the part 0..20 of 100, then
+    // 40..60.
     {
         wl::Bar const bar = wl::bar(330, 20, 16, 200);
         ASSERT_TRUE(bar.vertical);
-        wl::Point const inside = bar.point(bar.position(10, 100));
-        wl::Point const beyond = bar.point(bar.position(60, 100));
-        EXPECT_EQ(before.at(inside.x, inside.y), kPrimary);
-        EXPECT_EQ(before.at(beyond.x, beyond.y), kBack);
+        wl::Point const top = bar.point(bar.position(10, 100));
+        wl::Point const middle = bar.point(bar.position(50, 100));
+        EXPECT_EQ(before.at(top.x, top.y), kPrimary);
+        EXPECT_EQ(before.at(middle.x, middle.y), kBack);
+        EXPECT_EQ(after.at(top.x, top.y), kBack);
+        EXPECT_EQ(after.at(middle.x, middle.y), kPrimary);
     }
 
     // Gauge (360, 10) 100 x 100: the needle at 30 of 100 in the highlight

@@ -110,6 +110,7 @@ void Vx_Main__Start(void)
 	app->Dial.ValueChanged = App_Changed;
 	Place(&app->Dial.Widget, 360, 150, 100, 100);
 	Vx_Kro_ScrollBar__Initializer(&app->ScrollBar);
+	app->ScrollBar.ValueChanged = App_Changed;
 	Place(&app->ScrollBar.Widget, 330, 20, 16, 200);
 	Vx_Kro_Clock__Initializer(&app->Clock);
 	Place(&app->Clock.Widget, 240, 90, 80, 80);
@@ -138,8 +139,8 @@ void Vx_Main__End(void)
 	printf("tile loaded %d\n", Vx_Kro_BitmapInfo_IsLoaded(&Tile__Info));
 	Vx_Kro_Widget_SetActive(&s_App.Page, 0);
 	s_App.Page.Widget.Slots->End(&s_App.Page);
-	printf("slider %d toggle %d key %d dial %u changes %d\n", s_App.Slider.Value, s_App.Toggle.State,
-		s_App.Keys.Key, (unsigned)s_App.Dial.Value, s_App.Changes);
+	printf("slider %d toggle %d key %d dial %u scroll %d changes %d\n", s_App.Slider.Value, s_App.Toggle.State,
+		s_App.Keys.Key, (unsigned)s_App.Dial.Value, s_App.ScrollBar.Value, s_App.Changes);
 	printf("faults %u\n", Vx_Hal_FaultCount());
 }
 
@@ -208,6 +209,14 @@ void Vx_Main__Idle(void)
 		QB2XXEMU_touchSetXY(emulator, 0, 380, 200, 1000); /* the dial, left of its centre */
 		break;
 	case 36:
+		QB2XXEMU_touchResetXY(emulator, 0);
+		break;
+	case 37:
+		/* The scroll bar at its middle (the bar from y 28 to 211, 183
+		   pixels for 100): its part of 20 moves to 40..60. */
+		QB2XXEMU_touchSetXY(emulator, 0, 338, 119, 1000);
+		break;
+	case 39:
 		QB2XXEMU_touchResetXY(emulator, 0);
 		break;
 	case 40:
