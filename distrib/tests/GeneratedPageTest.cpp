@@ -902,6 +902,29 @@ TEST_F(GeneratedPageTest, ADesktopBuildShowsThePageInTheEmulatorsWindow)
     });
     QString const screenshot = QStringLiteral(LOOMWRIGHT_SCREENSHOT_DIR "/desktop-page-window.png");
     EXPECT_TRUE(picture.save(screenshot)) << screenshot.toStdString();
+    // The mouse on the window is the finger on the screen: the button,
+    // pressed, is drawn flat; released, as before.
+    QImage held;
+    bool pressedShown = false;
+    bool releasedShown = false;
+    if (drawn) {
+        X11Window::mouseButton(display, window, 100, 145, true);
+        pressedShown = eventually([&] {
+            held = X11Window::grab(display, window);
+            if (held.size() != picture.size())
+                return false;
+            int changed = 0;
+            for (int y = 120; y < 170; ++y)
+                for (int x = 20; x < 180; ++x)
+                    changed += held.pixel(x, y) != picture.pixel(x, y);
+            return changed > 200;
+        });
+        X11Window::mouseButton(display, window, 100, 145, false);
+        releasedShown = eventually([&] {
+            QImage const now = X11Window::grab(display, window);
+            return now.size() == picture.size() && now.copy(0, 0, 480, 272) == picture;
+        });
+    }
     X11Window::close(display, window);
     bool const ended = process.waitForFinished(30000);
     if (!ended) {
@@ -930,6 +953,8 @@ TEST_F(GeneratedPageTest, ADesktopBuildShowsThePageInTheEmulatorsWindow)
     EXPECT_EQ(f.at(294, 136), kClear);
     EXPECT_EQ(f.at(sliderRim(50).x, sliderRim(50).y), kPrimary); // slider
     EXPECT_EQ(f.bright(20, 190, 300, 270), 0);                  // the second page is not drawn
+    EXPECT_TRUE(pressedShown);
+    EXPECT_TRUE(releasedShown);
 }
 
 // The designer's live preview of library widgets in the runner: a fixed

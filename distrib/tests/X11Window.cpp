@@ -111,6 +111,32 @@ QImage grab(Display* display, Id window)
     return picture;
 }
 
+void mouseButton(Display* display, Id window, int x, int y, bool pressed)
+{
+    XEvent motion{};
+    motion.xmotion.type = MotionNotify;
+    motion.xmotion.display = display;
+    motion.xmotion.window = window;
+    motion.xmotion.root = DefaultRootWindow(display);
+    motion.xmotion.x = x;
+    motion.xmotion.y = y;
+    motion.xmotion.same_screen = True;
+    motion.xmotion.state = pressed ? 0 : Button1Mask;
+    XSendEvent(display, window, True, PointerMotionMask, &motion);
+    XEvent event{};
+    event.xbutton.type = pressed ? ButtonPress : ButtonRelease;
+    event.xbutton.display = display;
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    event.xbutton.state = pressed ? 0 : Button1Mask;
+    XSendEvent(display, window, True, pressed ? ButtonPressMask : ButtonReleaseMask, &event);
+    XFlush(display);
+}
+
 void close(Display* display, Id window)
 {
     XEvent event{};

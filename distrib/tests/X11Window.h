@@ -20,6 +20,9 @@ void closeDisplay(_XDisplay* display);
 Id find(_XDisplay* display, long pid);
 // The window's client area; a null image when it cannot be read.
 QImage grab(_XDisplay* display, Id window);
+// Sends the window the pointer's move to a point of it and a press (or
+// release) of the first mouse button there.
+void mouseButton(_XDisplay* display, Id window, int x, int y, bool pressed);
 // Sends WM_DELETE_WINDOW.
 void close(_XDisplay* display, Id window);
 
