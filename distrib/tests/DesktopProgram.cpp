@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 DesktopProgram::DesktopProgram(QString const& folder)
     : m_Folder(folder)
@@ -16,9 +17,12 @@ QString DesktopProgram::build(QString const& source, QStringList const& extraArg
     Files const f = files(Flavour::Desktop);
     m_Binary = QDir(m_Folder).filePath(QFileInfo(source).baseName());
     QStringList arguments = compileArguments(Flavour::Desktop, f);
-    QString const library = QStringLiteral(LOOMWRIGHT_EMULATOR_LIBRARY);
-    // The program brings its own main.
-    arguments << QStringLiteral("-DVX_KRO_NO_MAIN") << QStringLiteral("-Wall") << QStringLiteral("-Wextra")
+    QString const library =
+        m_EmulatorLibrary.isEmpty() ? QStringLiteral(LOOMWRIGHT_EMULATOR_LIBRARY) : m_EmulatorLibrary;
+    // The test programs bring their own main.
+    if (!m_LibraryMain)
+        arguments << QStringLiteral("-DVX_KRO_NO_MAIN");
+    arguments << QStringLiteral("-Wall") << QStringLiteral("-Wextra")
               << extraArguments << QStringLiteral("-o") << m_Binary << source << f.sources << library
               << QStringLiteral("-Wl,-rpath,") + QFileInfo(library).absolutePath() << QStringLiteral("-pthread");
     QProcess gcc;
@@ -36,6 +40,11 @@ bool DesktopProgram::run(QStringList const& arguments, int timeoutMs)
 {
     QProcess program;
     program.setWorkingDirectory(m_Folder);
+    // The emulator plays the chip's sound; the tests listen to none, and the
+    // machine's sound library would otherwise talk about its missing card.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(m_Binary, arguments);
     bool const finished = program.waitForFinished(timeoutMs);

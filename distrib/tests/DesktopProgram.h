@@ -16,6 +16,14 @@ class DesktopProgram
 public:
     explicit DesktopProgram(QString const& folder);
 
+    // Builds with the libraries' own main (the program's source then needs
+    // none) instead of the test program's.
+    void setLibraryMain(bool libraryMain) { m_LibraryMain = libraryMain; }
+    // Links this copy of the emulator library (with an rpath to its folder)
+    // instead of the build's.
+    void setEmulatorLibrary(QString const& path) { m_EmulatorLibrary = path; }
+    QString binary() const { return m_Binary; }
+
     // gcc's output when the build failed; empty on success.
     QString build(QString const& source, QStringList const& extraArguments = {});
     // Runs the program with the arguments in the folder; false when it did
@@ -27,6 +35,8 @@ private:
     QString m_Folder;
     QString m_Binary;
     QString m_Output;
+    QString m_EmulatorLibrary;
+    bool m_LibraryMain = false;
 };
 
 // A frame written as a binary PPM file.

@@ -9,6 +9,7 @@
 #include "LibrarySources.h"
 #include "TccProgram.h"
 
+#include "firmware/WidgetLayout.h"
 #include "qb2xxemu.h"
 
 #include <ApplicationDocument.h>
@@ -22,14 +23,25 @@
 
 #include <gtest/gtest.h>
 
+#include "SimFieldReader.h"
+#include "SimMessageTypes.h"
+#include "SimMessageWriter.h"
+#include "TestHost.h"
+#include "X11Window.h"
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QMap>
 #include <QUuid>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <functional>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -41,6 +53,26 @@ using Properties = std::initializer_list<std::pair<char const*, QVariant>>;
 
 constexpr uint32_t kClear = 0x202830;
 constexpr uint32_t kPrimary = 0x2070D0;
+// The slider of the first page: value 50 of 100 when it starts.
+constexpr int kSliderX = 300;
+constexpr int kSliderY = 200;
+constexpr int kSliderWidth = 160;
+constexpr int kSliderHeight = 24;
+
+// Where the coprocessor draws the slider's knob at a value (of 100), and a
+// point of the knob's rim below the bar (outside the knob's lit middle).
+widgetlayout::Point sliderKnob(int value)
+{
+    widgetlayout::Bar const bar = widgetlayout::bar(kSliderX, kSliderY, kSliderWidth, kSliderHeight);
+    return bar.point(bar.position(uint32_t(value), 100));
+}
+
+widgetlayout::Point sliderRim(int value)
+{
+    widgetlayout::Bar const bar = widgetlayout::bar(kSliderX, kSliderY, kSliderWidth, kSliderHeight);
+    widgetlayout::Point const knob = sliderKnob(value);
+    return {knob.x, knob.y + widgetlayout::sliderKnobRadius(bar) - 2};
+}
 
 // A bitmap resource as the bitmap converter writes it.
 char const* const kStripesHeader = R"(
@@ -185,6 +217,9 @@ protected:
                    {"_widgetHeight", 32}});
         addWidget(main, body, "Vx_Kro_Rectangle", "Box",
                   {{"_widgetX", 260}, {"_widgetY", 20}, {"_widgetWidth", 100}, {"_widgetHeight", 60}});
+        addWidget(main, body, "Vx_Kro_Slider", "Level",
+                  {{"_widgetX", kSliderX}, {"_widgetY", kSliderY}, {"_widgetWidth", kSliderWidth},
+                   {"_widgetHeight", kSliderHeight}});
         generate(main, QStringLiteral("MainPage"));
 
         auto second = page();
@@ -237,8 +272,17 @@ TEST_F(GeneratedPageTest, APageOfWidgetsBehindASwitchRunsAsADesktopProgram)
     QStringList arguments{QStringLiteral("-I") + dir.path(), dir.filePath(QStringLiteral("Stripes.c"))};
     arguments << sources;
     ASSERT_EQ(program.build(QStringLiteral(LOOMWRIGHT_TEST_PROGRAMS "/GeneratedMain.c"), arguments).toStdString(), "");
+    // The button touched and let go, then the slider's knob dragged from 50
+    // to 20.
+    widgetlayout::Point const from = sliderKnob(50);
+    widgetlayout::Point const to = sliderKnob(20);
     ASSERT_TRUE(program.run({QStringLiteral("60:save shown.ppm,60:press 100 145,120:save held.ppm,120:release,"
-                                            "180:save released.ppm,185:end")}))
+                                            "180:save released.ppm,190:press %1 %2,200:press %3 %4,230:release,"
+                                            "260:save dragged.ppm,265:end")
+                                 .arg(from.x)
+                                 .arg(from.y)
+                                 .arg(to.x)
+                                 .arg(to.y)}))
         << program.output().toStdString();
     EXPECT_EQ(program.output().toStdString(), "");
 
@@ -273,6 +317,16 @@ TEST_F(GeneratedPageTest, APageOfWidgetsBehindASwitchRunsAsADesktopProgram)
     EXPECT_GT(held.differing(f, 20, 120, 180, 170), 200);
     EXPECT_EQ(held.differing(f, 200, 0, 480, 272), 0);
     EXPECT_EQ(released.differing(f, 0, 0, 480, 272), 0);
+
+    // The slider at 50, then, dragged, at 20 (and stays there after the
+    // finger left); nothing else changed.
+    Frame dragged;
+    ASSERT_TRUE(dragged.load(dir.filePath(QStringLiteral("dragged.ppm"))));
+    EXPECT_EQ(f.at(sliderRim(50).x, sliderRim(50).y), kPrimary);
+    EXPECT_EQ(f.at(sliderRim(20).x, sliderRim(20).y), kClear);
+    EXPECT_EQ(dragged.at(sliderRim(20).x, sliderRim(20).y), kPrimary);
+    EXPECT_EQ(dragged.at(sliderRim(50).x, sliderRim(50).y), kClear);
+    EXPECT_EQ(dragged.differing(f, 0, 0, kSliderX - 20, 272), 0);
 }
 
 // The theme resource of a new project as the theme converter writes it.
@@ -583,3 +637,388 @@ TEST_F(GeneratedPageTest, ThePageRunsInTheSimulationFlavourCompiledWithLibtcc)
 }
 
 } // namespace
+
+namespace {
+
+// The runner process driven the way the designer drives it: a local
+// server, the message codec, frames read out of the runner's memory and
+// answered.
+class RunnerSession
+{
+public:
+    ~RunnerSession()
+    {
+        host.closeConnection();
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+
+    bool start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KRO30_TINYCC"), QStringLiteral(SIMRUNNER_TINYCC_DIR));
+        // No sound card here: the emulator would say so in the log.
+        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(SIMRUNNER_PROGRAM), {host.serverName()});
+        if (!process.waitForStarted(30000))
+            return false;
+        host.setRunnerPid(process.processId());
+        return host.waitConnected(30000) && host.waitForType(RunnerMessageType::EmulatorVersion);
+    }
+
+    // Sends the files and builds; the final build status.
+    int build(QStringList const& files)
+    {
+        for (QString const& path : files)
+            host.send(SimMessageWriter(PortalMessageType::UpdateFile).string(path).finish());
+        int const from = host.messages.size();
+        host.sendPlain(PortalMessageType::Build);
+        int status = -1;
+        host.waitUntil(
+            [&] {
+                for (int i = from; i < host.messages.size(); ++i) {
+                    TestHost::Message const& m = host.messages.at(i);
+                    if (m.type != RunnerMessageType::BuildStatus)
+                        continue;
+                    int const s = SimFieldReader(m.payload).int32();
+                    if (s != Building) {
+                        status = s;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            120000);
+        return status;
+    }
+
+    // The first frame from now on whose pixels satisfy the condition;
+    // an empty frame when none came in time. Frames seen are dropped.
+    Frame frameWhere(std::function<bool(Frame const&)> const& condition, int milliseconds = 60000)
+    {
+        Frame found;
+        host.frames.clear();
+        host.waitUntil(
+            [&] {
+                for (TestHost::Frame const& t : qAsConst(host.frames)) {
+                    if (!t.changed || t.pixels.isEmpty())
+                        continue;
+                    Frame f;
+                    f.width = t.width;
+                    f.height = t.height;
+                    f.pixels.reserve(size_t(t.pixels.size()));
+                    for (quint32 pixel : t.pixels)
+                        f.pixels.push_back(pixel & 0xFFFFFF);
+                    if (condition(f)) {
+                        found = f;
+                        return true;
+                    }
+                }
+                host.frames.clear();
+                return false;
+            },
+            milliseconds);
+        return found;
+    }
+
+    // After `count` more frames: the picture now, the last one that changed
+    // or, when none did, the one before.
+    Frame settle(Frame const& before, int count = 20)
+    {
+        Frame latest = before;
+        int const until = host.framesSeen() + count;
+        host.frames.clear();
+        host.waitUntil(
+            [&] {
+                for (TestHost::Frame const& t : qAsConst(host.frames)) {
+                    if (!t.changed || t.pixels.isEmpty())
+                        continue;
+                    latest.width = t.width;
+                    latest.height = t.height;
+                    latest.pixels.assign(t.pixels.begin(), t.pixels.end());
+                    for (uint32_t& pixel : latest.pixels)
+                        pixel &= 0xFFFFFF;
+                }
+                host.frames.clear();
+                return host.framesSeen() >= until;
+            },
+            60000);
+        return latest;
+    }
+
+    void touch(int x, int y) { host.send(SimMessageWriter(PortalMessageType::TouchSetXY).int32(0).int32(x).int32(y).int32(1000).finish()); }
+    void release() { host.send(SimMessageWriter(PortalMessageType::TouchResetXY).int32(0).finish()); }
+
+    QStringList errors() const
+    {
+        QStringList result;
+        for (TestHost::Log const& log : host.logs())
+            if (log.type != SimLogType::Message)
+                result << log.source + QStringLiteral(": ") + log.text;
+        return result;
+    }
+
+    TestHost host;
+    QProcess process;
+};
+
+} // namespace
+
+TEST_F(GeneratedPageTest, ThePageRunsInTheSimulationRunner)
+{
+    generatePages();
+    ASSERT_FALSE(HasFatalFailure());
+
+    RunnerSession runner;
+    ASSERT_TRUE(runner.start());
+    // The bitmap's file is looked up in the data folder.
+    runner.host.send(SimMessageWriter(PortalMessageType::DataPath).string(dir.path()).finish());
+    // The libraries' sources and headers as a project holds them (the
+    // headers' folders are the include folders), the bitmap and the
+    // generated documents.
+    Files const f = files(Flavour::Simulation);
+    QStringList project = f.sources + f.headers;
+    project << dir.filePath(QStringLiteral("Stripes.h")) << dir.filePath(QStringLiteral("Stripes.c")) << sources;
+    for (QString const& source : qAsConst(sources))
+        project << source.left(source.size() - 1) + QLatin1Char('h');
+    ASSERT_EQ(runner.build(project), BuildSucceeded) << runner.errors().join('\n').toStdString();
+    EXPECT_TRUE(runner.errors().isEmpty()) << runner.errors().join('\n').toStdString();
+
+    runner.host.sendPlain(PortalMessageType::Run);
+    // Each widget at its rectangle.
+    Frame const shown = runner.frameWhere([](Frame const& f) {
+        return f.width == 480 && f.height == 272 && f.at(5, 5) == kClear && f.at(30, 160) == kPrimary;
+    });
+    ASSERT_EQ(shown.width, 480) << runner.errors().join('\n').toStdString();
+    EXPECT_GT(shown.bright(20, 20, 220, 80), 200);              // label
+    EXPECT_EQ(shown.at(18, 145), kClear);                       // button
+    EXPECT_EQ(shown.at(182, 145), kClear);
+    EXPECT_GT(shown.bright(60, 132, 140, 158), 20);
+    EXPECT_EQ(shown.at(310, 50), kPrimary);                     // rectangle
+    EXPECT_NEAR(channel(shown.at(263, 136), 16), 0xFF, 8);      // image: red, green, blue, white stripes
+    EXPECT_NEAR(channel(shown.at(271, 136), 8), 0xFF, 8);
+    EXPECT_NEAR(channel(shown.at(279, 136), 0), 0xFF, 8);
+    EXPECT_NEAR(channel(shown.at(287, 136), 8), 0xFF, 8);
+    EXPECT_EQ(shown.at(294, 136), kClear);
+    EXPECT_EQ(shown.at(sliderRim(50).x, sliderRim(50).y), kPrimary); // slider at 50
+    EXPECT_EQ(shown.at(sliderRim(20).x, sliderRim(20).y), kClear);
+    EXPECT_EQ(shown.bright(20, 190, 300, 270), 0);              // the second page is not drawn
+
+    // The button, touched: drawn flat in the next frames; let go: as before.
+    runner.touch(100, 145);
+    Frame const held = runner.frameWhere([&](Frame const& f) { return f.differing(shown, 20, 120, 180, 170) > 200; });
+    ASSERT_EQ(held.width, 480);
+    EXPECT_EQ(held.differing(shown, 200, 0, 480, 272), 0);
+    runner.release();
+    Frame const released = runner.frameWhere([&](Frame const& f) { return f.differing(shown, 0, 0, 480, 272) == 0; });
+    EXPECT_EQ(released.width, 480);
+
+    // The slider's knob dragged from 50 to 20: the program's value follows
+    // the finger and stays when it leaves.
+    widgetlayout::Point const from = sliderKnob(50);
+    widgetlayout::Point const to = sliderKnob(20);
+    runner.touch(from.x, from.y);
+    runner.settle(released);
+    runner.touch(to.x, to.y);
+    Frame const dragged = runner.frameWhere(
+        [](Frame const& f) { return f.at(sliderRim(20).x, sliderRim(20).y) == kPrimary; });
+    ASSERT_EQ(dragged.width, 480);
+    EXPECT_EQ(dragged.at(sliderRim(50).x, sliderRim(50).y), kClear);
+    runner.release();
+    Frame const after = runner.settle(dragged);
+    EXPECT_EQ(after.at(sliderRim(20).x, sliderRim(20).y), kPrimary);
+    EXPECT_EQ(after.differing(shown, 0, 0, kSliderX - 20, 272), 0);
+
+    runner.host.sendPlain(PortalMessageType::Stop);
+    runner.host.waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(runner.errors().isEmpty()) << runner.errors().join('\n').toStdString();
+    EXPECT_EQ(runner.process.state(), QProcess::Running);
+}
+
+// The same sources built with gcc into a desktop program with the
+// libraries' own main, linked with the data folder's copy of the emulator
+// library: without a graphics callback the emulator shows the page in its
+// own window. Needs a display (CTest runs it under xvfb-run); skipped
+// without one.
+TEST_F(GeneratedPageTest, ADesktopBuildShowsThePageInTheEmulatorsWindow)
+{
+    char const* displayName = std::getenv("DISPLAY");
+    if (!displayName || !*displayName)
+        GTEST_SKIP() << "no display (run under xvfb-run for this test)";
+    _XDisplay* display = X11Window::openDisplay();
+    if (!display)
+        GTEST_SKIP() << "the display " << displayName << " cannot be opened";
+    std::unique_ptr<_XDisplay, void (*)(_XDisplay*)> closer(display, &X11Window::closeDisplay);
+
+    generatePages();
+    ASSERT_FALSE(HasFatalFailure());
+    DesktopProgram program(dir.path());
+    program.setLibraryMain(true);
+    program.setEmulatorLibrary(QStringLiteral(LOOMWRIGHT_DATA_EMULATOR_LIBRARY));
+    QStringList arguments{QStringLiteral("-I") + dir.path()};
+    arguments << sources;
+    ASSERT_EQ(program.build(dir.filePath(QStringLiteral("Stripes.c")), arguments).toStdString(), "");
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("x11"));
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program.binary(), QStringList());
+    ASSERT_TRUE(process.waitForStarted(30000));
+    auto const eventually = [](std::function<bool()> const& condition) {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    };
+    X11Window::Id window = 0;
+    bool const found = eventually([&] {
+        window = X11Window::find(display, long(process.processId()));
+        return window != 0;
+    });
+    if (!found) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    ASSERT_TRUE(found) << "no window titled \"QB2XX Emulator\" appeared: "
+                       << QString::fromUtf8(process.readAll()).toStdString();
+
+    // The chip's 480 x 272 screen fills the window once the page is drawn.
+    QImage picture;
+    bool const drawn = eventually([&] {
+        picture = X11Window::grab(display, window);
+        return picture.width() == 480 && picture.height() == 272 && (picture.pixel(5, 5) & 0xFFFFFF) == kClear &&
+               (picture.pixel(30, 160) & 0xFFFFFF) == kPrimary;
+    });
+    QString const screenshot = QStringLiteral(LOOMWRIGHT_SCREENSHOT_DIR "/desktop-page-window.png");
+    EXPECT_TRUE(picture.save(screenshot)) << screenshot.toStdString();
+    // The mouse on the window is the finger on the screen: the button,
+    // pressed, is drawn flat; released, as before.
+    QImage held;
+    bool pressedShown = false;
+    bool releasedShown = false;
+    if (drawn) {
+        X11Window::mouseButton(display, window, 100, 145, true);
+        pressedShown = eventually([&] {
+            held = X11Window::grab(display, window);
+            if (held.size() != picture.size())
+                return false;
+            int changed = 0;
+            for (int y = 120; y < 170; ++y)
+                for (int x = 20; x < 180; ++x)
+                    changed += held.pixel(x, y) != picture.pixel(x, y);
+            return changed > 200;
+        });
+        X11Window::mouseButton(display, window, 100, 145, false);
+        releasedShown = eventually([&] {
+            QImage const now = X11Window::grab(display, window);
+            return now.size() == picture.size() && now.copy(0, 0, 480, 272) == picture;
+        });
+    }
+    X11Window::close(display, window);
+    bool const ended = process.waitForFinished(30000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    ASSERT_TRUE(drawn) << "window of " << picture.width() << "x" << picture.height();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(process.readAll()).toStdString(), "");
+
+    Frame f;
+    f.width = picture.width();
+    f.height = picture.height();
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            f.pixels.push_back(picture.pixel(x, y) & 0xFFFFFF);
+    EXPECT_GT(f.bright(20, 20, 220, 80), 200);                  // label
+    EXPECT_EQ(f.at(18, 145), kClear);                           // button
+    EXPECT_EQ(f.at(182, 145), kClear);
+    EXPECT_GT(f.bright(60, 132, 140, 158), 20);
+    EXPECT_EQ(f.at(310, 50), kPrimary);                         // rectangle
+    EXPECT_NEAR(channel(f.at(263, 136), 16), 0xFF, 8);          // image
+    EXPECT_NEAR(channel(f.at(287, 136), 8), 0xFF, 8);
+    EXPECT_EQ(f.at(294, 136), kClear);
+    EXPECT_EQ(f.at(sliderRim(50).x, sliderRim(50).y), kPrimary); // slider
+    EXPECT_EQ(f.bright(20, 190, 300, 270), 0);                  // the second page is not drawn
+    EXPECT_TRUE(pressedShown);
+    EXPECT_TRUE(releasedShown);
+}
+
+// The designer's live preview of library widgets in the runner: a fixed
+// layout as the previewed root holding a slider and a label, their
+// properties set as the property editor sets them (a binary 16-bit value, a
+// string literal); the frame shows them and their rectangles come back.
+TEST(LibraryPreview, WidgetsArePreviewedInTheRunnerWithTheirProperties)
+{
+    RunnerSession runner;
+    ASSERT_TRUE(runner.start());
+    Files const f = files(Flavour::Simulation);
+    ASSERT_EQ(runner.build(f.sources + f.headers), BuildSucceeded) << runner.errors().join('\n').toStdString();
+
+    auto create = [&](char const* uuid, char const* type, quint32 kind, char const* parent, char const* include) {
+        runner.host.send(SimMessageWriter(PortalMessageType::Create)
+                             .string(QString::fromLatin1(uuid))
+                             .string(QString::fromLatin1(type))
+                             .uint32(kind)
+                             .string(QString::fromLatin1(parent))
+                             .stringList({QString::fromLatin1(include)})
+                             .finish());
+    };
+    auto property = [&](char const* uuid, char const* name, char const* cType, QString const& literal, int kind,
+                        qint64 value) {
+        runner.host.send(SimMessageWriter(PortalMessageType::ChangeProperty)
+                             .string(QString::fromLatin1(uuid))
+                             .string(QString::fromLatin1(name))
+                             .string(QString::fromLatin1(cType))
+                             .string(literal)
+                             .int32(kind)
+                             .int64(value)
+                             .finish());
+    };
+    create("{page}", "Vx_Kro_Layout_Fixed", 2, "", "Vx_Kro_Layout_Fixed.h");
+    create("{level}", "Vx_Kro_Slider", 1, "{page}", "Vx_Kro_Slider.h");
+    create("{title}", "Vx_Kro_Label", 1, "{page}", "Vx_Kro_Label.h");
+    runner.host.send(SimMessageWriter(PortalMessageType::RootGlobalRect).rect(QRect(0, 0, 480, 272)).finish());
+    property("{level}", "Value", "vx_int16_t", QStringLiteral("80"), 3, 80);
+    property("{title}", "Text", "char *", QStringLiteral("\"Preview\""), 0, 0);
+    property("{title}", "Font", "vx_int16_t", QStringLiteral("31"), 3, 31);
+    runner.host.sendPlain(PortalMessageType::Preview);
+
+    // The slider at its default place (0, 0) 200 x 20 and size, at 80; the
+    // label over it with its text.
+    widgetlayout::Bar const bar = widgetlayout::bar(0, 0, 200, 20);
+    widgetlayout::Point const knob = bar.point(bar.position(80, 100));
+    int const rim = widgetlayout::sliderKnobRadius(bar) - 2;
+    Frame const shown = runner.frameWhere([&](Frame const& frame) {
+        return frame.width == 480 && frame.at(knob.x, knob.y + rim) == kPrimary && frame.bright(0, 0, 200, 60) > 100;
+    });
+    ASSERT_EQ(shown.width, 480) << runner.errors().join('\n').toStdString();
+    EXPECT_EQ(shown.at(470, 260), kClear);
+    EXPECT_TRUE(runner.host.waitUntil([&] { return runner.host.count(RunnerMessageType::WidgetGlobalRect) >= 3; }));
+    QMap<QString, QRect> rects;
+    for (TestHost::Message const& m : qAsConst(runner.host.messages)) {
+        if (m.type != RunnerMessageType::WidgetGlobalRect)
+            continue;
+        SimFieldReader r(m.payload);
+        QString const uuid = r.string();
+        rects.insert(uuid, r.rect());
+    }
+    EXPECT_EQ(rects.value(QStringLiteral("{page}")), QRect(0, 0, 480, 272));
+    EXPECT_EQ(rects.value(QStringLiteral("{level}")), QRect(0, 0, 200, 20));
+    EXPECT_TRUE(runner.errors().isEmpty()) << runner.errors().join('\n').toStdString();
+    runner.host.sendPlain(PortalMessageType::Stop);
+    runner.host.waitUntil([] { return false; }, 300);
+}

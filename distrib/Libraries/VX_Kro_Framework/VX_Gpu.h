@@ -55,6 +55,9 @@ int Vx_Kro_GAlloc_Alloc(vx_uint32_t size, Vx_Kro_GpuHandle *handle);
 /* Frees the block; a stale or empty handle is ignored. The handle is
    emptied. */
 void Vx_Kro_GAlloc_Free(Vx_Kro_GpuHandle *handle);
+/* Makes a live block `size` bytes long (rounded up to whole words) where
+   it is, giving back the rest; 0 for a stale handle or a larger size. */
+int Vx_Kro_GAlloc_Shrink(Vx_Kro_GpuHandle handle, vx_uint32_t size);
 /* True while the handle names a live block. */
 int Vx_Kro_GAlloc_IsValid(Vx_Kro_GpuHandle handle);
 /* The chip address of a live block; ~0 for any other handle. */

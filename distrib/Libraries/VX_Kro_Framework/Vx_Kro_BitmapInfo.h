@@ -39,6 +39,9 @@ struct Vx_Kro_BitmapInfo
 	   JPEG file has a format of its own); set by loading. */
 	vx_uint32_t LoadedFormat;
 	vx_uint32_t LoadedStride;
+	/* Where the image begins in its block of graphics memory: a PNG file
+	   with a palette is decoded into the palette followed by the image. */
+	vx_uint32_t LoadedOffset;
 	/* Widgets showing the loaded bitmap. */
 	vx_uint16_t Users;
 	/* Loading failed (and was reported); not tried again every frame. */

@@ -103,6 +103,20 @@ void Vx_Kro_GAlloc_Free(Vx_Kro_GpuHandle *handle)
 	handle->Seq = 0;
 }
 
+int Vx_Kro_GAlloc_Shrink(Vx_Kro_GpuHandle handle, vx_uint32_t size)
+{
+	Vx_Kro_GAlloc__Block *b;
+	if (!Vx_Kro_GAlloc_IsValid(handle) || size == 0)
+		return 0;
+	b = &s_Vx_Kro_GAlloc_Blocks[handle.Id];
+	size = (size + 3u) & ~3u;
+	if (size > b->Size)
+		return 0;
+	s_Vx_Kro_GAlloc_Used -= b->Size - size;
+	b->Size = size;
+	return 1;
+}
+
 vx_uint32_t Vx_Kro_GAlloc_GetAddress(Vx_Kro_GpuHandle handle)
 {
 	if (!Vx_Kro_GAlloc_IsValid(handle))

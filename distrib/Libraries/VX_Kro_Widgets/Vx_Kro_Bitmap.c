@@ -62,46 +62,116 @@ static vx_uint8_t *Vx_Kro_BitmapInfo__ReadFile(const char *name, vx_uint32_t *si
 	return data;
 }
 
-int Vx_Kro_BitmapInfo_PngFormat(const vx_uint8_t *data, vx_uint32_t size)
+static vx_uint32_t Vx_Kro_BitmapInfo__Be32(const vx_uint8_t *p)
+{
+	return ((vx_uint32_t)p[0] << 24) | ((vx_uint32_t)p[1] << 16) | ((vx_uint32_t)p[2] << 8) | (vx_uint32_t)p[3];
+}
+
+/* What the coprocessor makes of a PNG file: the chip's format, the image's
+   size, and the bytes of one pixel in the file's own rows (its decoder
+   unfilters them in graphics memory just past the image). */
+typedef struct
+{
+	int Format;
+	vx_uint32_t Width;
+	vx_uint32_t Height;
+	vx_uint32_t RawPixelBytes;
+} Vx_Kro_BitmapInfo__Png;
+
+static int Vx_Kro_BitmapInfo__PngLayout(const vx_uint8_t *data, vx_uint32_t size, Vx_Kro_BitmapInfo__Png *png)
 {
 	static const vx_uint8_t signature[8] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
+	vx_uint32_t at;
 	int i;
-	if (!data || size < 29)
-		return -1;
+	if (!data || size < 33)
+		return 0;
 	for (i = 0; i < 8; ++i)
 	{
 		if (data[i] != signature[i])
-			return -1;
+			return 0;
 	}
-	/* IHDR: bit depth at 24, colour type at 25. */
-	if (data[24] != 8)
-		return -1;
+	/* IHDR first: width, height, bit depth 8, colour type, no interlace. */
+	if (Vx_Kro_BitmapInfo__Be32(data + 8) != 13 || Vx_Kro_BitmapInfo__Be32(data + 12) != 0x49484452u)
+		return 0;
+	png->Width = Vx_Kro_BitmapInfo__Be32(data + 16);
+	png->Height = Vx_Kro_BitmapInfo__Be32(data + 20);
+	if (png->Width == 0 || png->Width > 2047 || png->Height == 0 || png->Height > 2047 || data[24] != 8 ||
+		data[28] != 0)
+		return 0;
 	switch (data[25])
 	{
 	case 0:
-		return L8;
+		png->Format = L8;
+		png->RawPixelBytes = 1;
+		break;
 	case 2:
-		return RGB565;
+		png->Format = RGB565;
+		png->RawPixelBytes = 3;
+		break;
 	case 3:
-		return PALETTED565;
+		png->Format = PALETTED565;
+		png->RawPixelBytes = 1;
+		break;
 	case 4:
+		png->Format = ARGB4;
+		png->RawPixelBytes = 2;
+		break;
 	case 6:
-		return ARGB4;
+		png->Format = ARGB4;
+		png->RawPixelBytes = 4;
+		break;
 	default:
-		return -1;
+		return 0;
 	}
+	/* A palette with transparency (tRNS before the image data) gives
+	   entries with alpha. */
+	for (at = 33; at + 8 <= size;)
+	{
+		vx_uint32_t const length = Vx_Kro_BitmapInfo__Be32(data + at);
+		vx_uint32_t const type = Vx_Kro_BitmapInfo__Be32(data + at + 4);
+		if (type == 0x49444154u) /* IDAT */
+			break;
+		if (type == 0x74524E53u && png->Format == PALETTED565) /* tRNS */
+			png->Format = PALETTED4444;
+		if (length > size - at - 8)
+			break;
+		at += length + 12;
+	}
+	return 1;
+}
+
+int Vx_Kro_BitmapInfo_PngFormat(const vx_uint8_t *data, vx_uint32_t size)
+{
+	Vx_Kro_BitmapInfo__Png png;
+	if (!Vx_Kro_BitmapInfo__PngLayout(data, size, &png))
+		return -1;
+	return png.Format;
+}
+
+static int Vx_Kro_BitmapInfo__Paletted(vx_uint32_t format)
+{
+	return format == PALETTED565 || format == PALETTED4444 || format == PALETTED8;
 }
 
 /* Sends the chip the description of the loaded bitmap for its handle. */
 static void Vx_Kro_BitmapInfo__Describe(Vx_Kro_BitmapInfo *info, vx_uint32_t format, vx_uint32_t stride)
 {
-	vx_uint32_t const address = Vx_Kro_GAlloc_GetAddress(info->GpuHandle);
+	vx_uint32_t const block = Vx_Kro_GAlloc_GetAddress(info->GpuHandle);
 	Vx_Hal_Cmd(DL_BITMAP_HANDLE(info->BitmapHandle));
-	Vx_Hal_Cmd(DL_BITMAP_ADDRESS(address));
+	Vx_Hal_Cmd(DL_BITMAP_ADDRESS(block + info->LoadedOffset));
 	Vx_Hal_Cmd(DL_BITMAP_FORMAT(format, stride, info->Height));
 	Vx_Hal_Cmd(DL_FORMAT_HIGH(stride >> 10, info->Height >> 9));
 	Vx_Hal_Cmd(DL_BITMAP_EXTENT(0, 0, 0, info->Width, info->Height));
 	Vx_Hal_Cmd(DL_EXTENT_HIGH(info->Width >> 9, info->Height >> 9));
+	if (Vx_Kro_BitmapInfo__Paletted(format))
+	{
+		/* A decoded PNG file holds its palette in front of the image; a
+		   converted bitmap has it in a block of its own. */
+		if (Vx_Kro_GAlloc_IsValid(info->PaletteGpuHandle))
+			Vx_Hal_Cmd(DL_PALETTE(Vx_Kro_GAlloc_GetAddress(info->PaletteGpuHandle)));
+		else
+			Vx_Hal_Cmd(DL_PALETTE(block));
+	}
 }
 
 /* The stride of a decoded image. */
@@ -121,6 +191,24 @@ static vx_uint32_t Vx_Kro_BitmapInfo__Stride(vx_uint32_t format, vx_uint32_t wid
 	}
 }
 
+/* A converted paletted bitmap's palette file, into a block of its own. */
+static int Vx_Kro_BitmapInfo__LoadPalette(Vx_Kro_BitmapInfo *info)
+{
+	vx_uint32_t size;
+	vx_uint8_t *data = Vx_Kro_BitmapInfo__ReadFile(info->PaletteFile, &size);
+	if (!data)
+		return 0;
+	if (size == 0 || !Vx_Kro_GAlloc_Alloc(size, &info->PaletteGpuHandle))
+	{
+		Vx_Hal_LogError(size ? "Not enough graphics memory for a bitmap's palette" : "A bitmap's palette file is empty");
+		free(data);
+		return 0;
+	}
+	Vx_Hal_WriteMemory(Vx_Kro_GAlloc_GetAddress(info->PaletteGpuHandle), data, size);
+	free(data);
+	return 1;
+}
+
 int Vx_Kro_BitmapInfo_Load(Vx_Kro_BitmapInfo *info)
 {
 	vx_uint8_t *data;
@@ -129,6 +217,11 @@ int Vx_Kro_BitmapInfo_Load(Vx_Kro_BitmapInfo *info)
 	vx_uint32_t format;
 	vx_uint32_t stride;
 	vx_uint32_t bytes;
+	vx_uint32_t offset = 0;
+	/* Graphics memory the coprocessor uses past the image while it decodes
+	   a PNG file; given back once it is done. */
+	vx_uint32_t scratch = 0;
+	vx_uint32_t inflated = 0;
 	if (!info || info->LoadFailed)
 		return 0;
 	if (Vx_Kro_BitmapInfo_IsLoaded(info))
@@ -144,25 +237,26 @@ int Vx_Kro_BitmapInfo_Load(Vx_Kro_BitmapInfo *info)
 	bytes = info->Size;
 	if (format == PNG)
 	{
-		int const decoded = Vx_Kro_BitmapInfo_PngFormat(data, size);
-		if (decoded < 0)
+		Vx_Kro_BitmapInfo__Png png;
+		if (!Vx_Kro_BitmapInfo__PngLayout(data, size, &png))
 		{
 			Vx_Hal_LogError("Bitmap file is not a PNG image the chip decodes");
 			free(data);
 			return 0;
 		}
-		format = (vx_uint32_t)decoded;
+		format = (vx_uint32_t)png.Format;
+		stride = Vx_Kro_BitmapInfo__Stride(format, png.Width);
+		offset = Vx_Kro_BitmapInfo__Paletted(format) ? 512u : 0u;
+		bytes = offset + stride * png.Height;
+		scratch = (png.Width * png.RawPixelBytes + 1u) * png.Height;
 	}
 	else if (format == JPEG)
 	{
 		format = RGB565;
-	}
-	if (info->Format == PNG || info->Format == JPEG)
-	{
 		stride = Vx_Kro_BitmapInfo__Stride(format, info->Width);
 		bytes = stride * info->Height * (info->Cells ? info->Cells : 1u);
 	}
-	if (!Vx_Kro_GAlloc_Alloc(bytes, &info->GpuHandle))
+	if (!Vx_Kro_GAlloc_Alloc(bytes + scratch, &info->GpuHandle))
 	{
 		Vx_Hal_LogError("Not enough graphics memory for a bitmap");
 		free(data);
@@ -174,6 +268,14 @@ int Vx_Kro_BitmapInfo_Load(Vx_Kro_BitmapInfo *info)
 		Vx_Hal_LogError("No bitmap handle left for a bitmap");
 		Vx_Kro_GAlloc_Free(&info->GpuHandle);
 		free(data);
+		return 0;
+	}
+	if (info->PaletteFile && Vx_Kro_BitmapInfo__Paletted(format) && info->Format != PNG &&
+		!Vx_Kro_BitmapInfo__LoadPalette(info))
+	{
+		free(data);
+		Vx_Kro_BitmapInfo_Unload(info);
+		info->LoadFailed = 1;
 		return 0;
 	}
 	address = Vx_Kro_GAlloc_GetAddress(info->GpuHandle);
@@ -199,15 +301,34 @@ int Vx_Kro_BitmapInfo_Load(Vx_Kro_BitmapInfo *info)
 		Vx_Hal_WriteMemory(address, data, size < bytes ? size : bytes);
 	}
 	free(data);
+	if (info->Compressed && info->Format != PNG && info->Format != JPEG && Vx_Hal_CmdWait() == 0)
+	{
+		/* Where the inflated data ends tells whether it was the bitmap's. */
+		vx_uint32_t const at = Vx_Hal_CmdOffset();
+		Vx_Hal_Cmd(CMD_GET_POINTER);
+		Vx_Hal_Cmd(0);
+		if (Vx_Hal_CmdWait() == 0)
+			inflated = Vx_Hal_CmdResult(at, 1) - address;
+	}
 	if (Vx_Hal_CmdWait() != 0)
 	{
 		Vx_Kro_BitmapInfo_Unload(info);
 		info->LoadFailed = 1;
 		return 0;
 	}
+	if (info->Compressed && info->Format != PNG && info->Format != JPEG && inflated != bytes)
+	{
+		Vx_Hal_LogError("Compressed bitmap data does not inflate to the bitmap's size");
+		Vx_Kro_BitmapInfo_Unload(info);
+		info->LoadFailed = 1;
+		return 0;
+	}
+	if (scratch)
+		Vx_Kro_GAlloc_Shrink(info->GpuHandle, bytes);
 	info->LoadFailed = 0;
 	info->LoadedFormat = format;
 	info->LoadedStride = stride;
+	info->LoadedOffset = offset;
 	return 1;
 }
 

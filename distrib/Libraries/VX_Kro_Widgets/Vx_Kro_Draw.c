@@ -68,12 +68,29 @@ void Vx_Kro_Draw_Colors(vx_rgb32_t foreground, vx_rgb32_t background)
 	Vx_Hal_Cmd(background & 0xFFFFFFu);
 }
 
-vx_int32_t Vx_Kro_Draw_ValueAt(vx_int32_t position, vx_int32_t length, vx_int32_t range)
+vx_int32_t Vx_Kro_Draw_BarValueAt(const Vx_Kro_Widget *widget, vx_int16_t x, vx_int16_t y, vx_int32_t range)
 {
+	vx_int32_t const w = widget->GlobalWidth;
+	vx_int32_t const h = widget->GlobalHeight;
+	vx_int32_t const radius = (w < h ? w : h) >> 1;
+	vx_int32_t span;
+	vx_int32_t position;
 	vx_int32_t value;
-	if (length <= 0 || range <= 0)
+	if (w < h)
+	{
+		span = h - 1 - 2 * radius;
+		position = y - (widget->GlobalY + radius);
+	}
+	else
+	{
+		span = w - 1 - 2 * radius;
+		position = x - (widget->GlobalX + radius);
+	}
+	if (span <= 0 || range <= 0)
 		return 0;
-	value = (vx_int32_t)(((int64_t)position * range + length / 2) / length);
+	/* The coprocessor puts value v at span * v / range (rounded down); the
+	   nearest value to a position rounds the inverse. */
+	value = (vx_int32_t)(((int64_t)position * range + span / 2) / span);
 	if (value < 0)
 		value = 0;
 	if (value > range)

@@ -8,6 +8,7 @@
 #include "VX_Hal.h"
 #include "Vx_Kro_Theme.h"
 #include "Vx_Kro_Types.h"
+#include "Vx_Kro_Widget.h"
 
 /* A widget's own colour when it has one (alpha not 0), else the theme's. */
 vx_rgb32_t Vx_Kro_Draw_Color(vx_argb32_t own, vx_rgb32_t theme);
@@ -23,8 +24,12 @@ void Vx_Kro_Draw_Text(vx_int16_t x, vx_int16_t y, vx_int16_t font, vx_uint16_t o
 /* Sets the coprocessor's widget colours. */
 void Vx_Kro_Draw_Colors(vx_rgb32_t foreground, vx_rgb32_t background);
 
-/* A value limited to 0..range, from a position along a length. */
-vx_int32_t Vx_Kro_Draw_ValueAt(vx_int32_t position, vx_int32_t length, vx_int32_t range);
+/* The value 0..range whose place on the widget's bar is nearest to the
+   touch at (x, y). The bar is laid out as the coprocessor lays out its
+   progress bars, sliders and scroll bars: horizontal unless higher than
+   wide, its ends rounded by half the smaller side, value 0 at the centre
+   of the one rounded end and range at the other. */
+vx_int32_t Vx_Kro_Draw_BarValueAt(const Vx_Kro_Widget *widget, vx_int16_t x, vx_int16_t y, vx_int32_t range);
 
 #endif /* VX_KRO_DRAW_H */
 

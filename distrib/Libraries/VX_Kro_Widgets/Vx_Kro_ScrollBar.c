@@ -21,12 +21,15 @@ static Vx_Kro_WidgetSlots s_Vx_Kro_ScrollBar__Slots = {
 static void Vx_Kro_ScrollBar__Touch(Vx_Kro_Widget *widget, int event, vx_int16_t x, vx_int16_t y)
 {
 	Vx_Kro_ScrollBar *context = (Vx_Kro_ScrollBar *)widget;
+	vx_int32_t const last = context->Range > context->Size ? context->Range - context->Size : 0;
 	vx_int32_t value;
 	(void)event;
-	if (widget->GlobalWidth >= widget->GlobalHeight)
-		value = Vx_Kro_Draw_ValueAt(x - widget->GlobalX, widget->GlobalWidth, context->Range > context->Size ? context->Range - context->Size : 0);
-	else
-		value = Vx_Kro_Draw_ValueAt(y - widget->GlobalY, widget->GlobalHeight, context->Range > context->Size ? context->Range - context->Size : 0);
+	/* The middle of the movable part goes under the finger. */
+	value = Vx_Kro_Draw_BarValueAt(widget, x, y, context->Range) - context->Size / 2;
+	if (value < 0)
+		value = 0;
+	if (value > last)
+		value = last;
 	if (value != context->Value)
 	{
 		context->Value = (vx_int16_t)value;

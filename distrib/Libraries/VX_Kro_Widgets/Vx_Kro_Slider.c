@@ -24,10 +24,8 @@ static void Vx_Kro_Slider__Touch(Vx_Kro_Widget *widget, int event, vx_int16_t x,
 	Vx_Kro_Slider *context = (Vx_Kro_Slider *)widget;
 	vx_int32_t value;
 	(void)event;
-	if (widget->GlobalWidth >= widget->GlobalHeight)
-		value = Vx_Kro_Draw_ValueAt(x - widget->GlobalX, widget->GlobalWidth, context->Max);
-	else
-		value = Vx_Kro_Draw_ValueAt(y - widget->GlobalY, widget->GlobalHeight, context->Max);
+	/* The knob goes under the finger. */
+	value = Vx_Kro_Draw_BarValueAt(widget, x, y, context->Max);
 	if (value != context->Value)
 	{
 		context->Value = (vx_int16_t)value;

@@ -2,10 +2,11 @@
  * A desktop-flavour application for the tests with the widgets that draw
  * through the coprocessor's second command set: a slider dragged by a
  * touch, a toggle and keys tapped, a progress bar, a gauge, a dial, a scroll
- * bar, a clock and a spinner. Writes a frame before and after the touches
- * and prints the widgets' state and the coprocessor's faults at its end.
+ * bar, a clock and a spinner. Writes a frame before the touches, one while
+ * the key B is held and one after them, and prints the widgets' state and
+ * the coprocessor's faults at its end.
  *
- * Usage: SecondSetPage <before.ppm> <after.ppm>
+ * Usage: SecondSetPage <before.ppm> <held.ppm> <after.ppm>
  */
 #include "VX_Hal.h"
 #include "VX_Hal_Main.h"
@@ -106,8 +107,10 @@ void Vx_Main__Start(void)
 	Vx_Kro_Gauge__Initializer(&app->Gauge);
 	Place(&app->Gauge.Widget, 360, 10, 100, 100);
 	Vx_Kro_Dial__Initializer(&app->Dial);
+	app->Dial.ValueChanged = App_Changed;
 	Place(&app->Dial.Widget, 360, 150, 100, 100);
 	Vx_Kro_ScrollBar__Initializer(&app->ScrollBar);
+	app->ScrollBar.ValueChanged = App_Changed;
 	Place(&app->ScrollBar.Widget, 330, 20, 16, 200);
 	Vx_Kro_Clock__Initializer(&app->Clock);
 	Place(&app->Clock.Widget, 240, 90, 80, 80);
@@ -136,8 +139,8 @@ void Vx_Main__End(void)
 	printf("tile loaded %d\n", Vx_Kro_BitmapInfo_IsLoaded(&Tile__Info));
 	Vx_Kro_Widget_SetActive(&s_App.Page, 0);
 	s_App.Page.Widget.Slots->End(&s_App.Page);
-	printf("slider %d toggle %d key %d changes %d\n", s_App.Slider.Value, s_App.Toggle.State, s_App.Keys.Key,
-		s_App.Changes);
+	printf("slider %d toggle %d key %d dial %u scroll %d changes %d\n", s_App.Slider.Value, s_App.Toggle.State,
+		s_App.Keys.Key, (unsigned)s_App.Dial.Value, s_App.ScrollBar.Value, s_App.Changes);
 	printf("faults %u\n", Vx_Hal_FaultCount());
 }
 
@@ -145,7 +148,7 @@ static pthread_mutex_t s_FrameMutex = PTHREAD_MUTEX_INITIALIZER;
 static uint32_t *s_Pixels;
 static uint32_t s_Width;
 static uint32_t s_Height;
-static const char *s_Outputs[2];
+static const char *s_Outputs[3];
 
 static void WriteFrame(const char *path)
 {
@@ -177,10 +180,12 @@ void Vx_Main__Idle(void)
 	{
 	case 10:
 		WriteFrame(s_Outputs[0]);
-		QB2XXEMU_touchSetXY(emulator, 0, 260, 50, 1000); /* on the slider, at 80 */
+		/* On the slider's knob at 80 (the bar from x 30 to 309, 279 pixels
+		   for 100), then dragged to 20. */
+		QB2XXEMU_touchSetXY(emulator, 0, 253, 50, 1000);
 		break;
 	case 15:
-		QB2XXEMU_touchSetXY(emulator, 0, 80, 50, 1000); /* dragged to 20 */
+		QB2XXEMU_touchSetXY(emulator, 0, 86, 50, 1000);
 		break;
 	case 20:
 		QB2XXEMU_touchResetXY(emulator, 0);
@@ -194,11 +199,28 @@ void Vx_Main__Idle(void)
 	case 29:
 		QB2XXEMU_touchSetXY(emulator, 0, 140, 220, 1000); /* the key B */
 		break;
+	case 31:
+		WriteFrame(s_Outputs[1]);
+		break;
 	case 32:
 		QB2XXEMU_touchResetXY(emulator, 0);
 		break;
+	case 34:
+		QB2XXEMU_touchSetXY(emulator, 0, 380, 200, 1000); /* the dial, left of its centre */
+		break;
+	case 36:
+		QB2XXEMU_touchResetXY(emulator, 0);
+		break;
+	case 37:
+		/* The scroll bar at its middle (the bar from y 28 to 211, 183
+		   pixels for 100): its part of 20 moves to 40..60. */
+		QB2XXEMU_touchSetXY(emulator, 0, 338, 119, 1000);
+		break;
+	case 39:
+		QB2XXEMU_touchResetXY(emulator, 0);
+		break;
 	case 40:
-		WriteFrame(s_Outputs[1]);
+		WriteFrame(s_Outputs[2]);
 		QB2XXEMU_stop(emulator);
 		break;
 	default:
@@ -230,13 +252,14 @@ static int32_t OnFrame(QB2XXEMU_Emulator *emulator, void *context, int32_t outpu
 
 int main(int argc, char **argv)
 {
-	if (argc < 3)
+	if (argc < 4)
 	{
-		fprintf(stderr, "usage: %s before.ppm after.ppm\n", argv[0]);
+		fprintf(stderr, "usage: %s before.ppm held.ppm after.ppm\n", argv[0]);
 		return 2;
 	}
 	s_Outputs[0] = argv[1];
 	s_Outputs[1] = argv[2];
+	s_Outputs[2] = argv[3];
 	{
 		FILE *tile = fopen("tile.raw", "wb");
 		int i;
