@@ -188,5 +188,4 @@ private:
     bool m_killRequested = false;
     bool m_startFailureReported = false;
     bool m_readFailureReported = false;
-    bool m_sizeFailureReported = false;
 };

@@ -202,7 +202,6 @@ void SimPortal::onNewConnection()
         dropConnection();
         m_socket = incoming;
         m_peerPid = pid;
-        m_sizeFailureReported = false;
         connect(m_socket, &QLocalSocket::readyRead, this, &SimPortal::socketRead);
         connect(m_socket, &QLocalSocket::disconnected, this, &SimPortal::onSocketDisconnected);
         ping();
