@@ -52,6 +52,14 @@ protected:
     void buildStatus(int status) { answer(SimMessageWriter(RunnerMessageType::BuildStatus).int32(status).finish()); }
     // Lets what the host link sent arrive.
     void settle() { waitUntil([] { return false; }, 100); }
+    // The types received from `from` on, once at least `count` are there
+    // (and a little longer, so that extra ones show).
+    QList<qint32> arrived(int from, int count)
+    {
+        waitUntil([&] { return runner.messages.size() >= from + count; }, 20000);
+        settle();
+        return runner.types(from);
+    }
 
     // A widget document: its container with the given objects, nested
     // gauges below the first one when asked.
@@ -105,6 +113,7 @@ TEST_F(PortalFake, ReplayOnConnection)
     portal->setPreviewContainer(container);
     portal->setRunState(SimPortal::Running); // not part of the replay
     connect();
+    waitUntil([&] { return runner.messages.size() >= 10; });
     EXPECT_EQ(runner.types(), (QList<qint32>{P::Ping, P::GlobalDefinitions, P::DataPath, P::RootGlobalRect,
                                              P::GlobalInt, P::GlobalInt, P::UpdateFile, P::Build, P::Create,
                                              P::ChangeProperty}));
@@ -158,8 +167,7 @@ TEST_F(PortalFake, RunStateIsSentOnlyOnceABuildHasLinked)
         SCOPED_TRACE(step.name);
         int const from = runner.messages.size();
         step.action();
-        settle();
-        QList<qint32> got = runner.types(from);
+        QList<qint32> got = arrived(from, step.expected.size());
         got.removeAll(P::FrameOk);
         EXPECT_EQ(got, step.expected);
     }
@@ -231,13 +239,14 @@ TEST_F(PortalFake, PreviewContainerAndInstances)
     QSharedPointer<BaseObject> nested = add(gauge.dynamicCast<ContainerObject>(), QStringLiteral("Gauge"));
     QSharedPointer<BaseObject> counter = add(container, QStringLiteral("Counter"));
     QSharedPointer<BaseObject> swirl = add(container, QStringLiteral("Swirl"));
-    add(container, QStringLiteral("Note"));
+    // No preview form: neither create nor its differing property travel.
+    add(container, QStringLiteral("Note"))->setProperty(QStringLiteral("text"), 3);
     counter->setProperty(QStringLiteral("step"), 2);
     buildStatus(BuildSucceeded);
     runner.clear();
 
     portal->setPreviewContainer(container);
-    settle();
+    arrived(0, 8);
     // Stop and clear, the creates (the note has no preview form), the
     // container's rectangle, and the run state once a build has linked.
     QList<qint32> const types = runner.types();
@@ -296,8 +305,7 @@ TEST_F(PortalFake, PreviewContainerAndInstances)
         SCOPED_TRACE(edit.property);
         int const from = runner.messages.size();
         gauge->setProperty(QString::fromLatin1(edit.property), edit.value);
-        settle();
-        EXPECT_EQ(runner.types(from), edit.expected);
+        EXPECT_EQ(arrived(from, edit.expected.size()), edit.expected);
     }
     SimFieldReader value(runner.messages[runner.find(P::ChangeProperty, types.size())].payload);
     EXPECT_EQ(value.string(), uuidOf(gauge));
@@ -312,14 +320,21 @@ TEST_F(PortalFake, PreviewContainerAndInstances)
     // Removing and adding objects below the container.
     int from = runner.messages.size();
     container->remove(counter);
-    settle();
-    ASSERT_EQ(runner.types(from), QList<qint32>{P::Destroy});
+    ASSERT_EQ(arrived(from, 1), QList<qint32>{P::Destroy});
     EXPECT_EQ(SimFieldReader(runner.messages.last().payload).string(), uuidOf(counter));
     from = runner.messages.size();
     counter->setProperty(QStringLiteral("step"), 5); // no longer watched
     QSharedPointer<BaseObject> late = add(container, QStringLiteral("Gauge"));
-    settle();
-    EXPECT_EQ(runner.types(from), QList<qint32>{P::Create});
+    EXPECT_EQ(arrived(from, 1), QList<qint32>{P::Create});
+
+    // An object without a parent is announced with the null string.
+    from = runner.messages.size();
+    QSharedPointer<BaseObject> orphan = library->createObject(QStringLiteral("Gauge"));
+    portal->addPreviewInstance(orphan);
+    ASSERT_EQ(arrived(from, 1), QList<qint32>{P::Create});
+    QByteArray const orphanCreate = runner.messages.last().payload;
+    EXPECT_TRUE(orphanCreate.endsWith(QByteArray::fromHex("ffffffff000000010000000e00670061007500670065002e0068")));
+    portal->removePreviewInstance(orphan);
 
     // The runner's widget rectangles land on the objects.
     answer(SimMessageWriter(RunnerMessageType::WidgetGlobalRect).string(uuidOf(nested)).rect(QRect(5, 6, 70, 80)).finish());
@@ -330,8 +345,7 @@ TEST_F(PortalFake, PreviewContainerAndInstances)
     portal->setPreviewContainer({});
     gauge->setProperty(QStringLiteral("value"), 9);
     container->add(library->createObject(QStringLiteral("Gauge")));
-    settle();
-    EXPECT_EQ(runner.types(from), (QList<qint32>{P::StopAndClear, P::Stop}));
+    EXPECT_EQ(arrived(from, 2), (QList<qint32>{P::StopAndClear, P::Stop}));
 }
 
 TEST_F(PortalFake, RootRectangleOfAContainerAndOfAPage)
@@ -339,13 +353,13 @@ TEST_F(PortalFake, RootRectangleOfAContainerAndOfAPage)
     connect();
     // A widget: the container's rectangle, sent only when it changes.
     QSharedPointer<ContainerObject> container = makeContainer();
+    int const start = runner.messages.size();
     portal->setPreviewContainer(container);
-    settle();
+    EXPECT_EQ(arrived(start, 2), (QList<qint32>{P::StopAndClear, P::RootGlobalRect}));
     int from = runner.messages.size();
     container->setProperty(QStringLiteral("x"), 10);
     container->setProperty(QStringLiteral("width"), 400); // unchanged
-    settle();
-    ASSERT_EQ(runner.types(from), QList<qint32>{P::RootGlobalRect});
+    ASSERT_EQ(arrived(from, 1), QList<qint32>{P::RootGlobalRect});
     EXPECT_EQ(SimFieldReader(runner.messages.last().payload).rect(), QRect(10, 0, 400, 300));
 
     // A container of another type never moves the rectangle.
@@ -354,17 +368,15 @@ TEST_F(PortalFake, RootRectangleOfAContainerAndOfAPage)
     from = runner.messages.size();
     portal->setPreviewContainer(other);
     other->setProperty(QStringLiteral("x"), 99);
-    settle();
-    EXPECT_EQ(runner.types(from), QList<qint32>{P::StopAndClear});
+    EXPECT_EQ(arrived(from, 1), QList<qint32>{P::StopAndClear});
 
     // A page covers the whole emulated screen: its size follows the frames.
     QSharedPointer<ContainerObject> page = makeContainer(true);
     from = runner.messages.size();
     portal->setPreviewContainer(page);
     page->setProperty(QStringLiteral("x"), 50);
-    settle();
     // Before any frame the page covers a screen of no size.
-    EXPECT_EQ(runner.types(from), (QList<qint32>{P::StopAndClear, P::RootGlobalRect}));
+    EXPECT_EQ(arrived(from, 2), (QList<qint32>{P::StopAndClear, P::RootGlobalRect}));
     EXPECT_TRUE(SimFieldReader(runner.messages.last().payload).rect().isNull());
     QVector<quint32> pixels(320 * 200, 0xFF112233);
     QVector<quint32> list(2048, 0);
@@ -384,10 +396,10 @@ TEST_F(PortalFake, RootRectangleOfAContainerAndOfAPage)
     for (Case const& c : cases) {
         from = runner.messages.size();
         frame(c.width, c.height);
-        settle();
-        EXPECT_EQ(runner.types(from), c.expected);
-        if (c.expected.size() == 2)
+        EXPECT_EQ(arrived(from, c.expected.size()), c.expected);
+        if (c.expected.size() == 2) {
             EXPECT_EQ(SimFieldReader(runner.messages.last().payload).rect(), QRect(0, 0, c.width, c.height));
+        }
     }
 }
 
