@@ -29,6 +29,8 @@ TEST(PortalEndToEnd, PagePreviewFramesEditsAndTouch)
     }
     ASSERT_TRUE(drawn);
     EXPECT_FALSE(live.recorder->versions.isEmpty()); // the emulator announced itself
+    // The program's standard output reaches the designer.
+    EXPECT_TRUE(waitUntil([&] { return live.recorder->out.contains(QStringLiteral("preview started\n")); }));
     EXPECT_TRUE(live.recorder->statuses.contains(0u));
     // The page covers the whole screen, and so does its top-level swatch.
     QPixmap const frame = live.recorder->frames.last().pixmap;
