@@ -112,8 +112,11 @@ void ObjectNodeView::setTitle(const QString& value)
     emit sigChanged();
 }
 
-bool ObjectNodeView::setColor(const QColor& color)
+bool ObjectNodeView::setColor(const QColor& given)
 {
+    // A node without a colour of its own (its type is missing, say) keeps
+    // the palette's colours rather than turning black and unreadable.
+    const QColor color = given.isValid() ? given : palette.color(QPalette::Highlight);
     if (color == titleColor)
         return false;
     titleColor = color;
@@ -126,7 +129,7 @@ bool ObjectNodeView::setColor(const QColor& color)
 
 void ObjectNodeView::setBackground(const QColor& color)
 {
-    background = color;
+    background = color.isValid() ? color : palette.color(QPalette::Window).lighter(150);
     updateGradient();
     emit sigChanged();
 }

@@ -25,6 +25,13 @@ TEST_F(NodeAndWireTest, NodeTakesPlaceColoursAndTitleFromItsObject)
     EXPECT_EQ(n->getView().getTitle(), "alpha");
     EXPECT_EQ(nodeOf(op)->getView().getTitle(), "[+] plus");
 
+    // A node without colours of its own keeps readable palette colours.
+    auto lost = node(QStringLiteral("GoneType"), QStringLiteral("lost"));
+    ObjectNode own(lost, editor.get());
+    own.reload();
+    EXPECT_TRUE(own.getView().getColor().isValid());
+    EXPECT_TRUE(own.getView().getBackground().isValid());
+
     a->setX(300);
     EXPECT_EQ(n->pos(), QPointF(300, -40));
     const int pins = n->getModel().getInterfaces().size();
