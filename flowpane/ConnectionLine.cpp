@@ -32,7 +32,7 @@ ConnectionLine::ConnectionLine(QSharedPointer<Connection> connection, LogicEdito
     , editor(editor)
     , connection(connection)
 {
-    setFlags(ItemIsSelectable | ItemClipsToShape | ItemSendsGeometryChanges);
+    setFlags(ItemIsSelectable | ItemSendsGeometryChanges);
     lookUpNodes();
     lineColor = editor ? editor->palette().color(QPalette::Text) : QColor(Qt::black);
     if ((!sourceNode || !targetNode) && editor) {
@@ -117,6 +117,7 @@ void ConnectionLine::recalculateRenderPoints(bool force)
     prepareGeometryChange();
     fromPoint = p1;
     toPoint = p2;
+    pointsChanged();
     baseColor = color;
     update();
     sourceNode->addConnectionLine(this, p1.toPoint());

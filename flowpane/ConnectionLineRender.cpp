@@ -15,13 +15,23 @@ ConnectionLineRender::ConnectionLineRender(QGraphicsItem* parent)
 
 ConnectionLineRender::~ConnectionLineRender() = default;
 
+void ConnectionLineRender::pointsChanged()
+{
+    cachedShape = QPainterPath();
+    cachedHitShape = QPainterPath();
+    cachedCurve = QPainterPath();
+}
+
 QPainterPath ConnectionLineRender::curve() const
 {
-    const QPointF& f = fromPoint;
-    const QPointF& t = toPoint;
-    QPainterPath path(f);
-    path.cubicTo(QPointF(0.75 * f.x() + 0.25 * t.x(), f.y()), QPointF(0.25 * f.x() + 0.75 * t.x(), t.y()), t);
-    return path;
+    if (cachedCurve.isEmpty()) {
+        const QPointF& f = fromPoint;
+        const QPointF& t = toPoint;
+        QPainterPath path(f);
+        path.cubicTo(QPointF(0.75 * f.x() + 0.25 * t.x(), f.y()), QPointF(0.25 * f.x() + 0.75 * t.x(), t.y()), t);
+        cachedCurve = path;
+    }
+    return cachedCurve;
 }
 
 QRectF ConnectionLineRender::boundingRect() const
@@ -32,6 +42,8 @@ QRectF ConnectionLineRender::boundingRect() const
 
 QPainterPath ConnectionLineRender::shape() const
 {
+    if (!cachedShape.isEmpty())
+        return cachedShape;
     QPainterPathStroker stroker;
     stroker.setWidth(4);
     stroker.setCapStyle(Qt::SquareCap);
@@ -39,11 +51,14 @@ QPainterPath ConnectionLineRender::shape() const
     QPainterPath path = stroker.createStroke(curve());
     path.addRect(QRectF(fromPoint.x() - 4.5, fromPoint.y() - 4.5, 9, 9));
     path.addRect(QRectF(toPoint.x() - 4.5, toPoint.y() - 4.5, 9, 9));
+    cachedShape = path;
     return path;
 }
 
 QPainterPath ConnectionLineRender::hitShape() const
 {
+    if (!cachedHitShape.isEmpty())
+        return cachedHitShape;
     QPainterPathStroker stroker;
     stroker.setWidth(8);
     stroker.setCapStyle(Qt::SquareCap);
@@ -51,7 +66,8 @@ QPainterPath ConnectionLineRender::hitShape() const
     QPainterPath ends;
     ends.addEllipse(fromPoint, 3, 3);
     ends.addEllipse(toPoint, 3, 3);
-    return stroker.createStroke(curve()).subtracted(ends);
+    cachedHitShape = stroker.createStroke(curve()).subtracted(ends);
+    return cachedHitShape;
 }
 
 bool ConnectionLineRender::contains(const QPointF& point) const
@@ -69,6 +85,7 @@ void ConnectionLineRender::setPoints(const QPointF& from, const QPointF& to)
     prepareGeometryChange();
     fromPoint = from;
     toPoint = to;
+    pointsChanged();
     update();
 }
 
@@ -76,6 +93,7 @@ void ConnectionLineRender::setToPoint(const QPointF& to)
 {
     prepareGeometryChange();
     toPoint = to;
+    pointsChanged();
     update();
 }
 

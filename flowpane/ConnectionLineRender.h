@@ -38,10 +38,18 @@ public:
 
 protected:
     QPainterPath curve() const;
+    // The paths are made once per position: the scene asks for the shape on
+    // every paint (the line clips to it) and on every hit test.
+    void pointsChanged();
 
     Connection::ConnectionType connectionType = Connection::InvalidConnection;
     QPointF fromPoint;
     QPointF toPoint;
     QColor lineColor;
     bool reverse = false;
+
+private:
+    mutable QPainterPath cachedShape;
+    mutable QPainterPath cachedHitShape;
+    mutable QPainterPath cachedCurve;
 };

@@ -48,6 +48,7 @@ ObjectNode::ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, Q
             scene()->invalidate(QRectF(), QGraphicsScene::AllLayers);
     });
     setGraphicsEffect(effect);
+    setCacheMode(DeviceCoordinateCache);
 
     object->watchProperty(QStringLiteral("_x"), this,
                           [this](BaseObject*, const QString&, const QVariant& value) { setX(value.toInt()); });

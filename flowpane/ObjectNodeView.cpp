@@ -142,8 +142,10 @@ bool ObjectNodeView::setSelected(bool value)
     shadowColor = colorRoles().value(selected ? QStringLiteral("BCS") : QStringLiteral("BC"));
     zLift = selected ? 2 : 1;
     updateGradient();
-    if (shadowEffect)
+    if (shadowEffect) {
         shadowEffect->setColor(shadowColor);
+        shadowEffect->setEnabled(selected);
+    }
     emit sigChanged();
     return true;
 }
@@ -156,6 +158,10 @@ void ObjectNodeView::setShadowEffect(QGraphicsDropShadowEffect* effect)
     effect->setBlurRadius(6.0);
     effect->setOffset(0, 0);
     effect->setColor(shadowColor);
+    // Blurring a shadow for every node on every paint costs more than the
+    // rest of the node together; the shadow is drawn where it tells
+    // something, around the selected nodes.
+    effect->setEnabled(selected);
     emit sigChanged();
 }
 
@@ -214,8 +220,7 @@ void ObjectNodeView::paintTitle(QPainter* painter)
     if (levelOfDetail >= threshold(DetailTitle)) {
         painter->setFont(font);
         painter->setPen(textColor);
-        const QFontMetricsF metrics(font);
-        const QString text = metrics.elidedText(title, Qt::ElideRight, int(titleRect.width()));
+        const QString text = titleMetrics().elidedText(title, Qt::ElideRight, int(titleRect.width()));
         painter->drawText(titleRect, Qt::AlignCenter, text);
     }
     painter->restore();
@@ -229,8 +234,8 @@ void ObjectNodeView::paintText(const QString& text, const QRectF& area, QPainter
     painter->save();
     QFont scaled = font;
     scaled.setPointSizeF(font.pointSizeF() * scale);
-    const QFontMetricsF metrics(scaled);
-    const QString elided = metrics.elidedText(text, elide, int(area.width()), Qt::TextSingleLine);
+    const QString elided = (scale == 0.9 ? pinMetrics() : QFontMetricsF(scaled))
+                               .elidedText(text, elide, int(area.width()), Qt::TextSingleLine);
     painter->setPen(color);
     painter->setFont(scaled);
     painter->drawText(area, elided, option);
@@ -333,6 +338,23 @@ void ObjectNodeView::paintInterfaces(QPainter* painter, const ObjectNodeModel& m
                           QTextOption(Qt::AlignRight | Qt::AlignVCenter));
         }
     }
+}
+
+const QFontMetricsF& ObjectNodeView::titleMetrics() const
+{
+    if (!titleFontMetrics)
+        titleFontMetrics.reset(new QFontMetricsF(font));
+    return *titleFontMetrics;
+}
+
+const QFontMetricsF& ObjectNodeView::pinMetrics() const
+{
+    if (!pinFontMetrics) {
+        QFont scaled = font;
+        scaled.setPointSizeF(font.pointSizeF() * 0.9);
+        pinFontMetrics.reset(new QFontMetricsF(scaled));
+    }
+    return *pinFontMetrics;
 }
 
 QString ObjectNodeView::nodeToolTip(const ObjectNodeModel& model) const

@@ -13,6 +13,10 @@
 #include <QString>
 #include <QTextOption>
 
+#include <memory>
+
+class QFontMetricsF;
+
 class QGraphicsDropShadowEffect;
 class QHelpEvent;
 class QPainter;
@@ -85,6 +89,8 @@ private:
                    Qt::TextElideMode elide, const QTextOption& option);
     void paintConnector(QPainter* painter, const QPointF& center, int style, const QColor& color, bool connected);
     QString nodeToolTip(const ObjectNodeModel& model) const;
+    const QFontMetricsF& titleMetrics() const;
+    const QFontMetricsF& pinMetrics() const;
 
     QRect rect;
     double zLift = 0;
@@ -102,6 +108,8 @@ private:
     QColor titleColor;
     QColor titleBorderColor;
     QRectF titleRect;
+    mutable std::unique_ptr<QFontMetricsF> titleFontMetrics;
+    mutable std::unique_ptr<QFontMetricsF> pinFontMetrics;
 };
 
 } // namespace objectNode
