@@ -96,6 +96,7 @@ void LogicEditor::init()
                 });
     }
     connect(scene(), &QGraphicsScene::selectionChanged, this, &LogicEditor::updateSelectedItems);
+    initialised = true;
 }
 
 bool LogicEditor::allowOutputVariable()
@@ -122,6 +123,14 @@ void LogicEditor::nodeAddedWidget(QSharedPointer<BaseObject> object, ObjectNode*
     nodes.insert(object, node);
     if (previous && previous != node)
         delete previous;
+    // Wires that came before this node (undo puts a deleted node's wires
+    // back first) are routed now that their end is here.
+    if (initialised) {
+        document->iterateConnections(object, [this](QSharedPointer<Connection> connection) {
+            if (ConnectionLine* line = connectionLines.value(connection))
+                line->recalculateRenderPoints(false);
+        });
+    }
     if (pendingSelection && pendingSelection.toStrongRef() == object) {
         pendingSelection.clear();
         scene()->clearSelection();

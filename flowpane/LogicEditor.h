@@ -118,4 +118,6 @@ private:
     QSet<QSharedPointer<BaseObject>> selected;
     QWeakPointer<BaseObject> pendingSelection;
     utilities::eventHandle::KeyEventRegistry keyRegistry;
+    // init has run: nodes added from now on may complete waiting wires.
+    bool initialised = false;
 };

@@ -1,5 +1,6 @@
 #include "LogicEditorFixture.h"
 
+#include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
@@ -279,6 +280,69 @@ TEST_F(NodeAndWireTest, WireMadeBeforeItsNodesIsRoutedOnceTheyArrive)
     QCoreApplication::processEvents();
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(text, "Connection missing source 'a' or target ''");
+}
+
+TEST_F(NodeAndWireTest, NodeArrivingAfterTheEventLoopStillGetsItsWire)
+{
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"));
+    auto b = node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), 400);
+    auto w = wire(a, QStringLiteral("result"), b, QStringLiteral("count"));
+    document->getNodeContainer()->remove(b);
+    open();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(lineOf(w)->valid());
+    document->getNodeContainer()->add(b);
+    EXPECT_TRUE(lineOf(w)->valid());
+    EXPECT_TRUE(nodeOf(b)->hasConnection());
+}
+
+// Opens the node's protected helpers.
+class OpenNode : public ObjectNode
+{
+public:
+    using ObjectNode::addNodesPositionUndoCommand;
+    using ObjectNode::clearAlignmentGrids;
+    using ObjectNode::createAlignmentGrid;
+    using ObjectNode::ObjectNode;
+    using ObjectNode::alignmentGrids;
+};
+
+TEST_F(NodeAndWireTest, AlignmentGridKeepsTheShorterGuide)
+{
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"));
+    open();
+    OpenNode n(a, editor.get());
+    EXPECT_TRUE(n.createAlignmentGrid(QStringLiteral("left"), QLineF(0, 0, 100, 0)));
+    EXPECT_FALSE(n.createAlignmentGrid(QStringLiteral("left"), QLineF(0, 0, 150, 0)));
+    EXPECT_FALSE(n.createAlignmentGrid(QStringLiteral("left"), QLineF(0, 0, 0, 100)));
+    EXPECT_DOUBLE_EQ(n.alignmentGrids.value(QStringLiteral("left"))->line().length(), 100);
+    EXPECT_TRUE(n.createAlignmentGrid(QStringLiteral("left"), QLineF(0, 0, 80, 0)));
+    EXPECT_DOUBLE_EQ(n.alignmentGrids.value(QStringLiteral("left"))->line().length(), 80);
+    EXPECT_FLOAT_EQ(float(n.alignmentGrids.value(QStringLiteral("left"))->zValue()), 1.1f);
+    n.clearAlignmentGrids();
+    EXPECT_TRUE(n.alignmentGrids.isEmpty());
+}
+
+TEST_F(NodeAndWireTest, MovesBecomeOneUndoStepAndStillNodesNone)
+{
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 10, 20);
+    auto b = node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), 400, 20);
+    open();
+    OpenNode helper(a, editor.get());
+    auto* na = &helper;
+    const int steps = stack()->count();
+    na->addNodesPositionUndoCommand({nodeOf(a), nodeOf(b)}, QStringLiteral("keyReleaseEvent"));
+    EXPECT_EQ(stack()->count(), steps);
+    nodeOf(a)->setPos(55.9, -7.9);
+    nodeOf(b)->setPos(400, 90);
+    na->addNodesPositionUndoCommand({nodeOf(a), nodeOf(b), nullptr}, QStringLiteral("keyReleaseEvent"));
+    EXPECT_EQ(stack()->count(), steps + 1);
+    EXPECT_EQ(a->getX(), 55);
+    EXPECT_EQ(a->getY(), -7);
+    EXPECT_EQ(b->getY(), 90);
+    stack()->undo();
+    EXPECT_EQ(nodeOf(a)->pos(), QPointF(10, 20));
+    EXPECT_EQ(nodeOf(b)->pos(), QPointF(400, 20));
 }
 
 TEST_F(NodeAndWireTest, ADotWithTwoWiresStaysConnectedWhenOneIsDeleted)
