@@ -66,8 +66,9 @@ protected:
         editor = std::make_unique<TestLogicEditor>(document);
         editor->init();
         editor->resize(800, 600);
-        if (show)
+        if (show) {
             ASSERT_TRUE(HeadlessRules::showActive(editor.get()));
+        }
     }
 
     ObjectNode* nodeOf(const QSharedPointer<BaseObject>& object) { return editor->getNode(object); }

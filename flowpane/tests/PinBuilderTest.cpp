@@ -134,8 +134,9 @@ TEST_F(PinBuilderTest, ListPropertiesMakePins)
                 thens << pin.name + '=' + pin.label;
         }
         EXPECT_EQ(thens.size(), std::max(count, 0)) << count;
-        if (count == 3)
+        if (count == 3) {
             EXPECT_EQ(thens.last(), "then:2=Then 2");
+        }
     }
 
     auto watcher = catalogue.create(QStringLiteral("_LogicWatcher"));
