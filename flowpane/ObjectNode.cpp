@@ -48,6 +48,7 @@ ObjectNode::ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, Q
             scene()->invalidate(QRectF(), QGraphicsScene::AllLayers);
     });
     setGraphicsEffect(effect);
+    // Nodes repaint from a picture of themselves until they change.
     setCacheMode(DeviceCoordinateCache);
 
     object->watchProperty(QStringLiteral("_x"), this,
