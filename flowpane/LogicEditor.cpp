@@ -157,7 +157,6 @@ void LogicEditor::connectionAdded(QSharedPointer<Connection> connection)
         delete previous;
     // The ends are known only now that the line is in the map and the scene.
     line->recalculateRenderPoints(true);
-    line->setVisible(true);
 }
 
 void LogicEditor::connectionRemoved(QSharedPointer<Connection> connection)
