@@ -1,0 +1,140 @@
+// Opening a large logic document in the logic editor, and repainting it.
+#include "LogicEditor.h"
+
+#include "HeadlessRules.h"
+#include "PanelCatalogue.h"
+#include "PanelDocuments.h"
+
+#include <BaseObject.h>
+#include <Connection.h>
+#include <ContainerObject.h>
+#include <LogicDocument.h>
+#include <MetaLibrary.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "FlowpaneLogicEditorBench";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto made = std::make_unique<QApplication>(argc, argv);
+        HeadlessRules::apply();
+        return made;
+    }();
+    return *app;
+}
+
+// 2,000 nodes of the usual kinds on a grid over the canvas, and 3,000 wires
+// between neighbours.
+struct LargeDocument
+{
+    LargeDocument()
+        : documents(catalogue.library())
+    {
+        document = documents.logic();
+        QList<QSharedPointer<BaseObject>> nodes;
+        const char* kinds[] = {"TestCompact", "_LogicOperatorBinary", "TestFnValue", "_LogicConditionBinary",
+                               "TestCompact", "TestFnVoid", "_LogicOperatorUnary", "TestCompact",
+                               "TestFnInline", "TestAllKinds"};
+        for (int i = 0; i < 2000; ++i) {
+            const int column = i % 40;
+            const int row = i / 40;
+            nodes << PanelDocuments::addNode(document, QString::fromLatin1(kinds[i % 10]),
+                                             QStringLiteral("node %1").arg(i), -4800 + column * 240,
+                                             -1950 + row * 78);
+        }
+        auto container = document->getConnectionContainer();
+        for (int i = 0; i < 3000; ++i) {
+            const auto& from = nodes.at(i % 2000);
+            const auto& to = nodes.at((i % 2000 + 1 + i / 2000) % 2000);
+            auto c = catalogue.library()->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
+            c->setSourceObject(from->getUuid());
+            c->setSourceConnector(from->getTypeName() == QLatin1String("TestCompact") ? QStringLiteral("out")
+                                                                                        : QStringLiteral("_return"));
+            c->setTargetObject(to->getUuid());
+            c->setTargetConnector(QStringLiteral("value"));
+            container->add(c);
+        }
+    }
+
+    PanelCatalogue catalogue;
+    PanelDocuments documents;
+    QSharedPointer<LogicDocument> document;
+};
+
+LargeDocument& largeDocument()
+{
+    application();
+    static LargeDocument large;
+    return large;
+}
+
+void BM_OpenLogicDocument(benchmark::State& state)
+{
+    LargeDocument& large = largeDocument();
+    for (auto _ : state) {
+        LogicEditor editor(large.document);
+        editor.init();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(editor.getNodes().size());
+        state.PauseTiming();
+        {
+            // Closing is not part of opening.
+        }
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = 2000;
+    state.counters["wires"] = 3000;
+}
+BENCHMARK(BM_OpenLogicDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every visible item painted afresh into a picture of the viewport's size.
+void BM_RepaintAtZoom1(benchmark::State& state)
+{
+    LargeDocument& large = largeDocument();
+    LogicEditor editor(large.document);
+    editor.init();
+    editor.resize(1600, 1000);
+    editor.show();
+    QApplication::processEvents();
+    editor.centerOn(QPointF(0, 0));
+    QImage image(editor.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        editor.render(&painter, QRectF(image.rect()), editor.viewport()->rect());
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RepaintAtZoom1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The view repainting itself on screen, as after an expose; node pictures
+// cached by the items since the previous paint are reused.
+void BM_ViewportRepaintAtZoom1(benchmark::State& state)
+{
+    LargeDocument& large = largeDocument();
+    LogicEditor editor(large.document);
+    editor.init();
+    editor.resize(1600, 1000);
+    editor.show();
+    QApplication::processEvents();
+    editor.centerOn(QPointF(0, 0));
+    editor.viewport()->repaint();
+    for (auto _ : state)
+        editor.viewport()->repaint();
+}
+BENCHMARK(BM_ViewportRepaintAtZoom1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "KeyEventRegistry.h"
+#include "KeyValueRegistry.h"
+#include "ObjectNodeModel.h"
+#include "ObjectNodeView.h"
+#include "flowpane_export.h"
+
+#include <Connection.h>
+
+#include <QGraphicsObject>
+#include <QHash>
+#include <QPointer>
+#include <QSharedPointer>
+
+#include <functional>
+
+class BaseObject;
+class ConnectionLineTemporary;
+class LogicEditor;
+class MetaLibrary;
+class QGraphicsLineItem;
+class QHelpEvent;
+
+// The item of one node in a logic editor: title band, body and pins drawn by
+// its view, pins built and laid out by its model, kept in step with its
+// object's properties. It also keeps the ends of the wires attached to it.
+class FLOWPANE_EXPORT ObjectNode : public QGraphicsObject
+{
+    Q_OBJECT
+
+public:
+    ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, QGraphicsItem* parent = nullptr);
+    ~ObjectNode() override;
+
+    QSharedPointer<BaseObject> getObject() const { return object; }
+    LogicEditor* getEditor() const { return editor; }
+
+    virtual void iterateInterfaces(std::function<void(const logicEditor::objectNode::InterfaceInfo&)> fn) const;
+    virtual void helpEvent(QHelpEvent* event, QPointF pos);
+
+    bool findConnection(const QString& name, QPointF& position, Connection::InterfaceType& type, QColor& color,
+                        bool right) const;
+    bool findTargetedConnection(const QPointF& point, QPointF& position, QString& name,
+                                Connection::InterfaceType& type, bool& right) const;
+
+    bool addConnectionLine(QGraphicsItem* line, const QPoint& point);
+    bool removeConnectionLine(QGraphicsItem* line);
+    bool hasConnection() const { return !connectionLines.isEmpty(); }
+    const QHash<QGraphicsItem*, QPoint>& getConnectionLines() const { return connectionLines; }
+
+    void reload();
+
+    const logicEditor::objectNode::ObjectNodeView& getView() const { return view; }
+    logicEditor::objectNode::ObjectNodeView& getView() { return view; }
+    const logicEditor::objectNode::ObjectNodeModel& getModel() const { return model; }
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected slots:
+    virtual void onPropertyChanged(BaseObject* sender, const QString& name, const QVariant& value);
+
+protected:
+    virtual void prepareInterfaces();
+    virtual void InitialiseKeyEventHandle();
+    virtual void InitialiseItemChangeEventHandle();
+
+    void refreshConnections();
+    void reloadConnections();
+    void addInterface(logicEditor::objectNode::InterfaceInfo& pin);
+    int getSelectedNodes(QList<QPointer<ObjectNode>>& out);
+    bool createAlignmentGrid(const QString& name, const QLineF& line);
+    void clearAlignmentGrids();
+    void updateTitle();
+    void addNodesPositionUndoCommand(const QList<QPointer<ObjectNode>>& nodes, const QString& text);
+
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+    QSharedPointer<BaseObject> object;
+    const MetaLibrary* library;
+    LogicEditor* editor;
+    int dragPressCount = 0;
+    ConnectionLineTemporary* temporaryLine = nullptr;
+    QString dragPinName;
+    Connection::InterfaceType dragPinType = Connection::InterfaceNone;
+    bool dragFromRight = false;
+    QHash<QGraphicsItem*, QPoint> connectionLines;
+    logicEditor::objectNode::ObjectNodeView view;
+    logicEditor::objectNode::ObjectNodeModel model;
+    utilities::eventHandle::KeyEventRegistry keyRegistry;
+    utilities::eventHandle::KeyValueRegistry<int> itemChangeRegistry;
+    QHash<QString, QGraphicsLineItem*> alignmentGrids;
+
+private:
+    // The node-relative dot each wire end was registered at, so the end is
+    // released at the same dot even after the node has moved.
+    QHash<QGraphicsItem*, QPoint> connectionDots;
+};
