@@ -41,3 +41,8 @@ emulator_add_benchmark(qb2xxemu_firmware_bench
 # SPI write throughput of the emulated chip: bursts into RAM_G and appends to
 # the command ring.
 emulator_add_benchmark(qb2xxemu_spi_bench SOURCES ${emulator_bench_dir}/SpiThroughputBench.cpp)
+
+# A full-screen rectangle whose every fragment reports invalid blend and
+# stencil codes, with and without a log receiver: what a flood of errors
+# costs a frame.
+emulator_add_benchmark(qb2xxemu_graphics_log_bench SOURCES ${emulator_bench_dir}/GraphicsLogBench.cpp)

@@ -260,7 +260,7 @@ void Memory::hostWrite32(uint32_t a, uint32_t v)
     const bool aligned = (a & 3) == 0;
     if (aligned)
         v = registerWrite(a, v, 4);
-    store32(a, v);
+    storeWritten(a, v, 4);
 
     if (a == m.REG_RING_WRITE_OFFSET || a == m.REG_RING_APPEND)
         m_coprocessorRingWritePolls.store(0, std::memory_order_relaxed);
@@ -297,7 +297,7 @@ uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
             return 0;
         }
     } else if (a == m.REG_PIXEL_CLOCK_DIVISOR) {
-        const uint8_t request = load8(m.REG_LIST_SWAP);
+        const uint8_t request = swapRequest();
         if (v == 0 && (request == 1 || request == 2)) {
             std::lock_guard<std::mutex> lock(m_frameLock);
             swap();
@@ -375,21 +375,46 @@ void Memory::storeWidth(uint32_t address, uint32_t value, int width)
         store32(address, value);
 }
 
+void Memory::storeWritten(uint32_t a, uint32_t v, int width)
+{
+    if (a == m_map.REG_LIST_SWAP) {
+        // Aligned, as the register is; the byte that holds the request last.
+        uint8_t* bytes = m_ram.get() + a;
+        if (width == 4)
+            __atomic_store_n(reinterpret_cast<uint32_t*>(bytes), v, __ATOMIC_RELEASE);
+        else if (width == 2)
+            __atomic_store_n(reinterpret_cast<uint16_t*>(bytes), static_cast<uint16_t>(v), __ATOMIC_RELEASE);
+        else
+            __atomic_store_n(bytes, static_cast<uint8_t>(v), __ATOMIC_RELEASE);
+        return;
+    }
+    storeWidth(a, v, width);
+}
+
 // --- Display lists ----------------------------------------------------------
+
+uint8_t Memory::swapRequest() const
+{
+    return __atomic_load_n(m_ram.get() + m_map.REG_LIST_SWAP, __ATOMIC_ACQUIRE);
+}
 
 void Memory::swap()
 {
     const int previous = m_front.load(std::memory_order_relaxed);
     const int next = 1 - previous;
+    // Word by word, with the same atomic accesses as the agents that write
+    // RAM_DL meanwhile; the copies are read by other threads the same way.
     uint32_t* ramDl = reinterpret_cast<uint32_t*>(m_ram.get() + m_map.RAM_DL);
-    std::memcpy(m_lists[next].data(), ramDl, ChipMap::RAM_DL_SIZE);
-    std::memcpy(ramDl, m_lists[previous].data(), ChipMap::RAM_DL_SIZE);
+    uint32_t* shown = m_lists[next].data();
+    const uint32_t* before = m_lists[previous].data();
+    for (uint32_t i = 0; i < DISPLAY_LIST_WORDS; ++i) {
+        __atomic_store_n(shown + i, __atomic_load_n(ramDl + i, __ATOMIC_RELAXED), __ATOMIC_RELAXED);
+        __atomic_store_n(ramDl + i, before[i], __ATOMIC_RELAXED);
+    }
     m_swapCount.fetch_add(1, std::memory_order_relaxed);
     m_front.store(next, std::memory_order_release);
     resetSwapPolling();
 
-    const auto& shown = m_lists[next];
-    const auto& before = m_lists[previous];
     for (uint32_t i = 0; i < DISPLAY_LIST_WORDS; ++i) {
         if (shown[i] != before[i]) {
             addChange();
@@ -480,7 +505,7 @@ void Memory::coprocessorWrite32(uint32_t a, uint32_t v)
     const bool aligned = (a & 3) == 0;
     if (aligned)
         v = registerWrite(a, v, 4);
-    store32(a, v);
+    storeWritten(a, v, 4);
     if (aligned)
         afterWrite32(a, v);
 
@@ -509,7 +534,7 @@ void Memory::coprocessorNarrowWrite(uint32_t a, uint32_t v, int width)
             return;
         }
     }
-    storeWidth(a, registerWrite(a, v, width), width);
+    storeWritten(a, registerWrite(a, v, width), width);
     if (a == m.REG_LIST_SWAP)
         resetSwapPolling();
 }
