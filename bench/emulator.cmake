@@ -13,7 +13,8 @@ endfunction()
 set(emulator_bench_dir ${CMAKE_CURRENT_LIST_DIR}/emulator)
 
 # One 800×480 frame of a typical user-interface display list, rendered on
-# one thread by the emulator's graphics engine.
+# one thread by the emulator's graphics engine; and a fuller screen (ROM-font
+# text, a full-screen image, widgets) on one, two and all render threads.
 emulator_add_benchmark(graphics_frame_bench SOURCES ${emulator_bench_dir}/GraphicsFrameBench.cpp)
 
 # Full-screen bitmaps at 800×480, rendered on one thread: an RGB565 image, a
