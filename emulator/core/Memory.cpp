@@ -249,6 +249,8 @@ uint32_t Memory::hostRead32(uint32_t a)
         return m_touch->currentPosition();
     if (a == m.REG_RING_FREE_SPACE)
         return 0xFFC - ((load32(m.REG_RING_WRITE_OFFSET) - load32(m.REG_RING_READ_OFFSET)) & 0xFFF);
+    if (a == m.REG_LIST_SWAP)
+        return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + a), __ATOMIC_ACQUIRE);
     return load32(a);
 }
 
@@ -301,7 +303,7 @@ uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
         if (v == 0 && (request == 1 || request == 2)) {
             std::lock_guard<std::mutex> lock(m_frameLock);
             swap();
-            store8(m.REG_LIST_SWAP, 0);
+            finishSwapRequest();
             if (m_bitmapHandleUpdater)
                 m_bitmapHandleUpdater();
         }
@@ -398,6 +400,11 @@ uint8_t Memory::swapRequest() const
     return __atomic_load_n(m_ram.get() + m_map.REG_LIST_SWAP, __ATOMIC_ACQUIRE);
 }
 
+void Memory::finishSwapRequest()
+{
+    __atomic_store_n(m_ram.get() + m_map.REG_LIST_SWAP, uint8_t{0}, __ATOMIC_RELEASE);
+}
+
 void Memory::swap()
 {
     const int previous = m_front.load(std::memory_order_relaxed);
@@ -458,6 +465,8 @@ uint32_t Memory::coprocessorRead32(uint32_t a)
         return (m_renderStatusToggles.fetch_add(1, std::memory_order_relaxed) + 1) & 1 ? 0x800u : 0u;
     if (a == m.REG_FLASHSEQ_START)
         return __atomic_exchange_n(reinterpret_cast<uint32_t*>(m_ram.get() + a), 0u, __ATOMIC_RELAXED);
+    if (a == m.REG_LIST_SWAP)
+        return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + a), __ATOMIC_ACQUIRE);
     return load32(a);
 }
 
@@ -479,6 +488,8 @@ uint8_t Memory::coprocessorRead8(uint32_t a)
     if (a >= SIZE)
         return 0;
     coprocessorNarrowRead(a);
+    if (a == m_map.REG_LIST_SWAP)
+        return swapRequest();
     return load8(a);
 }
 
@@ -487,6 +498,8 @@ uint16_t Memory::coprocessorRead16(uint32_t a)
     if (a >= SIZE)
         return 0;
     coprocessorNarrowRead(a);
+    if (a == m_map.REG_LIST_SWAP)
+        return __atomic_load_n(reinterpret_cast<const uint16_t*>(m_ram.get() + a), __ATOMIC_ACQUIRE);
     return load16(a);
 }
 

@@ -91,6 +91,9 @@ public:
     // The swap request in REG_LIST_SWAP, read with acquire ordering: when
     // it shows a request, the display list written before it is visible.
     uint8_t swapRequest() const;
+    // Clears the request after a swap, with release ordering: an agent that
+    // reads REG_LIST_SWAP as 0 (its read paths acquire) sees the swap done.
+    void finishSwapRequest();
     // The 2048 words currently shown.
     uint32_t* displayList() { return m_lists[m_front.load(std::memory_order_acquire)].data(); }
     const uint32_t* displayList() const { return m_lists[m_front.load(std::memory_order_acquire)].data(); }

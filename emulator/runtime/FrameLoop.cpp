@@ -208,7 +208,7 @@ FrameLoop::TickResult FrameLoop::tick()
         } else {
             if (memory.swapRequest() == 2) {
                 memory.swap();
-                memory.store8(m.REG_LIST_SWAP, 0);
+                memory.finishSwapRequest();
                 memory.resetSwapPolling();
             }
             const uint32_t changeCount = memory.changeCount();

@@ -400,7 +400,7 @@ TEST(MemoryTest, swapRequestPublishesTheListWrittenBeforeIt)
             }
             std::lock_guard<std::mutex> lock(chip.frameLock);
             memory.swap();
-            memory.store8(m.REG_LIST_SWAP, 0);
+            memory.finishSwapRequest();
             const uint32_t* shown = memory.displayList();
             for (uint32_t i = 1; i < Words; ++i)
                 if (shown[i] != shown[0])
