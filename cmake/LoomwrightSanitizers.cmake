@@ -10,7 +10,9 @@ set_property(CACHE LOOMWRIGHT_SANITIZE PROPERTY STRINGS "" address thread)
 if(LOOMWRIGHT_SANITIZE STREQUAL "address")
   set(loomwright_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all)
 elseif(LOOMWRIGHT_SANITIZE STREQUAL "thread")
-  set(loomwright_sanitize_flags -fsanitize=thread)
+  # Copies stay calls, so that the sanitizer sees them: the compiler would
+  # otherwise expand fixed-size copies inline, where no race is noticed.
+  set(loomwright_sanitize_flags -fsanitize=thread -fno-builtin-memcpy -fno-builtin-memmove -fno-builtin-memset)
 elseif(NOT LOOMWRIGHT_SANITIZE STREQUAL "")
   message(FATAL_ERROR "LOOMWRIGHT_SANITIZE must be empty, 'address' or 'thread', not '${LOOMWRIGHT_SANITIZE}'")
 endif()
