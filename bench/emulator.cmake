@@ -13,7 +13,8 @@ endfunction()
 set(emulator_bench_dir ${CMAKE_CURRENT_LIST_DIR}/emulator)
 
 # One 800×480 frame of a typical user-interface display list, rendered on
-# one thread by the emulator's graphics engine.
+# one thread by the emulator's graphics engine; and a fuller screen (ROM-font
+# text, a full-screen image, widgets) on one, two and all render threads.
 emulator_add_benchmark(graphics_frame_bench SOURCES ${emulator_bench_dir}/GraphicsFrameBench.cpp)
 
 # Full-screen bitmaps at 800×480, rendered on one thread: an RGB565 image, a
@@ -54,3 +55,8 @@ emulator_add_benchmark(qb2xxemu_firmware_data_bench
     ${emulator_bench_dir}/FirmwareDataBench.cpp
     ${PROJECT_SOURCE_DIR}/emulator/tests/TestJpegEncoder.cpp
   LIBS coproasm_lib flashdev_interface ZLIB::ZLIB)
+
+# A full-screen rectangle whose every fragment reports invalid blend and
+# stencil codes, with and without a log receiver: what a flood of errors
+# costs a frame.
+emulator_add_benchmark(qb2xxemu_graphics_log_bench SOURCES ${emulator_bench_dir}/GraphicsLogBench.cpp)

@@ -10,6 +10,7 @@ constexpr uint8_t kClock = 0x20;
 constexpr unsigned kAddressBits = 24;
 constexpr unsigned kPageSize = 256;
 constexpr uint32_t kSectorSize = 4096;
+constexpr uint32_t kBlockSize = 65536;
 constexpr unsigned kFastReadDummyClocks = 8;
 constexpr unsigned kQuadReadModeBits = 8;
 constexpr unsigned kQuadReadDummyClocks = 4;
@@ -87,9 +88,11 @@ void SpiNorFlash::deselect()
         }
         break;
     case SECTOR_ERASE:
+    case BLOCK_ERASE:
         if (m_phase == Phase::Ignore && m_totalBits == 8 + kAddressBits && m_writeEnabled && !m_data.empty()) {
-            const size_t base = (m_address % m_data.size()) & ~static_cast<size_t>(kSectorSize - 1);
-            std::fill(m_data.begin() + base, m_data.begin() + std::min(m_data.size(), base + kSectorSize), 0xFF);
+            const size_t unit = m_command == BLOCK_ERASE ? kBlockSize : kSectorSize;
+            const size_t base = (m_address % m_data.size()) & ~(unit - 1);
+            std::fill(m_data.begin() + base, m_data.begin() + std::min(m_data.size(), base + unit), 0xFF);
             m_writeEnabled = false;
         }
         break;
@@ -193,6 +196,7 @@ void SpiNorFlash::startCommand()
     case READ:
     case FAST_READ:
     case SECTOR_ERASE:
+    case BLOCK_ERASE:
         m_phase = Phase::Address;
         break;
     case QUAD_IO_READ:

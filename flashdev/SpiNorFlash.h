@@ -27,6 +27,7 @@ public:
         CHIP_ERASE_ALT = 0x60,
         READ_ID = 0x9F,
         CHIP_ERASE = 0xC7,
+        BLOCK_ERASE = 0xD8,
         QUAD_IO_READ = 0xEB,
     };
     static constexpr uint8_t STATUS_WRITE_ENABLED = 0x02;

@@ -11,6 +11,8 @@ namespace qb2xxemu {
 namespace {
 
 constexpr size_t kMaxNameLength = QB2XXEMU_FLASH_DEVICE_TYPE_UNITS - 1; // 25
+// The emulator library's own name (libqb2xxemu.so).
+const char* const kOwnName = "qb2xxemu";
 
 std::string folderOf(const std::string& path)
 {
@@ -59,6 +61,15 @@ bool FlashLibraryLoader::deviceName(const uint16_t* units, std::string& name)
     return false; // not terminated within the field
 }
 
+bool FlashLibraryLoader::isOwnCode(void* function)
+{
+    Dl_info own{};
+    Dl_info found{};
+    if (!dladdr(reinterpret_cast<void*>(&FlashLibraryLoader::isOwnCode), &own) || !dladdr(function, &found))
+        return false;
+    return own.dli_fbase == found.dli_fbase;
+}
+
 std::string FlashLibraryLoader::ownFolder()
 {
     Dl_info info{};
@@ -89,6 +100,12 @@ QB2XXEMU_Flash* FlashLibraryLoader::create(uint32_t version, const QB2XXEMU_Flas
         std::fputs("Invalid flash device type: 1 to 25 characters of A-Z, a-z, 0-9, '_' and '-'\n", stderr);
         return nullptr;
     }
+    if (name == kOwnName) {
+        // The emulator library's own QB2XXEMU_Flash_create would load itself
+        // again, without end.
+        std::fputs("Invalid flash device type: the emulator library is not a flash device library\n", stderr);
+        return nullptr;
+    }
     if (m_folder.empty()) {
         std::fputs("Failed to load flash library\n", stderr);
         return nullptr;
@@ -103,6 +120,12 @@ QB2XXEMU_Flash* FlashLibraryLoader::create(uint32_t version, const QB2XXEMU_Flas
     auto createFunction = reinterpret_cast<QB2XXEMU_FlashCreateFunction>(dlsym(library, "QB2XXEMU_Flash_create"));
     if (!createFunction) {
         std::fputs("Library does not contain QB2XXEMU_Flash_create procedure\n", stderr);
+        return nullptr;
+    }
+    if (isOwnCode(reinterpret_cast<void*>(createFunction))) {
+        // The same binary under another name (a link or a copy loaded as
+        // this one): its function is the one that called this loader.
+        std::fputs("Invalid flash device library: it is the emulator library itself\n", stderr);
         return nullptr;
     }
     QB2XXEMU_Flash* flash = createFunction(QB2XXEMU_FLASH_API_VERSION, params);

@@ -22,7 +22,9 @@ public:
 
     // Checks the version and the name, loads the library, looks up its
     // export "QB2XXEMU_Flash_create" and calls it with (11, params). Null on
-    // any failure, with one line on standard error saying which.
+    // any failure, with one line on standard error saying which. The
+    // emulator library itself is refused, by its name and by its code: its
+    // QB2XXEMU_Flash_create comes back here.
     QB2XXEMU_Flash* create(uint32_t version, const QB2XXEMU_FlashParameters* params) const;
 
     // The deviceType field as a name, when it is a valid one.
@@ -30,6 +32,8 @@ public:
     static bool isValidName(const std::string& name);
     // The folder of the binary that holds this code.
     static std::string ownFolder();
+    // True when the function lies in the binary that holds this code.
+    static bool isOwnCode(void* function);
 
 private:
     std::string m_folder;

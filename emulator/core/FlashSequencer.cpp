@@ -35,8 +35,20 @@ void FlashSequencer::start()
     m_parameter = m_memory.load32(m_map.REG_FLASHSEQ_PARAM);
     m_count = m_memory.load32(m_map.REG_FLASHSEQ_COUNT);
     m_memory.store32(m_map.REG_FLASHSEQ_START, 0);
-    // A count of 0 would otherwise wrap and run 2^32 windows.
-    m_step = m_count == 0 ? 0 : 1;
+    if (m_count == 0) {
+        // Nothing to read (counting down from 0 would run 2^32 windows); the
+        // flash is left deselected, as after the last window of a transfer.
+        m_step = 0;
+        deselect();
+        return;
+    }
+    m_step = 1;
+}
+
+void FlashSequencer::deselect()
+{
+    m_memory.coprocessorWrite32(m_map.REG_FLASH_SPI_DATA, kDeselected);
+    m_memory.coprocessorWrite32(m_map.REG_FLASH_SPI_DIRECTION, kIdleDirection);
 }
 
 void FlashSequencer::step()
@@ -90,8 +102,7 @@ void FlashSequencer::step()
         --m_count;
         if (m_count == 0) {
             m_step = 0;
-            m_memory.coprocessorWrite32(m.REG_FLASH_SPI_DATA, kDeselected);
-            m_memory.coprocessorWrite32(m.REG_FLASH_SPI_DIRECTION, kIdleDirection);
+            deselect();
         } else {
             m_step = f;
         }

@@ -22,13 +22,16 @@ public:
     explicit FlashSequencer(Memory& memory);
 
     // Latches the parameter and the count and starts from step 1. A count
-    // of 0 means there is nothing to read: the sequencer stays idle.
+    // of 0 means there is nothing to read: the sequencer stays idle and
+    // deselects the flash.
     void start();
     bool isActive() const { return m_step > 0; }
     // One bus cycle.
     void step();
 
 private:
+    void deselect();
+
     Memory& m_memory;
     const ChipMap& m_map;
     int32_t m_step = 0;

@@ -249,6 +249,8 @@ uint32_t Memory::hostRead32(uint32_t a)
         return m_touch->currentPosition();
     if (a == m.REG_RING_FREE_SPACE)
         return 0xFFC - ((load32(m.REG_RING_WRITE_OFFSET) - load32(m.REG_RING_READ_OFFSET)) & 0xFFF);
+    if (a == m.REG_LIST_SWAP)
+        return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + a), __ATOMIC_ACQUIRE);
     return load32(a);
 }
 
@@ -260,7 +262,7 @@ void Memory::hostWrite32(uint32_t a, uint32_t v)
     const bool aligned = (a & 3) == 0;
     if (aligned)
         v = registerWrite(a, v, 4);
-    store32(a, v);
+    storeWritten(a, v, 4);
 
     if (a == m.REG_RING_WRITE_OFFSET || a == m.REG_RING_APPEND)
         m_coprocessorRingWritePolls.store(0, std::memory_order_relaxed);
@@ -297,11 +299,11 @@ uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
             return 0;
         }
     } else if (a == m.REG_PIXEL_CLOCK_DIVISOR) {
-        const uint8_t request = load8(m.REG_LIST_SWAP);
+        const uint8_t request = swapRequest();
         if (v == 0 && (request == 1 || request == 2)) {
             std::lock_guard<std::mutex> lock(m_frameLock);
             swap();
-            store8(m.REG_LIST_SWAP, 0);
+            finishSwapRequest();
             if (m_bitmapHandleUpdater)
                 m_bitmapHandleUpdater();
         }
@@ -375,21 +377,51 @@ void Memory::storeWidth(uint32_t address, uint32_t value, int width)
         store32(address, value);
 }
 
+void Memory::storeWritten(uint32_t a, uint32_t v, int width)
+{
+    if (a == m_map.REG_LIST_SWAP) {
+        // Aligned, as the register is; the byte that holds the request last.
+        uint8_t* bytes = m_ram.get() + a;
+        if (width == 4)
+            __atomic_store_n(reinterpret_cast<uint32_t*>(bytes), v, __ATOMIC_RELEASE);
+        else if (width == 2)
+            __atomic_store_n(reinterpret_cast<uint16_t*>(bytes), static_cast<uint16_t>(v), __ATOMIC_RELEASE);
+        else
+            __atomic_store_n(bytes, static_cast<uint8_t>(v), __ATOMIC_RELEASE);
+        return;
+    }
+    storeWidth(a, v, width);
+}
+
 // --- Display lists ----------------------------------------------------------
+
+uint8_t Memory::swapRequest() const
+{
+    return __atomic_load_n(m_ram.get() + m_map.REG_LIST_SWAP, __ATOMIC_ACQUIRE);
+}
+
+void Memory::finishSwapRequest()
+{
+    __atomic_store_n(m_ram.get() + m_map.REG_LIST_SWAP, uint8_t{0}, __ATOMIC_RELEASE);
+}
 
 void Memory::swap()
 {
     const int previous = m_front.load(std::memory_order_relaxed);
     const int next = 1 - previous;
+    // Word by word, with the same atomic accesses as the agents that write
+    // RAM_DL meanwhile; the copies are read by other threads the same way.
     uint32_t* ramDl = reinterpret_cast<uint32_t*>(m_ram.get() + m_map.RAM_DL);
-    std::memcpy(m_lists[next].data(), ramDl, ChipMap::RAM_DL_SIZE);
-    std::memcpy(ramDl, m_lists[previous].data(), ChipMap::RAM_DL_SIZE);
+    uint32_t* shown = m_lists[next].data();
+    const uint32_t* before = m_lists[previous].data();
+    for (uint32_t i = 0; i < DISPLAY_LIST_WORDS; ++i) {
+        __atomic_store_n(shown + i, __atomic_load_n(ramDl + i, __ATOMIC_RELAXED), __ATOMIC_RELAXED);
+        __atomic_store_n(ramDl + i, before[i], __ATOMIC_RELAXED);
+    }
     m_swapCount.fetch_add(1, std::memory_order_relaxed);
     m_front.store(next, std::memory_order_release);
     resetSwapPolling();
 
-    const auto& shown = m_lists[next];
-    const auto& before = m_lists[previous];
     for (uint32_t i = 0; i < DISPLAY_LIST_WORDS; ++i) {
         if (shown[i] != before[i]) {
             addChange();
@@ -433,6 +465,8 @@ uint32_t Memory::coprocessorRead32(uint32_t a)
         return (m_renderStatusToggles.fetch_add(1, std::memory_order_relaxed) + 1) & 1 ? 0x800u : 0u;
     if (a == m.REG_FLASHSEQ_START)
         return __atomic_exchange_n(reinterpret_cast<uint32_t*>(m_ram.get() + a), 0u, __ATOMIC_RELAXED);
+    if (a == m.REG_LIST_SWAP)
+        return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + a), __ATOMIC_ACQUIRE);
     return load32(a);
 }
 
@@ -454,6 +488,8 @@ uint8_t Memory::coprocessorRead8(uint32_t a)
     if (a >= SIZE)
         return 0;
     coprocessorNarrowRead(a);
+    if (a == m_map.REG_LIST_SWAP)
+        return swapRequest();
     return load8(a);
 }
 
@@ -462,6 +498,8 @@ uint16_t Memory::coprocessorRead16(uint32_t a)
     if (a >= SIZE)
         return 0;
     coprocessorNarrowRead(a);
+    if (a == m_map.REG_LIST_SWAP)
+        return __atomic_load_n(reinterpret_cast<const uint16_t*>(m_ram.get() + a), __ATOMIC_ACQUIRE);
     return load16(a);
 }
 
@@ -480,7 +518,7 @@ void Memory::coprocessorWrite32(uint32_t a, uint32_t v)
     const bool aligned = (a & 3) == 0;
     if (aligned)
         v = registerWrite(a, v, 4);
-    store32(a, v);
+    storeWritten(a, v, 4);
     if (aligned)
         afterWrite32(a, v);
 
@@ -509,7 +547,7 @@ void Memory::coprocessorNarrowWrite(uint32_t a, uint32_t v, int width)
             return;
         }
     }
-    storeWidth(a, registerWrite(a, v, width), width);
+    storeWritten(a, registerWrite(a, v, width), width);
     if (a == m.REG_LIST_SWAP)
         resetSwapPolling();
 }

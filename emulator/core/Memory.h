@@ -88,6 +88,12 @@ public:
     // the register writes that swap take that lock themselves (so they must
     // never be made by a thread that holds it).
     void swap();
+    // The swap request in REG_LIST_SWAP, read with acquire ordering: when
+    // it shows a request, the display list written before it is visible.
+    uint8_t swapRequest() const;
+    // Clears the request after a swap, with release ordering: an agent that
+    // reads REG_LIST_SWAP as 0 (its read paths acquire) sees the swap done.
+    void finishSwapRequest();
     // The 2048 words currently shown.
     uint32_t* displayList() { return m_lists[m_front.load(std::memory_order_acquire)].data(); }
     const uint32_t* displayList() const { return m_lists[m_front.load(std::memory_order_acquire)].data(); }
@@ -143,6 +149,9 @@ private:
     // Effects after the stored value of an aligned 32-bit write.
     void afterWrite32(uint32_t address, uint32_t value);
     void storeWidth(uint32_t address, uint32_t value, int width);
+    // A register write's store: a swap request is published with release
+    // ordering, so that the list written before it is the one swapped in.
+    void storeWritten(uint32_t address, uint32_t value, int width);
     void coprocessorNarrowWrite(uint32_t address, uint32_t value, int width);
     void coprocessorNarrowRead(uint32_t address);
     uint32_t driveFlash(uint32_t value);
@@ -211,15 +220,12 @@ inline uint16_t Memory::load16(uint32_t address) const
 
 inline uint32_t Memory::load32(uint32_t address) const
 {
-    if (address <= SIZE - 4) {
-        if ((address & 3) == 0)
-            return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + address), __ATOMIC_RELAXED);
-        uint32_t value;
-        std::memcpy(&value, m_ram.get() + address, 4);
-        return value;
-    }
+    if (address <= SIZE - 4 && (address & 3) == 0)
+        return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + address), __ATOMIC_RELAXED);
     if (address >= SIZE)
         return 0;
+    // Unaligned, or near the end of the address space (where the missing
+    // bytes read as 0): byte by byte, each byte as atomic as a whole word.
     return static_cast<uint32_t>(load8(address)) | (static_cast<uint32_t>(load8(address + 1)) << 8)
         | (static_cast<uint32_t>(load8(address + 2)) << 16) | (static_cast<uint32_t>(load8(address + 3)) << 24);
 }
@@ -245,16 +251,15 @@ inline void Memory::store16(uint32_t address, uint16_t value)
 
 inline void Memory::store32(uint32_t address, uint32_t value)
 {
-    if (address <= SIZE - 4) {
-        if ((address & 3) == 0)
-            __atomic_store_n(reinterpret_cast<uint32_t*>(m_ram.get() + address), value, __ATOMIC_RELAXED);
-        else
-            std::memcpy(m_ram.get() + address, &value, 4);
+    if (address <= SIZE - 4 && (address & 3) == 0) {
+        __atomic_store_n(reinterpret_cast<uint32_t*>(m_ram.get() + address), value, __ATOMIC_RELAXED);
         return;
     }
     if (address >= SIZE)
         return;
-    for (int i = 0; i < 4; ++i)
+    // Unaligned, or near the end of the address space (where bytes beyond
+    // it are dropped): byte by byte, each byte as atomic as a whole word.
+    for (uint32_t i = 0; i < 4; ++i)
         store8(address + i, static_cast<uint8_t>(value >> (8 * i)));
 }
 

@@ -75,6 +75,8 @@ void System::log(int type, const char* format, ...)
 
 void System::logv(int type, const char* format, va_list arguments)
 {
+    if (!hasLogReceiver())
+        return;
     char message[LOG_BUFFER_SIZE];
     const int length = std::vsnprintf(message, sizeof message, format ? format : "", arguments);
     if (length < 0)
@@ -93,12 +95,14 @@ void System::setLogCallback(LogCallback callback)
 {
     std::lock_guard<std::mutex> lock(processLock());
     m_logCallback = std::move(callback);
+    m_hasLogReceiver.store(m_logCallback || m_logToStdout, std::memory_order_relaxed);
 }
 
 void System::setLogToStdout(bool enabled)
 {
     std::lock_guard<std::mutex> lock(processLock());
     m_logToStdout = enabled;
+    m_hasLogReceiver.store(m_logCallback || m_logToStdout, std::memory_order_relaxed);
 }
 
 void System::setSleepCallback(SleepCallback callback)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdint>
@@ -50,13 +51,18 @@ public:
     // Formats a message (at most LOG_BUFFER_SIZE - 1 characters; longer ones
     // are cut) and delivers it to the log callback and, when enabled, to
     // standard output as "[Word] message". Lines of every emulator in the
-    // process are delivered one at a time.
+    // process are delivered one at a time. With neither receiver, nothing is
+    // formatted.
     void log(int type, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // The same with the arguments of a caller's own variadic function.
     void logv(int type, const char* format, va_list arguments) __attribute__((format(printf, 3, 0)));
 
     void setLogCallback(LogCallback callback);
     void setLogToStdout(bool enabled);
+    // True when a log line goes anywhere (a callback, or standard output).
+    // Without a receiver nothing is formatted: callers with costly
+    // messages ask first.
+    bool hasLogReceiver() const { return m_hasLogReceiver.load(std::memory_order_relaxed); }
     void setSleepCallback(SleepCallback callback);
 
     static int getCpuCount();
@@ -75,6 +81,7 @@ private:
     // Guarded by processLock().
     LogCallback m_logCallback;
     bool m_logToStdout = false;
+    std::atomic<bool> m_hasLogReceiver{false};
 
     std::mutex m_sleepMutex;
     SleepCallback m_sleepCallback;

@@ -123,14 +123,19 @@ void Touch::transform(int x, int y, int& tx, int& ty) const
         return;
     }
     const ChipMap& map = m_memory.map();
+    // Each product fits 64 bits, but the sum of two may not. The results
+    // keep bits 16..47 of the sum, which arithmetic modulo 2^64 gives as
+    // exactly as the true sum would, so the sum is taken unsigned.
     auto reg = [this](uint32_t address) {
         return static_cast<int64_t>(static_cast<int32_t>(m_memory.load32(address)));
     };
+    auto term = [](int64_t coefficient, int value) {
+        return static_cast<uint64_t>(coefficient * value);
+    };
     const int64_t a = reg(map.REG_TOUCH_MATRIX_A), b = reg(map.REG_TOUCH_MATRIX_B), c = reg(map.REG_TOUCH_MATRIX_C);
     const int64_t d = reg(map.REG_TOUCH_MATRIX_D), e = reg(map.REG_TOUCH_MATRIX_E), f = reg(map.REG_TOUCH_MATRIX_F);
-    // Arithmetic shifts of signed values; the results keep their low 32 bits.
-    tx = static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>((a * x + b * y + c) >> 16)));
-    ty = static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>((d * x + e * y + f) >> 16)));
+    tx = static_cast<int>(static_cast<uint32_t>((term(a, x) + term(b, y) + static_cast<uint64_t>(c)) >> 16));
+    ty = static_cast<int>(static_cast<uint32_t>((term(d, x) + term(e, y) + static_cast<uint64_t>(f)) >> 16));
 }
 
 void Touch::set(int idx, int x, int y, int pressure)

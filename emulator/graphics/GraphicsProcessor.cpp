@@ -43,6 +43,7 @@ void GraphicsProcessor::process(uint32_t* buffer, bool upsideDown, bool mirrored
     const uint64_t step = uint64_t(lineStep) * n;
     const uint32_t threadStep = uint32_t(std::min<uint64_t>(step, 0xFFFFFFFFu));
     const DisplayListInterpreter::Frame frame{buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, threadStep, false};
+    context_.beginFrame();
     for (uint32_t i = 1; i < n; ++i) {
         const uint64_t first = uint64_t(firstLine) + uint64_t(i) * lineStep;
         RenderThreadPool::Job job = frame;
@@ -52,6 +53,7 @@ void GraphicsProcessor::process(uint32_t* buffer, bool upsideDown, bool mirrored
     processPart(frame, bitmapHandles_);
     for (uint32_t i = 1; i < n; ++i)
         pool_.wait(i - 1);
+    context_.endFrame();
 }
 
 void GraphicsProcessor::updateBitmapHandles()
@@ -86,6 +88,13 @@ void GraphicsProcessor::resolveBitmapHandles(BitmapHandleTable& table)
 
 template <bool Trace>
 void GraphicsProcessor::runPart(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table)
+{
+    runPartOf<Trace>(frame, table);
+    context_.endPart(); // this thread's last errors, before the frame ends
+}
+
+template <bool Trace>
+void GraphicsProcessor::runPartOf(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table)
 {
     if (frame.hsize > rules_.maxLineLength) {
         std::fprintf(stderr, "Graphics processor: line length %u exceeds %u\n", frame.hsize, rules_.maxLineLength);
@@ -126,9 +135,11 @@ void GraphicsProcessor::processTrace(int32_t* result, int32_t* size, uint32_t x,
     BitmapHandleTable table = bitmapHandles_;
     std::vector<uint32_t> line(InterpreterLimits::LineLength);
     context_.beginTrace(result, size, int32_t(x));
+    context_.beginFrame();
     const uint32_t vsize = y + 1 > y ? y + 1 : y;
     runPart<true>({line.data(), false, false, false, hsize, vsize, y, uint32_t(InterpreterLimits::LineLength), true},
                   table);
+    context_.endFrame();
     context_.endTrace();
 }
 

@@ -88,6 +88,8 @@ public:
 private:
     template <bool Trace>
     void runPart(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table);
+    template <bool Trace>
+    void runPartOf(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table);
 
     System* system_;
     Memory* memory_;

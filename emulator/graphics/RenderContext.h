@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace qb2xxemu {
 
@@ -9,18 +12,38 @@ class System;
 // What every primitive reaches through the graphics state: the emulator's
 // log, and the trace target that the trace forms record into. Outside a
 // trace the target has capacity 0, so nothing can be recorded.
+//
+// A bad display list can report the same error for every fragment of every
+// line. Within a frame (beginFrame to endFrame) each distinct error (its
+// text and its numbers) is therefore counted, on whichever render thread
+// it arises, and logged once when the frame ends, with its repeat count.
+// Outside a frame an error is logged at once. When no one receives the
+// log, errors are neither counted nor formatted.
 class RenderContext
 {
 public:
-    explicit RenderContext(System* system = nullptr) : system_(system) {}
+    explicit RenderContext(System* system = nullptr);
+    ~RenderContext();
     RenderContext(const RenderContext&) = delete;
     RenderContext& operator=(const RenderContext&) = delete;
 
     System* system() const { return system_; }
 
-    // Error-level messages, printf-formatted into a fixed buffer by the
-    // System, so a message costs no allocation however often it repeats.
-    void logError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    // An error-level message: a fixed text, or a printf format that takes
+    // (at most) the two int arguments. Costs no allocation.
+    void logError(const char* message) const { logError(message, 0, 0); }
+    void logError(const char* format, int first, int second) const;
+
+    // The frame's errors: collected from beginFrame on. Every thread that
+    // rendered part of the frame calls endPart when its part is done (it
+    // hands over what it counted last); endFrame, after all parts, logs
+    // each distinct error once.
+    void beginFrame();
+    void endPart() const;
+    void endFrame();
+    // Distinct errors a frame keeps apart; any further ones are counted
+    // together.
+    static constexpr uint32_t MaxDistinctErrors = 1024;
 
     // Trace target.
     void beginTrace(int32_t* result, int32_t* size, int32_t x);
@@ -44,7 +67,26 @@ public:
     }
 
 private:
+    struct Error
+    {
+        const char* format = nullptr;
+        int first = 0;
+        int second = 0;
+        uint64_t count = 0;
+    };
+
+    void deliver(const Error& error) const;
+    void add(const Error& error) const;
+
     System* system_;
+    std::atomic<bool> collecting_{false};
+    // The frame's distinct errors: an open-addressed table with the slots in
+    // the order they were first used; all of it allocated up front.
+    mutable std::mutex errorsMutex_;
+    mutable std::vector<Error> slots_;
+    mutable std::vector<uint32_t> used_;
+    mutable uint64_t further_ = 0;
+
     int32_t traceX_ = -1;
     int32_t traceIndex_ = 0;
     int32_t* traceResult_ = nullptr;

@@ -206,9 +206,9 @@ FrameLoop::TickResult FrameLoop::tick()
             // counter is left for the tick that finds it running again.
             DegradeControl::stopped(m_state.degrade);
         } else {
-            if (memory.load8(m.REG_LIST_SWAP) == 2) {
+            if (memory.swapRequest() == 2) {
                 memory.swap();
-                memory.store8(m.REG_LIST_SWAP, 0);
+                memory.finishSwapRequest();
                 memory.resetSwapPolling();
             }
             const uint32_t changeCount = memory.changeCount();

@@ -2,6 +2,8 @@
 
 #include "HostSpi.h"
 #include "core/ChipMap.h"
+#include "core/Memory.h"
+#include "runtime/ChipEmulator.h"
 
 #include <thread>
 
@@ -47,6 +49,8 @@ int32_t EmulatorTarget::onFrame(QB2XXEMU_Emulator*, void* context, int32_t, cons
 uint8_t* EmulatorTarget::ram() { return QB2XXEMU_getRam(m_emulator); }
 
 const uint32_t* EmulatorTarget::shownList() { return QB2XXEMU_getDisplayList(m_emulator); }
+
+qb2xxemu::Memory& EmulatorTarget::memory() { return *static_cast<qb2xxemu::ChipEmulator*>(m_emulator)->memory(); }
 
 void EmulatorTarget::write32(uint32_t address, uint32_t value) { HostSpi::write32(m_emulator, address, value); }
 

@@ -11,6 +11,7 @@
 
 namespace qb2xxemu {
 struct ChipMap;
+class Memory;
 }
 
 // A running emulator, made and driven through the public C interface: the
@@ -29,6 +30,7 @@ public:
 
     uint8_t* ram() override;
     const uint32_t* shownList() override;
+    qb2xxemu::Memory& memory() override;
     void write32(uint32_t address, uint32_t value) override;
     uint32_t read32(uint32_t address);
     uint32_t execute(const std::vector<uint32_t>& words) override;

@@ -395,7 +395,9 @@ TEST(EmulatorInterface, AMainCallbackThatIgnoresTheEndIsLeftRunningNotKilled)
         std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(emulatorThreads().empty());
     // The emulator stays allocated for the rest of the process, as a host
-    // would find it.
+    // would find it (held here, so that the leak check agrees).
+    static QB2XXEMU_Emulator* const kept = e;
+    EXPECT_EQ(kept, e);
 }
 
 TEST(EmulatorInterface, StopAndDestroyEndEveryThread)

@@ -203,8 +203,7 @@ const std::vector<Case>& cases()
          [](FirmwareRig& rig) {
              // A font block in RAM_G whose glyphs are those of ROM font 20.
              const uint32_t table = rig.load32(rig.map().ROM_FONT_TABLE_ADDRESS);
-             std::vector<uint8_t> block(148);
-             std::memcpy(block.data(), rig.target->ram() + table + 4 * 148, 148);
+             const std::vector<uint8_t> block = rig.target->bytes(table + 4 * 148, 148);
              rig.poke(0x8000, block);
              std::vector<uint32_t> b = {CMD_LIST_START, CMD_FONT_SET, 5, 0x8000};
              text(b, 10, 10, 5, 0, "RAM font");
@@ -394,7 +393,7 @@ TEST(FirmwareRing, BatchesWrapTheRingAndOutgrowIt)
         big.insert(big.end(), {CMD_MEM_CRC, 0x2000, 12000, 0});
         rig.run(big);
         rig.expectSame("a batch larger than the ring");
-        EXPECT_EQ(std::memcmp(rig.target->ram() + 0x2000, data.data(), data.size()), 0);
+        EXPECT_EQ(rig.target->bytes(0x2000, data.size()), data);
     }
 }
 

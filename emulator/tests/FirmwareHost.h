@@ -32,7 +32,7 @@ public:
         start();
     }
 
-    qb2xxemu::Memory& memory() { return c.memory(); }
+    qb2xxemu::Memory& memory() override { return c.memory(); }
     const qb2xxemu::ChipMap& map() const { return c.map(); }
     qb2xxemu::Coprocessor& coprocessor() { return *c.cop; }
     int generation() const { return c.generation; }

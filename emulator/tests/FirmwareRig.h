@@ -42,7 +42,7 @@ struct FirmwareRig {
     // The same bytes into both chips.
     void poke(uint32_t address, const std::vector<uint8_t>& bytes)
     {
-        std::memcpy(target->ram() + address, bytes.data(), bytes.size());
+        target->poke(address, bytes.data(), bytes.size());
         std::memcpy(modelChip.memory->ram() + address, bytes.data(), bytes.size());
     }
     // A host register write on both.
@@ -94,16 +94,16 @@ struct FirmwareRig {
         EXPECT_EQ(listOffset(), m.load32(map().REG_COPRO_LIST_OFFSET));
         for (uint32_t i = 0; i < qb2xxemu::ChipMap::DISPLAY_LIST_WORDS; ++i) {
             ASSERT_EQ(load32(map().RAM_DL + 4 * i), m.load32(map().RAM_DL + 4 * i)) << "RAM_DL word " << i;
-            ASSERT_EQ(target->shownList()[i], m.displayList()[i]) << "shown word " << i;
+            ASSERT_EQ(target->shownWord(i), m.displayList()[i]) << "shown word " << i;
         }
         EXPECT_EQ(load32(map().REG_INTERRUPT_FLAGS) & 0x20, m.load32(map().REG_INTERRUPT_FLAGS) & 0x20);
-        const uint8_t* a = target->ram();
         const uint8_t* b = m.ram();
-        if (std::memcmp(a, b, map().RAM_G_SIZE) != 0) {
-            uint32_t i = 0;
-            while (a[i] == b[i])
-                ++i;
-            ADD_FAILURE() << "RAM_G differs first at " << std::hex << i << ": " << int(a[i]) << " vs " << int(b[i]);
+        for (uint32_t i = 0; i < map().RAM_G_SIZE; ++i) {
+            const uint8_t a = target->load8(i);
+            if (a != b[i]) {
+                ADD_FAILURE() << "RAM_G differs first at " << std::hex << i << ": " << int(a) << " vs " << int(b[i]);
+                break;
+            }
         }
     }
 

@@ -1,9 +1,11 @@
 // Loading the flash device library by name, from one folder only.
 #include "core/ExternalFlashDevice.h"
 #include "core/FlashLibraryLoader.h"
+#include "qb2xxemu.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
 
@@ -109,6 +111,26 @@ TEST(FlashLibraryLoader, ReportsEachFailure)
     // The library refuses a bad record of its own (size 0): the same message.
     EXPECT_EQ(createQuietly(loader, 11, record(u"flashdev", 0), message), nullptr);
     EXPECT_NE(message.find("Unable to create flash emulator instance\n"), std::string::npos);
+}
+
+TEST(FlashLibraryLoader, RefusesTheEmulatorLibraryItself)
+{
+    // libqb2xxemu.so lies beside libflashdev.so; its QB2XXEMU_Flash_create
+    // would come back to a loader and load itself again, without end.
+    FlashLibraryLoader loader(FLASHDEV_DIR);
+    std::string message;
+    EXPECT_EQ(createQuietly(loader, 11, record(u"qb2xxemu"), message), nullptr);
+    EXPECT_NE(message.find("Invalid flash device type"), std::string::npos) << message;
+
+    // The same library under any other name is recognised by its code: a
+    // looked-up function of the binary that holds the loader is refused.
+    EXPECT_TRUE(FlashLibraryLoader::isOwnCode(reinterpret_cast<void*>(&QB2XXEMU_Flash_create)));
+    void* flashdev = dlopen(FLASHDEV_DIR "/libflashdev.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(flashdev, nullptr);
+    void* create = dlsym(flashdev, "QB2XXEMU_Flash_create");
+    ASSERT_NE(create, nullptr);
+    EXPECT_FALSE(FlashLibraryLoader::isOwnCode(create));
+    dlclose(flashdev);
 }
 
 TEST(FlashLibraryLoader, DefaultFolderIsTheOneHoldingTheEmulatorCode)

@@ -71,6 +71,7 @@ public:
     uint8_t transferSpi4(uint8_t signals) override
     {
         ++calls;
+        lastSignals = signals;
         if (signals & 0x10)
             return 0;
         if (signals & 0x20) {
@@ -83,6 +84,7 @@ public:
     std::size_t size() override { return 0; }
     unsigned counter = 0;
     int calls = 0;
+    uint8_t lastSignals = 0;
     std::vector<uint8_t> driven;
 };
 
@@ -188,11 +190,20 @@ TEST(FlashSequencer, StartAndStopRules)
     m.hostWrite32(START, 1);
     EXPECT_FALSE(seq->isActive());
 
-    // A count of 0 means nothing to read: idle at once, not 2^32 windows.
+    // A count of 0 means nothing to read: idle at once, not 2^32 windows,
+    // and a flash left selected by the firmware is deselected.
+    ScriptedFlash flash;
+    m.setFlash(&flash);
+    m.coprocessorWrite32(DIRECTION, 0x1F);
+    m.coprocessorWrite32(DATA, 0);
+    ASSERT_EQ(flash.lastSignals & 0x10, 0);
     m.store32(COUNT, 0);
     startFromCoprocessor(c);
     EXPECT_FALSE(seq->isActive());
     EXPECT_EQ(m.load32(START), 0u);
+    EXPECT_EQ(flash.lastSignals & 0x10, 0x10);
+    EXPECT_EQ(m.load32(DIRECTION), 0x11u);
+    m.setFlash(nullptr);
 
     // Without a flash the data register reads back what was driven.
     m.store32(COUNT, 1);

@@ -59,13 +59,39 @@ public:
         return result;
     }
 
+    // How often a message was logged: a line of a frame that reports a
+    // repeated error, "message (N times in this frame)", counts N.
     int count(const std::string& message) const
     {
-        return int(std::count_if(log.begin(), log.end(), [&](const Line& l) { return l.message == message; }));
+        int n = 0;
+        for (const Line& l : log)
+            if (l.message.compare(0, message.size(), message) == 0)
+                n += repeats(l.message.substr(message.size()));
+        return n;
     }
     int errors() const
     {
-        return int(std::count_if(log.begin(), log.end(), [](const Line& l) { return l.type == LOG_ERROR; }));
+        int n = 0;
+        for (const Line& l : log)
+            if (l.type == LOG_ERROR) {
+                const size_t open = l.message.rfind(" (");
+                n += open == std::string::npos ? 1 : std::max(repeats(l.message.substr(open)), 1);
+            }
+        return n;
+    }
+    // 1 for "", N for " (N times in this frame)", else 0.
+    static int repeats(const std::string& rest)
+    {
+        if (rest.empty())
+            return 1;
+        const std::string suffix = " times in this frame)";
+        if (rest.size() <= 2 + suffix.size() || rest.compare(0, 2, " (") != 0
+            || rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return 0;
+        const std::string digits = rest.substr(2, rest.size() - 2 - suffix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos)
+            return 0;
+        return std::stoi(digits);
     }
 
     struct Line

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -374,6 +376,80 @@ TEST(MemoryTest, swapExchangesFrontAndBack)
     EXPECT_EQ(memory.displayList()[0], 0x22222222u);
     EXPECT_EQ(chip.word(0x300000), 0x11111111u);
     EXPECT_EQ(memory.swapCount(), 2u);
+}
+
+// The agents' threads against each other. Beside the values they check, these
+// are the cases ThreadSanitizer watches: every access is one of the chip's
+// own atomic ones, and a swap request publishes the list written before it.
+TEST(MemoryTest, swapRequestPublishesTheListWrittenBeforeIt)
+{
+    TestChip chip;
+    Memory& memory = *chip.memory;
+    const ChipMap& m = chip.map();
+    memory.hostWrite32(m.REG_PIXEL_CLOCK_DIVISOR, 5); // requests wait for the frame loop
+    constexpr uint32_t Lists = 300;
+    constexpr uint32_t Words = 256;
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::atomic<uint32_t> swaps{0};
+    std::thread frameLoop([&] {
+        while (!done.load()) {
+            if (memory.swapRequest() != 2) {
+                std::this_thread::yield();
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(chip.frameLock);
+            memory.swap();
+            memory.finishSwapRequest();
+            const uint32_t* shown = memory.displayList();
+            for (uint32_t i = 1; i < Words; ++i)
+                if (shown[i] != shown[0])
+                    ++torn;
+            ++swaps;
+        }
+    });
+    for (uint32_t n = 1; n <= Lists; ++n) {
+        for (uint32_t i = 0; i < Words; ++i)
+            memory.hostWrite32(m.RAM_DL + 4 * i, n);
+        memory.hostWrite32(m.REG_LIST_SWAP, 2);
+        while (memory.hostRead32(m.REG_LIST_SWAP) != 0)
+            std::this_thread::yield();
+    }
+    done = true;
+    frameLoop.join();
+    EXPECT_EQ(swaps.load(), Lists);
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(memory.displayList()[0], Lists);
+}
+
+TEST(MemoryTest, unalignedWordsAreAsSafeAsAlignedOnes)
+{
+    TestChip chip;
+    Memory& memory = *chip.memory;
+    constexpr int Rounds = 20000;
+    std::thread writer([&] {
+        for (int i = 0; i < Rounds; ++i) {
+            memory.store32(0x1001, i & 1 ? 0xAAAAAAAAu : 0x55555555u);
+            memory.coprocessorWrite32(0x1008, static_cast<uint32_t>(i));
+        }
+    });
+    int strange = 0;
+    for (int i = 0; i < Rounds; ++i) {
+        // Each byte is one a writer stored whole, or the initial 0.
+        const uint64_t word = memory.coprocessorRead32(0x1000);
+        const uint64_t unaligned = memory.load32(0x1002);
+        memory.store32(0x100A, 0x12345678u); // across the word the writer writes
+        const uint64_t bytes = (word >> 8) | (unaligned << 24); // bytes 0x1001-0x1003, 0x1002-0x1004
+        for (int b = 0; b < 6; ++b) {
+            const uint64_t byte = (bytes >> (8 * b)) & 0xFF;
+            if (byte != 0 && byte != 0xAA && byte != 0x55)
+                ++strange;
+        }
+    }
+    writer.join();
+    EXPECT_EQ(strange, 0);
+    EXPECT_EQ(memory.load32(0x1001), 0xAAAAAAAAu);
+    EXPECT_EQ(memory.load16(0x100C), 0x1234u);
 }
 
 TEST(MemoryTest, swapCountsAChangeOnlyForADifferentPicture)

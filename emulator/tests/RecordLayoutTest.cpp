@@ -9,12 +9,25 @@
 
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 void collectError(void* opaque, const char* message)
 {
     static_cast<std::string*>(opaque)->append(message).append("\n");
 }
+
+// libtcc loses a few bytes on its way out of a failed compilation; the leak
+// check leaves out what it allocates meanwhile.
+struct LibtccLeaksIgnored {
+#if defined(__SANITIZE_ADDRESS__)
+    LibtccLeaksIgnored() { __lsan_disable(); }
+    ~LibtccLeaksIgnored() { __lsan_enable(); }
+#endif
+};
 
 } // namespace
 
@@ -66,6 +79,7 @@ TEST(RecordLayout, LibtccRejectsAWrongLayout)
     tcc_set_error_func(state, &errors, collectError);
     tcc_set_lib_path(state, QB2XXEMU_TCC_LIB_PATH);
     tcc_set_output_type(state, TCC_OUTPUT_MEMORY);
+    [[maybe_unused]] LibtccLeaksIgnored ignored;
     EXPECT_NE(tcc_compile_string(state, "#include <stddef.h>\n"
                                         "struct R { char a; int b; };\n"
                                         "_Static_assert(offsetof(struct R, b) == 1, \"packed\");\n"),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace qb2xxemu;
 
 namespace {
@@ -135,6 +137,38 @@ TEST_F(TouchTest, transformAppliesToReportedPositions)
     touch().setTransformEnabled(false);
     touch().set(0, 4, 6, 0);
     EXPECT_EQ(word(SCREEN), 0x00040006u);
+}
+
+TEST_F(TouchTest, transformOfExtremeValuesKeepsTheLowBitsOfTheExactSum)
+{
+    // Coefficients and coordinates at their limits, where the 64-bit sum of
+    // the products overflows; the position keeps bits 16..31 of the exact
+    // sum shifted right by 16.
+    struct Case {
+        int32_t a, b, c;
+        int x, y;
+    };
+    const int32_t lo = INT32_MIN, hi = INT32_MAX;
+    const Case cases[] = {
+        {lo, lo, lo, INT_MIN, INT_MIN},
+        {lo, lo, hi, INT_MIN, INT_MIN},
+        {hi, hi, hi, INT_MIN, INT_MIN},
+        {lo, hi, lo, INT_MAX, INT_MIN},
+        {0x20000, 0, 0x10000, 100, 0},
+    };
+    touch().setTransformEnabled(true);
+    for (const Case& t : cases) {
+        memory().store32(MATRIX_A, static_cast<uint32_t>(t.a));
+        memory().store32(0x302154, static_cast<uint32_t>(t.b));
+        memory().store32(0x302158, static_cast<uint32_t>(t.c));
+        memory().store32(0x30215C, 0);
+        memory().store32(0x302160, 0);
+        memory().store32(0x302164, 0);
+        touch().set(0, t.x, t.y, 0);
+        const __int128 sum = static_cast<__int128>(t.a) * t.x + static_cast<__int128>(t.b) * t.y + t.c;
+        const uint32_t expected = static_cast<uint32_t>(static_cast<uint64_t>(sum >> 16)) & 0xFFFF;
+        EXPECT_EQ(word(SCREEN) >> 16, expected) << t.a << " " << t.b << " " << t.c << " " << t.x << " " << t.y;
+    }
 }
 
 TEST_F(TouchTest, movedPointGlidesOverOneFrameTime)

@@ -175,26 +175,39 @@ TEST(FlashDevice, PageProgramNeedsWriteEnableAndOnlyClearsBits)
     EXPECT_EQ(d.data()[0x300], 0xFF);
 }
 
-TEST(FlashDevice, SectorAndChipErase)
+TEST(FlashDevice, SectorBlockAndChipErase)
 {
-    Device d;
-    Master m(d.flash);
-    d.data()[0x0FFF] = 0;
-    d.data()[0x1000] = 0;
-    d.data()[0x1FFF] = 0;
-    d.data()[0x2000] = 0;
-    m.command({0x20, 0x00, 0x12, 0x34}); // without write enable: nothing
-    EXPECT_EQ(d.data()[0x1000], 0);
-    m.command({0x06});
-    m.command({0x20, 0x00, 0x12, 0x34});
-    EXPECT_EQ(d.data()[0x0FFF], 0);
-    EXPECT_EQ(d.data()[0x1000], 0xFF);
-    EXPECT_EQ(d.data()[0x1FFF], 0xFF);
-    EXPECT_EQ(d.data()[0x2000], 0);
-    m.command({0x06});
-    m.command({0xC7});
-    EXPECT_EQ(d.data()[0x0FFF], 0xFF);
-    EXPECT_EQ(d.data()[0x2000], 0xFF);
+    // Each erase clears the aligned unit that holds the address, only after
+    // a write enable.
+    struct Case {
+        uint8_t command;
+        uint32_t unit;
+    };
+    for (const Case c : {Case{0x20, 0x1000}, Case{0xD8, 0x10000}}) {
+        SCOPED_TRACE(int(c.command));
+        Device d;
+        Master m(d.flash);
+        const uint32_t base = 2 * c.unit;
+        const uint32_t address = base + c.unit / 2 + 0x34;
+        for (uint32_t at : {base - 1, base, base + c.unit - 1, base + c.unit})
+            d.data()[at] = 0;
+        const auto erase = [&] {
+            m.command({c.command, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address)});
+        };
+        erase(); // without write enable: nothing
+        EXPECT_EQ(d.data()[base], 0);
+        m.command({0x06});
+        erase();
+        EXPECT_EQ(d.data()[base - 1], 0);
+        EXPECT_EQ(d.data()[base], 0xFF);
+        EXPECT_EQ(d.data()[base + c.unit - 1], 0xFF);
+        EXPECT_EQ(d.data()[base + c.unit], 0);
+        EXPECT_EQ(m.status() & 0x02, 0) << "the erase ends the write enable";
+        m.command({0x06});
+        m.command({0xC7});
+        EXPECT_EQ(d.data()[base - 1], 0xFF);
+        EXPECT_EQ(d.data()[base + c.unit], 0xFF);
+    }
 }
 
 TEST(FlashDevice, ReadsWrapAndFastReadSkipsDummyClocks)
