@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -193,8 +195,12 @@ TEST(SecondSetWidgets, TouchesDragTheSliderAndScrollBarAndTapTheToggleKeysAndDia
         }
     }
 
-    // The spinner's dots turned.
-    EXPECT_GT(after.differing(before, 270, 200, 320, 250), 20);
+    // The spinner's dots turned. They go round once in 800 ms, so on a busy
+    // machine two frames can be a whole turn apart: one of the three pairs
+    // must differ.
+    int const turned = std::max({after.differing(before, 270, 200, 320, 250), held.differing(before, 270, 200, 320, 250),
+                                 after.differing(held, 270, 200, 320, 250)});
+    EXPECT_GT(turned, 20);
 }
 
 } // namespace
