@@ -64,9 +64,10 @@ void setGauge(QProgressBar* gauge, int value, int maximum)
     gauge->setValue(value);
 }
 
-QProgressBar* makeGauge(QWidget* parent, int maximum, int maxHeight)
+QProgressBar* makeGauge(QWidget* parent, const QString& name, int maximum, int maxHeight)
 {
     auto* gauge = new QProgressBar(parent);
+    gauge->setObjectName(name);
     gauge->setRange(0, maximum);
     gauge->setValue(0);
     gauge->setMinimumSize(60, 8);
@@ -212,6 +213,7 @@ void MainWindow::createDocks()
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::Monospace);
     m_SimulationOutput = new QTextEdit(output);
+    m_SimulationOutput->setObjectName(QStringLiteral("simulationOutput"));
     m_BuildOutput = new QTextEdit(output);
     for (QTextEdit* view : {m_SimulationOutput, m_BuildOutput}) {
         view->setReadOnly(true);
@@ -261,16 +263,16 @@ void MainWindow::createStatusBar()
     bar->addPermanentWidget(new QLabel(QStringLiteral("  "), this));
     if (m_SettingsMain.ShowBitmapHandleUsage) {
         bar->addPermanentWidget(new QLabel(tr("BITMAP_HANDLE: "), this));
-        m_HandleGauge = makeGauge(this, 1, 19);
+        m_HandleGauge = makeGauge(this, QStringLiteral("handleGauge"), 1, 19);
         bar->addPermanentWidget(m_HandleGauge);
         bar->addPermanentWidget(new QLabel(QStringLiteral("  "), this));
     }
     bar->addPermanentWidget(new QLabel(tr("RAM_DL: "), this));
-    m_RamDlGauge = makeGauge(this, 2048, 19);
+    m_RamDlGauge = makeGauge(this, QStringLiteral("ramDlGauge"), 2048, 19);
     bar->addPermanentWidget(m_RamDlGauge);
     bar->addPermanentWidget(new QLabel(QStringLiteral("  "), this));
     bar->addPermanentWidget(new QLabel(tr("RAM_G: "), this));
-    m_RamGGauge = makeGauge(this, 1, 19);
+    m_RamGGauge = makeGauge(this, QStringLiteral("ramGGauge"), 1, 19);
     bar->addPermanentWidget(m_RamGGauge);
     bar->addPermanentWidget(new QLabel(QStringLiteral("  "), this));
     m_CompileStatusIcon = new QLabel(this);
@@ -278,6 +280,7 @@ void MainWindow::createStatusBar()
     bar->addPermanentWidget(m_CompileStatusIcon);
     bar->addPermanentWidget(new QLabel(QStringLiteral("C compilation"), this));
     m_CompileProgressBar = new QProgressBar(this);
+    m_CompileProgressBar->setObjectName(QStringLiteral("compileProgressBar"));
     m_CompileProgressBar->setMinimumSize(60, 8);
     m_CompileProgressBar->setMaximumSize(60, 19);
     m_CompileProgressBar->setEnabled(false);
@@ -448,6 +451,7 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
             [this] { notAvailable(tr("Generate Class ID")); });
 
     QMenu* view = menuBar()->addMenu(tr("View"));
+    view->setObjectName(QStringLiteral("ViewMenu"));
     view->addAction(project->toggleViewAction());
     view->addAction(library->toggleViewAction());
     view->addAction(properties->toggleViewAction());
@@ -467,7 +471,9 @@ void MainWindow::initialiseFileMenu(const QString& projectFilter)
 {
     Q_UNUSED(projectFilter);
     QMenu* file = menuBar()->addMenu(tr("File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
     m_NewMenu = file->addMenu(tr("New"));
+    m_NewMenu->setObjectName(QStringLiteral("NewMenu"));
     m_NewMenuAction = m_NewMenu->menuAction();
     addNewEntry(tr("Logic"), QStringLiteral("_LogicDocument"), QStringLiteral("Logic (*.logic)"));
     addNewEntry(tr("Actor"), QStringLiteral("_ActorDocument"), QStringLiteral("Actor (*.actor)"));
@@ -583,6 +589,7 @@ void MainWindow::initialiseToolbars()
 {
     QToolBar* fileBar = addToolBar(tr("File"));
     m_NewButton = new QToolButton(fileBar);
+    m_NewButton->setObjectName(QStringLiteral("NewButton"));
     m_NewButton->setText(tr("New"));
     m_NewButton->setToolTip(tr("New"));
     m_NewButton->setIcon(QIcon(QStringLiteral(":/icons/document.png")));
