@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QThread>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,21 @@
 #include <memory>
 
 namespace {
+
+// Logs the first paint of the main window once: the moment the user sees
+// the designer, which the start-up benchmark waits for.
+class FirstPaintLog : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            qInfo() << "Main window painted";
+        }
+        return false;
+    }
+};
 
 void releaseLogger()
 {
@@ -85,6 +101,8 @@ int DesignerStartup::run(int argc, char* argv[])
     int result = 0;
     {
         MainWindow window;
+        FirstPaintLog firstPaint;
+        window.installEventFilter(&firstPaint);
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
         window.resize(available.width() - 64, available.height() - 64);
         window.move(32, 32);

@@ -40,7 +40,9 @@ QPalette StyleOverride::darkPalette(QPalette palette)
     palette.setBrush(QPalette::Button, grey);
     palette.setBrush(QPalette::ButtonText, Qt::white);
     palette.setBrush(QPalette::BrightText, Qt::red);
-    palette.setBrush(QPalette::Link, blue);
+    // Links are lightened: the highlight blue cannot be read on the grey.
+    palette.setBrush(QPalette::Link, QColor(120, 175, 230));
+    palette.setBrush(QPalette::LinkVisited, QColor(160, 150, 230));
     palette.setBrush(QPalette::Highlight, blue);
     palette.setBrush(QPalette::HighlightedText, Qt::white);
     // Disabled texts stay readable but recede.

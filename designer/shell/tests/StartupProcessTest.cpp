@@ -46,6 +46,7 @@ QString runUntilLaunched(const QStringList& arguments, const QString& config)
 {
     QProcess process;
     process.setProcessEnvironment(environment(config));
+    process.setReadChannel(QProcess::StandardError);
     process.start(LOOMWRIGHT_DESIGNER, arguments);
     QString log;
     if (!process.waitForStarted(60000))
