@@ -333,11 +333,37 @@ void MainWindow::createConvertingDialog()
     m_ConvertingDialog->setWindowFlags(m_ConvertingDialog->windowFlags() & ~Qt::WindowContextHelpButtonHint
                                        & ~Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(m_ConvertingDialog);
-    layout->addWidget(new QLabel(m_ConvertingDialog));
+    auto* label = new QLabel(m_ConvertingDialog);
+    label->setObjectName(QStringLiteral("ConvertingLabel"));
+    layout->addWidget(label);
     auto* progress = new QProgressBar(m_ConvertingDialog);
+    progress->setObjectName(QStringLiteral("ConvertingProgress"));
     progress->setValue(0);
     layout->addWidget(progress);
     m_ConvertingDialog->hide();
+}
+
+void MainWindow::convertingResources(const QString& file, int remaining)
+{
+    auto* label = m_ConvertingDialog->findChild<QLabel*>(QStringLiteral("ConvertingLabel"));
+    auto* progress = m_ConvertingDialog->findChild<QProgressBar*>(QStringLiteral("ConvertingProgress"));
+    if (remaining == 0) {
+        m_ConvertingDialog->hide();
+        progress->setValue(0);
+        statusBar()->showMessage(tr("Ready"));
+        return;
+    }
+    const QString text = file.isEmpty() ? tr("Converting... %1 remaining resource(s)").arg(remaining)
+                                        : tr("Converting %2, %1 remaining resource(s)").arg(remaining).arg(file);
+    label->setText(text);
+    statusBar()->showMessage(text);
+    int value = 0;
+    if (!m_ConvertingDialog->isVisible()) {
+        m_ConvertingDialog->show();
+    } else {
+        value = progress->value() + 1;
+    }
+    setGauge(progress, value, value + remaining);
 }
 
 void MainWindow::onBuildStatus(uint status)

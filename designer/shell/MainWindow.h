@@ -73,6 +73,10 @@ public:
 
     QString windowTitleText() const;
 
+    // Progress of the resource conversions (the source manager's report: the
+    // file being converted, or none when one has ended, and how many remain).
+    void convertingResources(const QString& file, int remaining);
+
     // Read access for the shell's parts and tests.
     MetaLibrary* metaLibrary() const { return m_MetaLibrary; }
     SimulationHost* simulationHost() const { return m_Host; }

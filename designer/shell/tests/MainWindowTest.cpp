@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTextEdit>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
@@ -231,6 +232,71 @@ TEST_F(MainWindowTest, ActionButtonFollowsItsAction)
     button.setShowable(false);
     action.setVisible(true);
     EXPECT_FALSE(button.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ConversionProgressBoxOpensCountsAndCloses)
+{
+    window().show();
+    auto* box = window().findChild<QDialog*>("ConvertingDialog");
+    auto* progress = window().findChild<QProgressBar*>("ConvertingProgress");
+    ASSERT_TRUE(box && progress);
+    window().convertingResources("a.png", 2);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(progress->value(), 0);
+    EXPECT_EQ(progress->maximum(), 2);
+    EXPECT_EQ(window().statusBar()->currentMessage(), "Converting a.png, 2 remaining resource(s)");
+    window().convertingResources(QString(), 1);
+    EXPECT_EQ(progress->value(), 1);
+    EXPECT_EQ(progress->maximum(), 2);
+    window().convertingResources("b.png", 0);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(window().statusBar()->currentMessage(), "Ready");
+}
+
+TEST_F(MainWindowTest, RenderIndicatorCyclesThroughFourFrames)
+{
+    window();
+    auto* indicator = window().findChild<QLabel*>("renderIndicator");
+    ASSERT_TRUE(indicator);
+    QList<qint64> keys;
+    for (int i = 0; i < 5; ++i) {
+        emit m_Host->graphics(QPixmap(), true, true);
+        keys.append(indicator->pixmap(Qt::ReturnByValue).cacheKey());
+        EXPECT_FALSE(indicator->pixmap(Qt::ReturnByValue).isNull());
+    }
+    EXPECT_EQ(keys[0], keys[4]);
+    EXPECT_NE(keys[0], keys[1]);
+}
+
+} // namespace
+
+#include "UrlRecorder.h"
+
+#include <QDesktopServices>
+
+namespace {
+
+TEST_F(MainWindowTest, UserGuideOpensFromTheManualFolderOrSaysItIsMissing)
+{
+    const QString manual = path("Manual/");
+    QDir().mkpath(manual);
+    qputenv("KRO30_MANUAL", manual.toUtf8());
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    ScriptedPrompts prompts;
+    QMetaObject::invokeMethod(&window(), "manual");
+    EXPECT_TRUE(recorder.urls.isEmpty());
+    ASSERT_EQ(prompts.asked().size(), 1) << "a missing guide is reported";
+
+    QFile(manual + "KRO User Guide.pdf").open(QIODevice::WriteOnly);
+    QMetaObject::invokeMethod(&window(), "manual");
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(recorder.urls.size(), 1);
+    EXPECT_EQ(recorder.urls.first(), QUrl::fromLocalFile(manual + "KRO User Guide.pdf"));
 }
 
 } // namespace
