@@ -458,6 +458,7 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
     for (const TemplateEntry& entry : m_SettingsTemplate.insertTemplates) {
         QAction* action = insert->addAction(entry.DisplayName);
         action->setData(entry.Name);
+        connect(action, &QAction::triggered, this, [this, entry] { notAvailable(tr("Insert %1").arg(entry.DisplayName)); });
         m_InsertTemplateActions.append(action);
     }
     insert->menuAction()->setVisible(!m_InsertTemplateActions.isEmpty());
@@ -470,7 +471,10 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
     initialiseToolbars();
     m_BuildMenu->addAction(m_BuildExecutableAction);
     m_BuildMenu->addAction(m_BuildUploadAction);
-    m_BuildMenu->addAction(tr("Browse to Executable"));
+    connect(m_BuildMenu->addAction(tr("Browse to Executable")), &QAction::triggered, this,
+            [this] { notAvailable(tr("Browse to Executable")); });
+    for (QAction* action : {m_BuildExecutableAction, m_BuildUploadAction})
+        connect(action, &QAction::triggered, this, [this, action] { notAvailable(action->text()); });
 
     QMenu* tools = menuBar()->addMenu(tr("Tools"));
     connect(tools->addAction(tr("Generate Class ID")), &QAction::triggered, this,
@@ -536,7 +540,8 @@ void MainWindow::initialiseFileMenu(const QString& projectFilter)
         addRecentProject(path);
         openProject(path);
     });
-    file->addAction(tr("Close Project"));
+    connect(file->addAction(tr("Close Project")), &QAction::triggered, this,
+            [this] { notAvailable(tr("Close Project")); });
     QAction* exportPosition = file->addSeparator();
     initialiseExport(file, exportPosition);
 
@@ -636,6 +641,7 @@ void MainWindow::initialiseToolbars()
     m_EmulatorToolBar->setEnabled(false);
     m_SimulationAction = m_EmulatorToolBar->addAction(QIcon(QStringLiteral(":/icons/control-green.png")), tr("Simulation"));
     m_SimulationAction->setCheckable(true);
+    connect(m_SimulationAction, &QAction::triggered, this, [this] { notAvailable(tr("Simulation")); });
     m_EmulatorToolBar->addSeparator();
     connect(m_EmulatorToolBar->addAction(QIcon(QStringLiteral(":/icons/arrow-circle-225-red.png")), tr("Restart")),
             &QAction::triggered, this, [this] { m_Host->softReset(); });

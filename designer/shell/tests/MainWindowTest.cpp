@@ -300,3 +300,19 @@ TEST_F(MainWindowTest, UserGuideOpensFromTheManualFolderOrSaysItIsMissing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, PortableSettingsLiveInTheDataFolder)
+{
+    writeSettings("Main.config", "<M><PortableSettings>1</PortableSettings></M>");
+    const QString project = path("P.kro");
+    QFile(project).open(QIODevice::WriteOnly);
+    window().addRecentProject(project);
+    window().settings()->sync();
+    EXPECT_EQ(window().settings()->fileName(), path("Loomwright.ini"));
+    QSettings ini(path("Loomwright.ini"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("MainWindow/RecentProjects").toStringList(), QStringList{project});
+}
+
+} // namespace
