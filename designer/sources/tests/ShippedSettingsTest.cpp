@@ -30,6 +30,7 @@ TEST_F(ShippedSettingsTest, EveryFileReadsCleanly)
     SettingsMain main;
     main.load();
     EXPECT_TRUE(main.EnableInspector);
+    EXPECT_TRUE(main.HiddenTypes.contains("_GroupHidden"));
 
     SettingsToolchain toolchain;
     toolchain.load();
