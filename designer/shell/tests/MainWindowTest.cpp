@@ -316,3 +316,88 @@ TEST_F(MainWindowTest, PortableSettingsLiveInTheDataFolder)
 }
 
 } // namespace
+
+#include <StyleOverride.h>
+
+#include <QComboBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+namespace {
+
+TEST_F(MainWindowTest, OutputSelectorAndClearButton)
+{
+    window().show();
+    emit m_Host->stdOut("hello");
+    auto* simulation = window().findChild<QTextEdit*>("simulationOutput");
+    QComboBox* selector = nullptr;
+    for (auto* combo : window().findChildren<QComboBox*>()) {
+        if (combo->count() == 2 && combo->itemText(1) == "Build")
+            selector = combo;
+    }
+    ASSERT_TRUE(simulation && selector);
+    selector->setCurrentIndex(1);
+    EXPECT_FALSE(simulation->isVisible());
+    QPushButton* clear = nullptr;
+    for (auto* button : window().findChildren<QPushButton*>()) {
+        if (button->text() == "Clear" && button->parentWidget() == simulation->parentWidget())
+            clear = button;
+    }
+    ASSERT_TRUE(clear);
+    clear->click();
+    EXPECT_EQ(simulation->toPlainText(), "hello") << "the Build view was cleared";
+    selector->setCurrentIndex(0);
+    EXPECT_TRUE(simulation->isVisible());
+    clear->click();
+    EXPECT_TRUE(simulation->toPlainText().isEmpty());
+}
+
+TEST_F(MainWindowTest, ReplacedRecentProjectComesFirst)
+{
+    const QString a = path("A.kro");
+    const QString b = path("B.kro");
+    const QString c = path("C.kro");
+    for (const QString& file : {a, b, c})
+        QFile(file).open(QIODevice::WriteOnly);
+    window().addRecentProject(a);
+    window().addRecentProject(b);
+    window().replaceRecentProject(a, c);
+    EXPECT_EQ(window().settings()->value("MainWindow/RecentProjects").toStringList(), (QStringList{c, b}));
+    EXPECT_EQ(window().recentActions().first()->text(), "1: C.kro");
+}
+
+TEST(StyleOverrideDrawTest, TabCloseIsTheCrossGreyUntilHoveredWithAPanelWhenHovered)
+{
+    StyleOverride style(QStyleFactory::create("Fusion"));
+    auto draw = [&style](QStyle::State state) {
+        QImage image(20, 20, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QStyleOption option;
+        option.rect = QRect(0, 0, 20, 20);
+        option.state = state;
+        option.palette = StyleOverride::darkPalette(QPalette());
+        style.drawPrimitive(QStyle::PE_IndicatorTabClose, &option, &painter, nullptr);
+        return image;
+    };
+    const QImage idle = draw(QStyle::State_Enabled);
+    const QImage hovered = draw(QStyle::State_Enabled | QStyle::State_MouseOver);
+    auto redness = [](const QImage& image) {
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128 && c.red() > c.green() + 60)
+                    ++red;
+            }
+        return red;
+    };
+    EXPECT_EQ(redness(idle), 0) << "greyed while the pointer is elsewhere";
+    EXPECT_GT(redness(hovered), 10);
+    EXPECT_GT(qAlpha(hovered.pixel(1, 10)), 0) << "a panel behind the hovered cross";
+    EXPECT_EQ(qAlpha(idle.pixel(1, 10)), 0);
+}
+
+} // namespace
