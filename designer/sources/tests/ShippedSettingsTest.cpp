@@ -12,6 +12,8 @@
 #include <SettingsToolchain.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -70,6 +72,36 @@ TEST_F(ShippedSettingsTest, EveryFileReadsCleanly)
         EXPECT_TRUE(QFileInfo::exists(QStringLiteral(LOOMWRIGHT_SHIPPED_SETTINGS "../Templates/") + entry.Name));
 
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join("\n").toStdString();
+}
+
+TEST_F(ShippedSettingsTest, ExportTemplatesCarryExactlyTheirPlaceholders)
+{
+    struct Case
+    {
+        const char* file;
+        QSet<QString> placeholders;
+    };
+    const Case cases[] = {
+        {"Eclipse.cproject", {"${KRO30_LIBRARIES}", "${PROJECT_INCLUDE_XML}", "${PROJECT_DEFINITIONS}"}},
+        {"MSVC.sln", {"${PROJECT_Name}", "${PROJECT_GUID}"}},
+        {"MSVC.vcxproj.filters", {"${PROJECT_Name}", "${PROJECT_GUID}", "${PROJECT_Filter}", "${PROJECT_Item_Groups}"}},
+        {"MSVC.vcxproj",
+         {"${PROJECT_Name}", "${PROJECT_GUID}", "${PROJECT_DEFINITIONS}", "${PROJECT_Include_Dirs}", "${PROJECT_Filter}",
+          "${PROJECT_Item_Group}"}},
+    };
+    for (const Case& c : cases) {
+        QFile file(QStringLiteral(LOOMWRIGHT_SHIPPED_SETTINGS) + c.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+        const QString text = QString::fromUtf8(file.readAll());
+        QSet<QString> found;
+        QRegularExpressionMatchIterator it = QRegularExpression("\\$\\{[^}]*\\}").globalMatch(text);
+        while (it.hasNext())
+            found.insert(it.next().captured(0));
+        EXPECT_EQ(found, c.placeholders) << c.file;
+    }
+    QFile eclipse(QStringLiteral(LOOMWRIGHT_SHIPPED_SETTINGS "Eclipse.cproject"));
+    ASSERT_TRUE(eclipse.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(eclipse.readAll().contains("${KRO30_LIBRARIES}/"));
 }
 
 } // namespace
