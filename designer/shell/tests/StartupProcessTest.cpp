@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -51,7 +52,9 @@ QString runUntilLaunched(const QStringList& arguments, const QString& config)
     QString log;
     if (!process.waitForStarted(60000))
         return "not started";
-    while (!log.contains("KRO Launched...") && process.state() == QProcess::Running) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!log.contains("KRO Launched...") && process.state() == QProcess::Running && timer.elapsed() < 60000) {
         process.waitForReadyRead(1000);
         log += QString::fromUtf8(process.readAllStandardError());
     }
