@@ -1,0 +1,18 @@
+#include "SimulationHost.h"
+
+SimulationHost::SimulationHost(QObject* parent) : QObject(parent) {}
+
+SimulationHost::~SimulationHost() = default;
+
+void SimulationHost::start() {}
+void SimulationHost::forceBuild() {}
+void SimulationHost::softReset() {}
+void SimulationHost::hardReset() {}
+void SimulationHost::setToolchainDefinitions(const QStringList&) {}
+void SimulationHost::setProjectDefinitions(const QStringList&) {}
+void SimulationHost::stopAndEmpty() {}
+
+SimulationHost* SimulationHost::createDefault(QObject* parent)
+{
+    return new SimulationHost(parent);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "designershell_export.h"
+
+#include <ErrorType.h>
+
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+// What the shell uses of the live-simulation host link. The shell talks only
+// to this interface; the host link that starts the simulation runner and
+// speaks to it plugs in by deriving from it (see the factory below). This
+// base class is the host of a designer without a runner: it reports nothing
+// and accepts every request.
+class DESIGNERSHELL_EXPORT SimulationHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SimulationHost(QObject* parent = nullptr);
+    ~SimulationHost() override;
+
+    // Listens and starts the runner; failures go to log().
+    virtual void start();
+    virtual void forceBuild();
+    virtual void softReset();
+    virtual void hardReset();
+    virtual void setToolchainDefinitions(const QStringList& definitions);
+    virtual void setProjectDefinitions(const QStringList& definitions);
+    virtual void stopAndEmpty();
+
+    // The host the designer program uses. SEAM: returns the plain host until
+    // the runner's host link is linked into the shell; then it returns that.
+    static SimulationHost* createDefault(QObject* parent);
+
+signals:
+    void log(const QString& source, ErrorType type, const QString& message);
+    void beginLog(const QString& source);
+    void endLog(const QString& source);
+    void clearLog(const QString& source);
+    void buildStatus(uint status);
+    void buildProgress(int complete, int total);
+    void gpuAllocTotals(int used, int total);
+    void handleTotals(int used, int total);
+    void displayList(quint16 chipMode, const quint32* words);
+    void graphics(const QPixmap& pixmap, bool changed, bool swapped);
+    void stdOut(const QString& text);
+    void emulatorVersion(const QString& version);
+};

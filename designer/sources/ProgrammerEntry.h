@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One Programmer element of Programmer.config; texts stay unexpanded.
+struct ProgrammerEntry
+{
+    QString Name;
+    QStringList EnvironmentPath;
+    QStringList ProgrammerCommand;
+};

@@ -1,0 +1,5 @@
+/* Runs every $PERIOD$ ms. */
+static void $NAME$(void *context)
+{
+    (void)context;
+}
