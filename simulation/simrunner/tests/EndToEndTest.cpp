@@ -102,15 +102,18 @@ TEST_F(RunnerEndToEnd, DesignersTouchIsAppliedAfterEachFrame)
 
 TEST_F(RunnerEndToEnd, DisplayListMistakeIsLoggedOncePerFrameAndNeverBlocksAStop)
 {
-    // A RETURN without a CALL: the emulator logs it for every line of
-    // every frame.
+    // A RETURN without a CALL: the mistake stands on every line of every
+    // frame. The emulator counts it within a frame; lines that still come
+    // twice in one frame the runner counts itself.
     buildDrawing(64, 100, 0x0000FF, 5, {QStringLiteral("EXTRA=0x24000000")});
     host->sendPlain(PortalMessageType::Run);
     QString const mistake = QStringLiteral("Invalid RETURN() in display list");
     ASSERT_TRUE(host->waitUntil(
         [&] {
             for (auto const& log : host->logs())
-                if (log.text.startsWith(mistake) && log.text.contains(QStringLiteral("(repeated")))
+                if (log.text.startsWith(mistake)
+                    && (log.text.contains(QStringLiteral("(repeated"))
+                        || log.text.contains(QStringLiteral("times in this frame)"))))
                     return true;
             return false;
         },
