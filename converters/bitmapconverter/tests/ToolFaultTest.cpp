@@ -68,6 +68,20 @@ TEST(ToolFaultTest, FailingToolsGiveAMessageAndNoFilesList)
     }
 }
 
+// Takes the converter's whole time limit of 30 seconds.
+TEST(ToolFaultTest, AToolRunningTooLongIsEndedAndTheConversionFails)
+{
+    ConverterRun run;
+    run.saveImage(QImage(4, 4, QImage::Format_RGB32), QStringLiteral("pic.png"));
+    QDir().mkpath(run.path("tools"));
+    writeScript(run.path("tools/rasterkit"), QStringLiteral("exec sleep 120"));
+    run.environment().insert(QStringLiteral("KRO30_TOOLS"), run.path("tools"));
+    run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", "RGB565"}});
+    EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
+    EXPECT_TRUE(run.output().contains(QStringLiteral("did not finish within 30 seconds"))) << run.output().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
+}
+
 TEST(ToolFaultTest, ToolsOnPathOrInTheWorkingFolderAreNeverStarted)
 {
     ConverterRun run;
