@@ -1,5 +1,6 @@
 #include "BitmapConversion.h"
 
+#include "ChipEncoder.h"
 #include "GeneratedText.h"
 #include "ImageInput.h"
 #include "ImageToolRunner.h"
@@ -263,8 +264,8 @@ bool BitmapConversion::convertWithTexsquash(QString const& work, QString const& 
             QFile in(raw);
             if (!in.open(QIODevice::ReadOnly))
                 return fail(QStringLiteral("Could not read '%1'").arg(raw));
-            // qCompress puts a 4-byte length before the zlib stream.
-            QByteArray const stream = qCompress(in.readAll(), 9).mid(4);
+            // The zlib stream of the part, as the chip's inflate takes it.
+            QByteArray const stream = ChipEncoder::deflate(in.readAll(), 6);
             delivered = work + QLatin1Char('/') + m_Options.name + QLatin1String(part) + QStringLiteral(".bin");
             QSaveFile out(delivered);
             if (!out.open(QIODevice::WriteOnly) || out.write(stream) != stream.size() || !out.commit())

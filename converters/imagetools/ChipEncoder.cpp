@@ -5,6 +5,9 @@
 
 #include <zlib.h>
 
+#include <future>
+#include <vector>
+
 namespace {
 
 void put16(uchar* at, quint16 v)
@@ -147,14 +150,67 @@ ChipEncoder::Result ChipEncoder::encode(QImage const& image, ChipFormat const& f
     return result;
 }
 
+namespace {
+
+// One piece of a zlib stream: the raw deflate data of data[begin, end),
+// primed with the 32 KiB before it, ending on a byte boundary (or with the
+// final block for the last piece).
+QByteArray deflatePiece(QByteArray const& data, int begin, int end, int level, bool last)
+{
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    int const window = qMin(begin, 32768);
+    if (window > 0)
+        deflateSetDictionary(&z, reinterpret_cast<Bytef const*>(data.constData() + begin - window), uInt(window));
+    QByteArray out(int(deflateBound(&z, uLong(end - begin))) + 16, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData() + begin));
+    z.avail_in = uInt(end - begin);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    int const result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    bool const ok = last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
+    out.resize(int(z.total_out));
+    deflateEnd(&z);
+    return ok ? out : QByteArray();
+}
+
+} // namespace
+
 QByteArray ChipEncoder::deflate(QByteArray const& data, int level)
 {
-    uLongf length = compressBound(uLong(data.size()));
-    QByteArray out(int(length), '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<Bytef const*>(data.constData()),
-                  uLong(data.size()), level)
-        != Z_OK)
-        return {};
-    out.resize(int(length));
+    // Large data is compressed in pieces on several threads, each primed
+    // with the end of the piece before, and joined into one zlib stream
+    // (the pieces end on byte boundaries; only the last is final).
+    constexpr int PieceBytes = 128 * 1024;
+    int const pieces = qMax(1, (data.size() + PieceBytes - 1) / PieceBytes);
+    std::vector<std::future<QByteArray>> parts;
+    for (int i = 0; i < pieces; ++i) {
+        int const begin = i * PieceBytes;
+        int const end = qMin(data.size(), begin + PieceBytes);
+        bool const last = i == pieces - 1;
+        parts.push_back(std::async(pieces > 1 ? std::launch::async : std::launch::deferred,
+                                   [&data, begin, end, level, last] { return deflatePiece(data, begin, end, level, last); }));
+    }
+    // The zlib header: deflate with a 32 KiB window, the level's hint, and
+    // the check bits.
+    int const hint = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    int header = 0x7800 | (hint << 6);
+    header += 31 - header % 31;
+    QByteArray out;
+    out.reserve(data.size() / 2);
+    out.append(char(header >> 8));
+    out.append(char(header & 0xFF));
+    for (auto& part : parts) {
+        QByteArray const piece = part.get();
+        if (piece.isEmpty())
+            return {};
+        out.append(piece);
+    }
+    uLong const check = adler32(adler32(0, nullptr, 0), reinterpret_cast<Bytef const*>(data.constData()), uInt(data.size()));
+    out.append(char(check >> 24));
+    out.append(char(check >> 16));
+    out.append(char(check >> 8));
+    out.append(char(check));
     return out;
 }

@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
         return ToolOutput::OutputError;
     }
     if (!ToolOutput::write(base + QStringLiteral(".raw"), encoded.data)
-        || !ToolOutput::write(base + QStringLiteral(".bin"), ChipEncoder::deflate(encoded.data, 9))
+        || !ToolOutput::write(base + QStringLiteral(".bin"), ChipEncoder::deflate(encoded.data, 6))
         || !ToolOutput::write(base + QStringLiteral(".rawh"), header.toUtf8()))
         return ToolOutput::OutputError;
     if (format->paletted()) {
