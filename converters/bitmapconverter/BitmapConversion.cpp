@@ -5,6 +5,7 @@
 #include "ImageInput.h"
 #include "ImageToolRunner.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -61,6 +62,13 @@ bool copyFile(QString const& from, QString const& to)
             return false;
     }
     return out.commit();
+}
+
+// Gives an existing file a modification time of now, its content unchanged.
+bool touchFile(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
 }
 
 // Reads width, height, format name and stride from a .rawh header.
@@ -295,14 +303,21 @@ bool BitmapConversion::deliver(BitmapSourceText::Record const& record)
     if (!GeneratedText::writeText(source, text.source(record)))
         return fail(QStringLiteral("Could not write '%1'").arg(source));
 
+    // A resource file kept in the data folder under its delivered name is
+    // neither removed nor copied onto itself.
+    QStringList sources;
+    for (Delivery const& d : m_Deliveries)
+        sources.append(QFileInfo(d.first).canonicalFilePath());
     for (char const* suffix : kDataSuffixes) {
         QString const stale = m_Options.data(QLatin1String(suffix));
-        if (QFileInfo::exists(stale) && !QFile::remove(stale))
+        if (QFileInfo::exists(stale) && !sources.contains(QFileInfo(stale).canonicalFilePath())
+            && !QFile::remove(stale))
             return fail(QStringLiteral("Could not remove '%1'").arg(stale));
     }
     QStringList dataFiles;
     for (Delivery const& d : m_Deliveries) {
-        if (!copyFile(d.first, d.second))
+        bool const same = QFileInfo(d.first).canonicalFilePath() == QFileInfo(d.second).canonicalFilePath();
+        if (!(same ? touchFile(d.second) : copyFile(d.first, d.second)))
             return fail(QStringLiteral("Could not write '%1'").arg(d.second));
         dataFiles.append(d.second);
     }

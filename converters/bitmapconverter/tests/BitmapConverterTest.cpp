@@ -71,6 +71,11 @@ struct GoldenCase
     int width, height;
 };
 
+void PrintTo(GoldenCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class GoldenTest : public ::testing::TestWithParam<GoldenCase>
 {
 };
@@ -180,6 +185,23 @@ TEST(BitmapConverterTest, PassThroughDecidedByTheFileContent)
     ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
     EXPECT_EQ(run.dataFiles(), QStringList{"pic.jpg"});
     EXPECT_EQ(field(run.text(run.generated("pic.c")), "Format"), QStringLiteral("JPEG"));
+}
+
+TEST(BitmapConverterTest, AResourceInTheDataFolderSurvivesItsOwnDelivery)
+{
+    ConverterRun run;
+    QByteArray const png = pngBytes(picture(12, 8));
+    QString const resource = run.path("data/pic.png");
+    QFile file(resource);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png);
+    file.close();
+    run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
+                        {{"FORMAT", "PNG"}, {"RESOURCE", resource}});
+    ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
+    EXPECT_EQ(run.dataFiles(), QStringList{"pic.png"});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), png);
 }
 
 TEST(BitmapConverterTest, UnsupportedInputFailsWithoutFilesList)
