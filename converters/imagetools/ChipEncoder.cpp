@@ -60,7 +60,7 @@ QImage indexed(QImage const& argb)
             auto it = colours.constFind(row[x]);
             if (it == colours.constEnd()) {
                 if (table.size() == 256)
-                    return argb.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::DiffuseAlphaDither);
+                    return argb.convertToFormat(QImage::Format_Indexed8, Qt::OrderedDither | Qt::OrderedAlphaDither);
                 it = colours.insert(row[x], table.size());
                 table.append(row[x]);
             }
