@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg-dev libfreetype-dev
-  zlib1g-dev
+  zlib1g-dev libsquish-dev
   xvfb xauth fonts-dejavu-core
 )
 

@@ -1,0 +1,307 @@
+// The bitmap converter as a real process on temporary folders, driven by
+// .properties fixtures.
+#include "ConverterRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtEndian>
+
+#include <zlib.h>
+
+namespace {
+
+QString const kProgram = QStringLiteral(BITMAPCONVERTER);
+
+QImage picture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba((x / 4) * 40 % 256, (y / 4) * 60 % 256, 90, 255 - (x % 2) * 100));
+    }
+    return image;
+}
+
+QString golden(QString const& file)
+{
+    QFile f(QStringLiteral(GOLDEN_DIR "/") + file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    return QString::fromUtf8(f.readAll());
+}
+
+QByteArray pngBytes(QImage const& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A PNG whose header announces another size (its checksum mended).
+QByteArray withAnnouncedSize(QByteArray png, quint32 w, quint32 h)
+{
+    qToBigEndian(w, png.data() + 16);
+    qToBigEndian(h, png.data() + 20);
+    quint32 const crc = quint32(crc32(0, reinterpret_cast<Bytef const*>(png.constData() + 12), 17));
+    qToBigEndian(crc, png.data() + 29);
+    return png;
+}
+
+// The value of one field of the generated bitmap record.
+QString field(QString const& source, QString const& name)
+{
+    int const at = source.indexOf(QStringLiteral("\t.") + name + QStringLiteral(" = "));
+    if (at < 0)
+        return {};
+    int const start = at + name.size() + 5;
+    return source.mid(start, source.indexOf(QLatin1Char(','), start) - start);
+}
+
+struct GoldenCase
+{
+    char const* fixture;
+    char const* name;
+    char const* resource;
+    int width, height;
+};
+
+void PrintTo(GoldenCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GoldenTest : public ::testing::TestWithParam<GoldenCase>
+{
+};
+
+TEST_P(GoldenTest, GeneratedTextsAndFilesList)
+{
+    GoldenCase const c = GetParam();
+    ConverterRun run;
+    run.saveImage(picture(c.width, c.height), QLatin1String(c.resource));
+    run.writeProperties(QLatin1String(c.fixture), QLatin1String(c.name));
+    ASSERT_EQ(run.run(kProgram, QLatin1String(c.name)), 0) << run.output().toStdString();
+    QString const n = QLatin1String(c.name);
+    EXPECT_EQ(run.text(run.generated(n + ".h")), golden(n + ".h"));
+    EXPECT_EQ(run.text(run.generated(n + ".c")), golden(n + ".c"));
+    QString files = run.text(run.cache(n + ".files"));
+    files.replace(run.path(QStringLiteral("x")).chopped(1), QStringLiteral("@DIR@"));
+    EXPECT_EQ(files, golden(n + ".files"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GoldenTest,
+                         ::testing::Values(GoldenCase{"single_png.properties", "logo", "logo.png", 20, 10},
+                                           GoldenCase{"cells_paletted.properties", "lamp", "lamp.png", 16, 24},
+                                           GoldenCase{"dxt1.properties", "photo", "photo.png", 30, 17}),
+                         [](::testing::TestParamInfo<GoldenCase> const& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(BitmapConverterTest, CompressedByDefaultElseRaw)
+{
+    struct Case
+    {
+        char const* more;
+        char const* file;
+        char const* compressed;
+    } const cases[] = {
+        {"", "pic.bin", "1"},
+        {"<Compressed></Compressed>", "pic.bin", "1"},
+        {"<Compressed>FALSE</Compressed>", "pic.raw", "0"},
+        {"<Compressed>0</Compressed>", "pic.raw", "0"},
+    };
+    for (Case const& c : cases) {
+        ConverterRun run;
+        run.saveImage(picture(10, 6), QStringLiteral("pic.png"));
+        run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
+                            {{"FORMAT", "RGB565"}, {"MORE", QLatin1String(c.more)}});
+        ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
+        EXPECT_EQ(run.dataFiles(), QStringList{QLatin1String(c.file)}) << c.more;
+        QString const source = run.text(run.generated("pic.c"));
+        EXPECT_EQ(field(source, "Compressed"), QLatin1String(c.compressed));
+        EXPECT_EQ(field(source, "File"), QStringLiteral("\"%1\"").arg(QLatin1String(c.file)));
+        EXPECT_EQ(field(source, "Size"), QStringLiteral("120"));
+        EXPECT_EQ(field(source, "Stride"), QStringLiteral("20"));
+        EXPECT_TRUE(run.text(run.cache("pic.files")).contains(QStringLiteral("<DataFile>%1</DataFile>").arg(run.path("data/") + "/" + QLatin1String(c.file))));
+    }
+}
+
+TEST(BitmapConverterTest, CellCountsFromCellHeights)
+{
+    struct Case
+    {
+        char const* cellHeight;
+        char const* format;
+        int cells;
+        int height;
+    } const cases[] = {
+        {"0", "PNG", 1, 100},   {"", "PNG", 1, 100},    {"32", "PNG", 3, 32},
+        {"200", "PNG", 1, 200}, {"abc", "PNG", 1, 100}, {"32", "L8", 3, 32},
+    };
+    for (Case const& c : cases) {
+        ConverterRun run;
+        run.saveImage(picture(8, 100), QStringLiteral("pic.png"));
+        run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
+                            {{"FORMAT", QLatin1String(c.format)},
+                             {"MORE", QStringLiteral("<CellHeight>%1</CellHeight>").arg(QLatin1String(c.cellHeight))}});
+        ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
+        QString const source = run.text(run.generated("pic.c"));
+        QString const header = run.text(run.generated("pic.h"));
+        EXPECT_EQ(field(source, "Cells"), QString::number(c.cells)) << c.cellHeight;
+        EXPECT_EQ(field(source, "Height"), QString::number(c.height)) << c.cellHeight;
+        // Only a bitmap of several cells declares the function with the
+        // cell parameter; the prototype is always there.
+        EXPECT_EQ(header.contains(QStringLiteral("KRO_PARAMETER(cell")), c.cells > 1);
+        EXPECT_TRUE(header.contains(QStringLiteral("Vx_Kro_BitmapCell pic(vx_uint16_t cell);")));
+        EXPECT_TRUE(header.contains(QStringLiteral("#define pic_%1()").arg(c.cells - 1)));
+    }
+}
+
+TEST(BitmapConverterTest, PassThroughDecidedByTheFileContent)
+{
+    ConverterRun run;
+    // A PNG configured as JPEG is delivered as a PNG, dated by this run.
+    QString const resource = run.writeResource(QStringLiteral("pic.jpg"), pngBytes(picture(12, 8)));
+    QFile file(resource);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    file.close();
+    QDateTime const start = QDateTime::currentDateTime().addSecs(-2);
+    run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", "JPEG"}});
+    ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
+    EXPECT_EQ(run.dataFiles(), QStringList{"pic.png"});
+    EXPECT_EQ(field(run.text(run.generated("pic.c")), "Format"), QStringLiteral("PNG"));
+    EXPECT_GE(QFileInfo(run.data("pic.png")).lastModified(), start);
+
+    // A JPEG configured as PNG is delivered as a JPEG.
+    QImage(12, 8, QImage::Format_RGB32).save(resource, "JPEG");
+    run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", "PNG"}});
+    ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
+    EXPECT_EQ(run.dataFiles(), QStringList{"pic.jpg"});
+    EXPECT_EQ(field(run.text(run.generated("pic.c")), "Format"), QStringLiteral("JPEG"));
+}
+
+TEST(BitmapConverterTest, AResourceInTheDataFolderSurvivesItsOwnDelivery)
+{
+    ConverterRun run;
+    QByteArray const png = pngBytes(picture(12, 8));
+    QString const resource = run.path("data/pic.png");
+    QFile file(resource);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png);
+    file.close();
+    run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
+                        {{"FORMAT", "PNG"}, {"RESOURCE", resource}});
+    ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
+    EXPECT_EQ(run.dataFiles(), QStringList{"pic.png"});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), png);
+}
+
+TEST(BitmapConverterTest, UnsupportedInputFailsWithoutFilesList)
+{
+    ConverterRun run;
+    run.writeResource(QStringLiteral("pic.png"), QByteArray("GIF89a\x01\x00\x01\x00", 10));
+    run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", "PNG"}});
+    EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
+    EXPECT_EQ(run.output(), QStringLiteral("Unsupported input file format\n"));
+    EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
+    EXPECT_FALSE(QFileInfo::exists(run.generated("pic.c")));
+}
+
+TEST(BitmapConverterTest, StaleDataFilesOfAnotherFormatAreRemoved)
+{
+    ConverterRun run;
+    run.saveImage(picture(16, 8), QStringLiteral("pic.png"));
+    char const* const steps[][2] = {{"PNG", "pic.png"},
+                                    {"DXT1", "pic_b0.bin pic_b1.bin pic_c0.bin pic_c1.bin"},
+                                    {"PALETTED8", "pic_index.bin pic_lut.raw"},
+                                    {"RGB565", "pic.bin"}};
+    for (auto const& step : steps) {
+        run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", step[0]}});
+        ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
+        EXPECT_EQ(run.dataFiles().join(' '), QLatin1String(step[1])) << step[0];
+    }
+}
+
+TEST(BitmapConverterTest, BadImagesFailWithAMessageAndNothingWritten)
+{
+    QByteArray const good = pngBytes(picture(40, 30));
+    struct Case
+    {
+        char const* name;
+        QByteArray bytes;
+        char const* message;
+    } const cases[] = {
+        {"zero-size", QByteArray(), "is empty"},
+        {"truncated", good.left(good.size() / 2), "Could not load image"},
+        {"corrupt", good.left(8) + QByteArray(good.size() - 8, 'x'), "Could not load image"},
+        {"huge", withAnnouncedSize(good, 16384, 16384), "is too large: 16384 x 16384 pixels"},
+    };
+    for (Case const& c : cases) {
+        for (char const* format : {"PNG", "RGB565", "DXT1"}) {
+            ConverterRun run;
+            run.writeResource(QStringLiteral("pic.png"), c.bytes);
+            run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", format}});
+            EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1) << c.name << " " << format;
+            QString expected = QLatin1String(c.message);
+            // The pass-through path reads the first bytes itself.
+            if (QByteArray(c.name) == "zero-size" && QByteArray(format) == "PNG")
+                expected = QStringLiteral("Unsupported input file format");
+            EXPECT_TRUE(run.output().contains(expected)) << c.name << " " << format << ": " << run.output().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files"))) << c.name << " " << format;
+            EXPECT_FALSE(QFileInfo::exists(run.generated("pic.h"))) << c.name << " " << format;
+            EXPECT_TRUE(run.dataFiles().isEmpty()) << c.name << " " << format;
+        }
+    }
+}
+
+TEST(BitmapConverterTest, MissingOrMalformedPropertiesFail)
+{
+    ConverterRun run;
+    EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
+    QFile f(run.cache("pic.properties"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<Properties><Format>PNG</Properties>");
+    f.close();
+    EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
+    EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
+}
+
+TEST(BitmapConverterTest, UnknownFormatNameRunsTheToolWithFormatZeroAndFails)
+{
+    ConverterRun run;
+    run.saveImage(picture(8, 8), QStringLiteral("pic.png"));
+    run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", "RGB888"}});
+    EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
+    EXPECT_EQ(run.output(), QStringLiteral("Failed to open RAWH file\n"));
+    EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
+}
+
+// Every generated source names constants and fields the framework's
+// headers define: it compiles.
+TEST(BitmapConverterTest, GeneratedSourcesCompileAgainstTheFramework)
+{
+    for (char const* format : {"ARGB1555", "L1", "L2", "L4", "L8", "RGB332", "ARGB2", "ARGB4", "RGB565", "PALETTED",
+                               "PALETTED565", "PALETTED4444", "PALETTED8", "PNG", "DXT1"}) {
+        ConverterRun run;
+        run.saveImage(picture(13, 12), QStringLiteral("pic.png"));
+        run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
+                            {{"FORMAT", QLatin1String(format)}, {"MORE", "<CellHeight>4</CellHeight>"}});
+        ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << format << run.output().toStdString();
+        QProcess cc;
+        cc.setProcessChannelMode(QProcess::MergedChannels);
+        cc.start(QStringLiteral("cc"), {"-std=c11", "-fsyntax-only", "-Wall", "-Werror", "-DKRO_SIMULATION",
+                                        "-I" FRAMEWORK_DIR, "-I" + run.path("gen"), run.generated("pic.c")});
+        ASSERT_TRUE(cc.waitForFinished(120000));
+        EXPECT_EQ(cc.exitCode(), 0) << format << ": " << cc.readAll().toStdString();
+    }
+}
+
+} // namespace
