@@ -14,7 +14,7 @@ if(TARGET SimPortal AND TARGET SimPortalTests)
   target_include_directories(SimPortalEditLatencyBench PRIVATE ${simportal_tests_dir})
   target_compile_definitions(SimPortalEditLatencyBench PRIVATE
     LOOMWRIGHT_FRAMEWORK_DIR="${PROJECT_SOURCE_DIR}/distrib/Libraries/VX_Kro_Framework"
-    SIMPORTAL_FIXTURES="${simportal_tests_dir}/fixtures"
+    LOOMWRIGHT_LIBRARIES_DIR="${PROJECT_SOURCE_DIR}/distrib/Libraries"
     SIMPORTAL_STUB_RUNNER="$<TARGET_FILE:SimPortalStubRunner>"
     SIMRUNNER_PROGRAM="$<TARGET_FILE:SimRunner>"
     SIMRUNNER_TINYCC_DIR="${LOOMWRIGHT_DATA_DIR}/TinyCC")

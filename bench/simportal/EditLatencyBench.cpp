@@ -1,8 +1,9 @@
-// Property edit to changed frame: a previewed swatch covering an 800×480
-// page changes colour; the time runs from the edit to the first frame the
-// designer receives whose pixels show the new colour (the setter travels to
-// the runner, is applied between frames, the program draws, the emulator
-// renders, the frame is read out of the runner's memory).
+// Property edit to changed frame: a previewed library rectangle in the
+// middle of an 800×480 page changes colour; the time runs from the edit to
+// the first frame the designer receives whose pixels show the new colour
+// (the setter travels to the runner, is applied between frames, the
+// program draws, the emulator renders, the frame is read out of the
+// runner's memory).
 #include "LivePreview.h"
 
 #include <benchmark/benchmark.h>

@@ -5,36 +5,74 @@
 #include <LogicCodesmith.h>
 #include <LogicDocument.h>
 #include <MetaParser.h>
-#include <MetaWidgetObject.h>
 #include <WidgetDocument.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QUuid>
 
 namespace {
-QString const frameworkDir = QStringLiteral(LOOMWRIGHT_FRAMEWORK_DIR);
-QString const fixtureDir = QStringLiteral(SIMPORTAL_FIXTURES);
+
+QString const librariesDir = QStringLiteral(LOOMWRIGHT_LIBRARIES_DIR);
+
+// Whether a library file belongs to a platform folder other than the
+// simulation's (the desktop and the device builds have their own).
+bool otherPlatform(QString const& relativePath)
+{
+    for (QString const& part : relativePath.split(QLatin1Char('/')))
+        if (part == QLatin1String("MSVC") || part == QLatin1String("VX500"))
+            return true;
+    return false;
+}
+
+// Every source and header of the three libraries that the simulation builds.
+QStringList libraryFiles()
+{
+    QStringList files;
+    for (QString const& name :
+         {QStringLiteral("VX_Ixa_Hal"), QStringLiteral("VX_Kro_Framework"), QStringLiteral("VX_Kro_Widgets")}) {
+        QDir const root(QDir(librariesDir).filePath(name));
+        QDirIterator it(root.path(), {QStringLiteral("*.c"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QString const path = it.next();
+            if (!otherPlatform(root.relativeFilePath(path)))
+                files.append(path);
+        }
+    }
+    files.sort();
+    return files;
+}
+
 } // namespace
 
 LivePreview::LivePreview(int width_, int height_, quint32 color) : width(width_), height(height_)
 {
     library = makePreviewLibrary();
     MetaParser parser(library.get());
-    for (QString const& header : QDir(frameworkDir).entryList({QStringLiteral("*.h")}, QDir::Files, QDir::Name))
-        parser.parseFile(QDir(frameworkDir).filePath(header));
-
-    QSharedPointer<MetaWidgetObject> meta(new MetaWidgetObject());
-    meta->displayName = QStringLiteral("Swatch");
-    meta->include = QStringLiteral("Swatch.h");
-    meta->properties[QStringLiteral("Color")].type = QStringLiteral("vx_uint32_t");
-    meta->properties[QStringLiteral("Color")].defaultValue = 0u;
-    library->add(QStringLiteral("Swatch"), QStringLiteral("Swatch"), meta);
+    QObject::connect(&parser, &MetaParser::log, [this](QString const& file, ErrorType, QString const& message, int line, int) {
+        messages << QStringLiteral("%1:%2: %3").arg(QFileInfo(file).fileName()).arg(line).arg(message);
+    });
+    for (QString const& file : libraryFiles())
+        if (file.endsWith(QLatin1String(".h")) && !file.contains(QLatin1String("/Simulation/")))
+            parser.parseFile(file);
 
     page = library->createObject(QStringLiteral("_WidgetDocument"));
     page->setProperty(QStringLiteral("purpose"), QStringLiteral("Page"));
     container = page.dynamicCast<WidgetDocument>()->getWidgetContainer();
-    swatch = library->createObject(QStringLiteral("Swatch"));
-    swatch->setProperty(QStringLiteral("Color"), color);
+    container->setProperty(QStringLiteral("width"), width);
+    container->setProperty(QStringLiteral("height"), height);
+
+    boxRect = QRect(width / 4, height / 4, width / 2, height / 2);
+    sliderRect = QRect(20, boxRect.bottom() + 16, width - 40, 20);
+    auto body = addWidget(container, QStringLiteral("Vx_Kro_Layout_Fixed"), QStringLiteral("Body"), QRect());
+    box = addWidget(body.dynamicCast<ContainerObject>(), QStringLiteral("Vx_Kro_Rectangle"), QStringLiteral("Box"),
+                    boxRect);
+    if (box)
+        box->setProperty(QStringLiteral("Color"), QColor(QRgb(color)));
+    slider = addWidget(body.dynamicCast<ContainerObject>(), QStringLiteral("Vx_Kro_Slider"), QStringLiteral("Level"),
+                       sliderRect);
 
     portal = std::make_unique<TestPortal>();
     portal->program = QStringLiteral(SIMRUNNER_PROGRAM);
@@ -47,27 +85,52 @@ LivePreview::~LivePreview()
     portal.reset();
 }
 
+QSharedPointer<BaseObject> LivePreview::addWidget(QSharedPointer<ContainerObject> const& parent, QString const& type,
+                                                  QString const& name, QRect const& rect)
+{
+    QSharedPointer<BaseObject> widget = library->createObjectEx(type, QStringLiteral("_Widget"));
+    if (!widget || !parent) {
+        messages << QStringLiteral("no widget of type %1").arg(type);
+        return {};
+    }
+    widget->setUuid(QUuid::createUuid());
+    widget->setName(name);
+    widget->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
+    if (!rect.isNull()) {
+        widget->setProperty(QStringLiteral("_widgetX"), rect.x());
+        widget->setProperty(QStringLiteral("_widgetY"), rect.y());
+        widget->setProperty(QStringLiteral("_widgetWidth"), rect.width());
+        widget->setProperty(QStringLiteral("_widgetHeight"), rect.height());
+    }
+    parent->add(widget);
+    return widget;
+}
+
 QString LivePreview::start()
 {
-    // The page through the generator, before the swatch is placed on it:
-    // the runner compiles the generated page with everything else.
+    if (!messages.isEmpty())
+        return messages.join(QLatin1Char('\n'));
+    // The page through the generator: the runner compiles the generated
+    // page together with the libraries.
     LogicCodesmith codesmith(library.get());
+    QObject::connect(&codesmith, &LogicCodesmith::log, [this](QString const& file, ErrorType, QString const& message) {
+        messages << QFileInfo(file).fileName() + QStringLiteral(": ") + message;
+    });
     QString const source = dir.filePath(QStringLiteral("Page.c"));
-    codesmith.generate(page.dynamicCast<LogicDocument>(), QStringLiteral("Page"), source,
-                       dir.filePath(QStringLiteral("Page.h")));
-    if (!QFileInfo::exists(source))
+    QString const header = dir.filePath(QStringLiteral("Page.h"));
+    codesmith.generate(page.dynamicCast<LogicDocument>(), QStringLiteral("Page"), source, header);
+    if (!messages.isEmpty())
+        return messages.join(QLatin1Char('\n'));
+    if (!QFileInfo::exists(source) || !QFileInfo::exists(header))
         return QStringLiteral("the page was not generated");
-    container->add(swatch);
 
     qputenv("KRO30_TINYCC", SIMRUNNER_TINYCC_DIR);
-    QStringList sources{source, QDir(fixtureDir).filePath(QStringLiteral("Swatch.c")),
-                        QDir(fixtureDir).filePath(QStringLiteral("PreviewMain.c"))};
-    for (QString const& file : QDir(frameworkDir).entryList({QStringLiteral("*.c")}, QDir::Files, QDir::Name))
-        sources << QDir(frameworkDir).filePath(file);
-    portal->setToolchainDefinitions({QStringLiteral("KRO_SIMULATION=1")});
-    portal->setProjectDefinitions(
-        {QStringLiteral("WIDTH=%1").arg(width), QStringLiteral("HEIGHT=%1").arg(height)});
-    portal->updateSourceFiles(sources, {});
+    qputenv("SDL_AUDIODRIVER", "dummy"); // no sound card here
+    QStringList files = libraryFiles();
+    files << source << header;
+    portal->setProjectDefinitions({QStringLiteral("VX_DISP_WIDTH=%1").arg(width),
+                                   QStringLiteral("VX_DISP_HEIGHT=%1").arg(height)});
+    portal->updateSourceFiles(files, {});
     portal->setPreviewContainer(container);
     portal->setRunState(SimPortal::Previewing);
     portal->start();
@@ -89,4 +152,4 @@ bool LivePreview::waitForColor(quint32 color, int milliseconds)
     return waitUntil([&] { return centreColor() == qint64(color); }, milliseconds);
 }
 
-void LivePreview::setColor(quint32 color) { swatch->setProperty(QStringLiteral("Color"), color); }
+void LivePreview::setColor(quint32 color) { box->setProperty(QStringLiteral("Color"), QColor(QRgb(color))); }

@@ -2,7 +2,10 @@
 
 #include "PortalTestKit.h"
 
+#include <QColor>
+#include <QRect>
 #include <QSharedPointer>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -10,14 +13,17 @@
 class BaseObject;
 class ContainerObject;
 
-// A live preview against the real runner: a page document generated to C
-// by the generator, compiled by the runner together with the widget
-// framework's base and a minimal widget fixture (Swatch: a rectangle of one
-// colour; PreviewMain.c draws what the swatches render), and previewed with
-// one Swatch on the page.
+// A live preview against the real runner: a page document holding library
+// widgets (a fixed layout with a rectangle and a slider of the widget
+// library) is generated to C by the generator, compiled by the runner
+// together with the widget libraries, and its widgets are previewed.
 class LivePreview
 {
 public:
+    // The theme's clear colour, behind everything the page draws.
+    static constexpr quint32 clearColor = 0x202830;
+
+    // The rectangle covers the middle of the screen; the slider lies below it.
     LivePreview(int width, int height, quint32 color);
     ~LivePreview();
 
@@ -29,6 +35,7 @@ public:
     qint64 centreColor() const;
     // Waits for a frame whose centre has the colour.
     bool waitForColor(quint32 color, int milliseconds = 60000);
+    // Edits the rectangle's colour as the property editor does.
     void setColor(quint32 color);
 
     std::unique_ptr<MetaLibrary> library;
@@ -36,8 +43,16 @@ public:
     std::unique_ptr<PortalRecorder> recorder;
     QSharedPointer<BaseObject> page;
     QSharedPointer<ContainerObject> container;
-    QSharedPointer<BaseObject> swatch;
+    QSharedPointer<BaseObject> box;
+    QSharedPointer<BaseObject> slider;
+    QRect boxRect;
+    QRect sliderRect;
+    QStringList messages; // what the parser and the generator reported
     QTemporaryDir dir;
     int width;
     int height;
+
+private:
+    QSharedPointer<BaseObject> addWidget(QSharedPointer<ContainerObject> const& parent, QString const& type,
+                                         QString const& name, QRect const& rect);
 };
