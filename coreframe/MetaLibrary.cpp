@@ -146,9 +146,12 @@ void MetaLibrary::set(QString const& source, QHash<QString, QSharedPointer<MetaO
             announce(it.key());
         }
     }
+    // The counts hold while nothing changes the catalogue; a listener that
+    // changes it meanwhile makes the names be counted again.
+    quint64 const stamp = m_Stamp;
     size_t index = 0;
     for (auto it = newObjects.cbegin(); it != newObjects.cend(); ++it, ++index) {
-        validate(it.key(), counts[index]);
+        validate(it.key(), m_Stamp == stamp ? counts[index] : -1);
         announce(it.key());
     }
     sources[source] = newObjects;
