@@ -3,14 +3,21 @@
 #include <QHash>
 #include <QList>
 
-#include <deque>
+#include <cstddef>
 #include <iterator>
+#include <new>
 #include <utility>
 
 // A map that keeps its keys in the order they were first inserted. Lookups go
-// by key; iteration goes by insertion order. Entries live in a deque, so a
-// reference to a value stays valid while further keys are inserted, and a
-// copy owns entries of its own.
+// by key; iteration goes by insertion order. A reference to a value stays
+// valid while further keys are inserted, and a copy owns entries of its own.
+//
+// Catalogues hold tens of thousands of these, most with a handful of keys, so
+// the storage is kept to few allocations: the entries live in a chain of
+// blocks that never move (a copy makes one block of exactly the size it
+// needs; each further block is as large as all before it), and a small map
+// finds a key by its stored hash without any index. Larger maps add an
+// open-addressing table of entry pointers.
 template <class K, class V>
 class ListMap
 {
@@ -18,8 +25,65 @@ class ListMap
     {
         K key;
         V value;
+        uint hash;
     };
-    using Storage = std::deque<Entry>;
+
+    struct Block
+    {
+        Block* prev;
+        Block* next;
+        int capacity;
+        int used;
+
+        static constexpr std::size_t offset()
+        {
+            return (sizeof(Block) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
+        }
+        Entry* entries() { return reinterpret_cast<Entry*>(reinterpret_cast<char*>(this) + offset()); }
+        Entry const* entries() const
+        {
+            return reinterpret_cast<Entry const*>(reinterpret_cast<char const*>(this) + offset());
+        }
+    };
+
+    // Up to this many keys are found by a walk over the entries.
+    static constexpr int kLinearLimit = 8;
+    static constexpr int kFirstBlock = 4;
+
+    template <class Ref, class Ptr, class BlockPtr>
+    class Position
+    {
+    public:
+        Position() = default;
+        Position(BlockPtr block, int offset) : m_Block(block), m_Offset(offset) {}
+
+        K const& key() const { return m_Block->entries()[m_Offset].key; }
+        Ref value() const { return m_Block->entries()[m_Offset].value; }
+        Ref operator*() const { return value(); }
+        Ptr operator->() const { return &value(); }
+        void next()
+        {
+            if (++m_Offset == m_Block->used && m_Block->next) {
+                m_Block = m_Block->next;
+                m_Offset = 0;
+            }
+        }
+        void previous()
+        {
+            if (m_Offset == 0) {
+                m_Block = m_Block->prev;
+                m_Offset = m_Block->used;
+            }
+            --m_Offset;
+        }
+        bool equals(Position const& other) const { return m_Block == other.m_Block && m_Offset == other.m_Offset; }
+        BlockPtr block() const { return m_Block; }
+        int offset() const { return m_Offset; }
+
+    private:
+        BlockPtr m_Block = nullptr;
+        int m_Offset = 0;
+    };
 
 public:
     // Returned by value() for a key the map does not hold.
@@ -35,19 +99,21 @@ public:
         using reference = V const&;
 
         const_iterator() = default;
-        explicit const_iterator(typename Storage::const_iterator it) : m_It(it) {}
-        K const& key() const { return m_It->key; }
-        V const& value() const { return m_It->value; }
-        V const& operator*() const { return m_It->value; }
-        V const* operator->() const { return &m_It->value; }
-        const_iterator& operator++() { ++m_It; return *this; }
-        const_iterator operator++(int) { auto copy = *this; ++m_It; return copy; }
-        const_iterator& operator--() { --m_It; return *this; }
-        bool operator==(const_iterator const& other) const { return m_It == other.m_It; }
-        bool operator!=(const_iterator const& other) const { return m_It != other.m_It; }
+        K const& key() const { return m_Pos.key(); }
+        V const& value() const { return m_Pos.value(); }
+        V const& operator*() const { return m_Pos.value(); }
+        V const* operator->() const { return &m_Pos.value(); }
+        const_iterator& operator++() { m_Pos.next(); return *this; }
+        const_iterator operator++(int) { auto copy = *this; m_Pos.next(); return copy; }
+        const_iterator& operator--() { m_Pos.previous(); return *this; }
+        const_iterator operator--(int) { auto copy = *this; m_Pos.previous(); return copy; }
+        bool operator==(const_iterator const& other) const { return m_Pos.equals(other.m_Pos); }
+        bool operator!=(const_iterator const& other) const { return !m_Pos.equals(other.m_Pos); }
 
     private:
-        typename Storage::const_iterator m_It;
+        friend class ListMap;
+        const_iterator(Block const* block, int offset) : m_Pos(block, offset) {}
+        Position<V const&, V const*, Block const*> m_Pos;
     };
 
     class iterator
@@ -60,88 +126,276 @@ public:
         using reference = V&;
 
         iterator() = default;
-        explicit iterator(typename Storage::iterator it) : m_It(it) {}
-        K const& key() const { return m_It->key; }
-        V& value() const { return m_It->value; }
-        V& operator*() const { return m_It->value; }
-        V* operator->() const { return &m_It->value; }
-        iterator& operator++() { ++m_It; return *this; }
-        iterator operator++(int) { auto copy = *this; ++m_It; return copy; }
-        iterator& operator--() { --m_It; return *this; }
-        bool operator==(iterator const& other) const { return m_It == other.m_It; }
-        bool operator!=(iterator const& other) const { return m_It != other.m_It; }
-        operator const_iterator() const { return const_iterator(typename Storage::const_iterator(m_It)); }
+        K const& key() const { return m_Pos.key(); }
+        V& value() const { return m_Pos.value(); }
+        V& operator*() const { return m_Pos.value(); }
+        V* operator->() const { return &m_Pos.value(); }
+        iterator& operator++() { m_Pos.next(); return *this; }
+        iterator operator++(int) { auto copy = *this; m_Pos.next(); return copy; }
+        iterator& operator--() { m_Pos.previous(); return *this; }
+        iterator operator--(int) { auto copy = *this; m_Pos.previous(); return copy; }
+        bool operator==(iterator const& other) const { return m_Pos.equals(other.m_Pos); }
+        bool operator!=(iterator const& other) const { return !m_Pos.equals(other.m_Pos); }
+        operator const_iterator() const { return const_iterator(m_Pos.block(), m_Pos.offset()); }
 
     private:
-        typename Storage::iterator m_It;
+        friend class ListMap;
+        iterator(Block* block, int offset) : m_Pos(block, offset) {}
+        Position<V&, V*, Block*> m_Pos;
     };
 
     ListMap() = default;
-    ListMap(ListMap const& other) = default;
-    ListMap(ListMap&& other) = default;
-    ListMap& operator=(ListMap const& other) = default;
-    ListMap& operator=(ListMap&& other) = default;
+    ListMap(ListMap const& other) : defaultValue(other.defaultValue) { copyEntries(other); }
+    ListMap(ListMap&& other) noexcept : defaultValue(std::move(other.defaultValue)) { take(other); }
+    ListMap& operator=(ListMap const& other)
+    {
+        if (this != &other) {
+            ListMap copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    ListMap& operator=(ListMap&& other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            defaultValue = std::move(other.defaultValue);
+            take(other);
+        }
+        return *this;
+    }
+    ~ListMap() { clear(); }
+
+    void swap(ListMap& other) noexcept
+    {
+        using std::swap;
+        swap(defaultValue, other.defaultValue);
+        swap(m_First, other.m_First);
+        swap(m_Last, other.m_Last);
+        swap(m_Size, other.m_Size);
+        swap(m_Slots, other.m_Slots);
+        swap(m_SlotMask, other.m_SlotMask);
+    }
 
     // The value of a key; a missing key is appended with a default value.
     V& operator[](K const& key)
     {
-        auto it = m_Index.constFind(key);
-        if (it != m_Index.constEnd())
-            return m_Entries[static_cast<size_t>(it.value())].value;
-        m_Index.insert(key, static_cast<int>(m_Entries.size()));
-        m_Entries.push_back(Entry{key, V{}});
-        return m_Entries.back().value;
+        uint const h = hashOf(key);
+        if (Entry* entry = lookup(key, h))
+            return entry->value;
+        return append(key, h)->value;
     }
 
     // The value of a key, or defaultValue when the key is missing.
     V const& value(K const& key) const
     {
-        auto it = m_Index.constFind(key);
-        return it != m_Index.constEnd() ? m_Entries[static_cast<size_t>(it.value())].value : defaultValue;
+        Entry const* entry = lookup(key, hashOf(key));
+        return entry ? entry->value : defaultValue;
     }
 
     // The insertion index of a key, or -1.
-    int indexOf(K const& key) const { return m_Index.value(key, -1); }
-    bool contains(K const& key) const { return m_Index.contains(key); }
-    int size() const { return static_cast<int>(m_Entries.size()); }
+    int indexOf(K const& key) const
+    {
+        Entry const* entry = lookup(key, hashOf(key));
+        if (!entry)
+            return -1;
+        int index = 0;
+        for (Block const* block = m_First; block; block = block->next) {
+            Entry const* entries = block->entries();
+            if (entry >= entries && entry < entries + block->used)
+                return index + static_cast<int>(entry - entries);
+            index += block->used;
+        }
+        return -1;
+    }
+    bool contains(K const& key) const { return lookup(key, hashOf(key)) != nullptr; }
+    int size() const { return m_Size; }
     int count() const { return size(); }
-    bool isEmpty() const { return m_Entries.empty(); }
+    bool isEmpty() const { return m_Size == 0; }
 
     // The keys in insertion order.
     QList<K> keys() const
     {
         QList<K> result;
         result.reserve(size());
-        for (auto const& entry : m_Entries)
-            result.append(entry.key);
+        for (auto it = begin(); it != end(); ++it)
+            result.append(it.key());
         return result;
     }
 
     void clear()
     {
-        m_Entries.clear();
-        m_Index.clear();
+        Block* block = m_First;
+        while (block) {
+            Block* const next = block->next;
+            Entry* entries = block->entries();
+            for (int i = 0; i < block->used; ++i)
+                entries[i].~Entry();
+            ::operator delete(block);
+            block = next;
+        }
+        delete[] m_Slots;
+        m_First = m_Last = nullptr;
+        m_Size = 0;
+        m_Slots = nullptr;
+        m_SlotMask = 0;
     }
 
-    iterator begin() { return iterator(m_Entries.begin()); }
-    iterator end() { return iterator(m_Entries.end()); }
-    const_iterator begin() const { return const_iterator(m_Entries.cbegin()); }
-    const_iterator end() const { return const_iterator(m_Entries.cend()); }
+    iterator begin() { return iterator(m_First, 0); }
+    iterator end() { return iterator(m_Last, m_Last ? m_Last->used : 0); }
+    const_iterator begin() const { return const_iterator(m_First, 0); }
+    const_iterator end() const { return const_iterator(m_Last, m_Last ? m_Last->used : 0); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
 
     iterator find(K const& key)
     {
-        auto it = m_Index.constFind(key);
-        return it == m_Index.constEnd() ? end() : iterator(m_Entries.begin() + it.value());
+        Entry* entry = lookup(key, hashOf(key));
+        return entry ? positionOf(entry) : end();
     }
     const_iterator find(K const& key) const
     {
-        auto it = m_Index.constFind(key);
-        return it == m_Index.constEnd() ? end() : const_iterator(m_Entries.cbegin() + it.value());
+        Entry const* entry = lookup(key, hashOf(key));
+        return entry ? const_iterator(positionOf(const_cast<Entry*>(entry))) : end();
     }
 
 private:
-    Storage m_Entries;
-    QHash<K, int> m_Index;
+    // Seeded as QHash is, so that keys chosen to collide cannot make
+    // lookups slow.
+    static uint hashOf(K const& key) { return qHash(key, static_cast<uint>(qGlobalQHashSeed())); }
+
+    Entry* lookup(K const& key, uint h) const
+    {
+        if (m_Slots) {
+            for (uint slot = h & m_SlotMask;; slot = (slot + 1) & m_SlotMask) {
+                Entry* entry = m_Slots[slot];
+                if (!entry)
+                    return nullptr;
+                if (entry->hash == h && entry->key == key)
+                    return entry;
+            }
+        }
+        for (Block* block = m_First; block; block = block->next) {
+            Entry* entries = block->entries();
+            for (int i = 0; i < block->used; ++i) {
+                if (entries[i].hash == h && entries[i].key == key)
+                    return &entries[i];
+            }
+        }
+        return nullptr;
+    }
+
+    iterator positionOf(Entry* entry)
+    {
+        for (Block* block = m_First; block; block = block->next) {
+            Entry* entries = block->entries();
+            if (entry >= entries && entry < entries + block->used)
+                return iterator(block, static_cast<int>(entry - entries));
+        }
+        return end();
+    }
+
+    static Block* newBlock(int capacity)
+    {
+        void* memory = ::operator new(Block::offset() + sizeof(Entry) * static_cast<std::size_t>(capacity));
+        return new (memory) Block{nullptr, nullptr, capacity, 0};
+    }
+
+    void linkBlock(Block* block)
+    {
+        block->prev = m_Last;
+        if (m_Last)
+            m_Last->next = block;
+        else
+            m_First = block;
+        m_Last = block;
+    }
+
+    Entry* append(K const& key, uint h)
+    {
+        if (!m_Last || m_Last->used == m_Last->capacity)
+            linkBlock(newBlock(m_Size < kFirstBlock ? kFirstBlock : m_Size));
+        Entry* entry = new (m_Last->entries() + m_Last->used) Entry{key, V{}, h};
+        ++m_Last->used;
+        ++m_Size;
+        if (m_Slots || m_Size > kLinearLimit)
+            index(entry);
+        return entry;
+    }
+
+    // Enters an entry into the table, which is kept at most half full.
+    void index(Entry* entry)
+    {
+        if (!m_Slots || static_cast<uint>(m_Size) * 2 > m_SlotMask + 1) {
+            rehash();
+            return;
+        }
+        place(entry);
+    }
+
+    void place(Entry* entry)
+    {
+        uint slot = entry->hash & m_SlotMask;
+        while (m_Slots[slot])
+            slot = (slot + 1) & m_SlotMask;
+        m_Slots[slot] = entry;
+    }
+
+    void rehash()
+    {
+        uint width = 16;
+        while (width < static_cast<uint>(m_Size) * 2)
+            width *= 2;
+        delete[] m_Slots;
+        m_Slots = new Entry*[width]();
+        m_SlotMask = width - 1;
+        for (Block* block = m_First; block; block = block->next) {
+            Entry* entries = block->entries();
+            for (int i = 0; i < block->used; ++i)
+                place(&entries[i]);
+        }
+    }
+
+    void copyEntries(ListMap const& other)
+    {
+        if (other.m_Size == 0)
+            return;
+        Block* block = newBlock(other.m_Size);
+        linkBlock(block);
+        Entry* target = block->entries();
+        try {
+            for (Block const* source = other.m_First; source; source = source->next) {
+                Entry const* entries = source->entries();
+                for (int i = 0; i < source->used; ++i) {
+                    new (target + block->used) Entry(entries[i]);
+                    ++block->used;
+                    ++m_Size;
+                }
+            }
+        } catch (...) {
+            clear();
+            throw;
+        }
+        if (other.m_Slots)
+            rehash();
+    }
+
+    void take(ListMap& other) noexcept
+    {
+        m_First = other.m_First;
+        m_Last = other.m_Last;
+        m_Size = other.m_Size;
+        m_Slots = other.m_Slots;
+        m_SlotMask = other.m_SlotMask;
+        other.m_First = other.m_Last = nullptr;
+        other.m_Size = 0;
+        other.m_Slots = nullptr;
+        other.m_SlotMask = 0;
+    }
+
+    Block* m_First = nullptr;
+    Block* m_Last = nullptr;
+    Entry** m_Slots = nullptr;
+    uint m_SlotMask = 0;
+    int m_Size = 0;
 };

@@ -6,10 +6,12 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPixmap>
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -77,30 +79,80 @@ void MetaLibrary::add(QString const& source, QString const& name, QSharedPointer
     emit metaObjectChanged(name, get(name));
 }
 
+int MetaLibrary::replaceEntry(QString const& name, QSharedPointer<MetaObject> const& previous,
+                              QSharedPointer<MetaObject> const& meta)
+{
+    // The newest registration of a name comes first. When the previous one
+    // of this source is first, the new one takes its node; otherwise it is
+    // removed and the new one put in front, as an insertion does.
+    auto it = objects.find(name);
+    if (it == objects.end() || it.value() != previous) {
+        removeEntries(name, previous);
+        objects.insert(name, meta);
+        return objects.count(name);
+    }
+    it.value() = meta;
+    int count = 1;
+    for (++it; it != objects.end() && it.key() == name;) {
+        if (it.value() == previous) {
+            it = objects.erase(it);
+        } else {
+            ++it;
+            ++count;
+        }
+    }
+    return count;
+}
+
 void MetaLibrary::set(QString const& source, QHash<QString, QSharedPointer<MetaObject>> const& newObjects)
 {
     emit clearLog(source);
-    QHash<QString, QSharedPointer<MetaObject>> old = sources.value(source);
+    touch();
+    // The previous group stays listed under its source until the new one
+    // replaces it; it is only read here, so it is never copied.
+    QHash<QString, QSharedPointer<MetaObject>> const old = sources.value(source);
+    // How many registrations each new name has, in the order of newObjects.
+    std::vector<int> counts;
+    counts.reserve(static_cast<size_t>(newObjects.size()));
+    int kept = 0;
     for (auto it = newObjects.cbegin(); it != newObjects.cend(); ++it) {
-        auto previous = old.find(it.key());
-        if (previous != old.end()) {
-            removeEntries(it.key(), previous.value());
-            old.erase(previous);
-        }
-        if (it.value()) {
+        auto const previous = old.isEmpty() ? old.cend() : old.constFind(it.key());
+        if (it.value())
             it.value()->cacheEditRoles();
+        if (previous != old.cend()) {
+            ++kept;
+            if (it.value()) {
+                counts.push_back(replaceEntry(it.key(), previous.value(), it.value()));
+            } else {
+                removeEntries(it.key(), previous.value());
+                counts.push_back(-1);
+            }
+        } else if (it.value()) {
             objects.insert(it.key(), it.value());
-            touch();
+            counts.push_back(-1);
+        } else {
+            counts.push_back(-1);
         }
     }
-    for (auto it = old.cbegin(); it != old.cend(); ++it) {
-        removeEntries(it.key(), it.value());
-        validate(it.key());
-        emit metaObjectChanged(it.key(), get(it.key()));
+    touch();
+    // Names the new group no longer has (none, when every previous name is
+    // read again).
+    if (kept != old.size()) {
+        for (auto it = old.cbegin(); it != old.cend(); ++it) {
+            if (newObjects.contains(it.key()))
+                continue;
+            removeEntries(it.key(), it.value());
+            validate(it.key());
+            announce(it.key());
+        }
     }
-    for (auto it = newObjects.cbegin(); it != newObjects.cend(); ++it) {
-        validate(it.key());
-        emit metaObjectChanged(it.key(), get(it.key()));
+    // The counts hold while nothing changes the catalogue; a listener that
+    // changes it meanwhile makes the names be counted again.
+    quint64 const stamp = m_Stamp;
+    size_t index = 0;
+    for (auto it = newObjects.cbegin(); it != newObjects.cend(); ++it, ++index) {
+        validate(it.key(), m_Stamp == stamp ? counts[index] : -1);
+        announce(it.key());
     }
     sources[source] = newObjects;
 }
@@ -197,11 +249,24 @@ uint MetaLibrary::makeClassId(QString const& name)
     return h;
 }
 
-void MetaLibrary::validate(QString const& name)
+void MetaLibrary::announce(QString const& name)
 {
+    // What the name resolves to is looked up only for someone listening.
+    static QMetaMethod const changed = QMetaMethod::fromSignal(&MetaLibrary::metaObjectChanged);
+    if (isSignalConnected(changed))
+        emit metaObjectChanged(name, get(name));
+}
+
+void MetaLibrary::validate(QString const& name, int knownCount)
+{
+    int const count = knownCount >= 0 ? knownCount : objects.count(name);
+    // The log's key is made only when there is something to say or someone
+    // to hear that the name's messages are cleared.
+    static QMetaMethod const cleared = QMetaMethod::fromSignal(&MetaLibrary::clearLog);
+    if (count < 2 && !isSignalConnected(cleared))
+        return;
     QString const key = QStringLiteral("MetaObject::") + name;
     emit clearLog(key);
-    int const count = objects.count(name);
     if (count >= 2) {
         emit log(key, ErrorTypeError,
                  QStringLiteral("Duplicate meta object '") + name + QStringLiteral("' (defined ")

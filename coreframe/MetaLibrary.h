@@ -56,8 +56,15 @@ private:
     // type up again.
     void touch();
 
-    void validate(QString const& name);
+    // Logs a name registered more than once; knownCount, when not negative,
+    // is how many registrations the name has.
+    void validate(QString const& name, int knownCount = -1);
     void removeEntries(QString const& name, QSharedPointer<MetaObject> const& meta);
+    // Returns how many registrations the name has afterwards.
+    int replaceEntry(QString const& name, QSharedPointer<MetaObject> const& previous,
+                      QSharedPointer<MetaObject> const& meta);
+    // Emits metaObjectChanged with what the name now resolves to.
+    void announce(QString const& name);
     static void addLockedLook(MetaObject& meta);
 
     QMultiHash<QString, QSharedPointer<MetaObject>> objects;

@@ -84,6 +84,30 @@ void MetaObject::builtinPropertyBackground()
 
 void MetaObject::cacheEditRoles()
 {
+    // Copies of one description carry its cache along; it is kept (and stays
+    // shared) when it still says what the properties say.
+    constexpr int kRoles = 64;
+    QString const* last[kRoles] = {};
+    int roles = 0;
+    bool fits = true;
+    for (auto it = properties.cbegin(); it != properties.cend() && fits; ++it) {
+        int const role = it.value().role;
+        if (role == MetaProperty::RoleNone)
+            continue;
+        if (role < 0 || role >= kRoles) {
+            fits = false;
+        } else {
+            if (!last[role])
+                ++roles;
+            last[role] = &it.key();
+        }
+    }
+    if (fits && roles == editRoleCache.size()) {
+        for (auto it = editRoleCache.cbegin(); it != editRoleCache.cend() && fits; ++it)
+            fits = it.key() >= 0 && it.key() < kRoles && last[it.key()] && *last[it.key()] == it.value();
+        if (fits)
+            return;
+    }
     editRoleCache.clear();
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
         if (it.value().role != MetaProperty::RoleNone)

@@ -177,46 +177,94 @@ void BM_ParseAnnotatedHeader(benchmark::State& state)
 }
 BENCHMARK(BM_ParseAnnotatedHeader)->Unit(benchmark::kMillisecond);
 
-// Goal: at least 20 MB/s, and memory in proportion to the catalogue. The
-// first reading's peak is the one that counts (later ones hold the previous
-// catalogue until the new one replaces it); run this case alone, in a fresh
-// process, for a meaningful peak: --benchmark_filter=Large.
+// Goal: at least 20 MB/s, and memory in proportion to the catalogue, for
+// a first reading and for reading the same header again (which replaces the
+// group the previous reading left). The first reading's peak is the one that
+// counts; run this case alone, in a fresh process, for a meaningful peak:
+// --benchmark_filter=Large.
+class LargeHeader
+{
+public:
+    LargeHeader()
+    {
+        ensureApplication();
+        path = dir.filePath(QStringLiteral("Images.h"));
+        size = writeLargeHeader(path, 10 * 1024 * 1024);
+    }
+    QTemporaryDir dir;
+    QString path;
+    qint64 size = 0;
+};
+
+LargeHeader const& largeHeader()
+{
+    static LargeHeader const header;
+    return header;
+}
+
+// Each iteration reads the header into a new catalogue; making and
+// destroying the catalogue is not timed.
 void BM_ParseLargeHeader(benchmark::State& state)
 {
-    ensureApplication();
-    QTemporaryDir dir;
-    QString const path = dir.filePath(QStringLiteral("Images.h"));
-    qint64 const size = writeLargeHeader(path, 10 * 1024 * 1024);
-    state.counters["MB"] = size / 1e6;
+    LargeHeader const& header = largeHeader();
+    state.counters["MB"] = header.size / 1e6;
     // The first reading of the process is measured; the framework calls
     // this function more than once.
     static bool measured = false;
     static double catalogueMB = 0;
     static double peakMB = 0;
-    std::size_t const heapBefore = heapInUse();
-    long const peakBefore = peakResidentKiB();
-    MetaLibrary library;
-    MetaParser parser(&library);
+    static double objects = 0;
     int problems = 0;
-    QObject::connect(&parser, &MetaParser::log, [&problems] { ++problems; });
     for (auto _ : state) {
-        bool const ok = parser.parseFile(path);
-        benchmark::DoNotOptimize(ok);
-        if (!measured) {
-            state.PauseTiming();
-            measured = true;
-            peakMB = (peakResidentKiB() - peakBefore) / 1e3;
-            catalogueMB = (heapInUse() - heapBefore) / 1e6;
+        state.PauseTiming();
+        std::size_t const heapBefore = heapInUse();
+        long const peakBefore = peakResidentKiB();
+        {
+            MetaLibrary library;
+            MetaParser parser(&library);
+            QObject::connect(&parser, &MetaParser::log, [&problems] { ++problems; });
             state.ResumeTiming();
+            bool const ok = parser.parseFile(header.path);
+            benchmark::DoNotOptimize(ok);
+            state.PauseTiming();
+            objects = library.list(header.path).size();
+            if (!measured) {
+                measured = true;
+                peakMB = (peakResidentKiB() - peakBefore) / 1e3;
+                catalogueMB = (heapInUse() - heapBefore) / 1e6;
+            }
         }
+        state.ResumeTiming();
     }
     if (problems != 0)
         state.SkipWithError("the header did not read cleanly");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
-    state.counters["objects"] = library.list(path).size();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * header.size);
+    state.counters["objects"] = objects;
     state.counters["catalogue_MB"] = catalogueMB;
     state.counters["peak_MB"] = peakMB;
 }
 BENCHMARK(BM_ParseLargeHeader)->Unit(benchmark::kMillisecond);
+
+// Each iteration reads the header again into a catalogue that holds it
+// already, as when a changed library header is read anew.
+void BM_RereadLargeHeader(benchmark::State& state)
+{
+    LargeHeader const& header = largeHeader();
+    state.counters["MB"] = header.size / 1e6;
+    MetaLibrary library;
+    MetaParser parser(&library);
+    int problems = 0;
+    QObject::connect(&parser, &MetaParser::log, [&problems] { ++problems; });
+    parser.parseFile(header.path);
+    for (auto _ : state) {
+        bool const ok = parser.parseFile(header.path);
+        benchmark::DoNotOptimize(ok);
+    }
+    if (problems != 0)
+        state.SkipWithError("the header did not read cleanly");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * header.size);
+    state.counters["objects"] = library.list(header.path).size();
+}
+BENCHMARK(BM_RereadLargeHeader)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -98,8 +98,13 @@ template <class T>
 QSharedPointer<MetaObject> AnnotationBuilder::fromPrototype(int keyword)
 {
     std::shared_ptr<MetaObject const>& prototype = m_Prototypes[keyword];
-    if (!prototype)
-        prototype = std::make_shared<T>();
+    if (!prototype) {
+        auto made = std::make_shared<T>();
+        // The catalogue works out which properties carry edit roles; copies
+        // whose properties still match share this answer.
+        made->cacheEditRoles();
+        prototype = std::move(made);
+    }
     return QSharedPointer<T>::create(static_cast<T const&>(*prototype));
 }
 

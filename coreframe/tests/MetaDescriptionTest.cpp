@@ -123,6 +123,55 @@ TEST(MetaDescriptionTest, ListMapKeepsInsertionOrderAndCopiesAreIndependent)
     EXPECT_EQ(byObject.value(a), 1);
 }
 
+TEST(MetaDescriptionTest, ListMapOfManyKeysFindsIteratesAndCopiesInOrder)
+{
+    // Small maps, maps just past the size that brings an index, and copies
+    // that grow beyond the block they were made with.
+    for (int size : {0, 1, 8, 9, 40, 1000}) {
+        SCOPED_TRACE(size);
+        ListMap<QString, int> map;
+        for (int i = 0; i < size; ++i)
+            map[QStringLiteral("k%1").arg(i)] = i;
+        ListMap<QString, int> copy = map;
+        for (int i = size; i < size + 13; ++i)
+            copy[QStringLiteral("k%1").arg(i)] = i;
+        ListMap<QString, int> moved = std::move(copy);
+        copy = moved;
+        copy[QStringLiteral("k0")] = -1;
+
+        EXPECT_EQ(map.size(), size);
+        EXPECT_EQ(moved.size(), size + 13);
+        EXPECT_EQ(moved.value(QStringLiteral("k0")), 0);
+        for (int i = 0; i < size + 13; ++i) {
+            QString const key = QStringLiteral("k%1").arg(i);
+            EXPECT_EQ(moved.indexOf(key), i);
+            EXPECT_EQ(map.contains(key), i < size);
+            ASSERT_NE(moved.find(key), moved.end());
+            EXPECT_EQ(moved.find(key).key(), key);
+        }
+        EXPECT_EQ(moved.indexOf(QStringLiteral("missing")), -1);
+        EXPECT_EQ(moved.find(QStringLiteral("missing")), moved.end());
+
+        int expected = size + 13;
+        for (auto it = moved.end(); it != moved.begin();) {
+            --it;
+            EXPECT_EQ(*it, --expected);
+        }
+        EXPECT_EQ(expected, 0);
+        ListMap<QString, int> const& constant = moved;
+        int forward = 0;
+        for (auto it = constant.cbegin(); it != constant.cend(); ++it)
+            EXPECT_EQ(it.value(), forward++);
+        EXPECT_EQ(forward, size + 13);
+
+        moved.clear();
+        EXPECT_TRUE(moved.isEmpty());
+        EXPECT_EQ(moved.begin(), moved.end());
+        moved[QStringLiteral("again")] = 7;
+        EXPECT_EQ(moved.keys(), QStringList{QStringLiteral("again")});
+    }
+}
+
 TEST(MetaDescriptionTest, MetaTypeEditText)
 {
     MetaType type;

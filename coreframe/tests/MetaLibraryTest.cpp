@@ -100,6 +100,49 @@ TEST(MetaLibraryTest, SetAnnouncesVanishedNamesBeforeNewOnes)
     EXPECT_EQ(names, (QStringList{"A", "B"}));
 }
 
+TEST(MetaLibraryTest, SetAgainReplacesItsOwnRegistrationsWhereverOthersStand)
+{
+    MetaLibrary library;
+    auto oldest = meta("oldest");
+    library.add("S1", "A", oldest);
+    library.set("S2", {{"A", meta("A1")}, {"B", meta("B1")}});
+    LibraryEvents events(&library);
+
+    // S2's registration of A is the newest: the new one takes its place.
+    auto a2 = meta("A2");
+    auto b2 = meta("B2");
+    library.set("S2", {{"A", a2}, {"B", b2}});
+    EXPECT_EQ(library.get("A"), a2);
+    EXPECT_EQ(library.get("B"), b2);
+    ASSERT_EQ(events.changed.size(), 2);
+    ASSERT_EQ(events.logs.size(), 1);
+    EXPECT_EQ(events.logs.at(0).second, "Duplicate meta object 'A' (defined 2 times)");
+    EXPECT_TRUE(events.cleared.contains("MetaObject::B"));
+
+    // A newer source stands before S2's registration: the new one still
+    // goes in front, and the others keep their order.
+    auto newer = meta("newer");
+    library.add("S3", "A", newer);
+    events.logs.clear();
+    auto a3 = meta("A3");
+    library.set("S2", {{"A", a3}, {"B", b2}});
+    EXPECT_EQ(library.get("A"), a3);
+    ASSERT_EQ(events.logs.size(), 1);
+    EXPECT_EQ(events.logs.at(0).second, "Duplicate meta object 'A' (defined 3 times)");
+
+    // A name set to nothing drops S2's registration.
+    events.changed.clear();
+    library.set("S2", {{"A", QSharedPointer<MetaObject>()}, {"B", b2}});
+    EXPECT_EQ(library.get("A"), newer);
+    EXPECT_EQ(events.changed.size(), 2);
+    library.remove("S3");
+    EXPECT_EQ(library.get("A"), oldest);
+    library.set("S2", {{"A", a2}});
+    library.remove("S2");
+    EXPECT_EQ(library.get("A"), oldest);
+    EXPECT_FALSE(library.get("B"));
+}
+
 TEST(MetaLibraryTest, RemoveOneRegistrationRevealsTheOlderOne)
 {
     MetaLibrary library;
