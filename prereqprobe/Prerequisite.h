@@ -14,10 +14,10 @@ struct PREREQPROBECORE_EXPORT Prerequisite
 {
     enum Kind
     {
-        Library, // shared libraries, by soname
-        DataFile,// files below the data folder
-        DataFolder,// folders below the data folder
-        Program, // programs, by absolute path or on PATH
+        Library,    // shared libraries, by soname
+        DataFile,   // files below the data folder
+        DataFolder, // folders below the data folder
+        Program,    // programs, by absolute path or on PATH
     };
 
     // The component as the user reads it in the question.
