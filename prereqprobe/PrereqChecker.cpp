@@ -1,0 +1,3 @@
+#include "PrereqChecker.h"
+
+PrereqChecker::~PrereqChecker() = default;
