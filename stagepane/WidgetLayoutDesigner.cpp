@@ -340,6 +340,12 @@ void WidgetLayoutDesigner::addedWidget(QSharedPointer<BaseObject> widget)
         editScene->addItem(item);
     if (WidgetView* old = widgetViews.value(widget)) {
         if (old != item) {
+            // The old item's nested outlines move to the new one rather than
+            // die with it while the map still lists them.
+            for (QGraphicsItem* child : old->childItems()) {
+                if (dynamic_cast<WidgetView*>(child))
+                    child->setParentItem(item);
+            }
             currentSelection.remove(widget);
             delete old;
         }

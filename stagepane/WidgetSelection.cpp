@@ -472,20 +472,39 @@ void WidgetSelection::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     event->accept();
 }
 
-void WidgetSelection::selectTopmostAt(const QPointF& scenePos)
+WidgetView* WidgetSelection::topmostViewAt(const QPointF& scenePos) const
 {
     if (!scene())
-        return;
+        return nullptr;
     for (QGraphicsItem* item : scene()->items(scenePos)) {
         auto* view = dynamic_cast<WidgetView*>(item);
-        if (!view || !(view->flags() & ItemIsSelectable))
-            continue;
-        if (view->isSelected() && selectedWidgets.size() == 1)
-            return;
-        scene()->clearSelection();
-        view->setSelected(true);
-        return;
+        if (view && (view->flags() & ItemIsSelectable))
+            return view;
     }
+    return nullptr;
+}
+
+void WidgetSelection::selectTopmostAt(const QPointF& scenePos)
+{
+    WidgetView* view = topmostViewAt(scenePos);
+    if (!view || (view->isSelected() && selectedWidgets.size() == 1))
+        return;
+    scene()->clearSelection();
+    view->setSelected(true);
+}
+
+void WidgetSelection::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    // The frame lies over the selected widgets and would swallow their
+    // double clicks; they belong to the widget under the pointer.
+    if (event->button() == Qt::LeftButton) {
+        if (WidgetView* view = topmostViewAt(event->scenePos())) {
+            emit designer->widgetDoubleClicked(view->getWidget());
+            event->accept();
+            return;
+        }
+    }
+    QGraphicsItem::mouseDoubleClickEvent(event);
 }
 
 void WidgetSelection::moveIntoContainer(const QPoint& viewPos)

@@ -13,6 +13,7 @@
 class BaseObject;
 class QObject;
 class WidgetLayoutDesigner;
+class WidgetView;
 
 // The frame around the widgets selected in one designer, with eight resize
 // handles. Dragging a handle moves edges, dragging the frame moves the
@@ -50,12 +51,14 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     void replaceSelection(const QSet<QSharedPointer<BaseObject>>& widgets);
     void moveIntoContainer(const QPoint& viewPos);
     void selectTopmostAt(const QPointF& scenePos);
+    WidgetView* topmostViewAt(const QPointF& scenePos) const;
 
     WidgetLayoutDesigner* designer;
     QObject* watchContext;

@@ -125,8 +125,9 @@ protected:
     {
         designer = std::make_unique<TestDesigner>(screen, editor.get(), &portal);
         designer->resize(640, 480);
-        if (show)
+        if (show) {
             ASSERT_TRUE(HeadlessRules::showActive(designer.get()));
+        }
     }
 
     // Brings the canvas in step and shows a frame of the size.

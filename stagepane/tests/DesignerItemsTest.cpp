@@ -374,3 +374,51 @@ TEST_F(DesignerItemsTest, DragOfAnUnknownOrNonWidgetTypeIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesignerItemsTest, RedefiningAWidgetTypeRebuildsTheOutlines)
+{
+    auto a = add(container, QStringLiteral("TestLayout"), QStringLiteral("a"), QRect(0, 0, 50, 50));
+    auto b = add(a, QStringLiteral("TestWidget"), QStringLiteral("b"), QRect(5, 5, 10, 10));
+    auto c = add(container, QStringLiteral("TestWidget"), QStringLiteral("c"), QRect(60, 0, 10, 10));
+    makeDesigner();
+    const int count = designer->viewCount();
+    auto redefined = QSharedPointer<MetaWidgetObject>::create();
+    redefined->displayName = QStringLiteral("Button");
+    catalogue.library()->add(QStringLiteral("again"), QStringLiteral("TestWidget"), redefined);
+    EXPECT_EQ(designer->viewCount(), count);
+    ASSERT_NE(designer->getView(b), nullptr);
+    EXPECT_EQ(designer->getView(b)->parentItem(), designer->getView(a));
+    EXPECT_EQ(designer->getView(c)->boundingRect(), QRectF(60, 0, 10, 10));
+}
+
+TEST_F(DesignerItemsTest, DoubleClickReportsTheWidget)
+{
+    auto a = add(container, QStringLiteral("TestWidget"), QStringLiteral("a"), QRect(100, 100, 50, 50));
+    makeDesigner();
+    // Selected, the widget lies under the selection frame, which hands the
+    // double click on.
+    select({a});
+    Spy clicked(designer.get(), &WidgetLayoutDesigner::widgetDoubleClicked);
+    ViewEvents::doubleClick(designer.get(), viewAt(QPointF(120, 120)));
+    ASSERT_GE(clicked.count(), 1);
+    EXPECT_EQ(clicked.last().at(0).value<QSharedPointer<BaseObject>>(), a);
+}
+
+TEST_F(DesignerItemsTest, DraggingOverTheFrameFindsTheLayoutBelowAndLeavingRestoresIt)
+{
+    auto panel = add(container, QStringLiteral("TestLayout"), QStringLiteral("panel"), QRect(0, 0, 200, 200));
+    auto w = add(panel, QStringLiteral("TestWidget"), QStringLiteral("w"), QRect(50, 50, 100, 100));
+    makeDesigner();
+    designer->setSceneRect(QRectF(0, 0, 480, 272));
+    select({w});
+    std::unique_ptr<QMimeData> data(newWidgetData(QStringLiteral("TestWidget")));
+    EXPECT_TRUE(ViewEvents::dropMime(designer.get(), viewAt(QPointF(100, 100)), *data));
+    // The drop went past the frame of the selected widget into the layout.
+    EXPECT_EQ(panel.dynamicCast<ContainerObject>()->getChildren().size(), 2);
+    EXPECT_EQ(designer->getSelection()->opacity(), 1.0);
+    EXPECT_EQ(designer->getSelection()->zValue(), 4e9);
+}
+
+} // namespace
