@@ -278,4 +278,21 @@ TEST_F(Gestures, ShiftDragMovesIntoAnotherContainerKeepingThePlace)
     EXPECT_EQ(designer->getHighlightedContainer(), nullptr);
 }
 
+TEST_F(Gestures, ShiftOnlyAtTheReleaseMovesFromTheStartPlace)
+{
+    auto left = add(container, QStringLiteral("TestLayout"), QStringLiteral("left"), QRect(0, 0, 100, 100));
+    auto right = add(container, QStringLiteral("TestLayout"), QStringLiteral("right"), QRect(200, 50, 100, 100));
+    auto w = add(left, QStringLiteral("TestWidget"), QStringLiteral("w"), QRect(10, 10, 20, 20));
+    ready();
+    select({w});
+    ViewEvents::press(designer.get(), viewAt(QPointF(15, 15)), Qt::LeftButton);
+    ViewEvents::move(designer.get(), viewAt(QPointF(250, 100)), Qt::LeftButton);
+    EXPECT_EQ(num(w, "_widgetX"), 245);
+    ViewEvents::release(designer.get(), viewAt(QPointF(250, 100)), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(w->getParent(), right);
+    EXPECT_EQ(num(w, "_widgetX"), -190);
+    EXPECT_EQ(num(w, "_widgetY"), -40);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Widget container move"));
+}
+
 } // namespace
