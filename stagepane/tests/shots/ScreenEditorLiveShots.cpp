@@ -1,7 +1,8 @@
-// The screen canvas over frames from the real runner: a page with one
-// swatch widget is generated, compiled and run, the canvas follows the
-// runner's frames through the ordinary sync exchange, and the swatch is
-// selected, so its frame and handles show over what the chip drew:
+// The screen canvas over frames from the real runner: a page of library
+// widgets (a rectangle and a slider in a fixed layout) is generated, compiled
+// and run, the canvas follows the runner's frames through the ordinary sync
+// exchange, and the rectangle is selected, so its frame and handles show over
+// what the chip drew:
 //   screen-live.png
 // Usage: ScreenEditorLiveShots <folder>
 #include "HeadlessRules.h"
@@ -29,10 +30,6 @@ int main(int argc, char** argv)
     LivePreview live(320, 200, 0x2080C0);
     PanelDocuments documents(live.library.get());
     documents.link(live.page, QStringLiteral("Page.kro"));
-    live.swatch->setProperty(QStringLiteral("_widgetX"), 40);
-    live.swatch->setProperty(QStringLiteral("_widgetY"), 30);
-    live.swatch->setProperty(QStringLiteral("_widgetWidth"), 160);
-    live.swatch->setProperty(QStringLiteral("_widgetHeight"), 100);
     const QString problem = live.start();
     if (!problem.isEmpty()) {
         out << problem << '\n';
@@ -49,11 +46,11 @@ int main(int argc, char** argv)
         out << "no frame in step from the runner (" << redrawn << " drawn)\n";
         return 1;
     }
-    designer.syncSelectedItems({live.swatch});
+    designer.syncSelectedItems({live.box});
     waitUntil([&] { return redrawn >= 6; }, 10000);
-    out << "swatch rendered at "
-        << QString::number(live.swatch->getProperty(QStringLiteral("_widgetGlobalRect")).toRect().x()) << ","
-        << QString::number(live.swatch->getProperty(QStringLiteral("_widgetGlobalRect")).toRect().y()) << '\n';
+    out << "rectangle rendered at "
+        << QString::number(live.box->getProperty(QStringLiteral("_widgetGlobalRect")).toRect().x()) << ","
+        << QString::number(live.box->getProperty(QStringLiteral("_widgetGlobalRect")).toRect().y()) << '\n';
     QApplication::processEvents();
     const QString path = folder + QStringLiteral("/screen-live.png");
     const bool ok = designer.grab().save(path);
