@@ -6,6 +6,7 @@
 #include "platform/DataFolderEnvironment.h"
 #include "platform/DataFolderSearch.h"
 #include "platform/Logger.h"
+#include "platform/TerminationRequest.h"
 
 #include <Prompt.h>
 
@@ -107,6 +108,10 @@ int DesignerStartup::run(int argc, char* argv[])
         window.resize(available.width() - 64, available.height() - 64);
         window.move(32, 32);
         window.show();
+        // Asked to end from outside: close as the user would, so the
+        // runner and the local state are dealt with.
+        TerminationRequest termination;
+        QObject::connect(&termination, &TerminationRequest::requested, &window, &QWidget::close);
 
         const QStringList arguments = QCoreApplication::arguments();
         if (arguments.size() > 1 && QFile::exists(arguments.last())) {

@@ -867,6 +867,7 @@ void MainWindow::setEmulatorVersion(QString version)
 {
     m_EmulatorVersionText = version.split(QLatin1Char('\n')).first().trimmed();
     setWindowTitle(windowTitleText());
+    qInfo().noquote() << "Window title: " + windowTitle();
 }
 
 void MainWindow::renameTabTitle(QString oldName, QString newName)

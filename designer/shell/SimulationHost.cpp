@@ -1,5 +1,7 @@
 #include "SimulationHost.h"
 
+#include "SimPortalHost.h"
+
 SimulationHost::SimulationHost(QObject* parent) : QObject(parent) {}
 
 SimulationHost::~SimulationHost() = default;
@@ -14,5 +16,5 @@ void SimulationHost::stopAndEmpty() {}
 
 SimulationHost* SimulationHost::createDefault(QObject* parent)
 {
-    return new SimulationHost(parent);
+    return new SimPortalHost(parent);
 }

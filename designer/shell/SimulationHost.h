@@ -11,9 +11,9 @@
 
 // What the shell uses of the live-simulation host link. The shell talks only
 // to this interface; the host link that starts the simulation runner and
-// speaks to it plugs in by deriving from it (see the factory below). This
-// base class is the host of a designer without a runner: it reports nothing
-// and accepts every request.
+// speaks to it plugs in through SimPortalHost. This base class is the host
+// of a designer without a runner (the tests' fakes derive from it): it
+// reports nothing and accepts every request.
 class DESIGNERSHELL_EXPORT SimulationHost : public QObject
 {
     Q_OBJECT
@@ -31,8 +31,7 @@ public:
     virtual void setProjectDefinitions(const QStringList& definitions);
     virtual void stopAndEmpty();
 
-    // The host the designer program uses. SEAM: returns the plain host until
-    // the runner's host link is linked into the shell; then it returns that.
+    // The host the designer program uses: the host link, not yet started.
     static SimulationHost* createDefault(QObject* parent);
 
 signals:

@@ -11,12 +11,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -72,6 +75,14 @@ int main(int argc, char* argv[])
     window.resize(1280, 800);
     window.move(0, 0);
     window.show();
+    // The runner starts in the background; the picture shows the window once
+    // it has reported its emulator version and its first build is done.
+    QElapsedTimer waited;
+    waited.start();
+    while (window.windowTitle().endsWith(QLatin1String("()")) && waited.elapsed() < 20000)
+        settle();
+    settle();
+    std::printf("Window title: %s\n", qPrintable(window.windowTitle()));
     shoot(QStringLiteral("designer-empty.png"));
 
     ShootingResponder responder;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -58,7 +59,9 @@ QString runUntilLaunched(const QStringList& arguments, const QString& config)
         process.waitForReadyRead(1000);
         log += QString::fromUtf8(process.readAllStandardError());
     }
-    process.kill();
+    process.terminate();
+    if (!process.waitForFinished(60000))
+        process.kill();
     process.waitForFinished(60000);
     return log + QString::fromUtf8(process.readAllStandardError());
 }
@@ -79,6 +82,81 @@ TEST(StartupProcessTest, TheLastArgumentNamesTheProjectToOpen)
     log = runUntilLaunched({project, missing}, dir.filePath("config"));
     EXPECT_TRUE(log.contains("KRO Launched...")) << log.toStdString();
     EXPECT_FALSE(log.contains("KRO Open Project File")) << log.toStdString();
+}
+
+// The children of process `parent` named `name`, from /proc.
+QList<qint64> childrenNamed(qint64 parent, const QString& name)
+{
+    QList<qint64> found;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...: the name may hold spaces, so split after
+        // the last parenthesis.
+        const QString text = QString::fromUtf8(stat.readAll());
+        const int open = text.indexOf('('), close = text.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QStringList rest = text.mid(close + 2).split(' ');
+        if (text.mid(open + 1, close - open - 1) == name && rest.size() > 1 && rest[1].toLongLong() == parent)
+            found << pid;
+    }
+    return found;
+}
+
+// Whether process `pid` still exists and has not ended (a zombie has ended).
+bool alive(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(stat.readAll());
+    const int close = text.lastIndexOf(')');
+    return close > 0 && text.mid(close + 2, 1) != "Z";
+}
+
+TEST(StartupProcessTest, TheRunnerStartsAsAChildReportsTheEmulatorVersionAndEndsWithTheDesigner)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess process;
+    process.setProcessEnvironment(environment(dir.filePath("config")));
+    process.setReadChannel(QProcess::StandardError);
+    process.start(LOOMWRIGHT_DESIGNER, QStringList());
+    ASSERT_TRUE(process.waitForStarted(60000));
+
+    // The title gets the runner's emulator version once the runner reports it.
+    QString log;
+    QElapsedTimer timer;
+    timer.start();
+    while (!log.contains("Window title: ") && process.state() == QProcess::Running && timer.elapsed() < 60000) {
+        process.waitForReadyRead(1000);
+        log += QString::fromUtf8(process.readAllStandardError());
+    }
+    const int at = log.indexOf("Window title: ");
+    ASSERT_GE(at, 0) << log.toStdString();
+    const QString title = log.mid(at, log.indexOf('\n', at) - at);
+    EXPECT_TRUE(title.contains(QRegularExpression("Loomwright \\S+ .*\\(.+\\)$"))) << title.toStdString();
+    EXPECT_FALSE(title.endsWith("()")) << title.toStdString();
+    EXPECT_LT(log.indexOf("KRO Launched..."), at) << "the runner is started in the background";
+
+    const QList<qint64> runners = childrenNamed(process.processId(), "SimRunner");
+    ASSERT_EQ(runners.size(), 1) << log.toStdString();
+    EXPECT_TRUE(alive(runners.first()));
+
+    // Asked to end from outside, the designer closes its window, which ends
+    // the runner before the designer exits.
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    log += QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << log.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << log.toStdString();
+    EXPECT_FALSE(alive(runners.first())) << "runner " << runners.first() << " outlived the designer";
 }
 
 } // namespace
