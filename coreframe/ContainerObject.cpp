@@ -68,7 +68,18 @@ bool ContainerObject::less(QSharedPointer<BaseObject> const& a, QSharedPointer<B
     order = nameA.compare(nameB, Qt::CaseSensitive);
     if (order != 0)
         return order < 0;
-    return a->getUuid() < b->getUuid();
+    QUuid const uuidA = a->getUuid();
+    QUuid const uuidB = b->getUuid();
+    if (uuidA != uuidB)
+        return uuidA < uuidB;
+    return arrivedBefore(a.data(), b.data());
+}
+
+bool ContainerObject::arrivedBefore(BaseObject const* a, BaseObject const* b) const
+{
+    // Only reached when every other key is equal, so rarely: two look-ups.
+    quint64 const none = ~quint64(0);
+    return m_Arrival.value(a, none) < m_Arrival.value(b, none);
 }
 
 void ContainerObject::add(QSharedPointer<BaseObject> child)
@@ -86,6 +97,7 @@ void ContainerObject::add(QSharedPointer<BaseObject> child)
     targetChangedStatic(child.data(), m_Target);
     child->updateLockedRecursive();
     m_Children.insert(child);
+    m_Arrival.insert(child.data(), m_NextArrival++);
     announceChildAdded(this, child);
 }
 
@@ -116,6 +128,7 @@ void ContainerObject::removeFound(QSharedPointer<BaseObject> child)
             stack->clear();
     }
     m_Children.remove(child);
+    m_Arrival.remove(child.data());
     announceChildRemoved(this, child);
     child->m_Parent.clear();
     child->disconnectSignals();
@@ -130,6 +143,7 @@ void ContainerObject::clear()
         child->disconnectSignals();
     }
     m_Children.clear();
+    m_Arrival.clear();
 }
 
 bool ContainerObject::contains(BaseObject* object) const
@@ -216,6 +230,7 @@ void ContainerObject::internalise(XmlElement& element)
     for (XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement())
         ++count;
     m_Children.reserve(count);
+    m_Arrival.reserve(count);
     for (XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement())
         add(internaliseChild(*child, getTarget()));
 }

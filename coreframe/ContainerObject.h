@@ -3,12 +3,16 @@
 #include "BaseObject.h"
 #include "coreframe_export.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSharedPointer>
 
 // A base object that owns a set of children. The set has no order of its
-// own; every ordered use sorts the children with the virtual `less`.
+// own; every ordered use sorts the children with the virtual `less`. Children
+// that `less` cannot tell apart (the same name and uuid: a uuid given twice, or
+// one that does not read) keep the order they arrived in, so a loaded document
+// saves in its own order and saving is repeatable.
 class COREFRAME_EXPORT ContainerObject : public BaseObject
 {
 public:
@@ -26,7 +30,7 @@ public:
     bool recurse(std::function<bool(QSharedPointer<BaseObject>)> fn, bool includeSelf) override;
 
     // The child order: names case-insensitively, then case-sensitively, then
-    // uuids.
+    // uuids, then the order of arrival.
     virtual bool less(QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b) const;
 
     void add(QSharedPointer<BaseObject> child);
@@ -44,8 +48,16 @@ protected:
     void connectSignals() override;
     void lockChanged() override;
 
+    // The last tie-break of every child order: true when `a` arrived in this
+    // container before `b`. A child arrives when added; leaving forgets it.
+    bool arrivedBefore(BaseObject const* a, BaseObject const* b) const;
+
     QSet<QSharedPointer<BaseObject>> m_Children;
 
 private:
     void removeFound(QSharedPointer<BaseObject> child);
+
+    // The arrival serial of each child, kept beside the set.
+    QHash<BaseObject const*, quint64> m_Arrival;
+    quint64 m_NextArrival = 0;
 };

@@ -133,6 +133,40 @@ TEST_F(ObjectTreeTest, ChildrenSortByNameCaseInsensitiveThenCaseSensitiveThenUui
     EXPECT_LT(sorted.at(4)->getUuid(), sorted.at(5)->getUuid());
 }
 
+// Children whose name and uuid are the same keep the order they arrived in;
+// one that leaves and comes back arrives anew.
+TEST_F(ObjectTreeTest, ChildrenEqualInNameAndUuidSortInTheOrderTheyArrived)
+{
+    auto container = catalogue.container();
+    Objects added;
+    for (int i = 0; i < 8; ++i) {
+        auto node = catalogue.node("same");
+        node->setUuid(QUuid());
+        node->setProperty("count", i);
+        container->add(node);
+        added.append(node);
+    }
+    auto order = [&] {
+        QList<int> counts;
+        for (auto const& object : container->recursive(true, false))
+            counts.append(object->getProperty("count").toInt());
+        return counts;
+    };
+    EXPECT_EQ(order(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(container->less(added.at(0), added.at(1)));
+    EXPECT_FALSE(container->less(added.at(1), added.at(0)));
+    EXPECT_FALSE(container->less(added.at(1), added.at(1)));
+
+    container->remove(added.at(0));
+    container->add(added.at(0));
+    container->add(added.at(3)); // already there: keeps its place
+    EXPECT_EQ(order(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 0}));
+    container->clear();
+    for (int i : {5, 2, 7})
+        container->add(added.at(i));
+    EXPECT_EQ(order(), (QList<int>{5, 2, 7}));
+}
+
 TEST_F(ObjectTreeTest, FindChildIsCaseSensitiveAndLooksOnlyOneLevelDown)
 {
     auto container = catalogue.container();

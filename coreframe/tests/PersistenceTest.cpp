@@ -311,6 +311,53 @@ TEST_F(PersistenceTest, TextsRoundTripExactly)
     EXPECT_TRUE(saved.contains("<title type=\"String\" escaped=\"true\">a\\u0001</title>")) << saved.constData();
 }
 
+// Siblings that nothing but their place tells apart (the same name and the
+// same uuid, or a uuid that does not read and so reads as none) keep their
+// order: the first save is a fixed point of saving and loading.
+TEST_F(PersistenceTest, SiblingsEqualInNameAndUuidKeepTheirOrderThroughSaves)
+{
+    auto nodes = [](char const* uuids, int count) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i) {
+            text += QByteArray("<_Node") + QByteArray(uuids).replace("#", QByteArray::number(i))
+                    + " _name=\"same\"><__Properties><count type=\"int\">" + QByteArray::number(i)
+                    + "</count></__Properties></_Node>";
+        }
+        return text;
+    };
+    struct Case
+    {
+        char const* what;
+        QByteArray document;
+    };
+    QList<Case> const cases = {
+        {"uuids that do not read", "<_Container _name=\"root\">" + nodes(" _uuid=\"{bad-#}\"", 8) + "</_Container>"},
+        {"one uuid for all", "<_Container _name=\"root\">"
+                                 + nodes(" _uuid=\"{00000000-0000-4000-8000-000000000999}\"", 8) + "</_Container>"},
+        {"containers alike", "<_Container _name=\"root\">"
+                                 "<_Container _name=\"Nodes\" _uuid=\"{x}\">" + nodes(" _uuid=\"{bad}\"", 3) + "</_Container>"
+                                 "<_Container _name=\"Nodes\" _uuid=\"{y}\">" + nodes(" _uuid=\"{bad}\"", 2) + "</_Container>"
+                                 "<_Container _name=\"Nodes\" _uuid=\"{z}\"/></_Container>"},
+    };
+    for (Case const& c : cases) {
+        auto loaded = load(c.document);
+        ASSERT_TRUE(loaded) << c.what;
+        QByteArray const first = save(loaded);
+        // The document's own order is the order saved.
+        int at = 0;
+        for (int i = 0; i < 3; ++i) {
+            int const next = first.indexOf("<count type=\"int\">" + QByteArray::number(i) + "<", at);
+            EXPECT_GT(next, at) << c.what << ": count " << i << "\n" << first.constData();
+            at = next;
+        }
+        for (int round = 0; round < 3; ++round) {
+            loaded = load(first);
+            ASSERT_TRUE(loaded) << c.what;
+            EXPECT_EQ(save(loaded), first) << c.what << ", round " << round;
+        }
+    }
+}
+
 // Value elements convert their text as QVariant does.
 TEST_F(PersistenceTest, IntAndBoolTextsConvertAsQVariantConvertsThem)
 {

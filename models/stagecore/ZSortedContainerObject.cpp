@@ -22,5 +22,9 @@ bool ZSortedContainerObject::less(const QSharedPointer<BaseObject>& a, const QSh
     const double depthB = depth(b);
     if (depthA != depthB)
         return depthA > depthB;
-    return a->getUuid() < b->getUuid();
+    const QUuid uuidA = a->getUuid();
+    const QUuid uuidB = b->getUuid();
+    if (uuidA != uuidB)
+        return uuidA < uuidB;
+    return arrivedBefore(a.data(), b.data());
 }

@@ -5,7 +5,7 @@
 #include "ContainerObject.h"
 
 // A container whose children are ordered by depth: larger `_z` first, equal
-// depths by uuid. Used for the widget container, every widget and the page
+// depths by uuid, then in the order they arrived. Used for the widget container, every widget and the page
 // container of the application.
 struct STAGECORE_EXPORT ZSortedContainerObject : public ContainerObject
 {

@@ -2,6 +2,9 @@
 
 #include <MetaObject.h>
 #include <UuidLookup.h>
+#include <XmlDocument.h>
+
+#include <QXmlStreamWriter>
 
 
 #include <gtest/gtest.h>
@@ -215,4 +218,76 @@ TEST(LogicDocument, ContainersAreTheFirstOfTheSortedWalk)
     EXPECT_EQ(document->getNodeContainer(), innerFirst);
     EXPECT_EQ(visitNames(document), QStringList({"inside first"}));
     EXPECT_EQ(document->getNodeContainer().staticCast<BaseObject>(), document->findChildByType("_NodeContainer"));
+}
+
+namespace {
+
+QByteArray saved(const QSharedPointer<BaseObject>& object)
+{
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.setAutoFormatting(true);
+    writer.writeStartElement(object->getTypeName());
+    object->externalise(writer);
+    writer.writeEndElement();
+    return bytes;
+}
+
+QSharedPointer<BaseObject> loaded(const MetaLibrary* library, const QByteArray& bytes)
+{
+    XmlDocument document;
+    if (!document.setContent(bytes))
+        return {};
+    return BaseObject::internaliseXml(library, document, {});
+}
+
+} // namespace
+
+// Siblings that only their place tells apart (the same name and the same
+// uuid, or a uuid that does not read) keep the document's order, so saving a
+// loaded document gives the same text every time.
+TEST(LogicDocument, SiblingsAlikeInNameAndUuidSaveInTheSameOrderEveryTime)
+{
+    FlowcoreCatalogue catalogue;
+    const auto wires = [](const QByteArray& uuids) {
+        QByteArray text;
+        for (int i = 0; i < 6; ++i) {
+            text += "<_Connection _uuid=\"" + QByteArray(uuids).replace("#", QByteArray::number(i))
+                    + "\" connectionType=\"OutputInput\" sourceObject=\"{00000000-0000-4000-8000-000000000110}\" "
+                      "sourceConnector=\"value\" targetObject=\"{00000000-0000-4000-8000-000000000113}\" "
+                      "targetConnector=\"in"
+                    + QByteArray::number(i) + "\"/>";
+        }
+        return text;
+    };
+    const QByteArray head = "<_LogicDocument _uuid=\"{00000000-0000-4000-8000-000000000300}\" _version=\"40001\">";
+    const QByteArray nodes = "<_NodeContainer _uuid=\"{00000000-0000-4000-8000-000000000301}\" _name=\"Nodes\"/>";
+    const QByteArray wiresOpen =
+        "<_ConnectionContainer _uuid=\"{00000000-0000-4000-8000-000000000303}\" _name=\"Connections\">";
+    QByteArray sameNodes = "<_NodeContainer _uuid=\"{00000000-0000-4000-8000-000000000301}\" _name=\"Nodes\">";
+    for (int i = 0; i < 6; ++i)
+        sameNodes += "<_LogicBlockInput _uuid=\"{bad}\" _name=\"X\" _x=\"" + QByteArray::number(i) + "\" _y=\"20\"/>";
+    sameNodes += "</_NodeContainer>";
+    const struct
+    {
+        const char* what;
+        QByteArray document;
+    } cases[] = {
+        {"wires whose uuids do not read", head + nodes + wiresOpen + wires("{bad-#}") + "</_ConnectionContainer></_LogicDocument>"},
+        {"wires of one uuid", head + nodes + wiresOpen + wires("{00000000-0000-4000-8000-000000000999}")
+                                  + "</_ConnectionContainer></_LogicDocument>"},
+        {"nodes alike at one height", head + sameNodes + "</_LogicDocument>"},
+        {"containers of one name", head + "<_NodeContainer _uuid=\"{x}\" _name=\"Nodes\"/>"
+                                       "<_ConnectionContainer _uuid=\"{y}\" _name=\"Nodes\"/></_LogicDocument>"},
+    };
+    for (const auto& c : cases) {
+        QSharedPointer<BaseObject> document = loaded(catalogue.library(), c.document);
+        ASSERT_TRUE(document) << c.what;
+        const QByteArray first = saved(document);
+        for (int round = 0; round < 3; ++round) {
+            document = loaded(catalogue.library(), first);
+            ASSERT_TRUE(document) << c.what;
+            EXPECT_EQ(saved(document), first) << c.what << ", round " << round;
+        }
+    }
 }

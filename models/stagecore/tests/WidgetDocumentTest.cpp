@@ -47,6 +47,30 @@ TEST_F(WidgetDocuments, DepthOrder)
     EXPECT_EQ(order, QStringList({"top", "one-a", "one-b", "text", "plain", "nan", "low"}));
 }
 
+// Widgets at one depth that only their place tells apart (a uuid that does
+// not read, or one uuid for all) keep the document's order through saves.
+TEST_F(WidgetDocuments, WidgetsAlikeInDepthAndUuidSaveInTheSameOrderEveryTime)
+{
+    for (const char* uuid : {"{bad}", "{00000000-0000-4000-8000-000000000999}"}) {
+        QByteArray text = "<_WidgetDocument _uuid=\"{00000000-0000-4000-8000-000000000100}\" _version=\"30100\">"
+                          "<_WidgetContainer _uuid=\"{00000000-0000-4000-8000-000000000104}\" _name=\"Widgets\">";
+        for (int i = 0; i < 6; ++i)
+            text += QByteArray("<Vx_Kro_Button _uuid=\"") + uuid + "\" _name=\"OK\" X=\"" + QByteArray::number(i)
+                    + "\" _z=\"1\"/>";
+        text += "</_WidgetContainer></_WidgetDocument>";
+        const QString file = path(QStringLiteral("alike.xml"));
+        writeFile(file, text);
+        QSharedPointer<BaseObject> document = load(file);
+        ASSERT_TRUE(document) << uuid;
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_TRUE(isFixedPoint(document)) << uuid << ", round " << round;
+            ASSERT_TRUE(document->externaliseFile(file));
+            document = load(file);
+            ASSERT_TRUE(document) << uuid;
+        }
+    }
+}
+
 TEST_F(WidgetDocuments, ContainersAndVisits)
 {
     QSharedPointer<WidgetDocument> document = m_Library->createObject("_WidgetDocument").dynamicCast<WidgetDocument>();

@@ -128,6 +128,22 @@ TEST_F(ProjectFolders, ChildrenSortProjectsThenFoldersThenFiles)
     EXPECT_EQ(names, QStringList({"zlib.kro", "a", "B", "A.page", "c.logic"}));
 }
 
+// Entries of one kind, name and uuid keep the order they arrived in, so a
+// project that holds such entries saves the same way every time.
+TEST_F(ProjectFolders, EntriesAlikeInKindNameAndUuidKeepTheOrderTheyArrived)
+{
+    QList<QSharedPointer<BaseObject>> added;
+    for (int i = 0; i < 6; ++i) {
+        QSharedPointer<ProjectFileLink> link = addLink(m_Root, "same.logic");
+        link->setUuid(QUuid());
+        added << link;
+    }
+    QList<QSharedPointer<BaseObject>> order;
+    for (const QSharedPointer<BaseObject>& child : m_Root->recursive(true, false))
+        order << child;
+    EXPECT_EQ(order, added);
+}
+
 TEST_F(ProjectFolders, TargetCheckOnLoad)
 {
     m_Root->setProperty("_targets", QVariantList({"Alpha", "Beta"}));
