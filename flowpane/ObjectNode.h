@@ -72,10 +72,15 @@ protected:
     int getSelectedNodes(QList<QPointer<ObjectNode>>& out);
     bool createAlignmentGrid(const QString& name, const QLineF& line);
     void clearAlignmentGrids();
+    // Lines this dragged node up with every other node: shows the guides and
+    // snaps the node by the smallest near offset.
+    void drawAndSnapToAlignmentGrids();
     void updateTitle();
     void addNodesPositionUndoCommand(const QList<QPointer<ObjectNode>>& nodes, const QString& text);
 
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -96,7 +101,16 @@ protected:
     QHash<QString, QGraphicsLineItem*> alignmentGrids;
 
 private:
+    // Looks for a pin under a scene point that would take the wire being
+    // dragged; gives the wire kind and the pin's dot when it would.
+    bool acceptedTarget(const QPointF& scenePoint, QSharedPointer<BaseObject>& target, QPointF& dot,
+                        QString& pinName, Connection::ConnectionType& candidate);
+    void makeConnection(const QSharedPointer<BaseObject>& target, const QString& pinName,
+                        Connection::ConnectionType type);
+
     // The node-relative dot each wire end was registered at, so the end is
     // released at the same dot even after the node has moved.
     QHash<QGraphicsItem*, QPoint> connectionDots;
+    // The guides went into the scene, which may delete them before the node.
+    bool guidesShown = false;
 };
