@@ -131,12 +131,6 @@ void ObjectNode::prepareInterfaces()
     model.prepareInterfaces();
 }
 
-void ObjectNode::InitialiseKeyEventHandle()
-{
-    // The node's own key table (moves, alignment, z order) is added by the
-    // arrangement commands.
-    keyRegistry.acceptAutoRepeat = false;
-}
 
 void ObjectNode::InitialiseItemChangeEventHandle()
 {

@@ -30,6 +30,9 @@ class FLOWPANE_EXPORT ObjectNode : public QGraphicsObject
     Q_OBJECT
 
 public:
+    // The edge an alignment lines the selected nodes up on.
+    enum class Edge { Top, Bottom, Left, Right };
+
     ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, QGraphicsItem* parent = nullptr);
     ~ObjectNode() override;
 
@@ -77,6 +80,15 @@ protected:
     void drawAndSnapToAlignmentGrids();
     void updateTitle();
     void addNodesPositionUndoCommand(const QList<QPointer<ObjectNode>>& nodes, const QString& text);
+    // One z order step up or down; with a value, the step starts from it.
+    void setNodeZValue(bool up, const int* value);
+
+    // The arrangement commands behind the node keys and menu entries.
+    void moveSelectedBy(qreal dx, qreal dy);
+    void alignSelected(Edge edge);
+    void alignSelectedCentres(bool vertical);
+    void distributeSelected(bool vertical);
+    void stepZOrder(bool up);
 
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
