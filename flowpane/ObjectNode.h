@@ -21,6 +21,7 @@ class LogicEditor;
 class MetaLibrary;
 class QGraphicsLineItem;
 class QHelpEvent;
+class QMenu;
 
 // The item of one node in a logic editor: title band, body and pins drawn by
 // its view, pins built and laid out by its model, kept in step with its
@@ -89,6 +90,24 @@ protected:
     void alignSelectedCentres(bool vertical);
     void distributeSelected(bool vertical);
     void stepZOrder(bool up);
+
+    // The node's context menu and its builders; the menu is built apart from
+    // showing it so it can be inspected. Each colour entry carries the
+    // property it sets ("title" for "_color", else "_background").
+    QMenu* buildContextMenu();
+    void addTitleMenu(QMenu& menu);
+    void addBackgroundMenu(QMenu& menu);
+    void addActionColorCustom(QMenu& menu, const QString& kind);
+    void addActionColorPredefines(QMenu& menu, Qt::GlobalColor from, Qt::GlobalColor to, const QString& kind);
+    void addZOrderMenu(QMenu& menu);
+    void addAlignmentMenu(QMenu& menu);
+    virtual void addResolveMenu(QMenu& menu);
+    void addHideMenu(QMenu& menu);
+    void setNodeColorUndoCommand(const QString& kind, const QColor& color, const QString& text);
+    // The colours picked through "Custom..", oldest first, at most ten;
+    // shared by every node of the program.
+    static QList<QColor>& recentCustomColors();
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
