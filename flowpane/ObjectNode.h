@@ -14,6 +14,7 @@
 #include <QSharedPointer>
 
 #include <functional>
+#include <random>
 
 class BaseObject;
 class ConnectionLineTemporary;
@@ -109,6 +110,18 @@ protected:
     static QList<QColor>& recentCustomColors();
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 
+    // Overlap resolution: the selected nodes that overlap another are moved
+    // to free cells of a grid around this node, as one undo step, gliding
+    // there. `nodesToResolve` gives the nodes the menu entry would move.
+    QList<QPointer<ObjectNode>> nodesToResolve();
+    void addResolveAction(QMenu& menu, const QString& text, const QList<QPointer<ObjectNode>>& nodes);
+    void findFreeSlots(const QList<QPointer<ObjectNode>>& nodes, QMenu* menu);
+    void resolveConflictedNodes(const QList<QPointer<ObjectNode>>& nodes, QHash<int, QList<QRect>>& freeSlots);
+    void setNodeTransitionAnimation(QPointer<ObjectNode>& node, int milliseconds, const QPointF& from,
+                                    const QPoint& to);
+    // Picks cells within a ring; seeded when free cells are searched.
+    void seedResolveRandom(quint32 seed);
+
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
@@ -144,4 +157,5 @@ private:
     QHash<QGraphicsItem*, QPoint> connectionDots;
     // The guides went into the scene, which may delete them before the node.
     bool guidesShown = false;
+    std::mt19937 resolveRandom;
 };

@@ -183,10 +183,6 @@ void ObjectNode::addZOrderMenu(QMenu& menu)
     }
 }
 
-void ObjectNode::addResolveMenu(QMenu&)
-{
-}
-
 void ObjectNode::addAlignmentMenu(QMenu& menu)
 {
     QList<QPointer<ObjectNode>> nodes;
