@@ -1,7 +1,9 @@
 #include "ConnectionLineTemporary.h"
 #include "LogicEditorFixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QMouseEvent>
@@ -14,6 +16,13 @@ class GuideNode : public ObjectNode
 {
 public:
     using ObjectNode::alignmentGrids;
+};
+
+class MenuAccess : public ObjectNode
+{
+public:
+    using ObjectNode::buildContextMenu;
+    using ObjectNode::keyReleaseEvent;
 };
 
 // An editor that takes output-to-variable wires, as the actor editor does.
@@ -267,6 +276,36 @@ TEST_F(WiringTest, GuidesSnapNearEdgesAndLeaveWithTheRelease)
     release(grip + QPointF(0, -192));
     EXPECT_TRUE(moving->alignmentGrids.isEmpty());
     EXPECT_TRUE(guidesInScene().isEmpty());
+}
+
+TEST_F(WiringTest, WithoutAnUndoStackEveryGestureStillActs)
+{
+    document = catalogue.library()->createObject(QStringLiteral("_LogicDocument")).dynamicCast<LogicDocument>();
+    document->validate();
+    ASSERT_FALSE(document->getUndoStack());
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
+    auto b = node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), 400, 40);
+    open();
+    drag(dot(a, QStringLiteral("result"), true), dot(b, QStringLiteral("count"), false));
+    EXPECT_EQ(connections().size(), 1);
+
+    // A node move, an alignment by key and a colour from the menu.
+    const QPointF grip = nodeOf(a)->pos() + QPointF(20, 8);
+    press(grip);
+    move(grip + QPointF(0, 300));
+    release(grip + QPointF(0, 300));
+    EXPECT_EQ(a->getY(), 300);
+    nodeOf(a)->setSelected(true);
+    nodeOf(b)->setSelected(true);
+    QKeyEvent key(QEvent::KeyRelease, Qt::Key_W, Qt::ShiftModifier, QString(), false, 1);
+    static_cast<MenuAccess*>(nodeOf(a))->keyReleaseEvent(&key);
+    EXPECT_EQ(a->getY(), 40);
+    std::unique_ptr<QMenu> menu(static_cast<MenuAccess*>(nodeOf(a))->buildContextMenu());
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "Title")
+            action->menu()->actions().last()->trigger();
+    }
+    EXPECT_EQ(b->getProperty(QStringLiteral("_color")).value<QColor>(), QColor(255, 255, 0));
 }
 
 } // namespace
