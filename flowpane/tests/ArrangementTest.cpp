@@ -1,5 +1,6 @@
 #include "LogicEditorFixture.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace {
@@ -141,6 +142,17 @@ TEST_F(ArrangementTest, DistributeSpacesThreeOrMoreEvenly)
     key(a, Qt::Key_E, Qt::AltModifier);
     const qreal h = nodeOf(a)->sceneBoundingRect().height();
     EXPECT_NEAR(top(b), h + (600 + h - 3 * h) / 2, 1);
+}
+
+TEST_F(ArrangementTest, KeysReachTheFocusedNodeThroughTheView)
+{
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
+    open();
+    nodeOf(a)->setSelected(true);
+    ASSERT_TRUE(nodeOf(a)->hasFocus());
+    QKeyEvent event(QEvent::KeyRelease, Qt::Key_D, Qt::NoModifier, QString(), false, 1);
+    QApplication::sendEvent(editor->viewport(), &event);
+    EXPECT_EQ(a->getX(), 10);
 }
 
 TEST_F(ArrangementTest, ZStepsStopAtTheLimitsAndShowAsNearestIntegers)

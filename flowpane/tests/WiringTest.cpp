@@ -278,6 +278,30 @@ TEST_F(WiringTest, GuidesSnapNearEdgesAndLeaveWithTheRelease)
     EXPECT_TRUE(guidesInScene().isEmpty());
 }
 
+TEST_F(WiringTest, OverlappingNodesGiveNoGuidesAndTheShortestGuideWins)
+{
+    auto moving = node(QStringLiteral("TestCompact"), QStringLiteral("moving"), 0, 300);
+    auto under = node(QStringLiteral("TestCompact"), QStringLiteral("under"), 20, 305);
+    auto near = node(QStringLiteral("TestCompact"), QStringLiteral("near"), 400, 302);
+    auto far = node(QStringLiteral("TestCompact"), QStringLiteral("far"), 900, 298);
+    open();
+    auto* n = static_cast<GuideNode*>(nodeOf(moving));
+    const QPointF grip = n->pos() + QPointF(10, 6);
+    press(grip);
+    move(grip + QPointF(1, 0));
+    move(grip + QPointF(2, 0));
+    // "under" overlaps and gives nothing; "near" and "far" both give a
+    // centre line, and the shorter one, to "near", is kept.
+    ASSERT_EQ(n->alignmentGrids.size(), 1);
+    const QGraphicsLineItem* guide = n->alignmentGrids.value(QStringLiteral("CenterY"));
+    ASSERT_TRUE(guide);
+    EXPECT_NEAR(guide->line().p1().x(), nodeOf(near)->sceneBoundingRect().center().x(), 0.5);
+    EXPECT_EQ(n->pos().y(), 302) << "snapped to the node whose guide is kept";
+    release(grip + QPointF(2, 0));
+    Q_UNUSED(under);
+    Q_UNUSED(far);
+}
+
 TEST_F(WiringTest, WithoutAnUndoStackEveryGestureStillActs)
 {
     document = catalogue.library()->createObject(QStringLiteral("_LogicDocument")).dynamicCast<LogicDocument>();
