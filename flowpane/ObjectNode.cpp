@@ -1,15 +1,22 @@
 #include "ObjectNode.h"
 
 #include "ConnectionLine.h"
+#include "ConnectionLineTemporary.h"
 #include "LogicEditor.h"
 
 #include <BaseObject.h>
+#include <CommandAddObject.h>
 #include <CommandSetProperty.h>
+#include <ContainerObject.h>
 #include <LogicDocument.h>
+#include <MetaLibrary.h>
 #include <MetaObject.h>
 #include <UndoPush.h>
 
 #include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPen>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -71,6 +78,18 @@ ObjectNode::ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, Q
 
 ObjectNode::~ObjectNode()
 {
+    // A scene that is being cleared may have deleted the rubber wire and the
+    // guides already: only what is still in it, or never was in one, goes.
+    const QList<QGraphicsItem*> sceneItems = scene() && (temporaryLine || !alignmentGrids.isEmpty())
+        ? scene()->items()
+        : QList<QGraphicsItem*>();
+    if (temporaryLine && (sceneItems.contains(temporaryLine) || !scene()))
+        delete temporaryLine;
+    for (QGraphicsLineItem* guide : qAsConst(alignmentGrids)) {
+        if (sceneItems.contains(guide) || !guidesShown)
+            delete guide;
+    }
+    alignmentGrids.clear();
     disconnect();
     qInfo().noquote() << "ObjectNode " + view.getTitle() + " is destroyed.";
 }
@@ -112,12 +131,6 @@ void ObjectNode::prepareInterfaces()
     model.prepareInterfaces();
 }
 
-void ObjectNode::InitialiseKeyEventHandle()
-{
-    // The node's own key table (moves, alignment, z order) is added by the
-    // arrangement commands.
-    keyRegistry.acceptAutoRepeat = false;
-}
 
 void ObjectNode::InitialiseItemChangeEventHandle()
 {
@@ -283,6 +296,102 @@ void ObjectNode::clearAlignmentGrids()
     }
     qDeleteAll(alignmentGrids);
     alignmentGrids.clear();
+    guidesShown = false;
+}
+
+namespace {
+
+QPen& alignmentGridPen()
+{
+    static QPen pen(QBrush(QColor(QStringLiteral("green")), Qt::SolidPattern), 1.0, Qt::DashDotDotLine, Qt::FlatCap,
+                    Qt::BevelJoin);
+    return pen;
+}
+
+struct GuideRule {
+    const char* key;
+    bool yAxis;
+    qreal (*difference)(const QRectF& r, const QRectF& m);
+    QLineF (*line)(const QRectF& r, const QRectF& m);
+};
+
+// Tried in this order; the first relation that holds names the guide.
+const GuideRule kGuideRules[] = {
+    {"CenterY", true, [](const QRectF& r, const QRectF& m) { return r.center().y() - m.center().y(); },
+     [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.center().y(), m.center().x(), r.center().y()); }},
+    {"CenterX", false, [](const QRectF& r, const QRectF& m) { return r.center().x() - m.center().x(); },
+     [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.center().y(), r.center().x(), m.center().y()); }},
+    {"Top", true, [](const QRectF& r, const QRectF& m) { return r.top() - m.top(); },
+     [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.top(), m.center().x(), r.top()); }},
+    {"TopBottom", true, [](const QRectF& r, const QRectF& m) { return r.top() - m.bottom(); },
+     [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.top(), m.center().x(), r.top()); }},
+    {"Bottom", true, [](const QRectF& r, const QRectF& m) { return r.bottom() - m.bottom(); },
+     [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.bottom(), m.center().x(), r.bottom()); }},
+    {"BottomTop", true, [](const QRectF& r, const QRectF& m) { return r.bottom() - m.top(); },
+     [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.bottom(), m.center().x(), r.bottom()); }},
+    {"Left", false, [](const QRectF& r, const QRectF& m) { return r.left() - m.left(); },
+     [](const QRectF& r, const QRectF& m) { return QLineF(r.left(), r.center().y(), r.left(), m.center().y()); }},
+    {"LeftRight", false, [](const QRectF& r, const QRectF& m) { return r.left() - m.right(); },
+     [](const QRectF& r, const QRectF& m) { return QLineF(r.left(), r.center().y(), r.left(), m.center().y()); }},
+    {"Right", false, [](const QRectF& r, const QRectF& m) { return r.right() - m.right(); },
+     [](const QRectF& r, const QRectF& m) { return QLineF(r.right(), r.center().y(), r.right(), m.center().y()); }},
+    {"RightLeft", false, [](const QRectF& r, const QRectF& m) { return r.right() - m.left(); },
+     [](const QRectF& r, const QRectF& m) { return QLineF(r.right(), r.center().y(), r.right(), m.center().y()); }},
+};
+
+} // namespace
+
+void ObjectNode::drawAndSnapToAlignmentGrids()
+{
+    const QRectF m = sceneBoundingRect();
+    const QPointF p = pos();
+    int dx = 0;
+    int dy = 0;
+    if (editor) {
+        QPen& pen = alignmentGridPen();
+        const auto& all = editor->getNodes();
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            ObjectNode* other = it.value();
+            if (!other || other == this || !other->isVisible())
+                continue;
+            // Overlapping nodes give no guides.
+            if (collidesWithItem(other, Qt::IntersectsItemShape))
+                continue;
+            const QRectF r = other->sceneBoundingRect();
+            pen.setColor(QColor(QStringLiteral("grey")));
+            const GuideRule* rule = nullptr;
+            int ddx = 0;
+            int ddy = 0;
+            for (const GuideRule& candidate : kGuideRules) {
+                const qreal difference = candidate.difference(r, m);
+                if (qAbs(difference) <= 12.0) {
+                    rule = &candidate;
+                    (candidate.yAxis ? ddy : ddx) = int(difference);
+                    break;
+                }
+            }
+            if (!rule)
+                continue;
+            const QString key = QLatin1String(rule->key);
+            if (!createAlignmentGrid(key, rule->line(r, m)))
+                continue;
+            if (qAbs(ddx) <= 5 && qAbs(ddy) <= 5) {
+                pen.setColor(QColor(QStringLiteral("green")));
+                if (ddx != 0 && (dx == 0 || qAbs(dx) > qAbs(ddx)))
+                    dx = ddx;
+                if (ddy != 0 && (dy == 0 || qAbs(dy) > qAbs(ddy)))
+                    dy = ddy;
+            }
+            alignmentGrids.value(key)->setPen(pen);
+        }
+    }
+    setPos(p.x() + dx, p.y() + dy);
+    guidesShown = guidesShown || (scene() && !alignmentGrids.isEmpty());
+    for (QGraphicsLineItem* guide : qAsConst(alignmentGrids)) {
+        if (scene() && guide->scene() != scene())
+            scene()->addItem(guide);
+        guide->setZValue(double(0.01f));
+    }
 }
 
 void ObjectNode::updateTitle()
@@ -349,17 +458,166 @@ void ObjectNode::keyReleaseEvent(QKeyEvent* event)
         QGraphicsObject::keyReleaseEvent(event);
 }
 
+void ObjectNode::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    // A right press neither selects nor starts a wire: the menu comes from
+    // the context menu event.
+    if (event->button() == Qt::RightButton) {
+        QGraphicsObject::mouseReleaseEvent(event);
+        return;
+    }
+    if (dragPressCount != 0) {
+        ++dragPressCount;
+        return;
+    }
+    QPointF dot;
+    QString name;
+    Connection::InterfaceType type = Connection::InterfaceNone;
+    bool right = false;
+    dragPressCount = findTargetedConnection(event->pos(), dot, name, type, right) ? 1 : 0;
+    if (dragPressCount == 0) {
+        QGraphicsObject::mousePressEvent(event);
+        return;
+    }
+    dragPinName = name;
+    dragFromRight = right;
+    dragPinType = type;
+    delete temporaryLine;
+    temporaryLine = new ConnectionLineTemporary();
+    temporaryLine->setType(Connection::getConnectionFromInterface(dragPinType, dragFromRight));
+    temporaryLine->setPoints(pos() + dot, pos() + event->pos());
+    QPalette palette = editor ? editor->palette() : QGuiApplication::palette();
+    temporaryLine->setColor(palette.color(QPalette::Highlight).lighter(150));
+    temporaryLine->setReverse(!dragFromRight);
+    if (scene()) {
+        scene()->addItem(temporaryLine);
+        scene()->clearSelection();
+    }
+    // Taking the press keeps the moves and the release coming here.
+    event->accept();
+}
+
+bool ObjectNode::acceptedTarget(const QPointF& scenePoint, QSharedPointer<BaseObject>& target, QPointF& dot,
+                                QString& pinName, Connection::ConnectionType& candidate)
+{
+    Connection::InterfaceType kind = Connection::InterfaceNone;
+    bool right = false;
+    if (!editor || !editor->findTargetedConnection(scenePoint, target, dot, pinName, kind, right))
+        return false;
+    // The pin on the right-hand side is the output end.
+    candidate = dragFromRight ? Connection::getConnectionFromInterface(dragPinType, kind)
+                              : Connection::getConnectionFromInterface(kind, dragPinType);
+    if (candidate == Connection::InvalidConnection || candidate == Connection::UnknownConnection)
+        return false;
+    if (right == dragFromRight)
+        return false;
+    return editor->allowOutputVariable() || Connection::getStyle(candidate) != Connection::OutputVariable;
+}
+
+void ObjectNode::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (dragPressCount == 0) {
+        QGraphicsObject::mouseMoveEvent(event);
+        if (scene() && scene()->selectedItems().size() == 1) {
+            clearAlignmentGrids();
+            drawAndSnapToAlignmentGrids();
+        }
+        return;
+    }
+    if (!temporaryLine)
+        return;
+    const QPointF mouse = pos() + event->pos();
+    QSharedPointer<BaseObject> target;
+    QPointF dot;
+    QString pinName;
+    Connection::ConnectionType candidate = Connection::InvalidConnection;
+    if (acceptedTarget(mouse, target, dot, pinName, candidate)) {
+        temporaryLine->setType(candidate);
+        temporaryLine->setColor(QGuiApplication::palette().color(QPalette::Text));
+        temporaryLine->setToPoint(dot);
+    } else {
+        temporaryLine->setColor(QGuiApplication::palette().color(QPalette::Highlight).lighter(150));
+        temporaryLine->setToPoint(mouse);
+    }
+    temporaryLine->update();
+    if (scene())
+        scene()->update(QRectF());
+}
+
 void ObjectNode::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
-    QGraphicsObject::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
+    if (event->button() == Qt::RightButton) {
+        QGraphicsObject::mouseReleaseEvent(event);
         return;
+    }
+    if (dragPressCount > 0) {
+        if (--dragPressCount > 0)
+            return;
+        QSharedPointer<BaseObject> target;
+        QPointF dot;
+        QString pinName;
+        Connection::ConnectionType candidate = Connection::InvalidConnection;
+        const bool accepted = acceptedTarget(pos() + event->pos(), target, dot, pinName, candidate);
+        delete temporaryLine;
+        temporaryLine = nullptr;
+        if (accepted)
+            makeConnection(target, pinName, candidate);
+        return;
+    }
+    QGraphicsObject::mouseReleaseEvent(event);
     // A drag moves the items at once; the move becomes one undo step here.
     QList<QPointer<ObjectNode>> nodes;
     getSelectedNodes(nodes);
-    if (!nodes.contains(QPointer<ObjectNode>(this)))
-        nodes.append(this);
     addNodesPositionUndoCommand(nodes, QStringLiteral("mouseReleaseEvent"));
+    ensureVisible(QRectF(), 50, 50);
+    if (!alignmentGrids.isEmpty())
+        clearAlignmentGrids();
+}
+
+void ObjectNode::makeConnection(const QSharedPointer<BaseObject>& target, const QString& pinName,
+                                Connection::ConnectionType type)
+{
+    if (!editor || !target || !library)
+        return;
+    QSharedPointer<BaseObject> document = editor->getLogicDocument();
+    if (!document)
+        return;
+    auto container = document->findChildByType(QStringLiteral("_ConnectionContainer")).dynamicCast<ContainerObject>();
+    auto connection = library->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
+    if (!container || !connection) {
+        qWarning() << "A wire cannot be added: the document has no connection container or no connection type.";
+        return;
+    }
+    // The source of a wire is always the end on a right-hand dot.
+    if (dragFromRight) {
+        connection->setSourceObject(object->getUuid());
+        connection->setSourceConnector(dragPinName);
+        connection->setTargetObject(target->getUuid());
+        connection->setTargetConnector(pinName);
+    } else {
+        connection->setSourceObject(target->getUuid());
+        connection->setSourceConnector(pinName);
+        connection->setTargetObject(object->getUuid());
+        connection->setTargetConnector(dragPinName);
+    }
+    connection->setConnectionType(type);
+    bool duplicate = false;
+    container->recurse(
+        [&](QSharedPointer<BaseObject> child) {
+            const auto other = child.dynamicCast<Connection>();
+            if (other && other->getSourceObject() == connection->getSourceObject()
+                && other->getSourceConnector() == connection->getSourceConnector()
+                && other->getTargetObject() == connection->getTargetObject()
+                && other->getTargetConnector() == connection->getTargetConnector()) {
+                duplicate = true;
+                return false;
+            }
+            return true;
+        },
+        false);
+    if (duplicate)
+        return;
+    UndoPush::push(document, new CommandAddObject(container, connection, nullptr));
 }
 
 void ObjectNode::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)

@@ -14,6 +14,7 @@
 #include <QSharedPointer>
 
 #include <functional>
+#include <random>
 
 class BaseObject;
 class ConnectionLineTemporary;
@@ -21,6 +22,7 @@ class LogicEditor;
 class MetaLibrary;
 class QGraphicsLineItem;
 class QHelpEvent;
+class QMenu;
 
 // The item of one node in a logic editor: title band, body and pins drawn by
 // its view, pins built and laid out by its model, kept in step with its
@@ -30,6 +32,9 @@ class FLOWPANE_EXPORT ObjectNode : public QGraphicsObject
     Q_OBJECT
 
 public:
+    // The edge an alignment lines the selected nodes up on.
+    enum class Edge { Top, Bottom, Left, Right };
+
     ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, QGraphicsItem* parent = nullptr);
     ~ObjectNode() override;
 
@@ -72,10 +77,54 @@ protected:
     int getSelectedNodes(QList<QPointer<ObjectNode>>& out);
     bool createAlignmentGrid(const QString& name, const QLineF& line);
     void clearAlignmentGrids();
+    // Lines this dragged node up with every other node: shows the guides and
+    // snaps the node by the smallest near offset.
+    void drawAndSnapToAlignmentGrids();
     void updateTitle();
     void addNodesPositionUndoCommand(const QList<QPointer<ObjectNode>>& nodes, const QString& text);
+    // One z order step up or down; with a value, the step starts from it.
+    void setNodeZValue(bool up, const int* value);
+
+    // The arrangement commands behind the node keys and menu entries.
+    void moveSelectedBy(qreal dx, qreal dy);
+    void alignSelected(Edge edge);
+    void alignSelectedCentres(bool vertical);
+    void distributeSelected(bool vertical);
+    void stepZOrder(bool up);
+
+    // The node's context menu and its builders; the menu is built apart from
+    // showing it so it can be inspected. Each colour entry carries the
+    // property it sets ("title" for "_color", else "_background").
+    QMenu* buildContextMenu();
+    void addTitleMenu(QMenu& menu);
+    void addBackgroundMenu(QMenu& menu);
+    void addActionColorCustom(QMenu& menu, const QString& kind);
+    void addActionColorPredefines(QMenu& menu, Qt::GlobalColor from, Qt::GlobalColor to, const QString& kind);
+    void addZOrderMenu(QMenu& menu);
+    void addAlignmentMenu(QMenu& menu);
+    virtual void addResolveMenu(QMenu& menu);
+    void addHideMenu(QMenu& menu);
+    void setNodeColorUndoCommand(const QString& kind, const QColor& color, const QString& text);
+    // The colours picked through "Custom..", oldest first, at most ten;
+    // shared by every node of the program.
+    static QList<QColor>& recentCustomColors();
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+
+    // Overlap resolution: the selected nodes that overlap another are moved
+    // to free cells of a grid around this node, as one undo step, gliding
+    // there. `nodesToResolve` gives the nodes the menu entry would move.
+    QList<QPointer<ObjectNode>> nodesToResolve();
+    void addResolveAction(QMenu& menu, const QString& text, const QList<QPointer<ObjectNode>>& nodes);
+    void findFreeSlots(const QList<QPointer<ObjectNode>>& nodes, QMenu* menu);
+    void resolveConflictedNodes(const QList<QPointer<ObjectNode>>& nodes, QHash<int, QList<QRect>>& freeSlots);
+    void setNodeTransitionAnimation(QPointer<ObjectNode>& node, int milliseconds, const QPointF& from,
+                                    const QPoint& to);
+    // Picks cells within a ring; seeded when free cells are searched.
+    void seedResolveRandom(quint32 seed);
 
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -96,7 +145,17 @@ protected:
     QHash<QString, QGraphicsLineItem*> alignmentGrids;
 
 private:
+    // Looks for a pin under a scene point that would take the wire being
+    // dragged; gives the wire kind and the pin's dot when it would.
+    bool acceptedTarget(const QPointF& scenePoint, QSharedPointer<BaseObject>& target, QPointF& dot,
+                        QString& pinName, Connection::ConnectionType& candidate);
+    void makeConnection(const QSharedPointer<BaseObject>& target, const QString& pinName,
+                        Connection::ConnectionType type);
+
     // The node-relative dot each wire end was registered at, so the end is
     // released at the same dot even after the node has moved.
     QHash<QGraphicsItem*, QPoint> connectionDots;
+    // The guides went into the scene, which may delete them before the node.
+    bool guidesShown = false;
+    std::mt19937 resolveRandom;
 };

@@ -194,7 +194,9 @@ void ObjectNodeView::changeZOrder(bool up, const int* value)
 
 int ObjectNodeView::getZOrderPercent() const
 {
-    return int(zOrder * 1000 + 1e-6);
+    // Single-precision steps leave the stored value a hair off the menu's
+    // integer either way; the nearest integer is the one meant.
+    return qRound(zOrder * 1000);
 }
 
 double ObjectNodeView::getZValue() const

@@ -1,0 +1,186 @@
+#include "LogicEditorFixture.h"
+
+#include <QAction>
+#include <QGraphicsScene>
+#include <QTimeLine>
+
+namespace {
+
+class ResolveNode : public ObjectNode
+{
+public:
+    using ObjectNode::buildContextMenu;
+    using ObjectNode::nodesToResolve;
+    using ObjectNode::resolveConflictedNodes;
+};
+
+class ResolveTest : public LogicEditorFixture
+{
+protected:
+    ResolveNode* at(const QSharedPointer<BaseObject>& o) { return static_cast<ResolveNode*>(nodeOf(o)); }
+    void select(const QList<QSharedPointer<BaseObject>>& objects)
+    {
+        editor->scene()->clearSelection();
+        for (const auto& o : objects)
+            nodeOf(o)->setSelected(true);
+    }
+    // The Align submenu's first entry, opened on `on`.
+    QString resolveEntry(const QSharedPointer<BaseObject>& on, bool trigger)
+    {
+        std::unique_ptr<QMenu> menu(at(on)->buildContextMenu());
+        for (QAction* a : menu->actions()) {
+            if (a->text() == "Align" && a->menu() && !a->menu()->actions().isEmpty()) {
+                QAction* first = a->menu()->actions().first();
+                if (trigger && first->text().startsWith("Resolve"))
+                    first->trigger();
+                return first->text();
+            }
+        }
+        return QString();
+    }
+    QList<QTimeLine*> timeLines(const QSharedPointer<BaseObject>& on)
+    {
+        return at(on)->findChildren<QTimeLine*>();
+    }
+    // Ring number of a target around the origin node, in grid pitches.
+    int ringOf(const QSharedPointer<BaseObject>& moved, const QSharedPointer<BaseObject>& origin, QSizeF pitch)
+    {
+        const QPointF o = nodeOf(origin)->sceneBoundingRect().toRect().topLeft();
+        const double cx = (moved->getX() - o.x()) / pitch.width();
+        const double cy = (moved->getY() - o.y()) / pitch.height();
+        EXPECT_DOUBLE_EQ(cx, std::round(cx));
+        EXPECT_DOUBLE_EQ(cy, std::round(cy));
+        return int(std::max(std::abs(std::round(cx)), std::abs(std::round(cy))));
+    }
+    QSizeF pitchOf(const QSharedPointer<BaseObject>& o)
+    {
+        const QRectF r = nodeOf(o)->sceneBoundingRect();
+        return QSizeF(int(r.width()) + 60, int(r.height()) + 60);
+    }
+};
+
+TEST_F(ResolveTest, TwoStackedNodesOneMovesToTheFirstRingInOneUndoStep)
+{
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 100, 100);
+    auto b = node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), 100, 100);
+    open();
+    select({a, b});
+    const int steps = stack()->count();
+    EXPECT_EQ(resolveEntry(a, true), "Resolve 1");
+    EXPECT_EQ(stack()->count(), steps + 1);
+    EXPECT_EQ(stack()->text(stack()->count() - 1), "Resolve Conflicts");
+    EXPECT_EQ(a->getX(), 100);
+    EXPECT_EQ(ringOf(b, a, pitchOf(b)), 1);
+    EXPECT_TRUE(nodeOf(b)->isVisible());
+    EXPECT_TRUE(nodeOf(b)->isSelected());
+
+    // The node glides from where it was; at the end it sits on its target.
+    EXPECT_EQ(nodeOf(b)->pos(), QPointF(100, 100));
+    const QList<QTimeLine*> lines = timeLines(a);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first()->duration(), 600);
+    lines.first()->setCurrentTime(600);
+    EXPECT_EQ(nodeOf(b)->pos(), QPointF(b->getX(), b->getY()));
+
+    stack()->undo();
+    EXPECT_EQ(b->getX(), 100);
+    EXPECT_EQ(b->getY(), 100);
+}
+
+TEST_F(ResolveTest, WhoMovesFollowsTheConflictChain)
+{
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
+    open();
+    const QRectF r = nodeOf(a)->sceneBoundingRect();
+    const int w = int(r.width());
+    auto b = node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), w * 2 / 3, 0);
+    auto c = node(QStringLiteral("TestAllKinds"), QStringLiteral("c"), w * 4 / 3, 0);
+    ASSERT_FALSE(nodeOf(a)->collidesWithItem(nodeOf(c)));
+    select({a, b, c});
+    EXPECT_EQ(resolveEntry(a, false), "Resolve 1");
+    QList<QPointer<ObjectNode>> moving = at(a)->nodesToResolve();
+    ASSERT_EQ(moving.size(), 1);
+    EXPECT_EQ(moving.first().data(), nodeOf(b));
+
+    // Apart, nothing to resolve: Align starts with its own entries.
+    b->setY(1000);
+    c->setY(-1500);
+    EXPECT_EQ(resolveEntry(a, false), "Top");
+}
+
+TEST_F(ResolveTest, ThreeOnOneSpotLandInDistinctCellsOfTheFirstRing)
+{
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
+    auto b = node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), 0, 0);
+    auto c = node(QStringLiteral("TestAllKinds"), QStringLiteral("c"), 0, 0);
+    open();
+    select({a, b, c});
+    EXPECT_EQ(resolveEntry(b, true), "Resolve 2");
+    EXPECT_EQ(b->getX(), 0);
+    EXPECT_EQ(ringOf(a, b, pitchOf(a)), 1);
+    EXPECT_EQ(ringOf(c, b, pitchOf(c)), 1);
+    EXPECT_NE(QPoint(a->getX(), a->getY()), QPoint(c->getX(), c->getY()));
+}
+
+TEST_F(ResolveTest, ACoveredRingIsSkippedAndTheGlideTakesLonger)
+{
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
+    auto b = node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), 0, 0);
+    open();
+    const QSizeF pitch = pitchOf(b);
+    for (int i = -1; i <= 1; ++i) {
+        for (int j = -1; j <= 1; ++j) {
+            if (i || j)
+                node(QStringLiteral("TestAllKinds"), QStringLiteral("block"), int(i * pitch.width()),
+                     int(j * pitch.height()));
+        }
+    }
+    select({a, b});
+    EXPECT_EQ(resolveEntry(a, true), "Resolve 1");
+    EXPECT_EQ(ringOf(b, a, pitch), 2);
+    ASSERT_EQ(timeLines(a).size(), 1);
+    EXPECT_EQ(timeLines(a).first()->duration(), 600 + 128);
+}
+
+TEST_F(ResolveTest, CellsBeyondTheCanvasAreNeverUsed)
+{
+    // In the canvas's top-left corner only three cells of the first ring
+    // lie inside it; the fourth node has to go to the second ring.
+    QList<QSharedPointer<BaseObject>> all;
+    for (int i = 0; i < 5; ++i)
+        all << node(QStringLiteral("TestAllKinds"), QStringLiteral("n"), -5000, -2000);
+    open();
+    select(all);
+    EXPECT_EQ(resolveEntry(all.first(), true), "Resolve 4");
+    for (const auto& o : all) {
+        EXPECT_GE(o->getX(), -5000);
+        EXPECT_GE(o->getY(), -2000);
+        const QRectF r = nodeOf(o)->sceneBoundingRect();
+        EXPECT_LE(o->getX() + r.width(), 5000);
+        EXPECT_LE(o->getY() + r.height(), 2000);
+    }
+    int second = 0;
+    for (int i = 1; i < 5; ++i)
+        second += ringOf(all.at(i), all.first(), pitchOf(all.at(i))) == 2;
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(ResolveTest, NodesWithoutAFreeCellAreShownAgainWhereTheyWere)
+{
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
+    auto b = node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), 0, 0);
+    auto c = node(QStringLiteral("TestAllKinds"), QStringLiteral("c"), 0, 0);
+    open();
+    nodeOf(b)->setVisible(false);
+    nodeOf(c)->setVisible(false);
+    QHash<int, QList<QRect>> cells{{1, {QRect(800, 0, 10, 10)}}};
+    const int steps = stack()->count();
+    at(a)->resolveConflictedNodes({nodeOf(b), nodeOf(c)}, cells);
+    EXPECT_EQ(stack()->count(), steps + 1);
+    EXPECT_EQ(b->getX(), 800);
+    EXPECT_EQ(c->getX(), 0);
+    EXPECT_TRUE(nodeOf(b)->isVisible());
+    EXPECT_TRUE(nodeOf(c)->isVisible());
+}
+
+} // namespace
