@@ -159,8 +159,10 @@ void SourceManager::setProject(const QSharedPointer<BaseObject>& newProject)
 void SourceManager::watchObject(const QSharedPointer<BaseObject>& object)
 {
     QSharedPointer<ProjectFile> file = object.dynamicCast<ProjectFile>();
-    if (!file)
+    if (!file) {
+        watchOpenDocument(object);
         return;
+    }
     QWeakPointer<BaseObject> weak = object;
     connect(file->getSignals(), &ProjectFileSignals::fileChanged, this, [this, weak]() {
         if (auto f = weak.toStrongRef().dynamicCast<ProjectFile>())
@@ -183,11 +185,36 @@ void SourceManager::watchObject(const QSharedPointer<BaseObject>& object)
     updateObject(file, false);
 }
 
+// The object whose property edits a resource proxy follows.
+static QSharedPointer<BaseObject> editedObjectOf(const QSharedPointer<ProjectFile>& file)
+{
+    if (file.dynamicCast<ProjectFileResource>())
+        return file->getHiddenObject();
+    return QSharedPointer<BaseObject>();
+}
+
+void SourceManager::watchOpenDocument(const QSharedPointer<BaseObject>& object)
+{
+    // A document opened in an editor becomes its link's object; its property
+    // edits are announced on its own carrier only, so they are watched there.
+    QSharedPointer<ProjectFile> link = object->getParent().dynamicCast<ProjectFile>();
+    if (!link || link.dynamicCast<ProjectFileResource>() || link->getObject() != object)
+        return;
+    QWeakPointer<BaseObject> weak = link;
+    connect(object->getSignals(), &BaseObjectSignals::propertyChanged, this,
+            [this, weak](BaseObject* sender, const QString& name, const QVariant&) {
+                auto f = weak.toStrongRef().dynamicCast<ProjectFile>();
+                if (f && passesChangeTest(f.data(), sender, name))
+                    updateObject(f, false);
+            });
+}
+
 void SourceManager::watchResourceObject(const QSharedPointer<ProjectFile>& file)
 {
-    if (!file.dynamicCast<ProjectFileResource>())
-        return;
-    QSharedPointer<BaseObject> object = file->getHiddenObject();
+    // Property changes of the object are announced on its own carrier only,
+    // so edits of a resource's properties and of an open document are
+    // watched there.
+    QSharedPointer<BaseObject> object = editedObjectOf(file);
     if (!object)
         return;
     QWeakPointer<BaseObject> weak = file;
@@ -201,10 +228,10 @@ void SourceManager::watchResourceObject(const QSharedPointer<ProjectFile>& file)
 
 void SourceManager::rewatchResourceObject(const QWeakPointer<BaseObject>& weak)
 {
-    auto file = weak.toStrongRef().dynamicCast<ProjectFileResource>();
+    auto file = weak.toStrongRef().dynamicCast<ProjectFile>();
     if (!file)
         return;
-    QSharedPointer<BaseObject> object = file->getHiddenObject();
+    QSharedPointer<BaseObject> object = editedObjectOf(file);
     if (!object)
         return;
     disconnect(object->getSignals(), &BaseObjectSignals::propertyChanged, this, nullptr);
@@ -219,10 +246,8 @@ void SourceManager::unwatchObject(const QSharedPointer<BaseObject>& object)
     QSharedPointer<ProjectFile> file = object.dynamicCast<ProjectFile>();
     if (!file)
         return;
-    if (file.dynamicCast<ProjectFileResource>()) {
-        if (QSharedPointer<BaseObject> hidden = file->getHiddenObject())
-            disconnect(hidden->getSignals(), nullptr, this, nullptr);
-    }
+    if (QSharedPointer<BaseObject> edited = editedObjectOf(file))
+        disconnect(edited->getSignals(), nullptr, this, nullptr);
     waitingFiles.remove(file);
     removeFiles(file);
     if (!busy && isIdle() && processWaiting)

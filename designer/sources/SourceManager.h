@@ -102,6 +102,7 @@ private:
 
     void watchObject(const QSharedPointer<BaseObject>& object);
     void unwatchObject(const QSharedPointer<BaseObject>& object);
+    void watchOpenDocument(const QSharedPointer<BaseObject>& object);
     void watchResourceObject(const QSharedPointer<ProjectFile>& file);
     void updateObject(const QSharedPointer<ProjectFile>& file, bool force);
     void reportMissingTypes();

@@ -249,3 +249,23 @@ TEST_F(SourceManagerTest, OutputsThatCannotBeWrittenAreReportedAndNotHandedOver)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SourceManagerTest, EditingAnOpenDocumentHandsOverItsTwoFiles)
+{
+    auto project = newProject();
+    auto link = addDocument(project, "Counter.logic");
+    manager->setProject(project);
+    settle();
+    link->open();
+    settle();
+    sink.updates.clear();
+
+    link->getObject()->setProperty("_name", "Renamed");
+    settle();
+    ASSERT_EQ(sink.updates.size(), 1);
+    EXPECT_EQ(sink.updates[0].added.size(), 2);
+}
+
+} // namespace
