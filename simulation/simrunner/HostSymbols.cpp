@@ -177,6 +177,7 @@ void updateHook()
                     std::lock_guard<std::mutex> lock(r.rootRectMutex);
                     root = r.rootGlobalRect;
                 }
+                QVector<QPair<void*, void*>> links;
                 for (QString const& uuid : qAsConst(r.instanceOrder)) {
                     PreviewInstance const& instance = r.instances[uuid];
                     if (!instance.context)
@@ -188,12 +189,19 @@ void updateHook()
                         r.framework.setActive(instance.context, 1);
                     } else if (instance.kind == 1) {
                         auto parent = r.instances.constFind(instance.parentUuid);
-                        if (parent != r.instances.constEnd() && parent->context) {
-                            r.framework.insertBottom(instance.context, parent->context);
-                            r.framework.setActive(instance.context, 1);
-                        }
+                        if (parent != r.instances.constEnd() && parent->context)
+                            links.append(qMakePair(instance.context, parent->context));
                     }
                 }
+                // Linking again detaches first, which drops the touch a
+                // widget holds: only a changed parent or order re-links.
+                if (links != r.linkedChildren) {
+                    for (auto const& link : qAsConst(links))
+                        r.framework.insertBottom(link.first, link.second);
+                    r.linkedChildren = links;
+                }
+                for (auto const& link : qAsConst(links))
+                    r.framework.setActive(link.first, 1);
             }
         }
         bool const widgets = r.framework.widgetsAvailable();

@@ -201,6 +201,10 @@ public:
     QMap<QString, ObjectRecord> announcedObjects; // job thread
     QMap<QString, PreviewInstance> instances;     // under simulationMutex
     QList<QString> instanceOrder;                 // under simulationMutex
+    // The (child, parent) contexts the preview last linked, in order; the
+    // program thread re-links only when they change, because unlinking a
+    // widget makes the framework forget the touch it holds.
+    QVector<QPair<void*, void*>> linkedChildren; // program thread
     std::mutex pendingRectsMutex;
     QMap<QString, QRect> pendingRects;
 

@@ -140,6 +140,7 @@ void SimRunner::sortInstances()
 
 void SimRunner::createInstanceContext(PreviewInstance& instance)
 {
+    linkedChildren.clear();
     if (instance.create && instance.destroy)
         instance.context = instance.create();
     if (instance.start && instance.context)
@@ -182,6 +183,8 @@ void SimRunner::destroyInstanceContext(QString const& uuid)
     if (it == instances.end() || !it->context)
         return;
     void* const context = it->context;
+    // A new context may reuse this one's address: link everything afresh.
+    linkedChildren.clear();
     if (it->end)
         it->end(context);
     if (framework.widgetsAvailable()) {
@@ -210,6 +213,19 @@ void SimRunner::changeProperty(QString const& uuid, QString const& property, Rec
     }
     it->properties.insert(property, value);
     it->pendingProperties.insert(property);
+    // A value with a binary form costs no compiling: the running preview
+    // gets it now instead of at the next update, a frame sooner. Its
+    // setter still runs as a program job between frames, and C text values
+    // keep waiting for the update so that those of one frame share a module.
+    if (value.binaryKind == 0 || !previewing || !programStarted || stopping || building)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(simulationMutex);
+        if (applyingProperties)
+            return; // the queued application will take it
+        applyingProperties = true;
+    }
+    applyPendingProperties();
 }
 
 void SimRunner::changeSort(QString const& uuid, float z)

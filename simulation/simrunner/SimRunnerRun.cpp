@@ -184,6 +184,7 @@ void SimRunner::stopAndClear()
         std::lock_guard<std::recursive_mutex> lock(simulationMutex);
         instances.clear();
         instanceOrder.clear();
+        linkedChildren.clear();
         announcedObjects.clear();
     }
     std::lock_guard<std::mutex> lock(programJobsMutex);

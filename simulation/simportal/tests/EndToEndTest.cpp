@@ -117,4 +117,38 @@ TEST(PortalEndToEnd, PagePreviewFramesEditsAndTouch)
         EXPECT_NE(log.type, 0) << log.group.toStdString() << ": " << log.message.toStdString();
 }
 
+// The preview keeps its widgets linked while nothing about them changes, so
+// the widget a touch began on also gets the touch's end: a previewed button
+// is drawn pressed while the finger is down and as before once it is lifted.
+TEST(PortalEndToEnd, APreviewedButtonIsReleasedWhenTheTouchEnds)
+{
+    LivePreview live(320, 200, 0x2080C0, true);
+    ASSERT_EQ(live.start().toStdString(), "");
+    QRect const& b = live.buttonRect;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return live.centreColor() == 0x2080C0 &&
+                   pixelsNotIn(lastFrame(live), b, LivePreview::clearColor) > b.width() * b.height() / 2;
+        },
+        120000));
+    waitUntil([] { return false; }, 300);
+    QImage const up = lastFrame(live);
+    QRect const reach = b.adjusted(-4, -4, 4, 4);
+
+    live.portal->touchSetXY(0, b.center().x(), b.center().y(), 500);
+    ASSERT_TRUE(waitUntil([&] { return pixelsDiffering(lastFrame(live), up, reach) > 20; }));
+    // Still pressed while the finger stays (touch moves reach it too).
+    waitUntil([] { return false; }, 300);
+    EXPECT_GT(pixelsDiffering(lastFrame(live), up, reach), 20);
+
+    live.portal->touchResetXY(0);
+    EXPECT_TRUE(waitUntil([&] { return pixelsDiffering(lastFrame(live), up, reach) == 0; }))
+        << pixelsDiffering(lastFrame(live), up, reach) << " pixels still differ";
+
+    live.portal->setRunState(SimPortal::Stopped);
+    waitUntil([] { return false; }, 200);
+    for (auto const& log : live.recorder->logs)
+        EXPECT_NE(log.type, 0) << log.group.toStdString() << ": " << log.message.toStdString();
+}
+
 } // namespace

@@ -47,7 +47,7 @@ QStringList libraryFiles()
 
 } // namespace
 
-LivePreview::LivePreview(int width_, int height_, quint32 color) : width(width_), height(height_)
+LivePreview::LivePreview(int width_, int height_, quint32 color, bool withButton) : width(width_), height(height_)
 {
     library = makePreviewLibrary();
     MetaParser parser(library.get());
@@ -73,6 +73,11 @@ LivePreview::LivePreview(int width_, int height_, quint32 color) : width(width_)
         box->setProperty(QStringLiteral("Color"), QColor(QRgb(color)));
     slider = addWidget(body.dynamicCast<ContainerObject>(), QStringLiteral("Vx_Kro_Slider"), QStringLiteral("Level"),
                        sliderRect);
+    if (withButton) {
+        buttonRect = QRect(8, 8, 64, 32);
+        button = addWidget(body.dynamicCast<ContainerObject>(), QStringLiteral("Vx_Kro_Button"),
+                           QStringLiteral("Press"), buttonRect);
+    }
 
     portal = std::make_unique<TestPortal>();
     portal->program = QStringLiteral(SIMRUNNER_PROGRAM);

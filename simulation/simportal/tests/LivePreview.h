@@ -23,8 +23,9 @@ public:
     // The theme's clear colour, behind everything the page draws.
     static constexpr quint32 clearColor = 0x202830;
 
-    // The rectangle covers the middle of the screen; the slider lies below it.
-    LivePreview(int width, int height, quint32 color);
+    // The rectangle covers the middle of the screen; the slider lies below
+    // it; with a button, a button sits in the top left corner.
+    LivePreview(int width, int height, quint32 color, bool withButton = false);
     ~LivePreview();
 
     // Empty when the page was generated and the portal started; otherwise
@@ -45,8 +46,10 @@ public:
     QSharedPointer<ContainerObject> container;
     QSharedPointer<BaseObject> box;
     QSharedPointer<BaseObject> slider;
+    QSharedPointer<BaseObject> button;
     QRect boxRect;
     QRect sliderRect;
+    QRect buttonRect;
     QStringList messages; // what the parser and the generator reported
     QTemporaryDir dir;
     int width;
