@@ -2,6 +2,7 @@
 
 #include "platform/CurrentThread.h"
 
+#include <future>
 #include <pthread.h>
 
 namespace qb2xxemu {
@@ -23,7 +24,12 @@ bool Thread::start(const std::string& name, std::function<void()> body)
     m_name = name;
     m_done = std::make_shared<Done>();
     std::shared_ptr<Done> done = m_done;
-    m_thread = std::thread([name, done, body = std::move(body)]() {
+    // The new thread waits until it has been named from here, so that a name
+    // it gives itself later is never overwritten by this one.
+    std::promise<void> named;
+    std::shared_future<void> namedDone = named.get_future().share();
+    m_thread = std::thread([name, done, namedDone, body = std::move(body)]() {
+        namedDone.wait();
         CurrentThread::setName(name);
         if (body)
             body();
@@ -34,6 +40,7 @@ bool Thread::start(const std::string& name, std::function<void()> body)
     // Named from here too, so the name is there as soon as start returns,
     // before the new thread has had its first turn.
     pthread_setname_np(m_thread.native_handle(), name.substr(0, 15).c_str());
+    named.set_value();
     return true;
 }
 
