@@ -130,53 +130,49 @@ int Prompt::exec(QDialog* dialog)
     return ask(request).result;
 }
 
-QString Prompt::openFileName(QWidget* parent, const QString& caption, const QString& directory,
-                             const QString& filter)
+namespace {
+
+// The request of every file and folder dialog: kind, parent, caption, start folder and filter.
+PromptRequest fileRequest(PromptRequest::Kind kind, QWidget* parent, const QString& caption,
+                          const QString& directory, const QString& filter = QString())
 {
     PromptRequest request;
-    request.kind = PromptRequest::OpenFileName;
+    request.kind = kind;
     request.parent = parent;
     request.title = caption;
     request.directory = directory;
     request.filter = filter;
-    const QStringList paths = ask(request).paths;
+    return request;
+}
+
+QString firstPath(const QStringList& paths)
+{
     return paths.isEmpty() ? QString() : paths.first();
+}
+
+} // namespace
+
+QString Prompt::openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                             const QString& filter)
+{
+    return firstPath(ask(fileRequest(PromptRequest::OpenFileName, parent, caption, directory, filter)).paths);
 }
 
 QStringList Prompt::openFileNames(QWidget* parent, const QString& caption, const QString& directory,
                                   const QString& filter)
 {
-    PromptRequest request;
-    request.kind = PromptRequest::OpenFileNames;
-    request.parent = parent;
-    request.title = caption;
-    request.directory = directory;
-    request.filter = filter;
-    return ask(request).paths;
+    return ask(fileRequest(PromptRequest::OpenFileNames, parent, caption, directory, filter)).paths;
 }
 
 QString Prompt::saveFileName(QWidget* parent, const QString& caption, const QString& directory,
                              const QString& filter)
 {
-    PromptRequest request;
-    request.kind = PromptRequest::SaveFileName;
-    request.parent = parent;
-    request.title = caption;
-    request.directory = directory;
-    request.filter = filter;
-    const QStringList paths = ask(request).paths;
-    return paths.isEmpty() ? QString() : paths.first();
+    return firstPath(ask(fileRequest(PromptRequest::SaveFileName, parent, caption, directory, filter)).paths);
 }
 
 QString Prompt::existingDirectory(QWidget* parent, const QString& caption, const QString& directory)
 {
-    PromptRequest request;
-    request.kind = PromptRequest::ExistingDirectory;
-    request.parent = parent;
-    request.title = caption;
-    request.directory = directory;
-    const QStringList paths = ask(request).paths;
-    return paths.isEmpty() ? QString() : paths.first();
+    return firstPath(ask(fileRequest(PromptRequest::ExistingDirectory, parent, caption, directory)).paths);
 }
 
 QString Prompt::text(QWidget* parent, const QString& title, const QString& label, const QString& value, bool* ok)
