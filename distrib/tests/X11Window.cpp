@@ -1,66 +1,17 @@
 #include "X11Window.h"
 
+#include "EmulatorWindowX11.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <string>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace X11Window {
 namespace {
-
-std::string windowName(Display* display, Window window)
-{
-    char* name = nullptr;
-    std::string result;
-    if (XFetchName(display, window, &name) && name)
-        result = name;
-    if (name)
-        XFree(name);
-    return result;
-}
-
-long windowPid(Display* display, Window window)
-{
-    Atom const pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == 0)
-        return -1;
-    Atom type;
-    int format;
-    unsigned long count;
-    unsigned long after;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == 0 &&
-        data && count == 1)
-        pid = long(*reinterpret_cast<unsigned long*>(data));
-    if (data)
-        XFree(data);
-    return pid;
-}
-
-Window findBelow(Display* display, Window parent, long pid)
-{
-    Window root;
-    Window parentOut;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (windowName(display, children[i]) == "QB2XX Emulator" && windowPid(display, children[i]) == pid &&
-            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-            found = children[i];
-        else
-            found = findBelow(display, children[i], pid);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
 
 int ignoreErrors(Display*, XErrorEvent*)
 {
@@ -85,29 +36,19 @@ void closeDisplay(_XDisplay* display)
 
 Id find(Display* display, long pid)
 {
-    return findBelow(display, DefaultRootWindow(display), pid);
+    return EmulatorWindowX11::find(display, pid);
 }
 
 QImage grab(Display* display, Id window)
 {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes))
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> const pixels = EmulatorWindowX11::grab(display, window, width, height);
+    if (pixels.empty())
         return QImage();
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
-    if (!image)
-        return QImage();
-    QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
-    for (int y = 0; y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
-            unsigned long const p = XGetPixel(image, x, y);
-            auto const r = uint32_t((p & image->red_mask) * 255 / image->red_mask);
-            auto const g = uint32_t((p & image->green_mask) * 255 / image->green_mask);
-            auto const b = uint32_t((p & image->blue_mask) * 255 / image->blue_mask);
-            picture.setPixel(x, y, qRgb(int(r), int(g), int(b)));
-        }
-    }
-    XDestroyImage(image);
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.data() + size_t(y) * width, width, reinterpret_cast<uint32_t*>(picture.scanLine(y)));
     return picture;
 }
 

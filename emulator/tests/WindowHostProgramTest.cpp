@@ -1,3 +1,4 @@
+#include "EmulatorWindowX11.h"
 #include "PngWriter.h"
 
 #include <gtest/gtest.h>
@@ -94,85 +95,6 @@ private:
     bool m_ended = false;
 };
 
-std::string windowName(Display* display, Window window)
-{
-    char* name = nullptr;
-    std::string result;
-    if (XFetchName(display, window, &name) && name)
-        result = name;
-    if (name)
-        XFree(name);
-    return result;
-}
-
-long windowPid(Display* display, Window window)
-{
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == 0)
-        return -1;
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == 0 &&
-        data && count == 1)
-        pid = long(*reinterpret_cast<unsigned long*>(data));
-    if (data)
-        XFree(data);
-    return pid;
-}
-
-// The viewable window titled "QB2XX Emulator" that belongs to pid.
-Window findWindow(Display* display, Window parent, long pid)
-{
-    Window root, parentOut, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (windowName(display, children[i]) == "QB2XX Emulator" && windowPid(display, children[i]) == pid &&
-            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-            found = children[i];
-        else
-            found = findWindow(display, children[i], pid);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
-// The window's client area as 0xFFRRGGBB pixels.
-std::vector<uint32_t> grab(Display* display, Window window, int& width, int& height)
-{
-    XWindowAttributes attributes;
-    std::vector<uint32_t> pixels;
-    width = height = 0;
-    if (!XGetWindowAttributes(display, window, &attributes))
-        return pixels;
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
-    if (!image)
-        return pixels;
-    width = attributes.width;
-    height = attributes.height;
-    pixels.resize(size_t(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned long p = XGetPixel(image, x, y);
-            const uint32_t r = uint32_t((p & image->red_mask) * 255 / image->red_mask);
-            const uint32_t g = uint32_t((p & image->green_mask) * 255 / image->green_mask);
-            const uint32_t b = uint32_t((p & image->blue_mask) * 255 / image->blue_mask);
-            pixels[size_t(y) * width + x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-        }
-    }
-    XDestroyImage(image);
-    return pixels;
-}
-
 int ignoreXErrors(Display*, XErrorEvent*)
 {
     return 0; // windows may vanish while the tree is walked
@@ -197,7 +119,7 @@ TEST(WindowHostProgram, ShowsItsPictureInAWindowThatClosesCleanly)
     Window window = 0;
     ASSERT_TRUE(eventually(
         [&] {
-            window = findWindow(display, DefaultRootWindow(display), host.pid());
+            window = EmulatorWindowX11::find(display, host.pid());
             return window != 0;
         },
         20000ms))
@@ -208,7 +130,7 @@ TEST(WindowHostProgram, ShowsItsPictureInAWindowThatClosesCleanly)
     std::vector<uint32_t> picture;
     const bool drawn = eventually(
         [&] {
-            picture = grab(display, window, width, height);
+            picture = EmulatorWindowX11::grab(display, window, width, height);
             return width == 480 && height == 272 && picture[50 * width + 70] == 0xFFFF0000u;
         },
         20000ms);
@@ -235,7 +157,7 @@ TEST(WindowHostProgram, ShowsItsPictureInAWindowThatClosesCleanly)
     XFlush(display);
     const bool letterboxed = eventually(
         [&] {
-            picture = grab(display, window, width, height);
+            picture = EmulatorWindowX11::grab(display, window, width, height);
             return width == 960 && height == 300 && picture[150 * width + 100] == 0xFF808080u &&
                    picture[150 * width + 480] == 0xFFFFFFFFu;
         },
