@@ -1,7 +1,7 @@
 #include "SimRunner.h"
 
 #include "RunnerExitCode.h"
-#include "SimFieldReader.h"
+#include "SimHostMessage.h"
 #include "SimMessageTypes.h"
 #include "SimMessageWriter.h"
 
@@ -237,18 +237,18 @@ void SimRunner::socketRead()
 
 void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
 {
-    SimFieldReader r(payload);
+    SimHostMessage const m = SimHostMessage::decode(type, payload);
     switch (type) {
     case PortalMessageType::Ping:
         send(SimMessageWriter(RunnerMessageType::Ping).finish());
         return;
     case PortalMessageType::UpdateFile: {
-        QString const path = r.string();
+        QString const path = m.path;
         m_jobThread.post([this, path] { sources.insert(path); });
         return;
     }
     case PortalMessageType::RemoveFile: {
-        QString const path = r.string();
+        QString const path = m.path;
         m_jobThread.post([this, path] { removeSource(path); });
         return;
     }
@@ -270,29 +270,21 @@ void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
         m_jobThread.post([this, g] { startProgram(true, g); });
         return;
     }
-    case PortalMessageType::Create: {
-        QString const uuid = r.string();
-        QString const typeName = r.string();
-        qint32 const kind = qint32(r.uint32());
-        QString const parentUuid = r.string();
-        QStringList const includes = r.stringList();
-        m_jobThread.post([=] { createInstance(uuid, typeName, kind, parentUuid, includes); });
+    case PortalMessageType::Create:
+        m_jobThread.post([this, m] { createInstance(m.uuid, m.typeName, m.kind, m.parentUuid, m.includes); });
         return;
-    }
     case PortalMessageType::Destroy: {
-        QString const uuid = r.string();
+        QString const uuid = m.uuid;
         m_jobThread.post([this, uuid] { destroyInstance(uuid); });
         return;
     }
     case PortalMessageType::ChangeProperty: {
-        QString const uuid = r.string();
-        QString const property = r.string();
         RecordedProperty value;
-        value.cType = r.string();
-        value.literal = r.string();
-        value.binaryKind = r.int32();
-        value.binaryValue = r.int64();
-        m_jobThread.post([=] { changeProperty(uuid, property, value); });
+        value.cType = m.cType;
+        value.literal = m.literal;
+        value.binaryKind = m.binaryKind;
+        value.binaryValue = m.binaryValue;
+        m_jobThread.post([this, m, value] { changeProperty(m.uuid, m.property, value); });
         return;
     }
     case PortalMessageType::StopAndClear:
@@ -301,26 +293,22 @@ void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
     case PortalMessageType::RemoveAllFiles:
         m_jobThread.post([this] { removeAllSources(); });
         return;
-    case PortalMessageType::TouchSetXY: {
-        r.int32(); // index: the designer drives touch point 0
-        qint32 const x = r.int32();
-        qint32 const y = r.int32();
-        touchX = x;
-        touchY = y;
+    case PortalMessageType::TouchSetXY:
+        touchX = m.x;
+        touchY = m.y;
         touchPressed = true;
         touchChanged = true;
         return;
-    }
     case PortalMessageType::TouchResetXY:
         touchPressed = false;
         return;
     case PortalMessageType::ReqSyncInt: {
-        qint32 const value = r.int32();
+        qint32 const value = m.value;
         m_jobThread.post([this, value] { syncInt(value); });
         return;
     }
     case PortalMessageType::GlobalDefinitions: {
-        QStringList const list = r.stringList();
+        QStringList const list = m.definitions;
         m_jobThread.post([this, list] { definitions = list; });
         return;
     }
@@ -331,7 +319,7 @@ void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
         return;
     }
     case PortalMessageType::DataPath: {
-        QString const path = r.string();
+        QString const path = m.path;
         m_jobThread.post([this, path] {
             stopSimulation();
             postToProgram([this, path] { dataPath = path; });
@@ -343,20 +331,19 @@ void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
         m_jobThread.post([this] { stopAndEmpty(); });
         return;
     case PortalMessageType::ChangeSort: {
-        QString const uuid = r.string();
-        float const z = r.real();
+        QString const uuid = m.uuid;
+        float const z = m.z;
         m_jobThread.post([this, uuid, z] { changeSort(uuid, z); });
         return;
     }
     case PortalMessageType::RootGlobalRect: {
-        QRect const rect = r.rect();
         std::lock_guard<std::mutex> lock(rootRectMutex);
-        rootGlobalRect = rect;
+        rootGlobalRect = m.rect;
         return;
     }
     case PortalMessageType::GlobalInt: {
-        QString const name = r.string();
-        qint32 const value = r.int32();
+        QString const name = m.name;
+        qint32 const value = m.value;
         m_jobThread.post([this, name, value] { setGlobalInt(name, value); });
         return;
     }

@@ -1,5 +1,6 @@
 #include "FeedDevice.h"
 #include "SimFieldReader.h"
+#include "SimHostMessage.h"
 #include "SimMessageReader.h"
 #include "SimMessageTypes.h"
 #include "SimMessageWriter.h"
@@ -269,3 +270,44 @@ TEST(SimWireReader, ShortBodyIsAnUnknownMessage)
 }
 
 } // namespace
+
+// The runner takes each message's fields in the order the host link writes
+// them; a body cut short leaves the rest empty and says so.
+TEST(SimWireHostMessage, FieldsComeOutInTheWritersOrder)
+{
+    auto body = [](SimMessageWriter& w) { return w.finish().mid(8); };
+
+    SimMessageWriter create(PortalMessageType::Create);
+    create.string(QStringLiteral("{u}")).string(QStringLiteral("Label")).uint32(2).string(QStringLiteral("{p}"))
+        .stringList({QStringLiteral("a.h"), QStringLiteral("b.h")});
+    SimHostMessage const c = SimHostMessage::decode(PortalMessageType::Create, body(create));
+    EXPECT_TRUE(c.complete);
+    EXPECT_EQ(c.uuid, QStringLiteral("{u}"));
+    EXPECT_EQ(c.typeName, QStringLiteral("Label"));
+    EXPECT_EQ(c.kind, 2);
+    EXPECT_EQ(c.parentUuid, QStringLiteral("{p}"));
+    EXPECT_EQ(c.includes, (QStringList{QStringLiteral("a.h"), QStringLiteral("b.h")}));
+
+    SimMessageWriter change(PortalMessageType::ChangeProperty);
+    change.string(QStringLiteral("{u}")).string(QStringLiteral("Text")).string(QStringLiteral("int"))
+        .string(QStringLiteral("7")).int32(3).int64(-9);
+    SimHostMessage const p = SimHostMessage::decode(PortalMessageType::ChangeProperty, body(change));
+    EXPECT_TRUE(p.complete);
+    EXPECT_EQ(p.property, QStringLiteral("Text"));
+    EXPECT_EQ(p.cType, QStringLiteral("int"));
+    EXPECT_EQ(p.literal, QStringLiteral("7"));
+    EXPECT_EQ(p.binaryKind, 3);
+    EXPECT_EQ(p.binaryValue, -9);
+
+    SimMessageWriter touch(PortalMessageType::TouchSetXY);
+    touch.int32(5).int32(11).int32(22);
+    SimHostMessage const t = SimHostMessage::decode(PortalMessageType::TouchSetXY, body(touch));
+    EXPECT_EQ(qMakePair(t.x, t.y), qMakePair(11, 22));
+
+    SimMessageWriter cut(PortalMessageType::GlobalInt);
+    cut.string(QStringLiteral("Mode"));
+    SimHostMessage const g = SimHostMessage::decode(PortalMessageType::GlobalInt, body(cut));
+    EXPECT_FALSE(g.complete);
+    EXPECT_EQ(g.name, QStringLiteral("Mode"));
+    EXPECT_EQ(g.value, 0);
+}
