@@ -246,7 +246,7 @@ TEST_F(ConverterQueueTest, FailedConversionsAreReportedAndTheQueueGoesOn)
     writeProgram("Noisy", "#!/bin/sh\necho '<b>bold</b> & more'\necho '<i>oops</i>' >&2\nexit 1\n");
     writeProgram("NotExecutable", "#!/bin/sh\nexit 0\n");
     QFile::setPermissions(tools.filePath("NotExecutable"), QFile::ReadOwner | QFile::WriteOwner);
-    writeProgram("Slow", "#!/bin/sh\nsleep 30\n");
+    writeProgram("Slow", "#!/bin/sh\nexec sleep 30\n");
     struct Case
     {
         const char* tool;
@@ -262,11 +262,13 @@ TEST_F(ConverterQueueTest, FailedConversionsAreReportedAndTheQueueGoesOn)
         {"../FakeConverter", "The converter program name '../FakeConverter' is not a file name", ""},
         {"Slow", "The converter was stopped after 2 seconds", ""},
     };
-    manager->converterQueue()->setTimeout(2000);
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
         converters.converters[0].Tool = c.tool;
+        // Only the program that never ends is given a short time.
+        bool const slow = QString(c.tool) == "Slow";
+        manager->converterQueue()->setTimeout(slow ? 2000 : ConverterQueue::DefaultTimeoutMs);
         QString const owner = QStringLiteral("Case%1").arg(++round);
         auto project = newProject(owner);
         addPicture(project, owner + ".png");
