@@ -1,6 +1,7 @@
 #include "SourceManager.h"
 
 #include "ConverterEntry.h"
+#include "ConverterQueue.h"
 #include "SettingsConverter.h"
 #include "SourceSink.h"
 
@@ -96,6 +97,13 @@ SourceManager::SourceManager(MetaLibrary* library, ProblemLog* problemLog, Sourc
 
     // A newer generator makes every output out of date.
     generatorTime = fileTime(QCoreApplication::applicationDirPath() + QStringLiteral("/libCodesmith.so"));
+
+    converters = new ConverterQueue(this);
+}
+
+bool SourceManager::isIdle() const
+{
+    return runningConverters == 0 && queuedConversions == 0 && converters->isIdle();
 }
 
 SourceManager::~SourceManager() = default;
@@ -249,6 +257,7 @@ void SourceManager::unwatchObject(const QSharedPointer<BaseObject>& object)
     if (QSharedPointer<BaseObject> edited = editedObjectOf(file))
         disconnect(edited->getSignals(), nullptr, this, nullptr);
     waitingFiles.remove(file);
+    converters->forget(file);
     removeFiles(file);
     if (!busy && isIdle() && processWaiting)
         processWaiting();
@@ -641,12 +650,9 @@ bool SourceManager::hasGeneratedSources(const QSharedPointer<ProjectFile>& file)
     return it != generatedFiles.end() && !it->second.isEmpty();
 }
 
-void SourceManager::updateResource(const QSharedPointer<ProjectFile>& file, const ConverterEntry&)
+void SourceManager::updateResource(const QSharedPointer<ProjectFile>& file, const ConverterEntry& entry)
 {
-    QString const filesPath = cacheDir(file, true) + file->getBaseName() + QStringLiteral(".files");
-    generateSimulation(file, readFilesList(filesPath));
-    if (!busy && processWaiting)
-        processWaiting();
+    converters->updateResource(file, entry);
 }
 
 void SourceManager::beginConversion(const QSharedPointer<ProjectFile>& file)

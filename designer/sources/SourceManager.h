@@ -19,6 +19,7 @@
 #include <map>
 
 class BaseObject;
+class ConverterQueue;
 class LogicCodesmith;
 class LogicDocument;
 class MetaLibrary;
@@ -62,6 +63,9 @@ public:
     // The build target whose folders are used now.
     QString currentTarget() const { return target; }
 
+    // The resource conversions (where their programs are found).
+    ConverterQueue* converterQueue() const { return converters; }
+
 signals:
     void convertingResources(const QString& file, int remaining);
     void applicationChanged(bool has);
@@ -70,13 +74,12 @@ protected slots:
     void doApplyChanges();
 
 protected:
-    // Seam for resource conversion. A resource whose converter must run is
-    // handed to updateResource; this version has no converter queue, so it
-    // takes over whatever the converter last listed in the resource's cache
-    // folder. A conversion queue plugs in by overriding updateResource and
-    // bracketing each run with beginConversion and endConversion: while any
-    // conversion runs or waits nothing is handed over, and documents using
-    // the resource's type wait for it.
+    // A resource of a converter type is handed to updateResource, which
+    // passes it to the converter queue. Tests that stand in for a running
+    // conversion override it and bracket the pretended run with
+    // beginConversion and endConversion: while any conversion runs or waits
+    // nothing is handed over, and documents using the resource's type wait
+    // for it.
     virtual void updateResource(const QSharedPointer<ProjectFile>& file, const ConverterEntry& entry);
     void beginConversion(const QSharedPointer<ProjectFile>& file);
     void endConversion(const QSharedPointer<ProjectFile>& file, const QStringList& files);
@@ -85,12 +88,14 @@ protected:
     QString generatedDir(const QSharedPointer<ProjectFile>& file, bool create);
     QString cacheDir(const QSharedPointer<ProjectFile>& file, bool create);
     QString buildDataDir(bool create);
-    bool isIdle() const { return runningConverters == 0 && queuedConversions == 0; }
+    bool isIdle() const;
 
     // Records a file proxy's files and writes its simulation wrapper.
     void generateSimulation(const QSharedPointer<ProjectFile>& file, QStringList files);
 
 private:
+    friend class ConverterQueue;
+
     struct PointerLess
     {
         bool operator()(const QSharedPointer<BaseObject>& a, const QSharedPointer<BaseObject>& b) const
@@ -144,6 +149,7 @@ private:
     QDateTime generatorTime;
     int runningConverters = 0;
     int queuedConversions = 0;
+    ConverterQueue* converters = nullptr;
     QString target = QStringLiteral("Default");
     QHash<BaseObject*, QSharedPointer<BaseObject>> documentCache;
     QHash<BaseObject*, QSet<QString>> typeCache;

@@ -1,5 +1,6 @@
-// Bitmaps the coprocessor unpacks: PNG files of each colour type Qt writes
-// and zlib-compressed data load once and draw at their place; a PNG image's
+// Bitmaps the coprocessor unpacks: PNG files of each colour type Qt writes,
+// zlib-compressed data and the four planes of a DXT1 bitmap load once and
+// draw at their place; a PNG image's
 // decoding does not spill over a neighbouring bitmap; data that is not what
 // it claims is reported and not drawn; the graphics memory held is the
 // images' own and comes back when they are unloaded.
@@ -121,17 +122,38 @@ TEST(BitmapFormats, PngAndCompressedBitmapsLoadOnceAndDrawThroughTheCoprocessor)
         writeFile(d.filePath(QStringLiteral("palette.raw")), palette);
     }
 
+    // DXT1 planes: on the left half weight 1 (b0 set), on the right weight 2
+    // (b1 set), between the end colours red (c0) and blue (c1).
+    {
+        QByteArray b0, b1, c0, c1;
+        for (int y = 0; y < 32; ++y) {
+            b0.append(QByteArray::fromHex("FFFF0000"));
+            b1.append(QByteArray::fromHex("0000FFFF"));
+        }
+        for (int i = 0; i < 64; ++i) {
+            c0.append(QByteArray::fromHex("00F8"));
+            c1.append(QByteArray::fromHex("1F00"));
+        }
+        QList<QPair<const char*, QByteArray>> const parts{{"b0", b0}, {"b1", b1}, {"c0", c0}, {"c1", c1}};
+        for (const auto& part : parts) {
+            writeFile(d.filePath(QStringLiteral("dxt_%1.raw").arg(QLatin1String(part.first))), part.second);
+            writeFile(d.filePath(QStringLiteral("dxt_%1.bin").arg(QLatin1String(part.first))), zlibPacked(part.second));
+        }
+    }
+
     DesktopProgram program(dir.path());
     ASSERT_EQ(program.build(QStringLiteral(LOOMWRIGHT_TEST_PROGRAMS "/BitmapFormats.c")).toStdString(), "");
     ASSERT_TRUE(program.run({QStringLiteral("frame.ppm")})) << program.output().toStdString();
     QString const output = program.output();
     for (char const* line : {"rgb 1", "plain 1", "rgba 1", "grey 1", "palette 1", "clear 1", "packed 1", "short 0",
-                             "broken 0", "paletted 1"})
+                             "broken 0", "paletted 1", "dxt1 1", "dxt1raw 1"})
         EXPECT_TRUE(output.contains(QString::fromLatin1(line) + QLatin1Char('\n'))) << line << "\n" << output.toStdString();
     // Each image's own bytes only: the decoders' working space came back.
     // RGB565 and ARGB4 2048 each (plain, rgb, rgba, packed), L8 1024 (grey),
-    // palette 512 + indices 1024 (palette, clear; paletted in two blocks).
-    EXPECT_TRUE(output.contains(QStringLiteral("used %1\n").arg(4 * 2048 + 1024 + 3 * 1536))) << output.toStdString();
+    // palette 512 + indices 1024 (palette, clear; paletted in two blocks),
+    // DXT1 weights 256 and end colours 256 (dxt1, dxt1raw).
+    EXPECT_TRUE(output.contains(QStringLiteral("used %1\n").arg(4 * 2048 + 1024 + 3 * 1536 + 2 * 512)))
+        << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("after 0 0\n"))) << output.toStdString();
     // Reported once each, not every frame.
     EXPECT_EQ(output.count(QStringLiteral("does not inflate to the bitmap's size")), 1) << output.toStdString();
@@ -159,19 +181,23 @@ TEST(BitmapFormats, PngAndCompressedBitmapsLoadOnceAndDrawThroughTheCoprocessor)
         {"short", kClear, kClear, 0},
         {"broken", kClear, kClear, 0},
         {"paletted", 0xFFFF00, 0xFF0000, 8},
+        // Two thirds red and one third blue, then the other way round.
+        {"dxt1", 0xAA0055, 0x5500AA, 8},
+        {"dxt1raw", 0xAA0055, 0x5500AA, 8},
     };
     for (int i = 0; i < int(std::size(expected)); ++i) {
         SCOPED_TRACE(expected[i].name);
-        int const x = 10 + 40 * i;
+        int const x = 10 + 40 * (i % 10);
+        int const y = 26 + 50 * (i / 10);
         if (QLatin1String(expected[i].name) == QLatin1String("grey")) {
             // Luminance: the right half brighter than the left, both drawn.
-            EXPECT_NE(f.at(x + 8, 26), kClear);
-            EXPECT_GT(channel(f.at(x + 24, 26), 8), channel(f.at(x + 8, 26), 8) + 0x40);
+            EXPECT_NE(f.at(x + 8, y), kClear);
+            EXPECT_GT(channel(f.at(x + 24, y), 8), channel(f.at(x + 8, y), 8) + 0x40);
             continue;
         }
-        EXPECT_TRUE(near(f.at(x + 8, 26), expected[i].left, expected[i].tolerance)) << std::hex << f.at(x + 8, 26);
-        EXPECT_TRUE(near(f.at(x + 24, 26), expected[i].right, expected[i].tolerance)) << std::hex << f.at(x + 24, 26);
-        EXPECT_EQ(f.at(x + 34, 26), kClear);
+        EXPECT_TRUE(near(f.at(x + 8, y), expected[i].left, expected[i].tolerance)) << std::hex << f.at(x + 8, y);
+        EXPECT_TRUE(near(f.at(x + 24, y), expected[i].right, expected[i].tolerance)) << std::hex << f.at(x + 24, y);
+        EXPECT_EQ(f.at(x + 34, y), kClear);
     }
 }
 

@@ -163,6 +163,40 @@ TEST(BitmapConverterTest, CellCountsFromCellHeights)
     }
 }
 
+// Names and categories from the project reach the generated C only as
+// identifiers or as escaped string contents, line breaks included.
+TEST(BitmapConverterTest, CellNamesAndCategoriesAreSafeInTheGeneratedHeader)
+{
+    struct Case
+    {
+        char const* more;
+        char const* expected;
+    } const cases[] = {
+        {"<Category>1st \"cat\"&#10;x</Category>", "Category = _st__cat__x,"},
+        {"<CellHeight>8</CellHeight><CellNames><li>a&#10;b</li><li>c&#13;&#10;\"d\"\\</li></CellNames>",
+         "DisplayName = \"pic (a\\nb)\""},
+        {"<CellHeight>8</CellHeight><CellNames><li>a&#10;b</li><li>c&#13;&#10;\"d\"\\</li></CellNames>",
+         "KRO_FUNCTION(pic_c___d__, Type = Vx_Kro_BitmapCell, DisplayName = \"pic (c\\r\\n\\\"d\\\"\\\\)\""},
+        {"<CellHeight>8</CellHeight><Category>My Icons;</Category>", "Category = My_Icons_,"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.more);
+        ConverterRun run;
+        run.saveImage(picture(8, 16), QStringLiteral("pic.png"));
+        run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
+                            {{"FORMAT", "RGB565"}, {"MORE", QString::fromUtf8(c.more)}});
+        ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
+        QString const header = run.text(run.generated("pic.h"));
+        EXPECT_TRUE(header.contains(QString::fromUtf8(c.expected))) << header.toStdString();
+        // No line of the header is broken by a name.
+        for (QString const& line : header.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("KRO_FUNCTION"))) {
+                EXPECT_TRUE(line.endsWith(QLatin1Char(')')) && !line.contains(QLatin1Char('\r'))) << line.toStdString();
+            }
+        }
+    }
+}
+
 TEST(BitmapConverterTest, PassThroughDecidedByTheFileContent)
 {
     ConverterRun run;

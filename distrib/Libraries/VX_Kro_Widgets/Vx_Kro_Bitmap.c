@@ -209,6 +209,100 @@ static int Vx_Kro_BitmapInfo__LoadPalette(Vx_Kro_BitmapInfo *info)
 	return 1;
 }
 
+/* One part of a bitmap's data from its file to graphics memory: inflated
+   when compressed (it must fill the part exactly), else copied. */
+static int Vx_Kro_BitmapInfo__UploadPart(const char *name, vx_uint32_t address, vx_uint32_t bytes, int compressed)
+{
+	vx_uint32_t size;
+	vx_uint32_t at;
+	vx_uint8_t *data = Vx_Kro_BitmapInfo__ReadFile(name, &size);
+	if (!data)
+		return 0;
+	if (!compressed)
+	{
+		Vx_Hal_WriteMemory(address, data, size < bytes ? size : bytes);
+		free(data);
+		return 1;
+	}
+	Vx_Hal_Cmd(CMD_INFLATE);
+	Vx_Hal_Cmd(address);
+	Vx_Hal_CmdData(data, size);
+	free(data);
+	if (Vx_Hal_CmdWait() != 0)
+		return 0;
+	at = Vx_Hal_CmdOffset();
+	Vx_Hal_Cmd(CMD_GET_POINTER);
+	Vx_Hal_Cmd(0);
+	if (Vx_Hal_CmdWait() != 0)
+		return 0;
+	if (Vx_Hal_CmdResult(at, 1) - address != bytes)
+	{
+		Vx_Hal_LogError("Compressed bitmap data does not inflate to the bitmap's size");
+		return 0;
+	}
+	return 1;
+}
+
+/* A DXT1 bitmap is four plain bitmaps: the two one-bit weight planes (its
+   own File and AdditionalFile, one half of its Size each) and, described
+   by its AdditionalInfo, the two RGB565 end-colour images at a quarter of
+   its width and height (that record's File and AdditionalFile). Both pairs
+   are loaded, each into one block; the bitmap handle is the first
+   record's. */
+static int Vx_Kro_BitmapInfo__LoadDxt1(Vx_Kro_BitmapInfo *info)
+{
+	Vx_Kro_BitmapInfo *colours = info->AdditionalInfo;
+	vx_uint32_t weights;
+	vx_uint32_t ends;
+	if (!colours || !info->File || !info->AdditionalFile || !colours->File || !colours->AdditionalFile ||
+		info->Size < 2u || colours->Size < 2u)
+	{
+		Vx_Hal_LogError("A DXT1 bitmap's description is incomplete");
+		return 0;
+	}
+	if (!Vx_Kro_GAlloc_Alloc(info->Size, &info->GpuHandle))
+	{
+		Vx_Hal_LogError("Not enough graphics memory for a bitmap");
+		return 0;
+	}
+	info->BitmapHandle = Vx_Kro_BitmapHandle_Alloc();
+	if (info->BitmapHandle == VX_KRO_NO_BITMAP_HANDLE)
+	{
+		Vx_Hal_LogError("No bitmap handle left for a bitmap");
+		Vx_Kro_GAlloc_Free(&info->GpuHandle);
+		return 0;
+	}
+	if (!Vx_Kro_GAlloc_Alloc(colours->Size, &colours->GpuHandle))
+	{
+		Vx_Hal_LogError("Not enough graphics memory for a bitmap");
+		Vx_Kro_BitmapInfo_Unload(info);
+		info->LoadFailed = 1;
+		return 0;
+	}
+	/* What the frame sent so far is carried out first: a fault of an
+	   earlier command must not take the upload with it. */
+	Vx_Hal_CmdWait();
+	weights = Vx_Kro_GAlloc_GetAddress(info->GpuHandle);
+	ends = Vx_Kro_GAlloc_GetAddress(colours->GpuHandle);
+	if (!Vx_Kro_BitmapInfo__UploadPart(info->File, weights, info->Size / 2u, info->Compressed) ||
+		!Vx_Kro_BitmapInfo__UploadPart(info->AdditionalFile, weights + info->Size / 2u, info->Size / 2u,
+			info->Compressed) ||
+		!Vx_Kro_BitmapInfo__UploadPart(colours->File, ends, colours->Size / 2u, colours->Compressed) ||
+		!Vx_Kro_BitmapInfo__UploadPart(colours->AdditionalFile, ends + colours->Size / 2u, colours->Size / 2u,
+			colours->Compressed) ||
+		Vx_Hal_CmdWait() != 0)
+	{
+		Vx_Kro_BitmapInfo_Unload(info);
+		info->LoadFailed = 1;
+		return 0;
+	}
+	info->LoadFailed = 0;
+	info->LoadedFormat = DXT1;
+	info->LoadedStride = info->Stride;
+	info->LoadedOffset = 0;
+	return 1;
+}
+
 int Vx_Kro_BitmapInfo_Load(Vx_Kro_BitmapInfo *info)
 {
 	vx_uint8_t *data;
@@ -229,6 +323,8 @@ int Vx_Kro_BitmapInfo_Load(Vx_Kro_BitmapInfo *info)
 	/* Any failure below is reported once; the bitmap is not tried again
 	   until it is unloaded. */
 	info->LoadFailed = 1;
+	if (info->Format == DXT1)
+		return Vx_Kro_BitmapInfo__LoadDxt1(info);
 	data = Vx_Kro_BitmapInfo__ReadFile(info->File, &size);
 	if (!data)
 		return 0;
@@ -343,6 +439,8 @@ void Vx_Kro_BitmapInfo_Unload(Vx_Kro_BitmapInfo *info)
 		Vx_Kro_BitmapHandle_Free(info->BitmapHandle);
 	Vx_Kro_GAlloc_Free(&info->GpuHandle);
 	Vx_Kro_GAlloc_Free(&info->PaletteGpuHandle);
+	if (info->Format == DXT1 && info->AdditionalInfo)
+		Vx_Kro_GAlloc_Free(&info->AdditionalInfo->GpuHandle);
 	info->BitmapHandle = VX_KRO_NO_BITMAP_HANDLE;
 }
 
@@ -351,11 +449,66 @@ int Vx_Kro_BitmapInfo_IsLoaded(Vx_Kro_BitmapInfo *info)
 	return info && Vx_Kro_GAlloc_IsValid(info->GpuHandle) && info->BitmapHandle != VX_KRO_NO_BITMAP_HANDLE;
 }
 
+/* One plane of a DXT1 bitmap on the current handle, drawn at its place. */
+static void Vx_Kro_BitmapInfo__DrawPlane(const Vx_Kro_BitmapInfo *info, vx_uint32_t address, vx_uint32_t format,
+	vx_uint32_t stride, vx_uint32_t height, vx_uint16_t cell, vx_int16_t x, vx_int16_t y)
+{
+	Vx_Hal_Cmd(DL_BITMAP_ADDRESS(address));
+	Vx_Hal_Cmd(DL_BITMAP_FORMAT(format, stride, height));
+	Vx_Hal_Cmd(DL_FORMAT_HIGH(stride >> 10, height >> 9));
+	Vx_Hal_Cmd(DL_BITMAP_EXTENT(0, 0, 0, info->Width, info->Height));
+	Vx_Hal_Cmd(DL_EXTENT_HIGH(info->Width >> 9, info->Height >> 9));
+	Vx_Hal_Cmd(DL_BEGIN(DL_BITMAPS));
+	Vx_Hal_Cmd(DL_BITMAP_CELL(cell));
+	Vx_Hal_Cmd(DL_VERTEX((vx_int32_t)x * 16, (vx_int32_t)y * 16));
+	Vx_Hal_Cmd(DL_END());
+}
+
+/* A texel's colour is c0 + (c1 - c0) * w / 3 with the weight w = b0 + 2 b1.
+   The weight planes add w / 3 into the alpha channel of the bitmap's place
+   (and only there); then the end colours, scaled up four times, are blended
+   by it: c1 times that alpha, plus c0 times its complement. */
+static void Vx_Kro_BitmapInfo__DrawDxt1(Vx_Kro_BitmapInfo *info, vx_uint16_t cell, vx_int16_t x, vx_int16_t y)
+{
+	const Vx_Kro_BitmapInfo *colours = info->AdditionalInfo;
+	vx_uint32_t const weights = Vx_Kro_GAlloc_GetAddress(info->GpuHandle);
+	vx_uint32_t const ends = Vx_Kro_GAlloc_GetAddress(colours->GpuHandle);
+	Vx_Hal_Cmd(DL_PUSH());
+	Vx_Hal_Cmd(DL_BITMAP_HANDLE(info->BitmapHandle));
+	Vx_Hal_Cmd(DL_MATRIX_A(256));
+	Vx_Hal_Cmd(DL_MATRIX_B(0));
+	Vx_Hal_Cmd(DL_MATRIX_C(0));
+	Vx_Hal_Cmd(DL_MATRIX_D(0));
+	Vx_Hal_Cmd(DL_MATRIX_E(256));
+	Vx_Hal_Cmd(DL_MATRIX_F(0));
+	Vx_Hal_Cmd(DL_CHANNEL_MASK(0, 0, 0, 1));
+	Vx_Hal_Cmd(DL_BLEND(BLEND_ONE, BLEND_ZERO));
+	Vx_Hal_Cmd(DL_ALPHA(0x55));
+	Vx_Kro_BitmapInfo__DrawPlane(info, weights, L1, info->Stride, info->Height, cell, x, y);
+	Vx_Hal_Cmd(DL_BLEND(BLEND_ONE, BLEND_ONE));
+	Vx_Hal_Cmd(DL_ALPHA(0xAA));
+	Vx_Kro_BitmapInfo__DrawPlane(info, weights + info->Size / 2u, L1, info->Stride, info->Height, cell, x, y);
+	Vx_Hal_Cmd(DL_CHANNEL_MASK(1, 1, 1, 0));
+	Vx_Hal_Cmd(DL_ALPHA(255));
+	Vx_Hal_Cmd(DL_MATRIX_A(64));
+	Vx_Hal_Cmd(DL_MATRIX_E(64));
+	Vx_Hal_Cmd(DL_BLEND(BLEND_DST_ALPHA, BLEND_ZERO));
+	Vx_Kro_BitmapInfo__DrawPlane(info, ends + colours->Size / 2u, RGB565, colours->Stride, colours->Height, cell, x, y);
+	Vx_Hal_Cmd(DL_BLEND(BLEND_ONE_MINUS_DST_ALPHA, BLEND_ONE));
+	Vx_Kro_BitmapInfo__DrawPlane(info, ends, RGB565, colours->Stride, colours->Height, cell, x, y);
+	Vx_Hal_Cmd(DL_POP());
+}
+
 void Vx_Kro_BitmapCell_Draw(Vx_Kro_BitmapCell cell, vx_int16_t x, vx_int16_t y)
 {
 	Vx_Kro_BitmapInfo *info = cell.Info;
 	if (!info || !Vx_Kro_BitmapInfo_Load(info))
 		return;
+	if (info->LoadedFormat == DXT1)
+	{
+		Vx_Kro_BitmapInfo__DrawDxt1(info, cell.Cell, x, y);
+		return;
+	}
 	Vx_Hal_Cmd(DL_PUSH());
 	Vx_Kro_BitmapInfo__Describe(info, info->LoadedFormat, info->LoadedStride);
 	Vx_Hal_Cmd(DL_BEGIN(DL_BITMAPS));

@@ -41,6 +41,19 @@ BITMAP(Broken, "broken.png", PNG, 0, 0, 0);
 static Vx_Kro_BitmapInfo Paletted = { .Width = 32, .Height = 32, .Format = PALETTED565, .Stride = 32, .Size = 1024,
 	.File = "indices.raw", .GpuHandle = { .Id = MAX_NUM_ALLOCATIONS, .Seq = 0 }, .BitmapHandle = ~0u,
 	.PaletteFile = "palette.raw", .PaletteGpuHandle = { .Id = MAX_NUM_ALLOCATIONS, .Seq = 0 }, .Cells = 1 };
+/* Converted DXT1 bitmaps, compressed and plain: two weight planes and, in
+   the additional record, two end-colour images of 8 x 8. */
+#define DXT1_BITMAP(name, prefix, ext, compressed) \
+	static Vx_Kro_BitmapInfo name##Colours = { .Width = 8, .Height = 8, .Format = RGB565, .Stride = 16, .Size = 256, \
+		.File = prefix "_c0." ext, .GpuHandle = { .Id = MAX_NUM_ALLOCATIONS, .Seq = 0 }, .BitmapHandle = ~0u, \
+		.AdditionalFile = prefix "_c1." ext, .PaletteGpuHandle = { .Id = MAX_NUM_ALLOCATIONS, .Seq = 0 }, \
+		.Compressed = (compressed), .Cells = 1 }; \
+	static Vx_Kro_BitmapInfo name = { .Width = 32, .Height = 32, .Format = DXT1, .Stride = 4, .Size = 256, \
+		.File = prefix "_b0." ext, .GpuHandle = { .Id = MAX_NUM_ALLOCATIONS, .Seq = 0 }, .BitmapHandle = ~0u, \
+		.AdditionalFile = prefix "_b1." ext, .AdditionalInfo = &name##Colours, \
+		.PaletteGpuHandle = { .Id = MAX_NUM_ALLOCATIONS, .Seq = 0 }, .Compressed = (compressed), .Cells = 1 }
+DXT1_BITMAP(Dxt1, "dxt", "bin", 1);
+DXT1_BITMAP(Dxt1Raw, "dxt", "raw", 0);
 
 static struct
 {
@@ -57,6 +70,8 @@ static struct
 	{ "short", &Short },
 	{ "broken", &Broken },
 	{ "paletted", &Paletted },
+	{ "dxt1", &Dxt1 },
+	{ "dxt1raw", &Dxt1Raw },
 };
 #define SHOWN ((int)(sizeof(s_Shown) / sizeof(s_Shown[0])))
 
@@ -78,12 +93,13 @@ void Vx_Main__Update(void)
 {
 }
 
-/* In a row, 40 pixels apart, from (10, 10). */
+/* In rows of ten, 40 pixels apart, from (10, 10); rows 50 pixels apart. */
 void Vx_Main__Render(void)
 {
 	int i;
 	for (i = 0; i < SHOWN; ++i)
-		Vx_Kro_BitmapCell_Draw((Vx_Kro_BitmapCell){ .Info = s_Shown[i].Info, .Cell = 0 }, (vx_int16_t)(10 + 40 * i), 10);
+		Vx_Kro_BitmapCell_Draw((Vx_Kro_BitmapCell){ .Info = s_Shown[i].Info, .Cell = 0 }, (vx_int16_t)(10 + 40 * (i % 10)),
+			(vx_int16_t)(10 + 50 * (i / 10)));
 }
 
 void Vx_Main__End(void)

@@ -99,9 +99,20 @@
 #define DL_ALPHA(a) DL_WORD(16, (a) & 255u)
 #define DL_CLEAR_TAG(t) DL_WORD(18, (t) & 255u)
 #define DL_TAG_MASK(on) DL_WORD(20, (on) & 1u)
+/* The bitmap matrix: A, B, D and E signed 8.8 fixed point, C and F signed
+   15.8 (texel offsets). */
+#define DL_MATRIX_A(v) DL_WORD(21, (uint32_t)(v) & 0x1FFFFu)
+#define DL_MATRIX_B(v) DL_WORD(22, (uint32_t)(v) & 0x1FFFFu)
+#define DL_MATRIX_C(v) DL_WORD(23, (uint32_t)(v) & 0xFFFFFFu)
+#define DL_MATRIX_D(v) DL_WORD(24, (uint32_t)(v) & 0x1FFFFu)
+#define DL_MATRIX_E(v) DL_WORD(25, (uint32_t)(v) & 0x1FFFFu)
+#define DL_MATRIX_F(v) DL_WORD(26, (uint32_t)(v) & 0xFFFFFFu)
 #define DL_CLIP_ORIGIN(x, y) DL_WORD(27, (((uint32_t)(x) & 2047u) << 11) | ((uint32_t)(y) & 2047u))
 #define DL_CLIP_EXTENT(w, h) DL_WORD(28, (((uint32_t)(w) & 4095u) << 12) | ((uint32_t)(h) & 4095u))
 #define DL_BEGIN(kind) DL_WORD(31, (kind) & 15u)
+/* Which channels drawing writes. */
+#define DL_CHANNEL_MASK(r, g, b, a) \
+	DL_WORD(32, ((r) ? 8u : 0u) | ((g) ? 4u : 0u) | ((b) ? 2u : 0u) | ((a) ? 1u : 0u))
 #define DL_END() DL_WORD(33, 0)
 #define DL_PUSH() DL_WORD(34, 0)
 #define DL_POP() DL_WORD(35, 0)
@@ -114,6 +125,14 @@
 #define DL_VERTEX_INTEGER(x, y, handle, cell) \
 	(0x80000000u | (((uint32_t)(x) & 511u) << 21) | (((uint32_t)(y) & 511u) << 12) | (((uint32_t)(handle) & 31u) << 7) | \
 		((uint32_t)(cell) & 127u))
+
+/* Factors of DL_BLEND. */
+#define BLEND_ZERO 0u
+#define BLEND_ONE 1u
+#define BLEND_SRC_ALPHA 2u
+#define BLEND_DST_ALPHA 3u
+#define BLEND_ONE_MINUS_SRC_ALPHA 4u
+#define BLEND_ONE_MINUS_DST_ALPHA 5u
 
 /* Primitive kinds of DL_BEGIN. */
 #define DL_BITMAPS 1u
