@@ -72,6 +72,10 @@ void Ruler::setGrid(bool, int size, QColor, Qt::PenStyle)
 
 void Ruler::setCursorPos(QPoint pos)
 {
+    // The layouts pass the mouse with every frame; a mouse at rest costs
+    // nothing.
+    if (pos == cursorPos)
+        return;
     cursorPos = pos;
     update();
 }
@@ -84,7 +88,9 @@ void Ruler::mouseMoveEvent(QMouseEvent* event)
 void Ruler::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
+    // The numbers are drawn in the widget's font: a new font, like a new
+    // palette, is a new picture.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
         updateRulerCache();
         repaint();
     }
@@ -180,15 +186,19 @@ QList<Ruler::Label> Ruler::labels(int unit) const
     for (double pos = 0; length + step > pos; pos += step) {
         Label label;
         label.value = value;
+        // Placed by the length of its text: a minus sign takes the room of a
+        // digit, so "-40" stands like "140" and is not cut to "-4" by the
+        // edge of a vertical ruler.
+        const qint64 size = value < 0 ? -10 * qint64(value) : qint64(value);
         if (horizontal) {
             double x;
             if (value == 0)
                 x = first + 1.0 + pos - step;
-            else if (value < 10)
+            else if (size < 10)
                 x = pos + first - 2.0 - step;
-            else if (value < 100)
+            else if (size < 100)
                 x = pos + first - 5.0 - step;
-            else if (value < 1000)
+            else if (size < 1000)
                 x = pos + first - 8.0 - step;
             else
                 x = pos + first - 11.0 - step;
@@ -199,9 +209,9 @@ QList<Ruler::Label> Ruler::labels(int unit) const
             if (value == 0) {
                 x = 10.0;
                 y = first + 10.0 + pos - step;
-            } else if (value < 10) {
+            } else if (size < 10) {
                 x = 10.0;
-            } else if (value < 100) {
+            } else if (size < 100) {
                 x = 5.0;
             } else {
                 x = 0.0;
@@ -250,9 +260,13 @@ void Ruler::drawRulerText(QPainter& painter, int unit)
     const QList<Label> all = labels(unit);
     for (const Label& label : all)
         drawRulerText(path, label);
-    // Filled, not stroked: the glyphs stay crisp at this size.
+    // Filled, not stroked, and smoothed: the glyphs are small. The ticks
+    // stay sharp, drawn without smoothing on whole pixels.
     painter.setPen(Qt::NoPen);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
     painter.drawPath(path);
+    painter.restore();
 }
 
 void Ruler::drawRulerText(QPainterPath& path, const Label& label)

@@ -13,8 +13,8 @@
 // design coordinates: ticks, numbers at regular intervals and a highlighted
 // line at the mouse. A ruler wider than tall is horizontal, any other is
 // vertical. Everything but the mouse line is drawn once into a cache and
-// redrawn only when the scale, a scroll offset, the grid, the size or the
-// palette changes.
+// redrawn only when the scale, a scroll offset, the grid, the size, the
+// palette or the font changes.
 class STAGEPANE_EXPORT Ruler : public QWidget
 {
     Q_OBJECT

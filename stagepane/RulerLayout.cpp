@@ -15,6 +15,14 @@ RulerLayout::RulerLayout(WidgetLayoutDesigner* designer, QWidget* parent)
     , hRuler(new Ruler(this))
     , vRuler(new Ruler(this))
 {
+    // The numbers' places along the ruler are made for digits about six
+    // pixels wide; in the application's font the numbers of a 20-pixel
+    // ruler would overlap their ticks and be cut at its edge.
+    QFont numbers = font();
+    numbers.setPixelSize(9);
+    hRuler->setFont(numbers);
+    vRuler->setFont(numbers);
+
     auto* grid = new QGridLayout();
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);

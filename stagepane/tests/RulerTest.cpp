@@ -4,6 +4,7 @@
 #include "PixelProbe.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPalette>
@@ -99,6 +100,44 @@ TEST_F(RulerTest, TicksAndNumbersFollowScaleGridAndScroll)
     }
 }
 
+TEST_F(RulerTest, NumbersStandByTheLengthOfTheirText)
+{
+    // Scale 1, grid 20, scrolled to -90: numbers every 40 from -80, the
+    // first drawn tick (design -40) at view pixel 51.
+    const struct
+    {
+        int value;
+        double horizontalX; // left end of the baseline
+        double verticalX;
+    } cases[] = {
+        {-80, 2.0, 0.0},   // a minus sign counts as a digit
+        {-40, 42.0, 0.0},
+        {0, 91.0, 10.0},   // zero starts one pixel after its tick
+        {40, 125.0, 5.0},
+        {80, 165.0, 5.0},
+        {120, 202.0, 0.0},
+    };
+    Ruler top;
+    Ruler left;
+    shape(top, true);
+    shape(left, false);
+    top.setHScroll(-90);
+    left.setVScroll(-90);
+    const QList<Ruler::Label> across = top.allLabels();
+    const QList<Ruler::Label> down = left.allLabels();
+    ASSERT_GE(across.size(), 6);
+    ASSERT_GE(down.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(across[i].value, c.value);
+        EXPECT_EQ(across[i].at, QPointF(c.horizontalX, 12.0)) << c.value;
+        EXPECT_EQ(down[i].value, c.value);
+        EXPECT_EQ(down[i].at.x(), c.verticalX) << c.value;
+        // The baseline four pixels below its tick, nine for zero.
+        EXPECT_EQ(down[i].at.y(), 15.0 + 40 * i + (c.value == 0 ? 5.0 : 0.0)) << c.value;
+    }
+}
+
 TEST_F(RulerTest, FineTicksAboveScaleFiveAndNothingAtOrBelowPointThree)
 {
     Ruler ruler;
@@ -182,6 +221,11 @@ TEST_F(RulerTest, TheCacheIsRedrawnOnlyWhenWhatItShowsChanges)
         {"horizontal scroll", [](Ruler& r) { r.setHScroll(7); }},
         {"vertical scroll", [](Ruler& r) { r.setVScroll(7); }},
         {"same grid again", [](Ruler& r) { r.setGrid(false, r.getGridSize(), QColor(), Qt::SolidLine); }},
+        {"font", [](Ruler& r) {
+             QFont f = r.font();
+             f.setPixelSize(f.pixelSize() > 0 ? f.pixelSize() + 1 : 11);
+             r.setFont(f);
+         }},
         {"palette", [](Ruler& r) {
              QPalette p = r.palette();
              p.setColor(QPalette::Text, Qt::red);

@@ -4,6 +4,7 @@
 //   ruler-zoom1.png   the page at zoom 1, the whole screen in view
 //   ruler-zoom2.png   the page at zoom 2 (set with the slider), scrolled,
 //                     with its scroll bars and the corner
+//   ruler-corner.png  the rulers' corner at zoom 1, magnified three times
 // Usage: RulerLayoutShots <folder> [prefix]
 #include "HeadlessRules.h"
 #include "PanelCatalogue.h"
@@ -78,8 +79,8 @@ int main(int argc, char** argv)
         return w;
     };
     auto header = add(container, "TestLayout", "header", QRect(8, 8, 464, 40), QPoint(), QPoint(0, 0));
-    auto title = add(header, "TestWidget", "title", QRect(8, 8, 200, 24), QPoint(8, 8), QPoint(0, 150));
-    auto body = add(container, "TestLayout", "body", QRect(8, 56, 300, 208), QPoint(), QPoint(0, 300));
+    auto title = add(header, "TestWidget", "title", QRect(8, 8, 200, 24), QPoint(8, 8), QPoint(0, 160));
+    auto body = add(container, "TestLayout", "body", QRect(8, 56, 300, 208), QPoint(), QPoint(0, 380));
     auto ok = add(body, "TestWidget", "ok", QRect(8, 144, 136, 52), QPoint(8, 56), QPoint(260, 0));
     auto popup = add(body, "TestWidget", "popup", QRect(8, 8, 284, 120), QPoint(8, 56), QPoint(260, 200));
     popup->setProperty(QStringLiteral("_allocation"), QStringLiteral("Lazy"));
@@ -141,6 +142,13 @@ int main(int argc, char** argv)
 
     bool fine = true;
     fine &= save(&window, QDir(folder).filePath(prefix + QStringLiteral("ruler-zoom1.png")));
+    {
+        const QImage corner = rulers->grab(QRect(0, 0, 300, 200)).toImage();
+        const QString path = QDir(folder).filePath(prefix + QStringLiteral("ruler-corner.png"));
+        const bool written = corner.scaled(corner.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(path);
+        QTextStream(stdout) << (written ? "wrote " : "could not write ") << path << '\n';
+        fine &= written;
+    }
 
     rulers->zoomSlider()->setValue(8);
     QApplication::processEvents();
