@@ -5,6 +5,7 @@
 #include "RulerlessLayout.h"
 #include "ScrollCornerWidget.h"
 
+#include "PixelProbe.h"
 #include "ViewEvents.h"
 
 #include <QApplication>
@@ -196,6 +197,28 @@ TEST_F(RulerLayoutTest, RulersFollowTheCanvasAfterEveryFrame)
     const QPoint cursor = canvas->mapFromGlobal(QCursor::pos());
     EXPECT_EQ(layout->horizontalRuler()->getCursorPos(), cursor);
     EXPECT_EQ(layout->verticalRuler()->getCursorPos(), cursor);
+}
+
+TEST(LayoutCornersTest, CornersArePaintedInThePaletteColours)
+{
+    HeadlessRules::apply();
+    ScrollCornerWidget corner;
+    corner.resize(16, 16);
+    DummyWidget dummy;
+    dummy.resize(20, 20);
+    const QPalette palette = corner.palette();
+    const QColor window = palette.color(QPalette::Window);
+    const QColor base = palette.color(QPalette::Base);
+    ASSERT_FALSE(PixelProbe::near(window, base, 8));
+    const QImage cornerImage = PixelProbe::grab(&corner);
+    // A border line on top and on the left, the window colour inside.
+    EXPECT_TRUE(PixelProbe::near(PixelProbe::at(cornerImage, QPoint(8, 0)), base));
+    EXPECT_TRUE(PixelProbe::near(PixelProbe::at(cornerImage, QPoint(0, 8)), base));
+    EXPECT_TRUE(PixelProbe::near(PixelProbe::at(cornerImage, QPoint(8, 8)), window));
+    EXPECT_TRUE(PixelProbe::near(PixelProbe::at(cornerImage, QPoint(15, 15)), window));
+    const QImage dummyImage = PixelProbe::grab(&dummy);
+    for (QPoint p : {QPoint(0, 0), QPoint(10, 10), QPoint(19, 19)})
+        EXPECT_TRUE(PixelProbe::near(PixelProbe::at(dummyImage, p), window));
 }
 
 // A logic editor in the ruler-less layout.

@@ -254,6 +254,10 @@ TEST_F(StageEditorsTest, RemovingAWidgetTakesTheNodesOfEveryWidgetNestedInIt)
     middle.dynamicCast<ContainerObject>()->remove(deepest);
     EXPECT_FALSE(widgetEditor->getNodes().contains(deepest));
     EXPECT_TRUE(widgetEditor->getNode(middle));
+    // Moved into another layout, it is a widget node again.
+    outer.dynamicCast<ContainerObject>()->add(deepest);
+    EXPECT_TRUE(dynamic_cast<WidgetNode*>(widgetEditor->getNode(deepest)));
+    EXPECT_EQ(widgetEditor->getNodes().size(), 4);
 }
 
 TEST_F(StageEditorsTest, ApplicationEditorShowsPagesAsWidgetNodes)
