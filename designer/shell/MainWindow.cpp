@@ -52,6 +52,7 @@
 #include <QTextStream>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -467,6 +468,14 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
     m_RedoAction = edit->addAction(QIcon(QStringLiteral(":/icons/arrow-circle-315.png")), tr("Redo"));
     m_RedoAction->setShortcut(QKeySequence::Redo);
     m_RedoAction->setEnabled(false);
+    connect(m_UndoAction, &QAction::triggered, this, [this] {
+        if (m_CurrentUndoStack)
+            m_CurrentUndoStack->undo();
+    });
+    connect(m_RedoAction, &QAction::triggered, this, [this] {
+        if (m_CurrentUndoStack)
+            m_CurrentUndoStack->redo();
+    });
     edit->addSeparator();
     QMenu* insert = edit->addMenu(tr("Insert"));
     for (const TemplateEntry& entry : m_SettingsTemplate.insertTemplates) {

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QSharedPointer>
 #include <QPixmap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,7 @@ class QMenu;
 class QProgressBar;
 class QSettings;
 class QTabWidget;
+class QUndoStack;
 class QTextEdit;
 class QToolBar;
 class QToolButton;
@@ -91,6 +93,11 @@ public:
     void closeProject();
     // The file whose state the Save and Close actions show.
     void setCurrentFile(const QSharedPointer<ProjectFile>& file);
+    // The current tab's file: remembered, and shown by Save and Close.
+    void setCurrentDocument(const QSharedPointer<ProjectFile>& file);
+    QSharedPointer<ProjectFile> currentTabFile() const { return m_CurrentTabFile; }
+    // The undo stack that Undo and Redo act on and follow (null: none).
+    void setUndoSource(QUndoStack* stack);
     // A toolchain build is running: closing is refused meanwhile.
     void setBuildRunning(bool running) { m_BuildRunning = running; }
 
@@ -241,6 +248,8 @@ private:
     QString m_LocalStatePendingFor;
     QSharedPointer<ProjectFile> m_Project;
     QSharedPointer<ProjectFile> m_CurrentFile;
+    QSharedPointer<ProjectFile> m_CurrentTabFile;
+    QPointer<QUndoStack> m_CurrentUndoStack;
     SourceSink* m_SourceSink = nullptr;
     SourceManager* m_SourceManager = nullptr;
     ProjectCloser* m_Closer = nullptr;

@@ -153,7 +153,9 @@ void MainWindow::setProject(const QSharedPointer<ProjectFile>& project)
 {
     m_ProblemLog->clear();
     m_Closer->clear();
+    m_CurrentTabFile.reset();
     setCurrentFile({});
+    setUndoSource(nullptr);
     m_PropertyBrowser->suppressSet(true);
 
     const bool has = !project.isNull();
@@ -304,6 +306,8 @@ void MainWindow::tearDownRemovedObjects(BaseObject* parent, QSharedPointer<BaseO
             m_Closer->remove(file);
         if (auto file = object->getParent().dynamicCast<ProjectFile>())
             m_Closer->remove(file);
+        if (m_CurrentTabFile && object == m_CurrentTabFile)
+            m_CurrentTabFile.reset();
         if (m_CurrentFile && object == m_CurrentFile)
             setCurrentFile({});
     }
@@ -407,4 +411,25 @@ void MainWindow::setCurrentFile(const QSharedPointer<ProjectFile>& file)
     m_SaveAction->setEnabled(stack && !stack->isClean());
     if (stack)
         connect(stack, &QUndoStack::cleanChanged, m_SaveAction, [this](bool clean) { m_SaveAction->setEnabled(!clean); });
+}
+
+void MainWindow::setCurrentDocument(const QSharedPointer<ProjectFile>& file)
+{
+    m_CurrentTabFile = file;
+    setCurrentFile(file);
+}
+
+void MainWindow::setUndoSource(QUndoStack* stack)
+{
+    if (m_CurrentUndoStack)
+        QObject::disconnect(m_CurrentUndoStack, nullptr, m_UndoAction, nullptr);
+    if (m_CurrentUndoStack)
+        QObject::disconnect(m_CurrentUndoStack, nullptr, m_RedoAction, nullptr);
+    m_CurrentUndoStack = stack;
+    m_UndoAction->setEnabled(stack && stack->canUndo());
+    m_RedoAction->setEnabled(stack && stack->canRedo());
+    if (!stack)
+        return;
+    connect(stack, &QUndoStack::canUndoChanged, m_UndoAction, &QAction::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, m_RedoAction, &QAction::setEnabled);
 }

@@ -151,6 +151,48 @@ TEST_F(ProjectClosingTest, ExitAsksOnceAndBuildsRefuseTheClose)
     window().setBuildRunning(false);
 }
 
+TEST_F(ProjectClosingTest, SaveCloseUndoAndRedoFollowTheCurrentFile)
+{
+    openDemo();
+    QAction* save = fileAction("Save");
+    QAction* close = fileAction("Close");
+    QAction* undo = nullptr;
+    for (QAction* action : menu("Edit")->actions()) {
+        if (action->text() == "Undo")
+            undo = action;
+    }
+    ASSERT_TRUE(save && close && undo);
+    EXPECT_FALSE(close->isVisible());
+
+    auto a = file("a.logic");
+    a->open();
+    window().setCurrentDocument(a);
+    window().setUndoSource(a->getUndoStack());
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+    editDocument("a.logic");
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(undo->isEnabled());
+
+    undo->trigger();
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(window().projectCloser()->contains(a));
+    editDocument("a.logic");
+    QFile::remove(path("a.logic"));
+    save->trigger();
+    EXPECT_TRUE(QFileInfo::exists(path("a.logic")));
+    EXPECT_FALSE(save->isEnabled());
+
+    ScriptedPrompts prompts;
+    close->trigger();
+    EXPECT_FALSE(a->isOpened());
+    EXPECT_TRUE(prompts.asked().isEmpty());
+    window().setProject({});
+    EXPECT_FALSE(window().currentTabFile());
+    EXPECT_FALSE(close->isVisible());
+}
+
 TEST_F(ProjectClosingTest, SaveAllWritesTheProjectFileStateAndRecentListEvenWhenClean)
 {
     openDemo();
