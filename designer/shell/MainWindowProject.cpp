@@ -258,7 +258,7 @@ void MainWindow::setUpAddedObjects(BaseObject*, QSharedPointer<BaseObject> child
 
 void MainWindow::openFileAsLoaded(const QSharedPointer<ProjectFile>& file)
 {
-    if (!m_Project || file->getRootProxy() != m_Project)
+    if (!m_Project)
         return;
     if (!file->isOpened()) {
         const QString type = file->getObjectTypeName();
