@@ -2,8 +2,11 @@
 
 #include <ProjectOpener.h>
 
+#include <ProblemLog.h>
+
 #include <QComboBox>
 #include <QDomDocument>
+#include <QListWidget>
 #include <QSettings>
 
 namespace {
@@ -70,6 +73,28 @@ TEST_F(ProjectOpeningTest, TheSelectorsTakeTheProjectsTargetsAndTheRememberedOne
     EXPECT_EQ(window().project()->getProperty("_target").toString(), "VX111 Generic");
     EXPECT_EQ(window().findChild<QComboBox*>("ProgrammerCombo")->currentText(), "P2");
     EXPECT_EQ(m_Host->toolchainDefinitions, QStringList{"LINUX"});
+}
+
+TEST_F(ProjectOpeningTest, ReportsOfProjectObjectsGoWithTheObjects)
+{
+    const QString project = writeProject("Demo.kro", {"QB215 Generic"}, {}, {"a.logic"});
+    QFile::remove(path("a.logic"));
+    window().openProject(project);
+    auto a = file("a.logic");
+    ASSERT_TRUE(a);
+    a->open();
+    auto groups = [this] {
+        QStringList found;
+        auto* list = window().problemLog()->findChild<QListWidget*>();
+        for (int row = 0; list && row < list->count(); ++row)
+            found.append(list->item(row)->data(ProblemLog::GroupRole).toString());
+        return found;
+    };
+    const QString group = "BaseObjectLog::" + QString::number(quintptr(a.data()));
+    EXPECT_TRUE(groups().contains(group)) << groups().join(", ").toStdString();
+
+    root()->remove(a);
+    EXPECT_FALSE(groups().contains(group)) << "cleared with the removed file";
 }
 
 class OldFormatTest : public ProjectFixture
