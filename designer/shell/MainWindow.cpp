@@ -4,6 +4,11 @@
 #include "ActionButton.h"
 #include "platform/VersionInfo.h"
 
+#include <ProjectFile.h>
+#include <ProjectFileSignals.h>
+#include <SourceManager.h>
+#include "HostSourceSink.h"
+
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
 #include <ExtendedPropertyBrowser.h>
@@ -47,6 +52,7 @@
 #include <QTextStream>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -136,6 +142,7 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
         else if (name == QLatin1String("OutputDock")) dock[5] = widget;
     }
     initialiseMenus(dock[0], dock[1], dock[2], dock[3], dock[4], dock[5]);
+    createProjectParts();
 
     // No project yet.
     m_NewMenuAction->setVisible(false);
@@ -154,6 +161,14 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
 
 MainWindow::~MainWindow()
 {
+    // The project goes before the parts that follow it.
+    delete m_SourceManager;
+    m_SourceManager = nullptr;
+    if (m_Project)
+        QObject::disconnect(m_Project->getSignals(), nullptr, this, nullptr);
+    m_Project.reset();
+    m_CurrentFile.reset();
+    delete m_SourceSink;
     m_MetaLibrary->deleteLater();
 }
 
@@ -453,6 +468,14 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
     m_RedoAction = edit->addAction(QIcon(QStringLiteral(":/icons/arrow-circle-315.png")), tr("Redo"));
     m_RedoAction->setShortcut(QKeySequence::Redo);
     m_RedoAction->setEnabled(false);
+    connect(m_UndoAction, &QAction::triggered, this, [this] {
+        if (m_CurrentUndoStack)
+            m_CurrentUndoStack->undo();
+    });
+    connect(m_RedoAction, &QAction::triggered, this, [this] {
+        if (m_CurrentUndoStack)
+            m_CurrentUndoStack->redo();
+    });
     edit->addSeparator();
     QMenu* insert = edit->addMenu(tr("Insert"));
     for (const TemplateEntry& entry : m_SettingsTemplate.insertTemplates) {
@@ -526,22 +549,30 @@ void MainWindow::initialiseFileMenu(const QString& projectFilter)
     m_SaveAction = file->addAction(QIcon(QStringLiteral(":/icons/disk.png")), tr("Save"));
     m_SaveAction->setShortcut(QKeySequence::Save);
     m_SaveAction->setEnabled(false);
+    connect(m_SaveAction, &QAction::triggered, this, [this] {
+        if (m_CurrentFile && !m_CurrentFile->save())
+            Prompt::critical(this, QStringLiteral("KRO"),
+                             tr("The file %1 could not be saved.").arg(QFileInfo(m_CurrentFile->getFileName()).fileName()));
+    });
     m_CloseAction = file->addAction(tr("Close"));
     m_CloseAction->setVisible(false);
+    connect(m_CloseAction, &QAction::triggered, this, &MainWindow::actFileClose);
     file->addSeparator();
     m_SaveAllAction = file->addAction(QIcon(QStringLiteral(":/icons/disks.png")), tr("Save All"));
     m_SaveAllAction->setEnabled(false);
+    connect(m_SaveAllAction, &QAction::triggered, this, &MainWindow::actSaveAll);
     file->addSeparator();
     connect(file->addAction(tr("New Project")), &QAction::triggered, this, [this] { notAvailable(tr("New Project")); });
     connect(file->addAction(tr("Open Project")), &QAction::triggered, this, [this, projectFilter] {
+        if (!confirmSaveAll())
+            return;
         const QString path = Prompt::openFileName(this, tr("Open Project"), QString(), projectFilter);
         if (path.isEmpty())
             return;
         addRecentProject(path);
         openProject(path);
     });
-    connect(file->addAction(tr("Close Project")), &QAction::triggered, this,
-            [this] { notAvailable(tr("Close Project")); });
+    connect(file->addAction(tr("Close Project")), &QAction::triggered, this, &MainWindow::closeProject);
     QAction* exportPosition = file->addSeparator();
     initialiseExport(file, exportPosition);
 
@@ -552,6 +583,8 @@ void MainWindow::initialiseFileMenu(const QString& projectFilter)
             if (i >= m_RecentProjects.size())
                 return;
             const QString path = m_RecentProjects[i];
+            if (!confirmSaveAll())
+                return;
             addRecentProject(path);
             openProject(path);
         });
@@ -559,7 +592,7 @@ void MainWindow::initialiseFileMenu(const QString& projectFilter)
     }
     updateRecentProjectsMenu();
     file->addSeparator();
-    connect(file->addAction(tr("Exit")), &QAction::triggered, this, &QWidget::close);
+    connect(file->addAction(tr("Exit")), &QAction::triggered, this, &MainWindow::exitRequested);
 }
 
 void MainWindow::addNewEntry(const QString& text, const QString& typeName, const QString& filter)
@@ -652,12 +685,14 @@ void MainWindow::initialiseToolbars()
     m_ToolchainToolBar->setEnabled(false);
     m_ToolchainToolBar->addAction(m_BuildExecutableAction);
     m_BuildTargetCombo = new QComboBox(m_ToolchainToolBar);
+    m_BuildTargetCombo->setObjectName(QStringLiteral("BuildTargetCombo"));
     m_BuildTargetCombo->setToolTip(QStringLiteral("Build Target"));
     m_BuildTargetCombo->addItem(QStringLiteral("Default"));
     m_BuildTargetCombo->setEnabled(false);
     m_BuildTargetCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_ToolchainToolBar->addWidget(m_BuildTargetCombo);
     m_ToolchainCombo = new QComboBox(m_ToolchainToolBar);
+    m_ToolchainCombo->setObjectName(QStringLiteral("ToolchainCombo"));
     m_ToolchainCombo->setToolTip(tr("Toolchain"));
     for (const ToolchainEntry& entry : m_SettingsToolchain.toolchains)
         m_ToolchainCombo->addItem(entry.Name);
@@ -728,17 +763,6 @@ void MainWindow::updateRecentProjectsMenu()
 }
 
 // ---------------------------------------------------------------- local state
-
-void MainWindow::openProject(const QString& path)
-{
-    // Whatever the old project still had pending belongs in its own file.
-    flushLocalState();
-    m_ProjectPath = QFileInfo(path).absoluteFilePath();
-    loadLocalState(m_ProjectPath);
-    qInfo().noquote() << "Project" << m_ProjectPath << "selected; its documents are not opened in this version";
-    statusBar()->showMessage(tr("Project %1: opening projects is not available in this version")
-                                 .arg(QFileInfo(path).fileName()));
-}
 
 QString MainWindow::localStateFileName(const QString& projectPath)
 {
@@ -846,12 +870,6 @@ void MainWindow::flushLocalState()
         return;
     m_LocalStateTimer.stop();
     maybeSaveLocalState();
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    flushLocalState();
-    QMainWindow::closeEvent(event);
 }
 
 // ---------------------------------------------------------------- title and help

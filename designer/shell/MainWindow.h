@@ -11,14 +11,24 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QSharedPointer>
 #include <QPixmap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QUuid>
 
+class BaseObject;
 class ExtendedPropertyBrowser;
+class ProjectCloser;
+class ProjectFile;
+class ProjectFolder;
+class ProjectUpgrade;
+class SourceManager;
+class SourceSink;
+class TargetSwitcher;
 class LibraryBrowser;
 class MetaLibrary;
 class ProblemLog;
@@ -31,6 +41,7 @@ class QMenu;
 class QProgressBar;
 class QSettings;
 class QTabWidget;
+class QUndoStack;
 class QTextEdit;
 class QToolBar;
 class QToolButton;
@@ -57,9 +68,41 @@ public:
     void updateRecentProjectsMenu();
 
     // Opens a project: the local state of the project it replaces is written
-    // first, then the new project's local state is read.
+    // first, then the new project's local state is read. A project file of
+    // the older format is offered the upgrade first.
     void openProject(const QString& path);
     QString currentProjectPath() const { return m_ProjectPath; }
+
+    // The open project's root link (null: none). setProject is the one
+    // place where the project is set and cleared; projectChanged follows
+    // every change, before the new project's documents load.
+    void setProject(const QSharedPointer<ProjectFile>& project);
+    QSharedPointer<ProjectFile> project() const { return m_Project; }
+
+    // Unsaved changes: a file's document or source became unsaved or clean
+    // (documents with an undo stack are followed here already).
+    void setFileModified(const QSharedPointer<ProjectFile>& file, bool modified);
+    // Asks about every unsaved file; false when the user cancelled or a
+    // save failed.
+    bool confirmSaveAll();
+    // Asks about one file and closes it.
+    void confirmSave(const QSharedPointer<ProjectFile>& file);
+    // File > Save All, File > Close, File > Close Project.
+    void actSaveAll();
+    void actFileClose();
+    void closeProject();
+    // The file whose state the Save and Close actions show.
+    void setCurrentFile(const QSharedPointer<ProjectFile>& file);
+    // The current tab's file: remembered, and shown by Save and Close.
+    void setCurrentDocument(const QSharedPointer<ProjectFile>& file);
+    QSharedPointer<ProjectFile> currentTabFile() const { return m_CurrentTabFile; }
+    // The undo stack that Undo and Redo act on and follow (null: none).
+    void setUndoSource(QUndoStack* stack);
+    // A toolchain build is running: closing is refused meanwhile.
+    void setBuildRunning(bool running) { m_BuildRunning = running; }
+
+    QSharedPointer<ProjectFile> addLibraryLink(const QSharedPointer<ProjectFolder>& folder, const QString& name);
+    void upgradeProject();
 
     // Local state.
     static QString localStateFileName(const QString& projectPath);
@@ -89,6 +132,12 @@ public:
     QString localToolchain() const { return m_LocalToolchain; }
     QString localProgrammer() const { return m_LocalProgrammer; }
     bool noOpenedFilesRecorded() const { return m_NoOpenedFilesRecorded; }
+    SourceManager* sourceManager() const { return m_SourceManager; }
+    ProjectCloser* projectCloser() const { return m_Closer; }
+    TargetSwitcher* targetSwitcher() const { return m_TargetSwitcher; }
+
+signals:
+    void projectChanged(QSharedPointer<ProjectFile> project);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -121,6 +170,16 @@ private:
     void onStdOut(const QString& text);
     QIcon metaIcon(const QString& typeName) const;
     void notAvailable(const QString& what);
+    // The project's life cycle (MainWindowProject.cpp).
+    void createProjectParts();
+    void connectProject(const QSharedPointer<ProjectFile>& project);
+    void setUpAddedObjects(BaseObject* parent, QSharedPointer<BaseObject> child);
+    void clearRemovedLogs(BaseObject* parent, QSharedPointer<BaseObject> child);
+    void tearDownRemovedObjects(BaseObject* parent, QSharedPointer<BaseObject> child);
+    void openFileAsLoaded(const QSharedPointer<ProjectFile>& file);
+    void openOldProject(const QString& path);
+    void exitRequested();
+    bool refuseWhileBuilding(const char* text);
 
     MetaLibrary* m_MetaLibrary = nullptr;
     QTabWidget* m_EditorTabs = nullptr;
@@ -187,5 +246,19 @@ private:
     // The project the pending save belongs to, so that a switch never writes
     // one project's state into another's file.
     QString m_LocalStatePendingFor;
+    QSharedPointer<ProjectFile> m_Project;
+    QSharedPointer<ProjectFile> m_CurrentFile;
+    QSharedPointer<ProjectFile> m_CurrentTabFile;
+    QPointer<QUndoStack> m_CurrentUndoStack;
+    SourceSink* m_SourceSink = nullptr;
+    SourceManager* m_SourceManager = nullptr;
+    ProjectCloser* m_Closer = nullptr;
+    ProjectUpgrade* m_Upgrade = nullptr;
+    TargetSwitcher* m_TargetSwitcher = nullptr;
+    bool m_BuildRunning = false;
+    // Set only for the reopening that follows a conversion of the older format.
+    bool m_UpgradeMark = false;
+    // The user has already answered for the close that follows (File > Exit).
+    bool m_CloseConfirmed = false;
     QString m_EmulatorVersionText = QStringLiteral("QB2XX Emulator Library Not Loaded");
 };

@@ -1,6 +1,7 @@
 #include "SimPortalHost.h"
 
 #include <SimPortal.h>
+#include <SimPortalSourceSink.h>
 
 #include <limits>
 
@@ -17,6 +18,7 @@ int gaugeValue(uint value)
 SimPortalHost::SimPortalHost(QObject* parent, SimPortal* portal)
     : SimulationHost(parent), m_Portal(portal ? portal : new SimPortal(this))
 {
+    m_Sink = std::make_unique<SimPortalSourceSink>(m_Portal);
     m_Portal->setParent(this);
     connect(m_Portal, &SimPortal::log, this, &SimulationHost::log);
     connect(m_Portal, &SimPortal::beginLog, this, &SimulationHost::beginLog);
@@ -52,3 +54,9 @@ void SimPortalHost::setProjectDefinitions(const QStringList& definitions)
     m_Portal->setProjectDefinitions(definitions);
 }
 void SimPortalHost::stopAndEmpty() { m_Portal->stopAndEmpty(); }
+void SimPortalHost::updateSourceFiles(const QStringList& added, const QStringList& removed)
+{
+    m_Sink->updateSourceFiles(added, removed);
+}
+void SimPortalHost::setDataPath(const QString& path) { m_Sink->setDataPath(path); }
+bool SimPortalHost::isConnected() const { return m_Portal->isConnected(); }

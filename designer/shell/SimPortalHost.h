@@ -3,7 +3,10 @@
 #include "SimulationHost.h"
 #include "designershell_export.h"
 
+#include <memory>
+
 class SimPortal;
+class SimPortalSourceSink;
 
 // The designer's real host: the host link that runs the simulation runner as
 // a child process. The host link knows nothing of the shell; this adapter
@@ -25,10 +28,15 @@ public:
     void setToolchainDefinitions(const QStringList& definitions) override;
     void setProjectDefinitions(const QStringList& definitions) override;
     void stopAndEmpty() override;
+    void updateSourceFiles(const QStringList& added, const QStringList& removed) override;
+    void setDataPath(const QString& path) override;
+    bool isConnected() const override;
 
     // The host link itself, for the preview and the editors.
     SimPortal* portal() const { return m_Portal; }
 
 private:
     SimPortal* m_Portal;
+    // The source manager's hand-over reaches the host link through here.
+    std::unique_ptr<SimPortalSourceSink> m_Sink;
 };

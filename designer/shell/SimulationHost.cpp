@@ -13,6 +13,9 @@ void SimulationHost::hardReset() {}
 void SimulationHost::setToolchainDefinitions(const QStringList&) {}
 void SimulationHost::setProjectDefinitions(const QStringList&) {}
 void SimulationHost::stopAndEmpty() {}
+void SimulationHost::updateSourceFiles(const QStringList&, const QStringList&) {}
+void SimulationHost::setDataPath(const QString&) {}
+bool SimulationHost::isConnected() const { return false; }
 
 SimulationHost* SimulationHost::createDefault(QObject* parent)
 {

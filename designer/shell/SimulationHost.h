@@ -30,6 +30,13 @@ public:
     virtual void setToolchainDefinitions(const QStringList& definitions);
     virtual void setProjectDefinitions(const QStringList& definitions);
     virtual void stopAndEmpty();
+    // The source manager's hand-over: changed and removed C files, and the
+    // folder of the converted data.
+    virtual void updateSourceFiles(const QStringList& added, const QStringList& removed);
+    virtual void setDataPath(const QString& path);
+    // Whether a runner is connected, so that a request will be answered by
+    // a build; a host without a runner never is.
+    virtual bool isConnected() const;
 
     // The host the designer program uses: the host link, not yet started.
     static SimulationHost* createDefault(QObject* parent);

@@ -1,7 +1,8 @@
 // Pictures of the designer for review: the main window without a project,
-// and with the About and 3rd Party boxes over it. Run under a real X server
-// (xvfb-run) so that window decorations and fonts are the desktop's:
-//   xvfb-run -s "-screen 0 1400x900x24" build/bin/DesignerShots <folder>
+// with the About and 3rd Party boxes over it, and, when a project file is
+// named, with that project open. Run under a real X server (xvfb-run) so
+// that window decorations and fonts are the desktop's:
+//   xvfb-run -s "-screen 0 1400x900x24" build/bin/DesignerShots <folder> [project]
 #include <MainWindow.h>
 #include <Prompt.h>
 #include <PromptResponder.h>
@@ -92,5 +93,13 @@ int main(int argc, char* argv[])
     responder.next = QStringLiteral("designer-third-party.png");
     QMetaObject::invokeMethod(&window, "aboutQt");
     Prompt::setResponder(nullptr);
+
+    if (argc > 2) {
+        window.openProject(QString::fromLocal8Bit(argv[2]));
+        waited.restart();
+        while (waited.elapsed() < 5000)
+            settle();
+        shoot(QStringLiteral("designer-project.png"));
+    }
     return 0;
 }

@@ -16,6 +16,17 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << "{ " << list.join(", ").toStdString() << " }";
+}
 
 // Stands for the simulation host: tests emit its signals and count requests.
 class FakeHost : public SimulationHost
@@ -23,11 +34,31 @@ class FakeHost : public SimulationHost
 public:
     void forceBuild() override { ++forcedBuilds; }
     void start() override { ++starts; }
-    void setToolchainDefinitions(const QStringList& definitions) override { toolchainDefinitions = definitions; }
+    void setToolchainDefinitions(const QStringList& definitions) override
+    {
+        toolchainDefinitions = definitions;
+        ++toolchainSends;
+    }
+    void setProjectDefinitions(const QStringList& definitions) override { projectDefinitions = definitions; }
+    void updateSourceFiles(const QStringList& added, const QStringList& removed) override
+    {
+        addedFiles += added;
+        removedFiles += removed;
+    }
+    void setDataPath(const QString& path) override { dataPath = path; }
+    void stopAndEmpty() override { ++stops; }
+    bool isConnected() const override { return connected; }
 
     int forcedBuilds = 0;
     int starts = 0;
+    int toolchainSends = 0;
+    int stops = 0;
+    bool connected = false;
     QStringList toolchainDefinitions;
+    QStringList projectDefinitions;
+    QStringList addedFiles;
+    QStringList removedFiles;
+    QString dataPath;
 };
 
 // A settings folder and a per-user settings store of the test's own.
@@ -49,7 +80,8 @@ protected:
         writeSettings("Converter.config",
                       "<C><Converter Name=\"Theme\" MetaType=\"_ThemeDocument\"><Properties><ClearColor Type=\"int\"/>"
                       "</Properties></Converter></C>");
-        writeSettings("Toolchain.config", "<T><Toolchain Name=\"gcc\"><Definition>LINUX</Definition></Toolchain></T>");
+        writeSettings("Toolchain.config", "<T><Toolchain Name=\"gcc\"><Definition>LINUX</Definition></Toolchain>"
+                      "<ToolchainTarget><Toolchain Name=\"gcc\"><IncludeTarget Name=\"*\"/></Toolchain></ToolchainTarget></T>");
         writeSettings("Programmer.config", "<P><Programmer Name=\"P1\"/><Programmer Name=\"P2\"/></P>");
         writeSettings("Template.config", "<T><SourceTemplate Name=\"a.c\" DisplayName=\"Render Function\"/></T>");
     }

@@ -35,6 +35,12 @@ TEST(SimPortalHostTest, RequestsReachTheHostLink)
     host.stopAndEmpty();
     EXPECT_EQ(portal->calls, QStringList({"softReset", "hardReset", "forceBuild", "stopAndEmpty"}));
 
+    // Without a runner nothing is connected; the source hand-over is kept
+    // for when one connects.
+    EXPECT_FALSE(host.isConnected());
+    host.updateSourceFiles({"/p/a.c"}, {});
+    host.setDataPath("/p/Build/Default/Data");
+
     host.setProjectDefinitions({"VX_DISP_WIDTH=320", "VX_DISP_HEIGHT=200"});
     EXPECT_EQ(portal->getProjectDefinitions(), QStringList({"VX_DISP_WIDTH=320", "VX_DISP_HEIGHT=200"}));
 }

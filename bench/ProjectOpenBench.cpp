@@ -1,0 +1,101 @@
+// The main window opening a saved project of 100 logic documents (all of
+// them recorded as open in the local state, so each gets opened after the
+// loading) until the simulation host has been handed the generated source
+// and header of every document: everything the designer does before the
+// runner can build and draw the first frame. The goal for the whole way to
+// the first frame on the canvas is under 2 s.
+#include <MainWindow.h>
+#include <MetaLibrary.h>
+#include <ProjectFileLink.h>
+#include <ProjectFolder.h>
+#include <SimulationHost.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+QApplication* application()
+{
+    static std::unique_ptr<QApplication> app;
+    if (!app) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "ProjectOpenBench";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    return app.get();
+}
+
+// Counts the generated files handed over.
+class CountingHost : public SimulationHost
+{
+public:
+    void updateSourceFiles(const QStringList& added, const QStringList&) override { handed += added.size(); }
+    int handed = 0;
+};
+
+// A saved project of `count` saved logic documents, all recorded as open.
+QString makeProject(const QString& folder, MetaLibrary* library, int count)
+{
+    auto project = library->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
+    const QString path = folder + QStringLiteral("/Bench.kro");
+    project->setFileName(path);
+    project->setObject(library->createObject(QStringLiteral("_ProjectRoot")));
+    auto root = project->getObject().dynamicCast<ProjectFolder>();
+    root->setProperty(QStringLiteral("_targets"), QVariantList{QStringLiteral("QB215 Generic")});
+    QByteArray uuids;
+    for (int i = 0; i < count; ++i) {
+        auto link = library->createObject(QStringLiteral("_ProjectFileLink")).dynamicCast<ProjectFileLink>();
+        link->setFileName(root, folder + QStringLiteral("/Logic%1.logic").arg(i));
+        root->add(link);
+        link->setObject(library->createObject(QStringLiteral("_LogicDocument")));
+        link->save();
+        link->setObject(QSharedPointer<BaseObject>());
+        uuids += "<Uuid>" + link->getUuid().toString().toUtf8() + "</Uuid>";
+    }
+    project->save();
+    QFile state(MainWindow::localStateFileName(path));
+    if (state.open(QIODevice::WriteOnly))
+        state.write("<LocalState><OpenedProjectFiles>" + uuids + "</OpenedProjectFiles></LocalState>");
+    return path;
+}
+
+void BM_Open100DocumentProjectToHandOver(benchmark::State& state)
+{
+    application();
+    QTemporaryDir settings;
+    qputenv("KRO30_SETTINGS", (settings.path() + QStringLiteral("/")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        auto* host = new CountingHost;
+        auto window = std::make_unique<MainWindow>(host);
+        const QString path = makeProject(folder.path(), window->metaLibrary(), 100);
+        state.ResumeTiming();
+
+        window->openProject(path);
+        QElapsedTimer clock;
+        clock.start();
+        while (host->handed < 200 && clock.elapsed() < 20000)
+            QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        if (host->handed < 200)
+            state.SkipWithError("not every document was handed over");
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Open100DocumentProjectToHandOver)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

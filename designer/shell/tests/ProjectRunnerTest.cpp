@@ -1,0 +1,107 @@
+// The main window with the real simulation runner: a project opened from
+// disk reaches the runner through the source manager, and the runner builds
+// it together with the widget libraries of the data folder.
+#include <MainWindow.h>
+#include <MetaLibrary.h>
+#include <ProjectFileLink.h>
+#include <ProjectFolder.h>
+#include <ScriptedPrompts.h>
+#include <SimPortal.h>
+#include <SimPortalHost.h>
+#include <SourceManager.h>
+#include <platform/DataFolderEnvironment.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+// The runner of the build, started from the program folder beside the tests.
+class BuiltRunnerPortal : public SimPortal
+{
+protected:
+    QString processPath() const override
+    {
+        return QFileInfo(QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath() + "/SimRunner").absoluteFilePath();
+    }
+};
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+TEST(ProjectRunnerTest, AnOpenedProjectIsBuiltByTheRunnerWithTheLibraries)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString dataFolder = QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath();
+    ASSERT_TRUE(QFileInfo::exists(dataFolder + "/SimRunner"));
+    DataFolderEnvironment::set(dataFolder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
+    QCoreApplication::setOrganizationName("LoomwrightRunnerTests");
+
+    auto* host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
+    QList<uint> statuses;
+    QObject::connect(host, &SimulationHost::buildStatus, [&statuses](uint status) { statuses.append(status); });
+    ScriptedPrompts prompts;
+    MainWindow window(host);
+    ASSERT_TRUE(waitFor([host] { return host->isConnected(); }, 60000)) << "the runner connects";
+
+    // A project without targets and one logic document, written by the
+    // project model; opening it links the three libraries.
+    const QString projectFile = dir.filePath("Demo.kro");
+    {
+        MetaLibrary* library = window.metaLibrary();
+        auto link = library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
+        link->setFileName(projectFile);
+        auto root = library->createObject("_ProjectRoot").dynamicCast<ProjectFolder>();
+        link->setObject(root);
+        auto document = library->createObject("_ProjectFileLink").dynamicCast<ProjectFileLink>();
+        document->setFileName(root, dir.filePath("Main.logic"));
+        root->add(document);
+        document->setObject(library->createObject("_LogicDocument"));
+        ASSERT_TRUE(document->save());
+        ASSERT_TRUE(link->save());
+    }
+    statuses.clear();
+    window.openProject(projectFile);
+    ASSERT_TRUE(window.project() && window.project()->getObject());
+    auto root = window.project()->getObject().dynamicCast<ProjectFolder>();
+    root->findChild("Main.logic").dynamicCast<ProjectFileLink>()->open();
+
+    const QString generated = dir.filePath("Generated/QB215 Generic/Demo/Main__Generated.c");
+    // A build begins after the hand-over and ends: it links (0) or warns
+    // while linking (3). A result of a build from before the project came
+    // is not taken for it.
+    auto built = [&] {
+        const int begun = statuses.lastIndexOf(1);
+        return QFileInfo::exists(generated) && begun >= 0 && begun + 1 < statuses.size();
+    };
+    ASSERT_TRUE(waitFor(built, 120000));
+    QStringList seen;
+    for (uint status : statuses)
+        seen.append(QString::number(status));
+    EXPECT_TRUE(statuses.last() == 0 || statuses.last() == 3) << seen.join(" ").toStdString();
+    EXPECT_EQ(window.sourceManager()->currentTarget(), "QB215 Generic");
+    EXPECT_EQ(prompts.asked().size(), 0);
+
+    // Closing the project empties the runner; nothing is left to ask about.
+    window.closeProject();
+    EXPECT_FALSE(window.project());
+}
+
+} // namespace
