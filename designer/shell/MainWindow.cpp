@@ -5,6 +5,8 @@
 #include "platform/VersionInfo.h"
 
 #include <ActorDocument.h>
+#include <DlgNewProject.h>
+#include <ObjectCreation.h>
 #include <ApplicationDocument.h>
 #include <ExtendedPropertyBrowser.h>
 #include <LibraryBrowser.h>
@@ -124,6 +126,15 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     createStatusBar();
     wireHost();
     createConvertingDialog();
+
+    m_NewProjectDialog = new DlgNewProject(m_MetaLibrary, &m_SettingsTarget, m_Settings, this);
+    m_NewProjectDialog->currentProject = [this] { return m_ProjectPath; };
+    m_NewProjectDialog->projectCreated = [this](const QString& projectFile) {
+        resetLocalState();
+        addRecentProject(projectFile);
+        openProject(projectFile);
+    };
+    m_ObjectCreation = new ObjectCreation(m_MetaLibrary, &m_SettingsConverter, this);
 
     QDockWidget* dock[6] = {};
     for (QDockWidget* widget : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -516,13 +527,15 @@ void MainWindow::initialiseFileMenu(const QString& projectFilter)
                                          && m_MetaLibrary->get(QStringLiteral("_ApplicationDocument")));
     connect(m_ApplicationLogicAction, &QAction::triggered, this, [this] {
         if (!m_SettingsMain.HiddenTypes.contains(QStringLiteral("_ApplicationDocument")))
-            notAvailable(tr("New Application Logic"));
+            m_ObjectCreation->newDocument(QStringLiteral("_ProjectFileLink"), QStringLiteral("_ApplicationDocument"),
+                                          tr("New Application Logic"), tr("Application Logic (*.main)"));
     });
     addNewEntry(tr("Source File"), SourceFile::kTypeName, QStringLiteral("C source file (*.c);;C header file (*.h)"));
     addNewEntry(tr("Theme"), QStringLiteral("_ThemeDocument"), QStringLiteral("Theme file (*.theme)"));
     initialiseSourceTemplates(m_NewMenu);
 
     m_AddAction = file->addAction(QIcon(QStringLiteral(":/icons/document-import.png")), tr("Add"));
+    connect(m_AddAction, &QAction::triggered, this, [this] { m_ObjectCreation->addExistingObjectsAllType(); });
     m_SaveAction = file->addAction(QIcon(QStringLiteral(":/icons/disk.png")), tr("Save"));
     m_SaveAction->setShortcut(QKeySequence::Save);
     m_SaveAction->setEnabled(false);
@@ -532,7 +545,7 @@ void MainWindow::initialiseFileMenu(const QString& projectFilter)
     m_SaveAllAction = file->addAction(QIcon(QStringLiteral(":/icons/disks.png")), tr("Save All"));
     m_SaveAllAction->setEnabled(false);
     file->addSeparator();
-    connect(file->addAction(tr("New Project")), &QAction::triggered, this, [this] { notAvailable(tr("New Project")); });
+    connect(file->addAction(tr("New Project")), &QAction::triggered, this, [this] { m_NewProjectDialog->newProject(); });
     connect(file->addAction(tr("Open Project")), &QAction::triggered, this, [this, projectFilter] {
         const QString path = Prompt::openFileName(this, tr("Open Project"), QString(), projectFilter);
         if (path.isEmpty())
@@ -572,7 +585,15 @@ void MainWindow::addNewEntry(const QString& text, const QString& typeName, const
         return;
     QAction* action = m_NewMenu->addAction(metaIcon(typeName), text);
     action->setData(filter);
-    connect(action, &QAction::triggered, this, [this, text] { notAvailable(tr("New %1").arg(text)); });
+    connect(action, &QAction::triggered, this, [this, text, typeName, filter] {
+        if (typeName == QLatin1String("_LogicDocument")) {
+            m_ObjectCreation->newLogicDocument(filter);
+            return;
+        }
+        const QString proxyType = typeName == SourceFile::kTypeName ? QStringLiteral("_ProjectFileResource")
+                                                                    : QStringLiteral("_ProjectFileLink");
+        m_ObjectCreation->newDocument(proxyType, typeName, tr("New %1").arg(text), filter);
+    });
 }
 
 void MainWindow::initialiseSourceTemplates(QMenu* menu)

@@ -18,9 +18,11 @@
 #include <QTimer>
 #include <QUuid>
 
+class DlgNewProject;
 class ExtendedPropertyBrowser;
 class LibraryBrowser;
 class MetaLibrary;
+class ObjectCreation;
 class ProblemLog;
 class QAction;
 class QComboBox;
@@ -89,6 +91,10 @@ public:
     QString localToolchain() const { return m_LocalToolchain; }
     QString localProgrammer() const { return m_LocalProgrammer; }
     bool noOpenedFilesRecorded() const { return m_NoOpenedFilesRecorded; }
+    // New Project, New > <document>, File > Add and Connect method; the
+    // open project is handed to it with ObjectCreation::setProject.
+    DlgNewProject* newProjectDialog() const { return m_NewProjectDialog; }
+    ObjectCreation* objectCreation() const { return m_ObjectCreation; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -178,6 +184,8 @@ private:
     QPixmap m_RenderFrames[4];
     int m_RenderFrame = 0;
     QDialog* m_ConvertingDialog = nullptr;
+    DlgNewProject* m_NewProjectDialog = nullptr;
+    ObjectCreation* m_ObjectCreation = nullptr;
 
     QString m_ProjectPath;
     QString m_LocalBuildTarget;
