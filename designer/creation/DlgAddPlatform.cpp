@@ -1,5 +1,7 @@
 #include "DlgAddPlatform.h"
 
+#include "CheckListDelegate.h"
+
 #include "TargetPresetStore.h"
 
 #include <Prompt.h>
@@ -70,6 +72,7 @@ DlgAddPlatform::DlgAddPlatform(const SettingsTarget* targets, QSettings* setting
     definitionColumn->addStretch();
     definitionRow->addLayout(definitionColumn);
     m_Definitions = new QListWidget(this);
+    m_Definitions->setItemDelegate(new CheckListDelegate(m_Definitions));
     m_Definitions->setObjectName(QStringLiteral("DefinitionList"));
     definitionRow->addWidget(m_Definitions);
     layout->addLayout(definitionRow);

@@ -1,5 +1,7 @@
 #include "DlgNewProject.h"
 
+#include "CheckListDelegate.h"
+
 #include "DlgAddPlatform.h"
 #include "ProjectCreator.h"
 #include "TargetPresetStore.h"
@@ -75,6 +77,7 @@ DlgNewProject::DlgNewProject(MetaLibrary* library, const SettingsTarget* targets
     targetColumnWidget->setFixedWidth(qMax(labelWidth, m_DeleteTarget->sizeHint().width()));
     targetRow->addWidget(targetColumnWidget);
     m_Targets = new QListWidget(this);
+    m_Targets->setItemDelegate(new CheckListDelegate(m_Targets));
     m_Targets->setObjectName(QStringLiteral("TargetList"));
     targetRow->addWidget(m_Targets);
     layout->addLayout(targetRow, 2);
@@ -86,6 +89,7 @@ DlgNewProject::DlgNewProject(MetaLibrary* library, const SettingsTarget* targets
     librariesLabel->setFixedWidth(targetColumnWidget->width());
     libraryRow->addLayout(libraryColumn);
     m_Libraries = new QListWidget(this);
+    m_Libraries->setItemDelegate(new CheckListDelegate(m_Libraries));
     m_Libraries->setObjectName(QStringLiteral("LibraryList"));
     libraryRow->addWidget(m_Libraries);
     layout->addLayout(libraryRow, 1);
