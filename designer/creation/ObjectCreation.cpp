@@ -362,6 +362,7 @@ void ObjectCreation::connectMethod(QSharedPointer<BaseObject> object)
         node->setY(object->getY() + 50);
         auto connection = m_Library->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
         if (stack && connection) {
+            connection->setConnectionType(Connection::SignalSlot);
             connection->setSourceObject(object->getUuid());
             connection->setSourceConnector(signal);
             connection->setTargetObject(node->getUuid());

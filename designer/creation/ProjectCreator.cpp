@@ -247,6 +247,8 @@ void ProjectCreator::fillNewProject(QSharedPointer<ProjectFolder> root)
                 if (!connection || !slot)
                     continue;
                 connection->setName(QLatin1String(source) + QStringLiteral(" Set Default Theme"));
+                // The generator calls a slot only along a signal-to-slot wire.
+                connection->setConnectionType(Connection::SignalSlot);
                 connection->setSourceObject(slot->getUuid());
                 connection->setSourceConnector(QStringLiteral("signal"));
                 connection->setTargetObject(setTheme->getUuid());

@@ -309,6 +309,7 @@ TEST_F(NewProjectTest, StarterProjectOnDisk)
     EXPECT_EQ(setTheme->getX(), 300);
     EXPECT_EQ(setTheme->getY(), 100);
     EXPECT_EQ(setTheme->getProperty("theme").toString(), "DefaultTheme");
+    EXPECT_FALSE(setTheme->getUuid().isNull());
 
     auto pages = app->findChildByType("_PageContainer").dynamicCast<ContainerObject>();
     ASSERT_TRUE(pages);
@@ -326,6 +327,8 @@ TEST_F(NewProjectTest, StarterProjectOnDisk)
     for (const char* source : {"Render", "Start"}) {
         QSharedPointer<Connection> connection = connections.value(QString(source) + " Set Default Theme");
         ASSERT_TRUE(connection) << source;
+        EXPECT_EQ(connection->getConnectionType(), Connection::SignalSlot);
+        EXPECT_FALSE(nodes[source]->getUuid().isNull());
         EXPECT_EQ(connection->getSourceObject(), nodes[source]->getUuid());
         EXPECT_EQ(connection->getSourceConnector(), "signal");
         EXPECT_EQ(connection->getTargetObject(), setTheme->getUuid());

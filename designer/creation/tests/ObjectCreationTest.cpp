@@ -261,6 +261,9 @@ TEST_F(ConnectMethodTest, TwiceGivesOneNodeOneConnectionAndOneStub)
     ASSERT_EQ(document->getConnectionContainer()->getChildren().size(), 1);
     auto connection = (*document->getConnectionContainer()->getChildren().begin()).dynamicCast<Connection>();
     ASSERT_TRUE(connection);
+    EXPECT_EQ(connection->getConnectionType(), Connection::SignalSlot);
+    EXPECT_FALSE(node->getUuid().isNull());
+    EXPECT_NE(node->getUuid(), methods.first()->getUuid());
     EXPECT_EQ(connection->getSourceObject(), node->getUuid());
     EXPECT_EQ(connection->getSourceConnector(), "pressed");
     EXPECT_EQ(connection->getTargetObject(), methods.first()->getUuid());
