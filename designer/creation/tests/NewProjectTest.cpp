@@ -214,6 +214,21 @@ TEST_F(NewProjectTest, RefusalsKeepTheDialogAndWriteNoProject)
     EXPECT_TRUE(QDir(path("Empty")).isEmpty());
 }
 
+TEST_F(NewProjectTest, BrowseStartsAtTheLocationsFolderAndTakesTheChosenOne)
+{
+    open(path("Here/NewProject"));
+    ScriptedPrompts prompts;
+    prompts.path(path("Chosen/"));
+    dialog->browseProjectLocation();
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].kind, PromptRequest::ExistingDirectory);
+    EXPECT_EQ(prompts.asked()[0].directory, path("Here"));
+    EXPECT_EQ(dialog->locationField()->text(), path("Chosen"));
+    // Cancel keeps the location.
+    dialog->browseProjectLocation();
+    EXPECT_EQ(dialog->locationField()->text(), path("Chosen"));
+}
+
 TEST_F(NewProjectTest, ProjectFileIsNamedAfterTheLocationAndDeepFoldersAreMade)
 {
     open(path("deep/er/demo.app"));
