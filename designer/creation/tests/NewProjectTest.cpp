@@ -248,6 +248,7 @@ TEST_F(NewProjectTest, StarterProjectOnDisk)
     EXPECT_EQ(prompts.asked().size(), 0);
     ASSERT_EQ(created, QStringList({path("Fresh/Fresh.kro")}));
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->findChild<QDialog*>("PleaseWait")) << "the wait box is gone";
 
     auto link = library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
     link->setFileName(created.first());
