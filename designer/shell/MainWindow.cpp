@@ -5,14 +5,14 @@
 #include "platform/VersionInfo.h"
 
 #include <ActorDocument.h>
-#include <DlgNewProject.h>
-#include <ObjectCreation.h>
 #include <ApplicationDocument.h>
+#include <DlgNewProject.h>
 #include <ExtendedPropertyBrowser.h>
 #include <LibraryBrowser.h>
 #include <LogicDocument.h>
 #include <MetaLibrary.h>
 #include <MetaObject.h>
+#include <ObjectCreation.h>
 #include <ProblemLog.h>
 #include <Prompt.h>
 #include <ScreenProjectBrowser.h>
