@@ -91,12 +91,14 @@ void ObjectCreation::setProject(QSharedPointer<ProjectFileLink> project)
 
 QSharedPointer<ProjectFolder> ObjectCreation::root() const
 {
-    return m_Project ? m_Project->getObject().dynamicCast<ProjectFolder>() : QSharedPointer<ProjectFolder>();
+    QSharedPointer<ProjectFileLink> link = project();
+    return link ? link->getObject().dynamicCast<ProjectFolder>() : QSharedPointer<ProjectFolder>();
 }
 
 QString ObjectCreation::projectFolder() const
 {
-    return m_Project ? QFileInfo(m_Project->getFileName()).absolutePath() : QString();
+    QSharedPointer<ProjectFileLink> link = project();
+    return link ? QFileInfo(link->getFileName()).absolutePath() : QString();
 }
 
 bool ObjectCreation::isAddName(const QString& baseName)
@@ -313,7 +315,8 @@ void ObjectCreation::addExistingFile(const QString& path, const QString& proxyTy
             proxy->setObject(document);
     }
     folder->add(proxy);
-    m_Project->save();
+    if (QSharedPointer<ProjectFileLink> link = project())
+        link->save();
 }
 
 bool ObjectCreation::isMethodConnected(QSharedPointer<LogicDocument> document, QSharedPointer<BaseObject> object,
@@ -339,7 +342,8 @@ bool ObjectCreation::isMethodConnected(QSharedPointer<LogicDocument> document, Q
 
 void ObjectCreation::connectMethod(QSharedPointer<BaseObject> object)
 {
-    if (!object || !m_Project)
+    QSharedPointer<ProjectFileLink> link = project();
+    if (!object || !link)
         return;
     auto meta = object->getSafeType().dynamicCast<const MetaLogicObject>();
     if (!meta || meta->defaultSignal.isEmpty())
@@ -375,7 +379,7 @@ void ObjectCreation::connectMethod(QSharedPointer<BaseObject> object)
     }
 
     const QString sourceName = QFileInfo(documentProxy->getFileName()).baseName() + QStringLiteral(".c");
-    auto source = findOrCreateSourceFile(m_Project, sourceName).dynamicCast<ProjectFileResource>();
+    auto source = findOrCreateSourceFile(link, sourceName).dynamicCast<ProjectFileResource>();
     if (!source)
         return;
     source->open();

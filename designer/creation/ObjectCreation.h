@@ -31,9 +31,10 @@ class DESIGNERCREATION_EXPORT ObjectCreation : public QObject
 public:
     ObjectCreation(MetaLibrary* library, const SettingsConverter* converters, QWidget* window);
 
-    // The open project (null: none).
+    // The open project (null: none). Only watched: a project closed
+    // without a call here is not kept alive.
     void setProject(QSharedPointer<ProjectFileLink> project);
-    QSharedPointer<ProjectFileLink> project() const { return m_Project; }
+    QSharedPointer<ProjectFileLink> project() const { return m_Project.toStrongRef(); }
 
     // The code editor of a source object, for the method stubs; null when
     // the source has no editor.
@@ -80,6 +81,6 @@ private:
     MetaLibrary* m_Library;
     const SettingsConverter* m_Converters;
     QPointer<QWidget> m_Window;
-    QSharedPointer<ProjectFileLink> m_Project;
+    QWeakPointer<ProjectFileLink> m_Project;
     QString m_LastAddFolder;
 };

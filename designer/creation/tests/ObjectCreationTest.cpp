@@ -209,6 +209,15 @@ TEST_F(ObjectCreationTest, NewLogicHasTheDefaultNodes)
     EXPECT_TRUE(none.asked().isEmpty());
 }
 
+TEST_F(ObjectCreationTest, AClosedProjectIsNotKeptAlive)
+{
+    auto other = library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
+    creation.setProject(other);
+    EXPECT_EQ(creation.project(), other);
+    other.reset();
+    EXPECT_FALSE(creation.project());
+}
+
 class ConnectMethodTest : public ObjectCreationTest
 {
 protected:
