@@ -11,11 +11,13 @@
 
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
+#include <DlgNewProject.h>
 #include <ExtendedPropertyBrowser.h>
 #include <LibraryBrowser.h>
 #include <LogicDocument.h>
 #include <MetaLibrary.h>
 #include <MetaObject.h>
+#include <ObjectCreation.h>
 #include <ProblemLog.h>
 #include <Prompt.h>
 #include <ScreenProjectBrowser.h>
@@ -130,6 +132,16 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     createStatusBar();
     wireHost();
     createConvertingDialog();
+
+    m_NewProjectDialog = new DlgNewProject(m_MetaLibrary, &m_SettingsTarget, m_Settings, this);
+    m_NewProjectDialog->currentProject = [this] { return m_ProjectPath; };
+    m_NewProjectDialog->confirmSaveAll = [this] { return confirmSaveAll(); };
+    m_NewProjectDialog->projectCreated = [this](const QString& projectFile) {
+        resetLocalState();
+        addRecentProject(projectFile);
+        openProject(projectFile);
+    };
+    m_ObjectCreation = new ObjectCreation(m_MetaLibrary, &m_SettingsConverter, this);
 
     QDockWidget* dock[6] = {};
     for (QDockWidget* widget : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -539,13 +551,15 @@ void MainWindow::initialiseFileMenu(const QString& projectFilter)
                                          && m_MetaLibrary->get(QStringLiteral("_ApplicationDocument")));
     connect(m_ApplicationLogicAction, &QAction::triggered, this, [this] {
         if (!m_SettingsMain.HiddenTypes.contains(QStringLiteral("_ApplicationDocument")))
-            notAvailable(tr("New Application Logic"));
+            m_ObjectCreation->newDocument(QStringLiteral("_ProjectFileLink"), QStringLiteral("_ApplicationDocument"),
+                                          tr("New Application Logic"), tr("Application Logic (*.main)"));
     });
     addNewEntry(tr("Source File"), SourceFile::kTypeName, QStringLiteral("C source file (*.c);;C header file (*.h)"));
     addNewEntry(tr("Theme"), QStringLiteral("_ThemeDocument"), QStringLiteral("Theme file (*.theme)"));
     initialiseSourceTemplates(m_NewMenu);
 
     m_AddAction = file->addAction(QIcon(QStringLiteral(":/icons/document-import.png")), tr("Add"));
+    connect(m_AddAction, &QAction::triggered, this, [this] { m_ObjectCreation->addExistingObjectsAllType(); });
     m_SaveAction = file->addAction(QIcon(QStringLiteral(":/icons/disk.png")), tr("Save"));
     m_SaveAction->setShortcut(QKeySequence::Save);
     m_SaveAction->setEnabled(false);
@@ -562,7 +576,7 @@ void MainWindow::initialiseFileMenu(const QString& projectFilter)
     m_SaveAllAction->setEnabled(false);
     connect(m_SaveAllAction, &QAction::triggered, this, &MainWindow::actSaveAll);
     file->addSeparator();
-    connect(file->addAction(tr("New Project")), &QAction::triggered, this, [this] { notAvailable(tr("New Project")); });
+    connect(file->addAction(tr("New Project")), &QAction::triggered, this, [this] { m_NewProjectDialog->newProject(); });
     connect(file->addAction(tr("Open Project")), &QAction::triggered, this, [this, projectFilter] {
         if (!confirmSaveAll())
             return;
@@ -605,7 +619,15 @@ void MainWindow::addNewEntry(const QString& text, const QString& typeName, const
         return;
     QAction* action = m_NewMenu->addAction(metaIcon(typeName), text);
     action->setData(filter);
-    connect(action, &QAction::triggered, this, [this, text] { notAvailable(tr("New %1").arg(text)); });
+    connect(action, &QAction::triggered, this, [this, text, typeName, filter] {
+        if (typeName == QLatin1String("_LogicDocument")) {
+            m_ObjectCreation->newLogicDocument(filter);
+            return;
+        }
+        const QString proxyType = typeName == SourceFile::kTypeName ? QStringLiteral("_ProjectFileResource")
+                                                                    : QStringLiteral("_ProjectFileLink");
+        m_ObjectCreation->newDocument(proxyType, typeName, tr("New %1").arg(text), filter);
+    });
 }
 
 void MainWindow::initialiseSourceTemplates(QMenu* menu)

@@ -21,6 +21,7 @@
 #include <QUuid>
 
 class BaseObject;
+class DlgNewProject;
 class ExtendedPropertyBrowser;
 class ProjectCloser;
 class ProjectFile;
@@ -31,6 +32,7 @@ class SourceSink;
 class TargetSwitcher;
 class LibraryBrowser;
 class MetaLibrary;
+class ObjectCreation;
 class ProblemLog;
 class QAction;
 class QComboBox;
@@ -136,6 +138,11 @@ public:
     ProjectCloser* projectCloser() const { return m_Closer; }
     TargetSwitcher* targetSwitcher() const { return m_TargetSwitcher; }
 
+    // New Project, New > <document>, File > Add and Connect method; the
+    // open project is handed to it with ObjectCreation::setProject.
+    DlgNewProject* newProjectDialog() const { return m_NewProjectDialog; }
+    ObjectCreation* objectCreation() const { return m_ObjectCreation; }
+
 signals:
     void projectChanged(QSharedPointer<ProjectFile> project);
 
@@ -237,6 +244,8 @@ private:
     QPixmap m_RenderFrames[4];
     int m_RenderFrame = 0;
     QDialog* m_ConvertingDialog = nullptr;
+    DlgNewProject* m_NewProjectDialog = nullptr;
+    ObjectCreation* m_ObjectCreation = nullptr;
 
     QString m_ProjectPath;
     QString m_LocalBuildTarget;

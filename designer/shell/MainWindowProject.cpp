@@ -16,6 +16,7 @@
 #include <ExtendedPropertyBrowser.h>
 #include <LogicDocument.h>
 #include <MetaLibrary.h>
+#include <ObjectCreation.h>
 #include <ProblemLog.h>
 #include <ProjectFileLink.h>
 #include <ProjectFileSignals.h>
@@ -184,6 +185,7 @@ void MainWindow::setProject(const QSharedPointer<ProjectFile>& project)
         }
         m_SimulationAction->setChecked(false);
     }
+    m_ObjectCreation->setProject(project.dynamicCast<ProjectFileLink>());
     emit projectChanged(project);
 }
 

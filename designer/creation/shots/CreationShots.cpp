@@ -1,0 +1,106 @@
+// Pictures of the New Project and Add Target dialogs for review, over the
+// designer's window with its own style. Run under a real X server so that
+// window decorations and fonts are the desktop's:
+//   xvfb-run -s "-screen 0 1400x900x24" build/bin/CreationShots <folder>
+#include <DlgAddPlatform.h>
+#include <DlgNewProject.h>
+#include <MainWindow.h>
+#include <Prompt.h>
+#include <PromptResponder.h>
+#include <StyleOverride.h>
+#include <TargetPresetStore.h>
+#include <platform/DataFolderEnvironment.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStyleFactory>
+#include <QThread>
+
+namespace {
+
+QString g_Folder;
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(25);
+    }
+}
+
+void shoot(QWidget* dialog, const QString& name)
+{
+    settle();
+    const QRect frame = dialog->frameGeometry().adjusted(-12, -12, 12, 12);
+    QPixmap picture =
+        QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    picture.save(QDir(g_Folder).filePath(name));
+}
+
+// Shows each dialog, sets it up as a user would, photographs it.
+class ShootingResponder : public PromptResponder
+{
+public:
+    PromptAnswer answer(const PromptRequest& request) override
+    {
+        PromptAnswer answer;
+        if (auto* newProject = qobject_cast<DlgNewProject*>(request.dialog)) {
+            newProject->show();
+            QListWidget* targets = newProject->targetList();
+            targets->setCurrentRow(targets->count() - 1);
+            shoot(newProject, QStringLiteral("h33-new-project.png"));
+            newProject->newTargetButton()->click();
+            newProject->hide();
+        } else if (auto* addTarget = qobject_cast<DlgAddPlatform*>(request.dialog)) {
+            addTarget->show();
+            addTarget->nameField()->setText(QStringLiteral("QB215 320x240"));
+            QListWidget* list = addTarget->definitionList();
+            list->item(0)->setCheckState(Qt::Checked);
+            addTarget->defineField()->setText(QStringLiteral("VX_DISP_WIDTH=320"));
+            addTarget->newDefineButton()->click();
+            addTarget->defineField()->setText(QStringLiteral("VX_DISP_HEIGHT=240"));
+            addTarget->newDefineButton()->click();
+            shoot(addTarget, QStringLiteral("h33-add-target.png"));
+            addTarget->hide();
+        }
+        return answer;
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    g_Folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(g_Folder);
+    QCoreApplication::setOrganizationName(QStringLiteral("LoomwrightShots"));
+    QCoreApplication::setApplicationName(QStringLiteral("LoomwrightCreationShots"));
+    DataFolderEnvironment::set(QCoreApplication::applicationDirPath());
+    QApplication::setStyle(new StyleOverride(QStyleFactory::create(QStringLiteral("Fusion"))));
+    QApplication::setPalette(StyleOverride::darkPalette(QApplication::palette()));
+
+    MainWindow window;
+    window.resize(1280, 800);
+    window.move(0, 0);
+    window.show();
+    settle();
+    TargetPresetStore(window.settings())
+        .store({{QStringLiteral("Name"), QStringLiteral("My Board 1024x600")},
+                {QStringLiteral("Description"), QStringLiteral("the lab board")},
+                {QStringLiteral("Definitions"), QStringList{QStringLiteral("VX111_GENERIC")}}});
+
+    ShootingResponder responder;
+    Prompt::setResponder(&responder);
+    window.newProjectDialog()->newProject();
+    Prompt::setResponder(nullptr);
+    TargetPresetStore(window.settings()).remove(QStringLiteral("My Board 1024x600"));
+    return 0;
+}
