@@ -64,8 +64,9 @@ TEST(DisplayListDecoder, TableCoversEveryOpcodeTheInterpreterAccepts)
     // One row per opcode and generation, and every field inside the word.
     for (const auto& row : DisplayListCommandTable::rows()) {
         for (const auto& other : DisplayListCommandTable::rows()) {
-            if (&row != &other && row.form == other.form && row.opcode == other.opcode)
+            if (&row != &other && row.form == other.form && row.opcode == other.opcode) {
                 EXPECT_EQ(row.generations & other.generations, 0) << row.name;
+            }
         }
         for (int i = 0; i < row.fieldCount; ++i) {
             EXPECT_LE(row.fields[i].lo, row.fields[i].hi) << row.name;
