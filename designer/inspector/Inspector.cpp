@@ -55,7 +55,10 @@ Inspector::Inspector(QWidget* parent)
     m_Modes->addButton(live, Live);
     m_Modes->addButton(record, Record);
     m_Modes->addButton(pause, Pause);
+    // Erase acts once; a button that stayed pressed would read as a mode.
     QPushButton* eraseButton = makeButton(QStringLiteral("eraseButton"), tr("Erase"));
+    eraseButton->setCheckable(false);
+    eraseButton->setToolTip(tr("Drops the recorded frames; the rows stay as they are."));
     m_Slider = new QSlider(Qt::Horizontal, this);
     m_Slider->setObjectName(QStringLiteral("frameSlider"));
     m_Slider->setRange(0, 0);

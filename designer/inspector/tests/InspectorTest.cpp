@@ -156,6 +156,7 @@ TEST_F(InspectorTest, EraseButtonKeepsTheRowsWhileEraseOfAProjectChangeZeroesThe
     send(syntheticList(8, 4));
     send(syntheticList(8, 5));
     click("eraseButton");
+    EXPECT_FALSE(inspector.findChild<QPushButton*>(QStringLiteral("eraseButton"))->isChecked());
     EXPECT_EQ(inspector.recordedFrames(), 0);
     EXPECT_EQ(slider->maximum(), 0);
     EXPECT_EQ(raw(0), QStringLiteral("0x02050000"));
