@@ -159,6 +159,7 @@ bool EclipseExport::exportTo(const QString& folderPath)
 
     QList<QPair<QString, QString>> sources = context.sources;
     HalSourceMapping::eclipse().apply(sources);
+    report.dropUnsafeNames(sources);
 
     QSet<QString> includes = {QStringLiteral(".."), QStringLiteral("../ThirdPartyLib/fatfs"),
                               QStringLiteral("../Zorl_BSP/Includes")};

@@ -84,6 +84,19 @@ bool ExportFiles::writeText(const QString& path, const QString& text)
     return file.commit();
 }
 
+bool ExportFiles::staysInside(const QString& folderName)
+{
+    QString name = folderName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.startsWith(QLatin1Char('/')))
+        return false;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (const QString& part : parts)
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    return true;
+}
+
 QString ExportFiles::xmlEscaped(const QString& text)
 {
     QString result;

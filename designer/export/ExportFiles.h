@@ -35,6 +35,10 @@ public:
     // Writes the text as UTF-8, atomically: on failure the old file stays.
     static bool writeText(const QString& path, const QString& text);
 
+    // Whether a folder name taken from the project stays inside the export:
+    // relative, without "." or ".." parts ("/" and "\\" both separate).
+    static bool staysInside(const QString& folderName);
+
     // The text with less-than, greater-than, ampersand and double quote as
     // XML entities.
     static QString xmlEscaped(const QString& text);

@@ -3,6 +3,8 @@
 #include "designerexport_export.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,10 @@ public:
     // source took it already. Windows file names ignore letter case, so
     // neither does the check.
     bool claim(const QString& destination, const QString& source);
+
+    // Leaves out (and notes) sources whose folder name would lead out of the
+    // export folder.
+    void dropUnsafeNames(QList<QPair<QString, QString>>& sources);
 
     QStringList& failures() { return m_Failures; }
     const QStringList& clashes() const { return m_Clashes; }

@@ -146,6 +146,7 @@ bool MsvcExport::exportTo(const QString& folderPath)
 
     QList<QPair<QString, QString>> sources = context.sources;
     HalSourceMapping::msvc().apply(sources);
+    report.dropUnsafeNames(sources);
 
     // Names as the project files write them (backslashes); on disk the
     // folders use "/".

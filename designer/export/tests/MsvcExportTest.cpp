@@ -150,6 +150,18 @@ TEST_F(MsvcExportTest, NameClashesAreReportedAndReExportsOverwrite)
     EXPECT_EQ(read(root + QStringLiteral("/Demo/main.c")), QByteArray("changed"));
 }
 
+// A folder name from the project never leads the copies out of the export.
+TEST_F(MsvcExportTest, SourcesWhoseFolderNameLeadsOutsideAreLeftOut)
+{
+    addSource(QStringLiteral("Proj/evil.c"), QStringLiteral("..\\..\\Outside"));
+    const QString root = path(QStringLiteral("Deep/Out"));
+    ASSERT_TRUE(exporter.exportTo(root));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Outside/evil.c"))));
+    EXPECT_FALSE(text(projectFolder(root) + QStringLiteral("Demo_MSVC.vcxproj")).contains(QStringLiteral("evil.c")));
+    ASSERT_FALSE(prompts.messages().isEmpty());
+    EXPECT_TRUE(prompts.messages().last().contains(QStringLiteral("leads out of the export")));
+}
+
 TEST_F(MsvcExportTest, MissingTemplatesStopTheExportWithTheirMessage)
 {
     const struct
