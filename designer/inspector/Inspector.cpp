@@ -50,6 +50,10 @@ Inspector::Inspector(QWidget* parent)
     QPushButton* record = makeButton(QStringLiteral("recordButton"), tr("Record"));
     QPushButton* pause = makeButton(QStringLiteral("pauseButton"), tr("Pause"));
     live->setChecked(true);
+    // The active mode must stand out in light and dark palettes alike.
+    for (QPushButton* button : {live, record, pause})
+        button->setStyleSheet(QStringLiteral("QPushButton:checked { background-color: palette(highlight);"
+                                             " color: palette(highlighted-text); }"));
     m_Modes = new QButtonGroup(this);
     m_Modes->setExclusive(true);
     m_Modes->addButton(live, Live);
