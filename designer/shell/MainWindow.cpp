@@ -8,16 +8,21 @@
 #include <ProjectFileSignals.h>
 #include <SourceManager.h>
 #include "HostSourceSink.h"
+#include "TargetSwitcher.h"
 
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
 #include <DlgNewProject.h>
+#include <EclipseExport.h>
+#include <EclipseLauncher.h>
 #include <ExtendedPropertyBrowser.h>
+#include <Inspector.h>
 #include <LibraryBrowser.h>
 #include <LogicDocument.h>
 #include <MetaLibrary.h>
 #include <MetaObject.h>
 #include <ObjectCreation.h>
+#include <MsvcExport.h>
 #include <ProblemLog.h>
 #include <Prompt.h>
 #include <ScreenProjectBrowser.h>
@@ -153,6 +158,7 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
         else if (name == QLatin1String("ProblemLogDock")) dock[4] = widget;
         else if (name == QLatin1String("OutputDock")) dock[5] = widget;
     }
+    createInspector(dock[3]);
     initialiseMenus(dock[0], dock[1], dock[2], dock[3], dock[4], dock[5]);
     createProjectParts();
 
@@ -642,9 +648,14 @@ void MainWindow::initialiseSourceTemplates(QMenu* menu)
 
 void MainWindow::initialiseExport(QMenu* fileMenu, QAction* exportPosition)
 {
-    auto exportAction = [this](QMenu* menu, const QString& text) {
+    auto context = [this] { return exportContext(); };
+    m_EclipseExport = new EclipseExport(this, context, this);
+    m_MsvcExport = new MsvcExport(this, context, this);
+    m_EclipseLauncher = new EclipseLauncher(
+        this, [this] { return m_SettingsToolchain.getToolchain(m_LocalToolchain).EnvironmentPath; }, this);
+    auto exportAction = [this](QMenu* menu, const QString& text, std::function<void()> run) {
         QAction* action = menu->addAction(text);
-        connect(action, &QAction::triggered, this, [this, text] { notAvailable(text); });
+        connect(action, &QAction::triggered, this, std::move(run));
         return action;
     };
     if (m_SettingsMain.SimplifiedExport) {
@@ -652,8 +663,8 @@ void MainWindow::initialiseExport(QMenu* fileMenu, QAction* exportPosition)
         auto* msvc = new QAction(tr("Export as MSVC Project"), this);
         fileMenu->insertAction(exportPosition, eclipse);
         fileMenu->insertAction(exportPosition, msvc);
-        connect(eclipse, &QAction::triggered, this, [this, eclipse] { notAvailable(eclipse->text()); });
-        connect(msvc, &QAction::triggered, this, [this, msvc] { notAvailable(msvc->text()); });
+        connect(eclipse, &QAction::triggered, m_EclipseExport, &EclipseExport::exportAsEclipseProject);
+        connect(msvc, &QAction::triggered, m_MsvcExport, &MsvcExport::exportAsMSVCProject);
         return;
     }
     QMenu* menu = nullptr;
@@ -665,10 +676,38 @@ void MainWindow::initialiseExport(QMenu* fileMenu, QAction* exportPosition)
         fileMenu->addSeparator();
     }
     menu->setObjectName(QStringLiteral("ExportMenu"));
-    exportAction(menu, tr("Export as MSVC Project"));
+    exportAction(menu, tr("Export as MSVC Project"), [this] { m_MsvcExport->exportAsMSVCProject(); });
     menu->addSeparator();
-    exportAction(menu, tr("Export as Eclipse Project"));
-    exportAction(menu, tr("Launch Eclipse"));
+    exportAction(menu, tr("Export as Eclipse Project"), [this] { m_EclipseExport->exportAsEclipseProject(); });
+    exportAction(menu, tr("Launch Eclipse"), [this] { m_EclipseLauncher->launchEclipse(); });
+}
+
+ExportContext MainWindow::exportContext() const
+{
+    ExportContext context;
+    context.projectFile = m_ProjectPath;
+    context.librariesDir = qEnvironmentVariable("KRO30_LIBRARIES");
+    context.settingsDir = qEnvironmentVariable("KRO30_SETTINGS");
+    if (context.hasProject()) {
+        context.definitions = m_TargetSwitcher->projectDefinitions();
+        context.sources = m_SourceManager->getGeneratedSourcesByDocument();
+        context.buildDataDir = m_SourceManager->getBuildDataDir();
+    }
+    return context;
+}
+
+void MainWindow::createInspector(QDockWidget* dock)
+{
+    m_Inspector = nullptr;
+    if (!dock)
+        return;
+    if (!m_SettingsMain.EnableInspector) {
+        dock->setWidget(new QLabel(tr("Inspector not enabled"), this));
+        return;
+    }
+    m_Inspector = new Inspector(this);
+    connect(m_Host, &SimulationHost::displayList, m_Inspector, &Inspector::updateDisplayList);
+    dock->setWidget(m_Inspector);
 }
 
 void MainWindow::initialiseToolbars()

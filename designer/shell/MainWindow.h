@@ -2,6 +2,8 @@
 
 #include "designershell_export.h"
 
+#include <ExportContext.h>
+
 #include <SettingsConverter.h>
 #include <SettingsMain.h>
 #include <SettingsProgrammer.h>
@@ -22,7 +24,14 @@
 
 class BaseObject;
 class DlgNewProject;
+class EclipseExport;
+class EclipseLauncher;
 class ExtendedPropertyBrowser;
+class Inspector;
+class LibraryBrowser;
+class MetaLibrary;
+class MsvcExport;
+class ObjectCreation;
 class ProjectCloser;
 class ProjectFile;
 class ProjectFolder;
@@ -30,9 +39,6 @@ class ProjectUpgrade;
 class SourceManager;
 class SourceSink;
 class TargetSwitcher;
-class LibraryBrowser;
-class MetaLibrary;
-class ObjectCreation;
 class ProblemLog;
 class QAction;
 class QComboBox;
@@ -126,6 +132,8 @@ public:
     MetaLibrary* metaLibrary() const { return m_MetaLibrary; }
     SimulationHost* simulationHost() const { return m_Host; }
     ProblemLog* problemLog() const { return m_ProblemLog; }
+    // The display-list panel; null when Main.config disables it.
+    Inspector* inspector() const { return m_Inspector; }
     QSettings* settings() const { return m_Settings; }
     const SettingsMain& settingsMain() const { return m_SettingsMain; }
     const QList<QAction*>& recentActions() const { return m_RecentActions; }
@@ -171,6 +179,8 @@ private:
     void addNewEntry(const QString& text, const QString& typeName, const QString& filter);
     void initialiseSourceTemplates(QMenu* menu);
     void initialiseExport(QMenu* fileMenu, QAction* exportPosition);
+    ExportContext exportContext() const;
+    void createInspector(QDockWidget* dock);
     void initialiseToolbars();
     void onBuildStatus(uint status);
     void onDisplayList(const quint32* words);
@@ -246,6 +256,11 @@ private:
     QDialog* m_ConvertingDialog = nullptr;
     DlgNewProject* m_NewProjectDialog = nullptr;
     ObjectCreation* m_ObjectCreation = nullptr;
+
+    Inspector* m_Inspector = nullptr;
+    EclipseExport* m_EclipseExport = nullptr;
+    MsvcExport* m_MsvcExport = nullptr;
+    EclipseLauncher* m_EclipseLauncher = nullptr;
 
     QString m_ProjectPath;
     QString m_LocalBuildTarget;

@@ -14,6 +14,7 @@
 #include <BaseObjectRecursive.h>
 #include <BaseObjectSignals.h>
 #include <ExtendedPropertyBrowser.h>
+#include <Inspector.h>
 #include <LogicDocument.h>
 #include <MetaLibrary.h>
 #include <ObjectCreation.h>
@@ -83,6 +84,9 @@ void MainWindow::openProject(const QString& path)
         return;
     }
 
+    // The inspector's frames belong to the project that drew them.
+    if (m_Inspector)
+        m_Inspector->erase();
     m_ProjectPath = QFileInfo(path).absoluteFilePath();
     loadLocalState(m_ProjectPath);
 

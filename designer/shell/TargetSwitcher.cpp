@@ -177,6 +177,7 @@ void TargetSwitcher::definitionsChanged(const QVariant& value)
     QStringList definitions;
     for (QString text : texts(value))
         definitions.append(text.remove(QStringLiteral("=(1)")));
+    m_ProjectDefinitions = definitions;
     m_Host->setProjectDefinitions(definitions);
 }
 

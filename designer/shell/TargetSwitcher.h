@@ -32,6 +32,8 @@ class DESIGNERSHELL_EXPORT TargetSwitcher : public QObject
     Q_OBJECT
 
 public:
+    // The current build target's definitions, as last sent to the simulation.
+    QStringList projectDefinitions() const { return m_ProjectDefinitions; }
     TargetSwitcher(QComboBox* targets, QComboBox* toolchains, const SettingsToolchain* settings, SimulationHost* host,
                    QWidget* dialogParent, QObject* parent = nullptr);
     ~TargetSwitcher() override;
@@ -90,4 +92,5 @@ private:
     QString m_SentToolchain;
     QString m_ToolchainsFor;
     QTimer m_WaitTimer;
+    QStringList m_ProjectDefinitions;
 };
