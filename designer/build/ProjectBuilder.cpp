@@ -166,9 +166,9 @@ void ProjectBuilder::startBuild()
     m_Running = false;
     m_Failed = false;
     m_ToolMissing = false;
-    setBuilding(true);
     if (m_Hooks.lockUserInterface)
         m_Hooks.lockUserInterface(true);
+    setBuilding(true);
     if (m_View)
         m_View->clear();
     m_Parser.startBuild();

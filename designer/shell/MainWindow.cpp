@@ -12,6 +12,7 @@
 #include <MetaLibrary.h>
 #include <MetaObject.h>
 #include <ProblemLog.h>
+#include <ProjectBuilder.h>
 #include <Prompt.h>
 #include <ScreenProjectBrowser.h>
 #include <SourceFile.h>
@@ -136,6 +137,7 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
         else if (name == QLatin1String("OutputDock")) dock[5] = widget;
     }
     initialiseMenus(dock[0], dock[1], dock[2], dock[3], dock[4], dock[5]);
+    createBuilder();
 
     // No project yet.
     m_NewMenuAction->setVisible(false);
@@ -439,6 +441,53 @@ void MainWindow::notAvailable(const QString& what)
     qInfo().noquote() << what << "is not available in this version";
 }
 
+// ---------------------------------------------------------------- build
+
+void MainWindow::createBuilder()
+{
+    m_Builder = new ProjectBuilder(&m_SettingsToolchain, &m_SettingsProgrammer, m_ProblemLog, this, this);
+    m_BuildOutput->setObjectName(QStringLiteral("buildOutput"));
+    m_Builder->setOutputView(m_BuildOutput);
+    m_Builder->setProgressBar(m_BuildProgressBar);
+    BuildHooks hooks;
+    hooks.request = [this] { return buildRequest(); };
+    hooks.toolchainName = [this] { return m_LocalToolchain; };
+    hooks.programmerIndex = [this] { return m_ProgrammerCombo->currentIndex(); };
+    hooks.buildTargetText = [this] { return m_BuildTargetCombo->currentText(); };
+    hooks.toolchainText = [this] { return m_ToolchainCombo->currentText(); };
+    hooks.lockUserInterface = [this](bool building) {
+        if (building)
+            m_OutputSelector->setCurrentIndex(1);
+        m_ToolchainToolBar->setEnabled(!building);
+        m_BuildMenu->setEnabled(!building);
+        if (m_PropertyBrowser)
+            m_PropertyBrowser->setEnabled(!building);
+    };
+    hooks.statusMessage = [this](const QString& message) { statusBar()->showMessage(message); };
+    m_Builder->setHooks(hooks);
+    connect(m_Builder, &ProjectBuilder::buildStatusChanged, this, &MainWindow::buildStatusChanged);
+}
+
+bool MainWindow::isBuilding() const
+{
+    return m_Builder && m_Builder->isBuilding();
+}
+
+BuildRequest MainWindow::buildRequest() const
+{
+    // The project's sources and definitions come from the source manager and
+    // the simulation once a project is open in the shell; until then a build
+    // has the project file and target only.
+    BuildRequest request;
+    if (m_ProjectPath.isEmpty())
+        return request;
+    request.projectFile = m_ProjectPath;
+    request.target = m_BuildTargetCombo->currentText();
+    request.dataDir = QFileInfo(m_ProjectPath).absolutePath() + QStringLiteral("/Build/") + request.target
+                      + QStringLiteral("/Data/");
+    return request;
+}
+
 // ---------------------------------------------------------------- menus
 
 void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDockWidget* properties,
@@ -472,9 +521,9 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
     m_BuildMenu->addAction(m_BuildExecutableAction);
     m_BuildMenu->addAction(m_BuildUploadAction);
     connect(m_BuildMenu->addAction(tr("Browse to Executable")), &QAction::triggered, this,
-            [this] { notAvailable(tr("Browse to Executable")); });
-    for (QAction* action : {m_BuildExecutableAction, m_BuildUploadAction})
-        connect(action, &QAction::triggered, this, [this, action] { notAvailable(action->text()); });
+            [this] { m_Builder->browseToExecutable(); });
+    connect(m_BuildExecutableAction, &QAction::triggered, this, [this] { m_Builder->buildProject(false); });
+    connect(m_BuildUploadAction, &QAction::triggered, this, [this] { m_Builder->buildProject(true); });
 
     QMenu* tools = menuBar()->addMenu(tr("Tools"));
     connect(tools->addAction(tr("Generate Class ID")), &QAction::triggered, this,

@@ -21,6 +21,8 @@
 class ExtendedPropertyBrowser;
 class LibraryBrowser;
 class MetaLibrary;
+class ProjectBuilder;
+struct BuildRequest;
 class ProblemLog;
 class QAction;
 class QComboBox;
@@ -90,6 +92,16 @@ public:
     QString localProgrammer() const { return m_LocalProgrammer; }
     bool noOpenedFilesRecorded() const { return m_NoOpenedFilesRecorded; }
 
+    // The toolchain build: running from Build Executable or Build and Upload
+    // until its last step has ended.
+    bool isBuilding() const;
+    ProjectBuilder* builder() const { return m_Builder; }
+    // What a build of the open project needs; no project file when none is open.
+    BuildRequest buildRequest() const;
+
+signals:
+    void buildStatusChanged(bool building);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -121,6 +133,7 @@ private:
     void onStdOut(const QString& text);
     QIcon metaIcon(const QString& typeName) const;
     void notAvailable(const QString& what);
+    void createBuilder();
 
     MetaLibrary* m_MetaLibrary = nullptr;
     QTabWidget* m_EditorTabs = nullptr;
@@ -166,6 +179,7 @@ private:
     QComboBox* m_ProgrammerCombo = nullptr;
 
     QProgressBar* m_BuildProgressBar = nullptr;
+    ProjectBuilder* m_Builder = nullptr;
     QSettings* m_Settings = nullptr;
     QStringList m_RecentProjects;
     QList<QAction*> m_RecentActions;
