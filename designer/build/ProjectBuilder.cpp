@@ -65,6 +65,15 @@ void collectSources(const QStringList& paths, QStringList& sources, QSet<QString
     }
 }
 
+// Settings texts are trusted: their environment references are expanded.
+QStringList expanded(const QStringList& texts)
+{
+    QStringList result;
+    for (const QString& text : texts)
+        result.append(expandEnvironmentStrings(text));
+    return result;
+}
+
 bool isSharedLibrary(const QString& name)
 {
     return name.endsWith(QLatin1String(".so")) || name.contains(QLatin1String(".so."));
@@ -276,10 +285,10 @@ void ProjectBuilder::buildMicrocontroller(const BuildRequest& request, const Too
         step.kind = Step::Link;
         step.index = index++;
         step.group = QStringLiteral("TOOLCHAIN:Linking:") + QString::number(n);
-        step.heading = CommandTemplates::makeLinkCommand(line, programFile, {kStar}, toolchain.LibraryPath).displayLine()
+        step.heading = CommandTemplates::makeLinkCommand(line, programFile, {kStar}, expanded(toolchain.LibraryPath)).displayLine()
                        + QStringLiteral("\nLinking ...");
         step.status = tr("Linking ...");
-        step.command = CommandTemplates::makeLinkCommand(line, programFile, objects, toolchain.LibraryPath);
+        step.command = CommandTemplates::makeLinkCommand(line, programFile, objects, expanded(toolchain.LibraryPath));
         step.environment = environment;
         step.output = programFile;
         step.outputPrefix = true;
@@ -388,10 +397,10 @@ void ProjectBuilder::buildDesktop(const BuildRequest& request, const ToolchainEn
         step.kind = Step::Link;
         step.index = index++;
         step.group = QStringLiteral("TOOLCHAIN:Linking:") + QString::number(n);
-        step.heading = CommandTemplates::makeLinkCommand(line, programFile, {kStar}, toolchain.LibraryPath).displayLine()
+        step.heading = CommandTemplates::makeLinkCommand(line, programFile, {kStar}, expanded(toolchain.LibraryPath)).displayLine()
                        + QStringLiteral("\nLinking ...");
         step.status = tr("Linking ...");
-        step.command = CommandTemplates::makeLinkCommand(line, programFile, objects, toolchain.LibraryPath);
+        step.command = CommandTemplates::makeLinkCommand(line, programFile, objects, expanded(toolchain.LibraryPath));
         step.environment = environment;
         step.output = programFile;
         m_Queue.push_back(step);

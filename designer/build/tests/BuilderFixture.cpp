@@ -21,7 +21,7 @@ BuilderFixture::BuilderFixture()
     request.target = QStringLiteral("Default");
     BuildHooks hooks;
     hooks.request = [this] { return request; };
-    hooks.toolchainName = [] { return QStringLiteral("Tools"); };
+    hooks.toolchainName = [this] { return toolchainName; };
     hooks.programmerIndex = [this] { return programmerIndex; };
     hooks.buildTargetText = [] { return QStringLiteral("Board Target"); };
     hooks.toolchainText = [] { return QStringLiteral("Tools"); };

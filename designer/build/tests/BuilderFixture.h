@@ -64,6 +64,7 @@ protected:
     UrlRecorder opened;
     BuildRequest request;
     int programmerIndex = 0;
+    QString toolchainName = QStringLiteral("Tools");
     QList<bool> locks;
     QList<bool> statusChanges;
     QStringList statusMessages;
