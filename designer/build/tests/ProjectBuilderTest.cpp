@@ -127,6 +127,7 @@ echo "$3:1:1: warning: from $1" >&2
                                           cc + QStringLiteral(" B $(OutputFile) $(SourceFile)")};
     tools().EnvironmentPath = QStringList{QStringLiteral("/first"), QStringLiteral("/second")};
     const QByteArray uploader = R"SH(echo "up $*" >> "$LOG"
+echo "<b>up</b> & away"
 printf 'Writing [#   ] 10%%\r'
 printf '[##  ] 50%%\r'
 printf '[####] 100%%\r\n'
@@ -172,11 +173,13 @@ echo "up info: verified $2" >&2
     expectedGroups.sort();
     EXPECT_EQ(groups, expectedGroups);
     EXPECT_EQ(progressMaximum, 9);
-    // Each upload's progress indicator stays on one line, with its last state.
+    // Each upload's progress indicator stays on one line, with its last
+    // state; a tool's text is shown as written, never as markup.
     const QString verified = QStringLiteral("up info: verified ") + buildDir() + QStringLiteral("/Bin/Demo");
-    EXPECT_EQ(viewLines().mid(viewLines().size() - 7),
-              (QStringList{QStringLiteral("Uploading"), QStringLiteral("[####] 100%"), verified,
-                           QStringLiteral("Uploading"), QStringLiteral("[####] 100%"), verified,
+    const QString away = QStringLiteral("<b>up</b> & away");
+    EXPECT_EQ(viewLines().mid(viewLines().size() - 9),
+              (QStringList{QStringLiteral("Uploading"), away, QStringLiteral("[####] 100%"), verified,
+                           QStringLiteral("Uploading"), away, QStringLiteral("[####] 100%"), verified,
                            QStringLiteral("Ready")}))
         << view->toPlainText().toStdString();
 }
