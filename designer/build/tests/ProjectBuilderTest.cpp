@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <QDateTime>
 
 namespace {
 
@@ -343,4 +345,62 @@ TEST_F(ProjectBuilderTest, BrowseToExecutableOpensTheBinFolderOnceItExists)
     builder->browseToExecutable();
     EXPECT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(buildDir() + QStringLiteral("/Bin/"))});
+}
+
+// A microcontroller build also compiles the file-system library of the
+// data folder, with its headers' folder among the include paths.
+TEST_F(ProjectBuilderTest, TheFileSystemLibraryIsBuiltWithTheProject)
+{
+    const QString libraries = path(QStringLiteral("Libraries")) + QLatin1Char('/');
+    qputenv("KRO30_LIBRARIES", libraries.toUtf8());
+    const QString fatfs = libraries + QStringLiteral("ThirdPartyLib/fatfs");
+    writeText(fatfs + QStringLiteral("/ff.c"), "int ff;\n");
+    writeText(fatfs + QStringLiteral("/ff.h"), "\n");
+    writeText(fatfs + QStringLiteral("/readme.txt"), "\n");
+    build();
+    qunsetenv("KRO30_LIBRARIES");
+    ASSERT_EQ(logLines().size(), 2) << readText(log).toStdString();
+    EXPECT_EQ(logLines().first(), QStringLiteral("cc -o ") + buildDir() + QStringLiteral("/Obj/ff.o -I") + fatfs
+                                      + QStringLiteral(" -I/opt/inc -DTOOL -DMODE -DSIZE=2 ") + fatfs
+                                      + QStringLiteral("/ff.c"));
+    EXPECT_EQ(viewLines().last(), QStringLiteral("Ready"));
+}
+
+TEST(CopyWhenChanged, ReplacesOnlyChangedOrNewerFiles)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source"));
+    const QString target = dir.filePath(QStringLiteral("target"));
+    auto write = [](const QString& file, const QByteArray& text, const QDateTime& time) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct
+    {
+        const char* name;
+        QByteArray source;
+        int sourceAge; // seconds before now
+        QByteArray target;
+        int targetAge; // -1: no target
+        QByteArray expected;
+    } cases[] = {
+        {"missing target", "new", 0, "", -1, "new"},
+        {"same size, target not older", "aaa", 100, "bbb", 50, "bbb"},
+        {"same size, source newer", "aaa", 10, "bbb", 50, "aaa"},
+        {"other size, target newer", "longer", 100, "bbb", 10, "longer"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(target);
+        write(source, c.source, now.addSecs(-c.sourceAge));
+        if (c.targetAge >= 0)
+            write(target, c.target, now.addSecs(-c.targetAge));
+        EXPECT_TRUE(ProjectBuilder::copyWhenChanged(source, target)) << c.name;
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(f.readAll(), c.expected) << c.name;
+    }
 }
