@@ -548,7 +548,10 @@ void ProjectBuilder::runProcessStep(const Step& step)
         finish();
     });
     process->setProcessEnvironment(step.environment);
-    process->start(step.command.program, step.command.arguments, QIODevice::ReadWrite);
+    // The program checked before the build is the one started: a relative
+    // path stays relative to the working folder, and is never looked up in
+    // PATH instead.
+    process->start(QFileInfo(step.command.program).absoluteFilePath(), step.command.arguments, QIODevice::ReadWrite);
 }
 
 void ProjectBuilder::finishProcessStep(QProcess* process, const Step& step)

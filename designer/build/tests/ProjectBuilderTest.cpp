@@ -366,6 +366,24 @@ TEST_F(ProjectBuilderTest, TheFileSystemLibraryIsBuiltWithTheProject)
     EXPECT_EQ(viewLines().last(), QStringLiteral("Ready"));
 }
 
+// A program named by a bare name passes the tool check only as a file of the
+// working folder, and that file is what runs, not the program of that name
+// in PATH.
+TEST_F(ProjectBuilderTest, ARelativeProgramIsTheFileTheToolCheckFound)
+{
+    script(QStringLiteral("true"), withLog("echo \"local $*\" >> \"$LOG\"\n", log));
+    tools().CompilerCommand = QStringList{QStringLiteral("true $(SourceFile)")};
+    tools().LinkerCommand.clear();
+    writeText(path(QStringLiteral("a.c")), "int a;\n");
+    request.sources = QStringList{path(QStringLiteral("a.c"))};
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("tools"))));
+    build();
+    QDir::setCurrent(previous);
+    EXPECT_EQ(logLines(), QStringList{QStringLiteral("local ") + path(QStringLiteral("a.c"))});
+    EXPECT_EQ(viewLines().last(), QStringLiteral("Ready"));
+}
+
 TEST(CopyWhenChanged, ReplacesOnlyChangedOrNewerFiles)
 {
     QTemporaryDir dir;
