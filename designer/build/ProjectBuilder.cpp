@@ -194,21 +194,94 @@ QProcessEnvironment ProjectBuilder::environmentWithPath(const QStringList& envir
     return environment;
 }
 
+bool ProjectBuilder::compilersAndLinkersExist(const ToolchainEntry& toolchain, const QString& compilerTitle,
+                                              const QString& linkerTitle, const QString& text) const
+{
+    for (const QString& line : toolchain.CompilerCommand) {
+        if (!QFileInfo::exists(CommandTemplates::makeCompileCommand(line, kStar, kStar, {}, {}).program)) {
+            Prompt::critical(m_Window, compilerTitle, text);
+            return false;
+        }
+    }
+    for (const QString& line : toolchain.LinkerCommand) {
+        if (!QFileInfo::exists(CommandTemplates::makeLinkCommand(line, kStar, {}, {}).program)) {
+            Prompt::critical(m_Window, linkerTitle, text);
+            return false;
+        }
+    }
+    return true;
+}
+
+int ProjectBuilder::queueCompileAndLink(const ToolchainEntry& toolchain, const BuildPlan& plan)
+{
+    for (const QString& line : toolchain.CompilerCommand)
+        m_Parser.parse(CommandTemplates::makeCompileCommand(line, kStar, kStar, plan.includes, plan.definitions)
+                               .displayLine()
+                           + QLatin1Char('\n'),
+                       false, false);
+
+    int index = 0;
+    QSet<QString> names;
+    QStringList objects;
+    for (const QString& source : plan.sources) {
+        const QString object = plan.objectFolder + CommandTemplates::makeUniqueObjectName(names, baseNameOf(source))
+                               + plan.objectSuffix;
+        objects.append(object);
+        for (int n = 0; n < toolchain.CompilerCommand.size(); ++n) {
+            Step step;
+            step.kind = Step::Compile;
+            step.index = index++;
+            step.group = QStringLiteral("TOOLCHAIN:") + source + QLatin1Char(':') + QString::number(n);
+            step.heading = source;
+            step.status = tr("Compiling ") + QFileInfo(source).fileName();
+            step.command = CommandTemplates::makeCompileCommand(toolchain.CompilerCommand[n], object, source,
+                                                                plan.includes, plan.definitions);
+            step.environment = plan.environment;
+            step.output = object;
+            step.outputPrefix = plan.outputPrefix;
+            m_Queue.push_back(step);
+        }
+    }
+    const QStringList libraries = expanded(toolchain.LibraryPath);
+    for (int n = 0; n < toolchain.LinkerCommand.size(); ++n) {
+        const QString& line = toolchain.LinkerCommand[n];
+        Step step;
+        step.kind = Step::Link;
+        step.index = index++;
+        step.group = QStringLiteral("TOOLCHAIN:Linking:") + QString::number(n);
+        step.heading = CommandTemplates::makeLinkCommand(line, plan.programFile, {kStar}, libraries).displayLine()
+                       + QStringLiteral("\nLinking ...");
+        step.status = tr("Linking ...");
+        step.command = CommandTemplates::makeLinkCommand(line, plan.programFile, objects, libraries);
+        step.environment = plan.environment;
+        step.output = plan.programFile;
+        step.outputPrefix = plan.outputPrefix;
+        m_Queue.push_back(step);
+    }
+    return index;
+}
+
+void ProjectBuilder::queueFinalAndStart(const QString& binFolder, int processSteps)
+{
+    Step final;
+    final.kind = Step::Final;
+    final.folder = binFolder;
+    m_Queue.push_back(final);
+    if (m_ProgressBar) {
+        m_ProgressBar->setMaximum(processSteps);
+        m_ProgressBar->setValue(0);
+        m_ProgressBar->show();
+    }
+    queueNext();
+}
+
 void ProjectBuilder::buildMicrocontroller(const BuildRequest& request, const ToolchainEntry& toolchain,
                                           const QStringList& definitions, bool upload)
 {
-    auto missing = [this] {
-        Prompt::critical(m_Window, tr("VX5XX Toolchain not found"),
-                         QStringLiteral("VX5XX Toolchain was not found on this system"));
-    };
-    for (const QString& line : toolchain.CompilerCommand) {
-        if (!QFileInfo::exists(CommandTemplates::makeCompileCommand(line, kStar, kStar, {}, {}).program))
-            return missing();
-    }
-    for (const QString& line : toolchain.LinkerCommand) {
-        if (!QFileInfo::exists(CommandTemplates::makeLinkCommand(line, kStar, {}, {}).program))
-            return missing();
-    }
+    const QString missingTitle = tr("VX5XX Toolchain not found");
+    const QString missingText = QStringLiteral("VX5XX Toolchain was not found on this system");
+    if (!compilersAndLinkersExist(toolchain, missingTitle, missingTitle, missingText))
+        return;
     ProgrammerEntry programmer;
     if (upload) {
         const int index = m_Hooks.programmerIndex ? m_Hooks.programmerIndex() : -1;
@@ -220,80 +293,41 @@ void ProjectBuilder::buildMicrocontroller(const BuildRequest& request, const Too
         }
         programmer = m_Programmers->programmers[index];
         for (const QString& line : programmer.ProgrammerCommand) {
-            if (!QFileInfo::exists(CommandTemplates::makeProgrammerCommand(line, kStar).program))
-                return missing();
+            if (!QFileInfo::exists(CommandTemplates::makeProgrammerCommand(line, kStar).program)) {
+                Prompt::critical(m_Window, missingTitle, missingText);
+                return;
+            }
         }
     }
 
     startBuild();
 
-    QStringList sources;
-    QStringList includes;
+    BuildPlan plan;
     QSet<QString> seenSources;
     QSet<QString> seenIncludes;
-    collectSources(request.sources, sources, seenSources, includes, seenIncludes);
+    collectSources(request.sources, plan.sources, seenSources, plan.includes, seenIncludes);
     const QDir fatfs(QDir::cleanPath(qEnvironmentVariable("KRO30_LIBRARIES") + QStringLiteral("/ThirdPartyLib/fatfs")));
     QStringList fatfsFiles;
     for (const QString& name : fatfs.entryList(QDir::Files, QDir::Name))
         fatfsFiles.append(fatfs.filePath(name));
-    collectSources(fatfsFiles, sources, seenSources, includes, seenIncludes);
+    collectSources(fatfsFiles, plan.sources, seenSources, plan.includes, seenIncludes);
 
     const QString build = buildFolder(request.projectFile, request.target, toolchain.Name);
-    const QString objectFolder = build + QStringLiteral("/Obj/");
+    plan.objectFolder = build + QStringLiteral("/Obj/");
     const QString binFolder = build + QStringLiteral("/Bin/");
-    QDir().mkpath(objectFolder);
+    QDir().mkpath(plan.objectFolder);
     QDir().mkpath(binFolder);
-    const QString programFile = binFolder + baseNameOf(request.projectFile);
-
-    const QProcessEnvironment environment = environmentWithPath(toolchain.EnvironmentPath);
+    plan.programFile = binFolder + baseNameOf(request.projectFile);
+    // The templates add the objects' and the program's endings themselves.
+    plan.outputPrefix = true;
+    plan.environment = environmentWithPath(toolchain.EnvironmentPath);
     for (const QString& path : toolchain.IncludePath)
-        addOnce(includes, seenIncludes, expandEnvironmentStrings(path));
-    const QStringList cleanDefinitions = definitions.join(QLatin1Char(';'))
-                                             .remove(QStringLiteral("=(1)"))
-                                             .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        addOnce(plan.includes, seenIncludes, expandEnvironmentStrings(path));
+    plan.definitions = definitions.join(QLatin1Char(';'))
+                           .remove(QStringLiteral("=(1)"))
+                           .split(QLatin1Char(';'), Qt::SkipEmptyParts);
 
-    for (const QString& line : toolchain.CompilerCommand)
-        m_Parser.parse(CommandTemplates::makeCompileCommand(line, kStar, kStar, includes, cleanDefinitions)
-                               .displayLine()
-                           + QLatin1Char('\n'),
-                       false, false);
-
-    int index = 0;
-    QSet<QString> names;
-    QStringList objects;
-    for (const QString& source : sources) {
-        const QString object = objectFolder + CommandTemplates::makeUniqueObjectName(names, baseNameOf(source));
-        objects.append(object);
-        for (int n = 0; n < toolchain.CompilerCommand.size(); ++n) {
-            Step step;
-            step.kind = Step::Compile;
-            step.index = index++;
-            step.group = QStringLiteral("TOOLCHAIN:") + source + QLatin1Char(':') + QString::number(n);
-            step.heading = source;
-            step.status = tr("Compiling ") + QFileInfo(source).fileName();
-            step.command = CommandTemplates::makeCompileCommand(toolchain.CompilerCommand[n], object, source,
-                                                                includes, cleanDefinitions);
-            step.environment = environment;
-            step.output = object;
-            step.outputPrefix = true;
-            m_Queue.push_back(step);
-        }
-    }
-    for (int n = 0; n < toolchain.LinkerCommand.size(); ++n) {
-        const QString& line = toolchain.LinkerCommand[n];
-        Step step;
-        step.kind = Step::Link;
-        step.index = index++;
-        step.group = QStringLiteral("TOOLCHAIN:Linking:") + QString::number(n);
-        step.heading = CommandTemplates::makeLinkCommand(line, programFile, {kStar}, expanded(toolchain.LibraryPath)).displayLine()
-                       + QStringLiteral("\nLinking ...");
-        step.status = tr("Linking ...");
-        step.command = CommandTemplates::makeLinkCommand(line, programFile, objects, expanded(toolchain.LibraryPath));
-        step.environment = environment;
-        step.output = programFile;
-        step.outputPrefix = true;
-        m_Queue.push_back(step);
-    }
+    int index = queueCompileAndLink(toolchain, plan);
     if (upload) {
         const QProcessEnvironment programmerEnvironment = environmentWithPath(programmer.EnvironmentPath);
         for (int n = 0; n < programmer.ProgrammerCommand.size(); ++n) {
@@ -303,119 +337,47 @@ void ProjectBuilder::buildMicrocontroller(const BuildRequest& request, const Too
             step.group = QStringLiteral("TOOLCHAIN:Uploading:") + QString::number(n);
             step.heading = QStringLiteral("Uploading");
             step.status = tr("Uploading");
-            step.command = CommandTemplates::makeProgrammerCommand(programmer.ProgrammerCommand[n], programFile);
+            step.command = CommandTemplates::makeProgrammerCommand(programmer.ProgrammerCommand[n], plan.programFile);
             step.environment = programmerEnvironment;
             m_Queue.push_back(step);
         }
     }
-    Step final;
-    final.kind = Step::Final;
-    final.folder = binFolder;
-    m_Queue.push_back(final);
-
-    if (m_ProgressBar) {
-        m_ProgressBar->setMaximum(index);
-        m_ProgressBar->setValue(0);
-        m_ProgressBar->show();
-    }
-    queueNext();
+    queueFinalAndStart(binFolder, index);
 }
 
 void ProjectBuilder::buildDesktop(const BuildRequest& request, const ToolchainEntry& toolchain,
                                   const QStringList& definitions, bool run)
 {
-    const QString notFound = QStringLiteral("x86 Toolchain was not found on this system");
-    for (const QString& line : toolchain.CompilerCommand) {
-        if (!QFileInfo::exists(CommandTemplates::makeCompileCommand(line, kStar, kStar, {}, {}).program)) {
-            Prompt::critical(m_Window, tr("x86 Toolchain Compiler not found"), notFound);
-            return;
-        }
-    }
-    for (const QString& line : toolchain.LinkerCommand) {
-        if (!QFileInfo::exists(CommandTemplates::makeLinkCommand(line, kStar, {}, {}).program)) {
-            Prompt::critical(m_Window, tr("x86 Toolchain Linker not found"), notFound);
-            return;
-        }
-    }
+    if (!compilersAndLinkersExist(toolchain, tr("x86 Toolchain Compiler not found"),
+                                  tr("x86 Toolchain Linker not found"),
+                                  QStringLiteral("x86 Toolchain was not found on this system")))
+        return;
 
     startBuild();
 
-    QStringList sources;
+    BuildPlan plan;
     QStringList includes;
     QSet<QString> seenSources;
     QSet<QString> seenIncludes;
-    collectSources(request.sources, sources, seenSources, includes, seenIncludes);
+    collectSources(request.sources, plan.sources, seenSources, includes, seenIncludes);
 
     const QString build = buildFolder(request.projectFile, request.target, toolchain.Name);
-    const QString objectFolder = build + QStringLiteral("/Obj");
+    plan.objectFolder = build + QStringLiteral("/Obj/");
+    plan.objectSuffix = QStringLiteral(".o");
     const QString binFolder = build + QStringLiteral("/Bin");
-    QDir().mkpath(objectFolder);
+    QDir().mkpath(plan.objectFolder);
     QDir().mkpath(binFolder);
-    const QString programFile = binFolder + QLatin1Char('/') + baseNameOf(request.projectFile);
-
-    const QProcessEnvironment environment = environmentWithPath(toolchain.EnvironmentPath);
+    plan.programFile = binFolder + QLatin1Char('/') + baseNameOf(request.projectFile);
+    plan.environment = environmentWithPath(toolchain.EnvironmentPath);
     for (const QString& path : toolchain.IncludePath)
         addOnce(includes, seenIncludes, expandEnvironmentStrings(path));
-    QStringList includeItems;
     for (const QString& path : qAsConst(includes))
-        includeItems.append(QStringLiteral("-I") + path);
-    QStringList definitionItems;
+        plan.includes.append(QStringLiteral("-I") + path);
     for (QString definition : definitions)
-        definitionItems.append(QStringLiteral("-D") + definition.remove(QStringLiteral("=(1)")));
+        plan.definitions.append(QStringLiteral("-D") + definition.remove(QStringLiteral("=(1)")));
 
-    for (const QString& line : toolchain.CompilerCommand)
-        m_Parser.parse(CommandTemplates::makeCompileCommand(line, kStar, kStar, includeItems, definitionItems)
-                               .displayLine()
-                           + QLatin1Char('\n'),
-                       false, false);
-
-    int index = 0;
-    QSet<QString> names;
-    QStringList objects;
-    for (const QString& source : sources) {
-        const QString object = objectFolder + QLatin1Char('/')
-                               + CommandTemplates::makeUniqueObjectName(names, baseNameOf(source))
-                               + QStringLiteral(".o");
-        objects.append(object);
-        for (int n = 0; n < toolchain.CompilerCommand.size(); ++n) {
-            Step step;
-            step.kind = Step::Compile;
-            step.index = index++;
-            step.group = QStringLiteral("TOOLCHAIN:") + source + QLatin1Char(':') + QString::number(n);
-            step.heading = source;
-            step.status = tr("Compiling ") + QFileInfo(source).fileName();
-            step.command = CommandTemplates::makeCompileCommand(toolchain.CompilerCommand[n], object, source,
-                                                                includeItems, definitionItems);
-            step.environment = environment;
-            step.output = object;
-            m_Queue.push_back(step);
-        }
-    }
-    for (int n = 0; n < toolchain.LinkerCommand.size(); ++n) {
-        const QString& line = toolchain.LinkerCommand[n];
-        Step step;
-        step.kind = Step::Link;
-        step.index = index++;
-        step.group = QStringLiteral("TOOLCHAIN:Linking:") + QString::number(n);
-        step.heading = CommandTemplates::makeLinkCommand(line, programFile, {kStar}, expanded(toolchain.LibraryPath)).displayLine()
-                       + QStringLiteral("\nLinking ...");
-        step.status = tr("Linking ...");
-        step.command = CommandTemplates::makeLinkCommand(line, programFile, objects, expanded(toolchain.LibraryPath));
-        step.environment = environment;
-        step.output = programFile;
-        m_Queue.push_back(step);
-    }
-    Step final;
-    final.kind = Step::Final;
-    final.folder = binFolder;
-    m_Queue.push_back(final);
-
-    if (m_ProgressBar) {
-        m_ProgressBar->setMaximum(index);
-        m_ProgressBar->setValue(0);
-        m_ProgressBar->show();
-    }
-    queueNext();
+    queueFinalAndStart(binFolder, queueCompileAndLink(toolchain, plan));
+    const QString programFile = plan.programFile;
 
     // While the first tool runs: the emulator library the program loads, and
     // the converted data it reads, next to the program. A copy is replaced

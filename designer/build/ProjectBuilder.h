@@ -92,6 +92,25 @@ private:
         QString folder;       // Final: the Bin folder; Run: the program's folder
     };
 
+    // What the compile and link steps of one build are made from.
+    struct BuildPlan
+    {
+        QStringList sources;
+        QStringList includes;    // as the templates' $(IncludePaths) takes them
+        QStringList definitions; // as $(Definitions) takes them
+        QString objectFolder;    // ends with "/"
+        QString objectSuffix;
+        QString programFile;
+        QProcessEnvironment environment;
+        bool outputPrefix = false;
+    };
+
+    bool compilersAndLinkersExist(const ToolchainEntry& toolchain, const QString& compilerTitle,
+                                  const QString& linkerTitle, const QString& text) const;
+    // Shows the compile command lines and queues the steps; the number of
+    // steps queued.
+    int queueCompileAndLink(const ToolchainEntry& toolchain, const BuildPlan& plan);
+    void queueFinalAndStart(const QString& binFolder, int processSteps);
     void buildMicrocontroller(const BuildRequest& request, const ToolchainEntry& toolchain,
                               const QStringList& definitions, bool upload);
     void buildDesktop(const BuildRequest& request, const ToolchainEntry& toolchain, const QStringList& definitions,

@@ -64,8 +64,9 @@ TEST_F(BuildCommandsTest, BuildExecutableRunsTheToolchainAndBrowseOpensItsBinFol
               tool + QStringLiteral(" -o ") + bin + QStringLiteral("Demo\nLinking ...\nlinked ") + bin
                   + QStringLiteral("Demo\nReady"));
     for (QComboBox* combo : window().findChildren<QComboBox*>()) {
-        if (combo->count() == 2 && combo->itemText(1) == QLatin1String("Build"))
+        if (combo->count() == 2 && combo->itemText(1) == QLatin1String("Build")) {
             EXPECT_EQ(combo->currentIndex(), 1);
+        }
     }
     EXPECT_EQ(window().statusBar()->currentMessage(), QStringLiteral("Ready"));
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(bin)});
