@@ -15,13 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <QSet>
-#include <QTextBlock>
 #include <QTextCodec>
-#include <QTextCursor>
 #include <QTextDecoder>
-#include <QTextEdit>
 #include <QUrl>
 
 #include <memory>
@@ -90,7 +86,7 @@ ProjectBuilder::ProjectBuilder(const SettingsToolchain* toolchains, const Settin
     , m_Window(window)
 {
     m_Parser.showLine = [this](const QString& line) { showLine(line); };
-    m_Parser.showProgress = [this](const QString& text) { showProgress(text); };
+    m_Parser.showProgress = [this](const QString& text) { m_View.appendProgress(text); };
     m_Parser.addProblem = [this](const BuildOutputParser::Problem& problem) {
         if (m_Problems)
             m_Problems->add(problem.type, problem.group, problem.message);
@@ -101,7 +97,7 @@ ProjectBuilder::~ProjectBuilder() = default;
 
 void ProjectBuilder::setOutputView(QTextEdit* view)
 {
-    m_View = view;
+    m_View.setView(view);
 }
 
 void ProjectBuilder::setProgressBar(QProgressBar* bar)
@@ -178,8 +174,7 @@ void ProjectBuilder::startBuild()
     if (m_Hooks.lockUserInterface)
         m_Hooks.lockUserInterface(true);
     setBuilding(true);
-    if (m_View)
-        m_View->clear();
+    m_View.clear();
     m_Parser.startBuild();
 }
 
@@ -577,32 +572,7 @@ void ProjectBuilder::setBuilding(bool building)
 
 void ProjectBuilder::showLine(const QString& line)
 {
-    if (!m_View)
-        return;
-    // Plain text: a tool's "<" or "&" is shown as written, never taken as markup.
-    QTextCursor cursor(m_View->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!m_View->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(line);
-    m_View->setTextCursor(cursor);
-    m_View->ensureCursorVisible();
-}
-
-void ProjectBuilder::showProgress(const QString& text)
-{
-    if (!m_View)
-        return;
-    QTextCursor cursor(m_View->document());
-    cursor.movePosition(QTextCursor::End);
-    if (m_View->document()->lastBlock().text().contains(QLatin1Char('%'))) {
-        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-        cursor.insertText(text);
-        m_View->setTextCursor(cursor);
-        m_View->ensureCursorVisible();
-    } else {
-        showLine(text);
-    }
+    m_View.appendLine(line);
 }
 
 void ProjectBuilder::setStatus(const QString& message)

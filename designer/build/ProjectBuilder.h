@@ -2,6 +2,7 @@
 
 #include "BuildHooks.h"
 #include "BuildOutputParser.h"
+#include "BuildOutputView.h"
 #include "ToolCommand.h"
 #include "designerbuild_export.h"
 
@@ -126,7 +127,6 @@ private:
     void removeOldOutput(const Step& step) const;
     void setBuilding(bool building);
     void showLine(const QString& line);
-    void showProgress(const QString& text);
     void setStatus(const QString& message);
     void setProgress(int value);
 
@@ -134,7 +134,7 @@ private:
     const SettingsProgrammer* m_Programmers;
     ProblemLog* m_Problems;
     QWidget* m_Window;
-    QPointer<QTextEdit> m_View;
+    BuildOutputView m_View;
     QPointer<QProgressBar> m_ProgressBar;
     BuildHooks m_Hooks;
     BuildOutputParser m_Parser;
