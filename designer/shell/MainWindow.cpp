@@ -24,6 +24,7 @@
 #include <ObjectCreation.h>
 #include <MsvcExport.h>
 #include <ProblemLog.h>
+#include <ProjectBuilder.h>
 #include <Prompt.h>
 #include <ScreenProjectBrowser.h>
 #include <SourceFile.h>
@@ -161,6 +162,7 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     createInspector(dock[3]);
     initialiseMenus(dock[0], dock[1], dock[2], dock[3], dock[4], dock[5]);
     createProjectParts();
+    createBuilder();
 
     // No project yet.
     m_NewMenuAction->setVisible(false);
@@ -472,6 +474,52 @@ void MainWindow::notAvailable(const QString& what)
     qInfo().noquote() << what << "is not available in this version";
 }
 
+// ---------------------------------------------------------------- build
+
+void MainWindow::createBuilder()
+{
+    m_Builder = new ProjectBuilder(&m_SettingsToolchain, &m_SettingsProgrammer, m_ProblemLog, this, this);
+    m_BuildOutput->setObjectName(QStringLiteral("buildOutput"));
+    m_Builder->setOutputView(m_BuildOutput);
+    m_Builder->setProgressBar(m_BuildProgressBar);
+    BuildHooks hooks;
+    hooks.request = [this] { return buildRequest(); };
+    hooks.toolchainName = [this] { return m_LocalToolchain; };
+    hooks.programmerIndex = [this] { return m_ProgrammerCombo->currentIndex(); };
+    hooks.buildTargetText = [this] { return m_BuildTargetCombo->currentText(); };
+    hooks.toolchainText = [this] { return m_ToolchainCombo->currentText(); };
+    hooks.lockUserInterface = [this](bool building) {
+        if (building)
+            m_OutputSelector->setCurrentIndex(1);
+        m_ToolchainToolBar->setEnabled(!building);
+        m_BuildMenu->setEnabled(!building);
+        if (m_PropertyBrowser)
+            m_PropertyBrowser->setEnabled(!building);
+    };
+    hooks.statusMessage = [this](const QString& message) { statusBar()->showMessage(message); };
+    m_Builder->setHooks(hooks);
+    connect(m_Builder, &ProjectBuilder::buildStatusChanged, this, &MainWindow::buildStatusChanged);
+    connect(m_Builder, &ProjectBuilder::buildStatusChanged, this, &MainWindow::setBuildRunning);
+}
+
+bool MainWindow::isBuilding() const
+{
+    return m_Builder && m_Builder->isBuilding();
+}
+
+BuildRequest MainWindow::buildRequest() const
+{
+    BuildRequest request;
+    if (m_ProjectPath.isEmpty() || !m_Project)
+        return request;
+    request.projectFile = m_ProjectPath;
+    request.target = m_BuildTargetCombo->currentText();
+    request.sources = m_SourceManager->getGeneratedSources();
+    request.definitions = m_TargetSwitcher->projectDefinitions();
+    request.dataDir = m_SourceManager->getBuildDataDir();
+    return request;
+}
+
 // ---------------------------------------------------------------- menus
 
 void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDockWidget* properties,
@@ -513,9 +561,9 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
     m_BuildMenu->addAction(m_BuildExecutableAction);
     m_BuildMenu->addAction(m_BuildUploadAction);
     connect(m_BuildMenu->addAction(tr("Browse to Executable")), &QAction::triggered, this,
-            [this] { notAvailable(tr("Browse to Executable")); });
-    for (QAction* action : {m_BuildExecutableAction, m_BuildUploadAction})
-        connect(action, &QAction::triggered, this, [this, action] { notAvailable(action->text()); });
+            [this] { m_Builder->browseToExecutable(); });
+    connect(m_BuildExecutableAction, &QAction::triggered, this, [this] { m_Builder->buildProject(false); });
+    connect(m_BuildUploadAction, &QAction::triggered, this, [this] { m_Builder->buildProject(true); });
 
     QMenu* tools = menuBar()->addMenu(tr("Tools"));
     connect(tools->addAction(tr("Generate Class ID")), &QAction::triggered, this,

@@ -32,6 +32,7 @@ class LibraryBrowser;
 class MetaLibrary;
 class MsvcExport;
 class ObjectCreation;
+class ProjectBuilder;
 class ProjectCloser;
 class ProjectFile;
 class ProjectFolder;
@@ -39,6 +40,7 @@ class ProjectUpgrade;
 class SourceManager;
 class SourceSink;
 class TargetSwitcher;
+struct BuildRequest;
 class ProblemLog;
 class QAction;
 class QComboBox;
@@ -154,6 +156,16 @@ public:
 signals:
     void projectChanged(QSharedPointer<ProjectFile> project);
 
+    // The toolchain build: running from Build Executable or Build and Upload
+    // until its last step has ended.
+    bool isBuilding() const;
+    ProjectBuilder* builder() const { return m_Builder; }
+    // What a build of the open project needs; no project file when none is open.
+    BuildRequest buildRequest() const;
+
+signals:
+    void buildStatusChanged(bool building);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -197,6 +209,7 @@ private:
     void openOldProject(const QString& path);
     void exitRequested();
     bool refuseWhileBuilding(const char* text);
+    void createBuilder();
 
     MetaLibrary* m_MetaLibrary = nullptr;
     QTabWidget* m_EditorTabs = nullptr;
@@ -242,6 +255,7 @@ private:
     QComboBox* m_ProgrammerCombo = nullptr;
 
     QProgressBar* m_BuildProgressBar = nullptr;
+    ProjectBuilder* m_Builder = nullptr;
     QSettings* m_Settings = nullptr;
     QStringList m_RecentProjects;
     QList<QAction*> m_RecentActions;
