@@ -153,9 +153,6 @@ public:
     DlgNewProject* newProjectDialog() const { return m_NewProjectDialog; }
     ObjectCreation* objectCreation() const { return m_ObjectCreation; }
 
-signals:
-    void projectChanged(QSharedPointer<ProjectFile> project);
-
     // The toolchain build: running from Build Executable or Build and Upload
     // until its last step has ended.
     bool isBuilding() const;
@@ -164,6 +161,7 @@ signals:
     BuildRequest buildRequest() const;
 
 signals:
+    void projectChanged(QSharedPointer<ProjectFile> project);
     void buildStatusChanged(bool building);
 
 protected:
