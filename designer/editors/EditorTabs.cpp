@@ -2,6 +2,8 @@
 
 #include "CodeLexer.h"
 #include "LivePreview.h"
+#include "PreviewHost.h"
+#include "SimPortalPreviewHost.h"
 #include "SourceEditor.h"
 #include "TabPages.h"
 
@@ -58,14 +60,23 @@ EditorTabs::~EditorTabs()
         disconnect(connection);
 }
 
-void EditorTabs::setSimPortal(SimPortal* portal) { m_Portal = portal; }
+void EditorTabs::setSimPortal(SimPortal* portal)
+{
+    m_Portal = portal;
+    if (!portal || m_ExternalHost)
+        return;
+    m_OwnedHost = std::make_unique<SimPortalPreviewHost>(portal);
+    m_Preview->setHost(m_OwnedHost.get());
+}
 void EditorTabs::setProblemLog(ProblemLog* log) { m_ProblemLog = log; }
 SourceEditor* EditorTabs::currentCodeEditor() const { return m_CurrentCodeEditor; }
 void EditorTabs::setCurrentCodeEditor(SourceEditor* editor) { m_CurrentCodeEditor = editor; }
 
 void EditorTabs::setPreviewHost(PreviewHost* host)
 {
+    m_ExternalHost = host != nullptr;
     m_Preview->setHost(host);
+    m_OwnedHost.reset();
 }
 
 void EditorTabs::setPropertyBrowser(PropertyBrowser* browser)

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QSharedPointer>
 
+#include <memory>
+
 class BaseObject;
 class LivePreview;
 class LogicDocument;
@@ -45,8 +47,11 @@ public:
     EditorTabs(QTabWidget* tabs, MetaLibrary* library, QWidget* editorParent);
     ~EditorTabs() override;
 
-    // What the tabs use of their surroundings; each may stay unset.
+    // What the tabs use of their surroundings; each may stay unset. The
+    // host link draws the canvases and, unless another preview host is set,
+    // runs the preview.
     void setSimPortal(SimPortal* portal);
+    // Not owned.
     void setPreviewHost(PreviewHost* host);
     void setPropertyBrowser(PropertyBrowser* browser);
     void setProblemLog(ProblemLog* log);
@@ -136,6 +141,8 @@ private:
     QPointer<ProblemLog> m_ProblemLog;
     QsciLexer* m_Lexer = nullptr;
     LivePreview* m_Preview;
+    std::unique_ptr<PreviewHost> m_OwnedHost;
+    bool m_ExternalHost = false;
     QWeakPointer<ProjectFileLink> m_Project;
     QList<QMetaObject::Connection> m_ProjectConnections;
 

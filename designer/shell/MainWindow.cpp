@@ -1,10 +1,13 @@
 #include "MainWindow.h"
 
 #include "SimulationHost.h"
+#include "SimPortalHost.h"
 #include "ActionButton.h"
 #include "platform/VersionInfo.h"
 
 #include <ActorDocument.h>
+#include <EditorTabs.h>
+#include <LivePreview.h>
 #include <ApplicationDocument.h>
 #include <ExtendedPropertyBrowser.h>
 #include <LibraryBrowser.h>
@@ -136,6 +139,24 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
         else if (name == QLatin1String("OutputDock")) dock[5] = widget;
     }
     initialiseMenus(dock[0], dock[1], dock[2], dock[3], dock[4], dock[5]);
+
+    // The document tabs of the open project and the live preview that
+    // follows the current one.
+    m_DocumentTabs = new EditorTabs(m_EditorTabs, m_MetaLibrary, this);
+    if (auto* portalHost = qobject_cast<SimPortalHost*>(m_Host))
+        m_DocumentTabs->setSimPortal(portalHost->portal());
+    m_DocumentTabs->setPropertyBrowser(m_PropertyBrowser);
+    m_DocumentTabs->setProblemLog(m_ProblemLog);
+    m_DocumentTabs->preview()->setLibraryBrowser(m_LibraryBrowser);
+    m_DocumentTabs->preview()->setHiddenTypes(m_SettingsMain.HiddenTypes);
+    m_DocumentTabs->preview()->setConverters(&m_SettingsConverter.convertersByMetaType);
+    m_DocumentTabs->preview()->setEmulatorControls(m_EmulatorToolBar, m_SimulationAction, this);
+    m_DocumentTabs->preview()->setOutputSelector(m_OutputSelector);
+    connect(m_DocumentTabs, &EditorTabs::unsavedFilesChanged, m_SaveAllAction, &QAction::setEnabled);
+    connect(m_ProjectBrowser, &QTreeWidget::itemSelectionChanged, this, [this] {
+        m_DocumentTabs->preview()->showSelection(m_ProjectBrowser->selectedObjects(),
+                                                 m_DocumentTabs->currentLogicEditor());
+    });
 
     // No project yet.
     m_NewMenuAction->setVisible(false);
@@ -641,7 +662,10 @@ void MainWindow::initialiseToolbars()
     m_EmulatorToolBar->setEnabled(false);
     m_SimulationAction = m_EmulatorToolBar->addAction(QIcon(QStringLiteral(":/icons/control-green.png")), tr("Simulation"));
     m_SimulationAction->setCheckable(true);
-    connect(m_SimulationAction, &QAction::triggered, this, [this] { notAvailable(tr("Simulation")); });
+    connect(m_SimulationAction, &QAction::triggered, this, [this](bool checked) {
+        m_DocumentTabs->preview()->setSimulationMode(checked);
+        m_DocumentTabs->preview()->updateSimulationButton();
+    });
     m_EmulatorToolBar->addSeparator();
     connect(m_EmulatorToolBar->addAction(QIcon(QStringLiteral(":/icons/arrow-circle-225-red.png")), tr("Restart")),
             &QAction::triggered, this, [this] { m_Host->softReset(); });
@@ -733,6 +757,7 @@ void MainWindow::openProject(const QString& path)
 {
     // Whatever the old project still had pending belongs in its own file.
     flushLocalState();
+    m_DocumentTabs->clearProject();
     m_ProjectPath = QFileInfo(path).absoluteFilePath();
     loadLocalState(m_ProjectPath);
     qInfo().noquote() << "Project" << m_ProjectPath << "selected; its documents are not opened in this version";

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUuid>
 
+class EditorTabs;
 class ExtendedPropertyBrowser;
 class LibraryBrowser;
 class MetaLibrary;
@@ -80,6 +81,8 @@ public:
     // Read access for the shell's parts and tests.
     MetaLibrary* metaLibrary() const { return m_MetaLibrary; }
     SimulationHost* simulationHost() const { return m_Host; }
+    // The document tabs; the project is handed to them when it is set.
+    EditorTabs* documentTabs() const { return m_DocumentTabs; }
     ProblemLog* problemLog() const { return m_ProblemLog; }
     QSettings* settings() const { return m_Settings; }
     const SettingsMain& settingsMain() const { return m_SettingsMain; }
@@ -124,6 +127,7 @@ private:
 
     MetaLibrary* m_MetaLibrary = nullptr;
     QTabWidget* m_EditorTabs = nullptr;
+    EditorTabs* m_DocumentTabs = nullptr;
     ProblemLog* m_ProblemLog = nullptr;
     SimulationHost* m_Host = nullptr;
 
