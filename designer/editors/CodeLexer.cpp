@@ -12,6 +12,10 @@ QsciLexerCPP* createCodeLexer(QObject* parent)
     font.setFixedPitch(true);
     font.setStyleHint(QFont::Monospace);
     lexer->setDefaultFont(font);
+    // One fixed-pitch font for every style: the lexer's own choice sets
+    // comments in a proportional serif face, which breaks the alignment of
+    // trailing comments.
+    lexer->setFont(font, -1);
     lexer->setFoldComments(true);
 
     struct StyleColour

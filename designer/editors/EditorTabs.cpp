@@ -51,6 +51,9 @@ EditorTabs::EditorTabs(QTabWidget* tabs, MetaLibrary* library, QWidget* editorPa
       m_Preview(new LivePreview(library, nullptr, this))
 {
     m_Preview->setPreviewParent(editorParent);
+    // The editors' selection and double-click reports arrive queued.
+    qRegisterMetaType<QSharedPointer<BaseObject>>();
+    qRegisterMetaType<QList<QSharedPointer<BaseObject>>>();
     connect(m_Tabs, &QTabWidget::currentChanged, this, &EditorTabs::tabWindowSwitched);
 }
 
@@ -217,7 +220,17 @@ void EditorTabs::setUpDocument(const QSharedPointer<LogicDocument>& document)
     LogicEditor* editor = TabPages::makeGraphEditor(document, m_EditorParent);
     editor->init();
     QWidget* graph = TabPages::frameGraph(editor, m_EditorParent);
-    connect(editor, &LogicEditor::selectionChanged, this, &EditorTabs::editorSelectionChanged, Qt::QueuedConnection);
+    // Queued: the property browser follows once the editor has finished
+    // its own handling of the click.
+    connect(
+        editor, &LogicEditor::selectionChanged, this,
+        [this](const QList<QSharedPointer<BaseObject>>& selection) {
+            if (m_PropertyBrowser)
+                m_PropertyBrowser->setCurrentObjects(selection);
+            m_Preview->setPropertyBrowserShowsSelection(false);
+            emit editorSelectionChanged(selection);
+        },
+        Qt::QueuedConnection);
     connect(editor, &LogicEditor::nodeDoubleClicked, this, &EditorTabs::connectMethodRequested, Qt::QueuedConnection);
 
     QWidget* page = graph;

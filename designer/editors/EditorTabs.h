@@ -112,7 +112,8 @@ signals:
     void tabSwitched(QSharedPointer<ProjectFile> file, QUndoStack* undoStack, SourceEditor* codeEditor);
     // The edit actions are to be re-evaluated.
     void editActionsNeedUpdate();
-    // A graph's selection changed (queued): the property browser shows it.
+    // A graph's selection changed (queued); the property browser shows it
+    // already.
     void editorSelectionChanged(const QList<QSharedPointer<BaseObject>>& selection);
     // A node or widget was double-clicked (queued).
     void connectMethodRequested(QSharedPointer<BaseObject> object);

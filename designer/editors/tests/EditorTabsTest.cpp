@@ -1,6 +1,7 @@
 #include "EditorsFixture.h"
 
 #include "EditorTabs.h"
+#include "LivePreview.h"
 #include "SourceEditor.h"
 
 #include <ActorEditor.h>
@@ -238,6 +239,25 @@ TEST_F(EditorTabsTest, CurrentCodeEditorIsClearedOnlyWithItsOwnTab)
     resource->close();
     EXPECT_EQ(tabs->currentCodeEditor(), nullptr);
     EXPECT_EQ(tabWidget->count(), 0);
+}
+
+TEST_F(EditorTabsTest, AGraphSelectionReachesThePropertyBrowserAfterTheEditorsOwnHandling)
+{
+    tabs->setProject(documents.projectLink());
+    const QSharedPointer<LogicDocument> logic = documents.logic(QStringLiteral("Chosen.logic"));
+    const QSharedPointer<BaseObject> node = PanelDocuments::addNode(logic, QStringLiteral("TestAllKinds"), "Node");
+    LogicEditor* editor = tabs->logicEditor(logic);
+    ASSERT_TRUE(editor);
+    QList<QList<QSharedPointer<BaseObject>>> reported;
+    QObject::connect(tabs.get(), &EditorTabs::editorSelectionChanged,
+                     [&reported](const QList<QSharedPointer<BaseObject>>& selection) { reported << selection; });
+    tabs->preview()->setPropertyBrowserShowsSelection(true);
+    editor->syncSelectedWidgets({node});
+    EXPECT_TRUE(reported.isEmpty()) << "queued";
+    settle();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported.first(), QList<QSharedPointer<BaseObject>>({node}));
+    EXPECT_FALSE(tabs->preview()->propertyBrowserShowsSelection());
 }
 
 } // namespace
