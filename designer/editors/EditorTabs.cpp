@@ -39,6 +39,22 @@ constexpr int kInitialSide = 256;
 constexpr int kMinimumGraphSide = 256;
 constexpr int kSplitterAllowance = 64;
 
+// Every file proxy below `root` that holds its object, linked projects
+// (and what they hold) included, in tree order.
+QList<QSharedPointer<ProjectFile>> loadedFiles(const QSharedPointer<BaseObject>& root)
+{
+    QList<QSharedPointer<ProjectFile>> loaded;
+    root->recurse(
+        [&loaded](QSharedPointer<BaseObject> object) {
+            const QSharedPointer<ProjectFile> file = object.dynamicCast<ProjectFile>();
+            if (file && file->getObject())
+                loaded << file;
+            return true;
+        },
+        true);
+    return loaded;
+}
+
 QString titleOf(const QSharedPointer<ProjectFile>& file)
 {
     return file ? QFileInfo(file->getFileName()).fileName() : QString();
@@ -114,13 +130,7 @@ void EditorTabs::setProject(const QSharedPointer<ProjectFileLink>& project)
     // What has loaded already: the tree first, then each loaded file, as the
     // announcements of a load would have brought them.
     setUpAddedObjects(project.data(), root);
-    QList<QSharedPointer<ProjectFile>> loaded;
-    for (const QSharedPointer<BaseObject>& object : root->recursive(false, true)) {
-        const QSharedPointer<ProjectFile> file = object.dynamicCast<ProjectFile>();
-        if (file && file->getObject())
-            loaded << file;
-    }
-    for (const QSharedPointer<ProjectFile>& file : loaded)
+    for (const QSharedPointer<ProjectFile>& file : loadedFiles(root))
         setUpAddedObjects(file.data(), file->getObject());
 }
 
@@ -132,13 +142,7 @@ void EditorTabs::clearProject()
     const QSharedPointer<ProjectFileLink> project = m_Project.toStrongRef();
     m_Project.clear();
     if (project && project->getObject()) {
-        QList<QSharedPointer<ProjectFile>> loaded;
-        for (const QSharedPointer<BaseObject>& object : project->getObject()->recursive(false, true)) {
-            const QSharedPointer<ProjectFile> file = object.dynamicCast<ProjectFile>();
-            if (file && file->getObject())
-                loaded << file;
-        }
-        for (const QSharedPointer<ProjectFile>& file : loaded)
+        for (const QSharedPointer<ProjectFile>& file : loadedFiles(project->getObject()))
             tearDownRemovedObjects(file.data(), file->getObject());
         tearDownRemovedObjects(project.data(), project->getObject());
     }

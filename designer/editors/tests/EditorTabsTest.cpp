@@ -129,6 +129,29 @@ TEST_F(EditorTabsTest, FollowingAProjectMakesTheTabsOfWhatIsOpenAlready)
     EXPECT_EQ(tabWidget->count(), 2);
 }
 
+TEST_F(EditorTabsTest, OpenDocumentsOfALinkedProjectGetTabsAndLoseThemWithTheProject)
+{
+    PanelDocuments libraryProject(library());
+    libraryProject.logic(QStringLiteral("Shared.logic"));
+    ASSERT_TRUE(libraryProject.saveAll());
+    auto link = library()->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
+    link->setFileName(documents.projectRoot(), libraryProject.projectFile());
+    link->setProperty(QStringLiteral("type"), QStringLiteral("_ProjectRoot"));
+    documents.projectRoot()->add(link);
+    link->open();
+    ASSERT_TRUE(link->getObject());
+    const QSharedPointer<ProjectFile> shared = findFile(link, QStringLiteral("Shared.logic"));
+    ASSERT_TRUE(shared);
+    shared->open();
+
+    tabs->setProject(documents.projectLink());
+    ASSERT_EQ(tabWidget->count(), 1);
+    EXPECT_EQ(tabWidget->tabText(0), "Shared.logic");
+    tabs->clearProject();
+    EXPECT_EQ(tabWidget->count(), 0);
+    EXPECT_FALSE(tabs->logicEditor(shared->getObject()));
+}
+
 TEST(SplitterSizes, CanvasTakesTheScreenWidthAndTheGraphTheRestAtLeast256)
 {
     struct Case
