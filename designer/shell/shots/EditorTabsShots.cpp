@@ -163,10 +163,10 @@ int main(int argc, char* argv[])
     framed.start();
     while (framed.elapsed() < 8000)
         settle();
-    shoot(folder, QStringLiteral("h32e-page-tab.png"));
+    shoot(folder, QStringLiteral("editors-page-tab.png"));
     resource->open();
     settle(40);
-    shoot(folder, QStringLiteral("h32e-c-tab.png"));
+    shoot(folder, QStringLiteral("editors-c-tab.png"));
     std::printf("tabs: %d\n", tabs ? tabs->count() : -1);
     window.documentTabs()->clearProject();
     return 0;
