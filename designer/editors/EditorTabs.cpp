@@ -136,6 +136,16 @@ void EditorTabs::setProject(const QSharedPointer<ProjectFileLink>& project)
 
 void EditorTabs::clearProject()
 {
+    // The tabs go as one: no other tab becomes current on the way.
+    {
+        const QSignalBlocker blocker(m_Tabs);
+        clearTabs();
+    }
+    tabWindowSwitched(m_Tabs->currentIndex());
+}
+
+void EditorTabs::clearTabs()
+{
     for (const QMetaObject::Connection& connection : m_ProjectConnections)
         disconnect(connection);
     m_ProjectConnections.clear();

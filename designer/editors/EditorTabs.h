@@ -126,6 +126,7 @@ signals:
     void codeEditorContextMenu(QMenu* menu);
 
 private:
+    void clearTabs();
     void setUpSource(const QSharedPointer<BaseObject>& source);
     void setUpDocument(const QSharedPointer<LogicDocument>& document);
     void trackUndoStack(const QSharedPointer<BaseObject>& object, const QSharedPointer<ProjectFile>& file,

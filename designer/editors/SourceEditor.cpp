@@ -72,7 +72,7 @@ void SourceEditor::openFile()
         return;
     }
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         // The text never arrived: the editor must not be saved over the file.
         setReadOnly(false);
         setText(QString());
@@ -84,6 +84,8 @@ void SourceEditor::openFile()
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // Line ends are kept as the file has them, so saving never rewrites
+    // lines the user did not touch.
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     // setText is refused while read-only; the lock only guards the user.
@@ -101,7 +103,7 @@ bool SourceEditor::saveFile()
     if (name.isEmpty() || m_LoadFailed)
         return false;
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QTextStream stream(&file);
     stream.setCodec("UTF-8");

@@ -150,6 +150,16 @@ TEST_F(LivePreviewTest, TheSimulationControlWritesTheFlagAndThePreviewFollows)
     EXPECT_NE(button->palette().color(QPalette::Window), QColor(135, 196, 78));
 }
 
+TEST_F(LivePreviewTest, ClosingTheProjectSetsNoOtherTabUpOnTheWay)
+{
+    documents.page(QStringLiteral("One.page"));
+    documents.application(QStringLiteral("Two.main"));
+    host.calls.clear();
+    tabs->clearProject();
+    EXPECT_EQ(tabWidget->count(), 0);
+    EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST(LibraryFilters, EachDocumentKindListsWhatItsGraphCanHold)
 {
     PanelCatalogue catalogue;

@@ -60,6 +60,19 @@ TEST_F(SourceEditorTest, LoadsTypesAndSavesThroughTheProxy)
     EXPECT_TRUE(tabs->unsavedFiles().isEmpty());
 }
 
+TEST_F(SourceEditorTest, SavingKeepsTheFilesLineEnds)
+{
+    tabs->setProject(documents.projectLink());
+    const QByteArray text = "int a;\r\nint b;\r\n";
+    auto resource = addSource(QStringLiteral("dos.c"), text);
+    SourceEditor* editor = open(resource);
+    ASSERT_TRUE(editor);
+    editor->setCursorPosition(2, 0);
+    editor->insert(QStringLiteral("int c;\r\n"));
+    ASSERT_TRUE(resource->save());
+    EXPECT_EQ(readFile(resource->getFileName()), text + "int c;\r\n");
+}
+
 TEST_F(SourceEditorTest, EmptyFileOpensEmptyAndUnmodified)
 {
     tabs->setProject(documents.projectLink());
