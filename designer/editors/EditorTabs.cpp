@@ -113,7 +113,7 @@ QsciLexer* EditorTabs::codeLexer()
 
 // ---------------------------------------------------------------- project
 
-void EditorTabs::setProject(const QSharedPointer<ProjectFileLink>& project)
+void EditorTabs::setProject(const QSharedPointer<ProjectFile>& project)
 {
     clearProject();
     if (!project)
@@ -149,7 +149,7 @@ void EditorTabs::clearTabs()
     for (const QMetaObject::Connection& connection : m_ProjectConnections)
         disconnect(connection);
     m_ProjectConnections.clear();
-    const QSharedPointer<ProjectFileLink> project = m_Project.toStrongRef();
+    const QSharedPointer<ProjectFile> project = m_Project.toStrongRef();
     m_Project.clear();
     if (project && project->getObject()) {
         for (const QSharedPointer<ProjectFile>& file : loadedFiles(project->getObject()))
@@ -177,7 +177,7 @@ void EditorTabs::setUpAddedObjects(BaseObject* parent, QSharedPointer<BaseObject
     Q_UNUSED(parent);
     if (!child)
         return;
-    const QSharedPointer<ProjectFileLink> project = m_Project.toStrongRef();
+    const QSharedPointer<ProjectFile> project = m_Project.toStrongRef();
     for (const QSharedPointer<BaseObject>& object : child->recursive(false, true)) {
         if (const QSharedPointer<ProjectFile> file = object.dynamicCast<ProjectFile>()) {
             emit projectFileAdded(file);
@@ -213,7 +213,10 @@ void EditorTabs::setUpSource(const QSharedPointer<BaseObject>& source)
     connect(editor, &QsciScintilla::modificationChanged, this, [this, guarded, weakResource](bool modified) {
         if (guarded)
             setTabModified(guarded, modified);
-        setUnsaved(weakResource.toStrongRef(), modified);
+        const QSharedPointer<ProjectFileResource> resource = weakResource.toStrongRef();
+        setUnsaved(resource, modified);
+        if (resource)
+            emit sourceModified(resource, modified);
     });
     connect(editor, &QsciScintilla::cursorPositionChanged, this, [this](int, int) {
         if (m_Preview->propertyBrowserShowsSelection())

@@ -62,12 +62,13 @@ public:
     LivePreview* preview() const { return m_Preview; }
     QTabWidget* tabWidget() const { return m_Tabs; }
 
-    // Follows `project` (its root link): the tabs of what is loaded now are
-    // made at once, the rest as it loads. A previous project's tabs go first.
-    void setProject(const QSharedPointer<ProjectFileLink>& project);
+    // Follows `project` (its root link; null closes): the tabs of what is
+    // loaded now are made at once, the rest as it loads. A previous
+    // project's tabs go first.
+    void setProject(const QSharedPointer<ProjectFile>& project);
     // Removes every tab and stops following the project.
     void clearProject();
-    QSharedPointer<ProjectFileLink> project() const { return m_Project.toStrongRef(); }
+    QSharedPointer<ProjectFile> project() const { return m_Project.toStrongRef(); }
 
     // The handlers of the project's child announcements.
     void setUpAddedObjects(BaseObject* parent, QSharedPointer<BaseObject> child);
@@ -107,6 +108,9 @@ public:
 signals:
     // "Save All" is to be enabled exactly while this is true.
     void unsavedFilesChanged(bool any);
+    // A code editor's text became modified or saved; documents report
+    // through their undo stacks.
+    void sourceModified(QSharedPointer<ProjectFile> file, bool modified);
     // The current tab now shows `file` (null: nothing), with the undo stack
     // and code editor the edit actions act on.
     void tabSwitched(QSharedPointer<ProjectFile> file, QUndoStack* undoStack, SourceEditor* codeEditor);
@@ -145,7 +149,7 @@ private:
     LivePreview* m_Preview;
     std::unique_ptr<PreviewHost> m_OwnedHost;
     bool m_ExternalHost = false;
-    QWeakPointer<ProjectFileLink> m_Project;
+    QWeakPointer<ProjectFile> m_Project;
     QList<QMetaObject::Connection> m_ProjectConnections;
 
     QHash<BaseObject*, QPointer<SourceEditor>> m_SourceEditors;

@@ -11,19 +11,33 @@
 #include <QFrame>
 #include <QVBoxLayout>
 
+// The screen editor's own graph editors and frames, where the screen editor
+// library has them; plain frames and the logic editors otherwise.
+#if __has_include(<WidgetEditor.h>) && __has_include(<ApplicationEditor.h>)
+#include <ApplicationEditor.h>
+#include <WidgetEditor.h>
+#define LOOMWRIGHT_SCREEN_GRAPH_EDITORS 1
+#endif
+#if __has_include(<RulerLayout.h>) && __has_include(<RulerlessLayout.h>)
+#include <RulerLayout.h>
+#include <RulerlessLayout.h>
+#define LOOMWRIGHT_RULER_LAYOUTS 1
+#endif
+
 namespace {
 
+#ifndef LOOMWRIGHT_RULER_LAYOUTS
 // A plain frame that holds one view and lets it fill the frame.
-QWidget* frameAround(QWidget* view, const char* name, QWidget* parent)
+QWidget* frameAround(QWidget* view, QWidget* parent)
 {
     auto* frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(view);
     return frame;
 }
+#endif
 
 } // namespace
 
@@ -31,9 +45,15 @@ namespace TabPages {
 
 LogicEditor* makeGraphEditor(const QSharedPointer<LogicDocument>& document, QWidget* parent)
 {
-    // Screen and application documents have no graph editor of their own
-    // yet; the actor editor shows a widget document's actors and update
-    // functions, the plain editor an application's nodes.
+#ifdef LOOMWRIGHT_SCREEN_GRAPH_EDITORS
+    if (const auto application = document.dynamicCast<ApplicationDocument>())
+        return new ApplicationEditor(application, parent);
+    if (const auto widget = document.dynamicCast<WidgetDocument>())
+        return new WidgetEditor(widget, parent);
+#endif
+    // Without editors of their own, a widget document shows its actors and
+    // update functions in the actor editor, an application its nodes in the
+    // plain one.
     if (const auto actor = document.dynamicCast<ActorDocument>())
         return new ActorEditor(actor, parent);
     return new LogicEditor(document, parent);
@@ -47,12 +67,25 @@ WidgetLayoutDesigner* makeCanvas(const QSharedPointer<WidgetDocument>& document,
 
 QWidget* frameCanvas(WidgetLayoutDesigner* canvas, bool rulers, QWidget* parent)
 {
-    return frameAround(canvas, rulers ? "CanvasFrame" : "CanvasFrameWithoutRulers", parent);
+#ifdef LOOMWRIGHT_RULER_LAYOUTS
+    QWidget* frame = rulers ? static_cast<QWidget*>(new RulerLayout(canvas, parent))
+                            : static_cast<QWidget*>(new RulerlessLayout(canvas, parent));
+#else
+    QWidget* frame = frameAround(canvas, parent);
+#endif
+    frame->setObjectName(rulers ? QStringLiteral("CanvasFrame") : QStringLiteral("CanvasFrameWithoutRulers"));
+    return frame;
 }
 
 QWidget* frameGraph(InteractiveGraphicsView* view, QWidget* parent)
 {
-    return frameAround(view, "GraphFrame", parent);
+#ifdef LOOMWRIGHT_RULER_LAYOUTS
+    QWidget* frame = new RulerlessLayout(view, parent);
+#else
+    QWidget* frame = frameAround(view, parent);
+#endif
+    frame->setObjectName(QStringLiteral("GraphFrame"));
+    return frame;
 }
 
 } // namespace TabPages

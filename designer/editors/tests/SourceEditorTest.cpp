@@ -36,6 +36,12 @@ TEST_F(SourceEditorTest, LoadsTypesAndSavesThroughTheProxy)
     auto resource = addSource(QStringLiteral("src/main.c"), text);
     QList<bool> unsaved;
     QObject::connect(tabs.get(), &EditorTabs::unsavedFilesChanged, [&unsaved](bool any) { unsaved << any; });
+    QList<bool> reported;
+    QObject::connect(tabs.get(), &EditorTabs::sourceModified,
+                     [&reported, resource](QSharedPointer<ProjectFile> file, bool modified) {
+                         if (file == resource)
+                             reported << modified;
+                     });
     SourceEditor* editor = open(resource);
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text().toUtf8(), text);
@@ -58,6 +64,7 @@ TEST_F(SourceEditorTest, LoadsTypesAndSavesThroughTheProxy)
     EXPECT_EQ(tabWidget->tabText(tabWidget->indexOf(editor)), "main.c");
     EXPECT_FALSE(unsaved.last());
     EXPECT_TRUE(tabs->unsavedFiles().isEmpty());
+    EXPECT_EQ(reported, QList<bool>({true, false}));
 }
 
 TEST_F(SourceEditorTest, SavingKeepsTheFilesLineEnds)
