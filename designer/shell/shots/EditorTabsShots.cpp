@@ -24,6 +24,8 @@
 #include <WidgetDocument.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QRect>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -144,20 +146,34 @@ int main(int argc, char* argv[])
     window.documentTabs()->setProject(project);
     auto* tabs = window.findChild<QTabWidget*>();
     pageLink->open();
-    // A button on the page, once the widget types are known.
-    if (auto container = pageLink->getObject()->findChildByType(QStringLiteral("_WidgetContainer")).dynamicCast<ContainerObject>()) {
-        if (auto button = library->createObjectEx(QStringLiteral("Vx_Kro_Button"), QStringLiteral("_Widget"))) {
-            button->setName(QStringLiteral("Start"));
-            button->setProperty(QStringLiteral("_widgetX"), 40);
-            button->setProperty(QStringLiteral("_widgetY"), 40);
-            button->setProperty(QStringLiteral("_widgetWidth"), 160);
-            button->setProperty(QStringLiteral("_widgetHeight"), 48);
-            container->add(button);
-        } else {
-            std::printf("no button type\n");
+    // A fixed layout with a panel and a button, once the widget types are
+    // known.
+    if (auto container = pageLink->getObject()->findChildByType(QStringLiteral("_WidgetContainer"))
+                             .dynamicCast<ContainerObject>()) {
+        auto add = [library](const QSharedPointer<ContainerObject>& parent, const char* type, const char* name,
+                             const QRect& rect) {
+            QSharedPointer<BaseObject> widget = library->createObjectEx(QLatin1String(type), QStringLiteral("_Widget"));
+            if (!widget) {
+                std::printf("no type %s\n", type);
+                return widget;
+            }
+            widget->setName(QLatin1String(name));
+            widget->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
+            if (!rect.isNull()) {
+                widget->setProperty(QStringLiteral("_widgetX"), rect.x());
+                widget->setProperty(QStringLiteral("_widgetY"), rect.y());
+                widget->setProperty(QStringLiteral("_widgetWidth"), rect.width());
+                widget->setProperty(QStringLiteral("_widgetHeight"), rect.height());
+            }
+            parent->add(widget);
+            return widget;
+        };
+        if (auto body = add(container, "Vx_Kro_Layout_Fixed", "Body", QRect()).dynamicCast<ContainerObject>()) {
+            if (auto box = add(body, "Vx_Kro_Rectangle", "Panel", QRect(24, 24, 432, 120)))
+                box->setProperty(QStringLiteral("Color"), QColor(QRgb(0x30A060)));
+            add(body, "Vx_Kro_Button", "Start", QRect(24, 168, 160, 56));
         }
     }
-
     // The runner needs a moment for its first frame of the page.
     QElapsedTimer framed;
     framed.start();
