@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "SimulationHost.h"
+#include "SimPortalHost.h"
 #include "ActionButton.h"
 #include "platform/VersionInfo.h"
 
@@ -8,9 +9,13 @@
 #include <ProjectFileSignals.h>
 #include <SourceManager.h>
 #include "HostSourceSink.h"
+#include "SourceStubEditor.h"
 #include "TargetSwitcher.h"
 
 #include <ActorDocument.h>
+#include <EditorTabs.h>
+#include <SourceEditor.h>
+#include <LivePreview.h>
 #include <ApplicationDocument.h>
 #include <DlgNewProject.h>
 #include <EclipseExport.h>
@@ -163,6 +168,46 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     initialiseMenus(dock[0], dock[1], dock[2], dock[3], dock[4], dock[5]);
     createProjectParts();
     createBuilder();
+
+    // The document tabs of the open project and the live preview that
+    // follows the current one.
+    m_DocumentTabs = new EditorTabs(m_EditorTabs, m_MetaLibrary, this);
+    if (auto* portalHost = qobject_cast<SimPortalHost*>(m_Host))
+        m_DocumentTabs->setSimPortal(portalHost->portal());
+    m_DocumentTabs->setPropertyBrowser(m_PropertyBrowser);
+    m_DocumentTabs->setProblemLog(m_ProblemLog);
+    m_DocumentTabs->preview()->setLibraryBrowser(m_LibraryBrowser);
+    m_DocumentTabs->preview()->setHiddenTypes(m_SettingsMain.HiddenTypes);
+    m_DocumentTabs->preview()->setConverters(&m_SettingsConverter.convertersByMetaType);
+    m_DocumentTabs->preview()->setEmulatorControls(m_EmulatorToolBar, m_SimulationAction, this);
+    m_DocumentTabs->preview()->setOutputSelector(m_OutputSelector);
+    connect(m_DocumentTabs, &EditorTabs::tabSwitched, this,
+            [this](QSharedPointer<ProjectFile> file, QUndoStack* undoStack, SourceEditor*) {
+                setCurrentDocument(file);
+                setUndoSource(undoStack);
+            });
+    connect(m_DocumentTabs, &EditorTabs::sourceModified, this, &MainWindow::setFileModified);
+    connect(m_EditorTabs, &QTabWidget::tabCloseRequested, this, &MainWindow::tabWindowCloseReq);
+
+    // Double-clicking a node or widget connects a method: its stub is
+    // written into the code editor of the source it lands in.
+    m_StubEditor = std::make_unique<SourceStubEditor>([this](SourceEditor* editor) {
+        const int index = m_EditorTabs->indexOf(editor);
+        if (index >= 0)
+            m_EditorTabs->setCurrentIndex(index);
+    });
+    m_ObjectCreation->stubEditor = [this](QSharedPointer<BaseObject> source) -> MethodStubEditor* {
+        SourceEditor* editor = m_DocumentTabs->sourceEditor(source);
+        if (!editor)
+            return nullptr;
+        m_StubEditor->setEditor(editor);
+        return m_StubEditor.get();
+    };
+    connect(m_DocumentTabs, &EditorTabs::connectMethodRequested, m_ObjectCreation, &ObjectCreation::connectMethod);
+    connect(m_ProjectBrowser, &QTreeWidget::itemSelectionChanged, this, [this] {
+        m_DocumentTabs->preview()->showSelection(m_ProjectBrowser->selectedObjects(),
+                                                 m_DocumentTabs->currentLogicEditor());
+    });
 
     // No project yet.
     m_NewMenuAction->setVisible(false);
@@ -783,7 +828,10 @@ void MainWindow::initialiseToolbars()
     m_EmulatorToolBar->setEnabled(false);
     m_SimulationAction = m_EmulatorToolBar->addAction(QIcon(QStringLiteral(":/icons/control-green.png")), tr("Simulation"));
     m_SimulationAction->setCheckable(true);
-    connect(m_SimulationAction, &QAction::triggered, this, [this] { notAvailable(tr("Simulation")); });
+    connect(m_SimulationAction, &QAction::triggered, this, [this](bool checked) {
+        m_DocumentTabs->preview()->setSimulationMode(checked);
+        m_DocumentTabs->preview()->updateSimulationButton();
+    });
     m_EmulatorToolBar->addSeparator();
     connect(m_EmulatorToolBar->addAction(QIcon(QStringLiteral(":/icons/arrow-circle-225-red.png")), tr("Restart")),
             &QAction::triggered, this, [this] { m_Host->softReset(); });

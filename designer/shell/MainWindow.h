@@ -22,10 +22,13 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <memory>
+
 class BaseObject;
 class DlgNewProject;
 class EclipseExport;
 class EclipseLauncher;
+class EditorTabs;
 class ExtendedPropertyBrowser;
 class Inspector;
 class LibraryBrowser;
@@ -39,6 +42,7 @@ class ProjectFolder;
 class ProjectUpgrade;
 class SourceManager;
 class SourceSink;
+class SourceStubEditor;
 class TargetSwitcher;
 struct BuildRequest;
 class ProblemLog;
@@ -110,6 +114,9 @@ public:
     void setUndoSource(QUndoStack* stack);
     // A toolchain build is running: closing is refused meanwhile.
     void setBuildRunning(bool running) { m_BuildRunning = running; }
+    // A tab's close button: its file is closed as File > Close would (asking
+    // to save first); a tab without a file just goes.
+    void tabWindowCloseReq(int index);
 
     QSharedPointer<ProjectFile> addLibraryLink(const QSharedPointer<ProjectFolder>& folder, const QString& name);
     void upgradeProject();
@@ -133,6 +140,8 @@ public:
     // Read access for the shell's parts and tests.
     MetaLibrary* metaLibrary() const { return m_MetaLibrary; }
     SimulationHost* simulationHost() const { return m_Host; }
+    // The document tabs; the project is handed to them when it is set.
+    EditorTabs* documentTabs() const { return m_DocumentTabs; }
     ProblemLog* problemLog() const { return m_ProblemLog; }
     // The display-list panel; null when Main.config disables it.
     Inspector* inspector() const { return m_Inspector; }
@@ -211,6 +220,7 @@ private:
 
     MetaLibrary* m_MetaLibrary = nullptr;
     QTabWidget* m_EditorTabs = nullptr;
+    EditorTabs* m_DocumentTabs = nullptr;
     ProblemLog* m_ProblemLog = nullptr;
     SimulationHost* m_Host = nullptr;
 
@@ -286,6 +296,7 @@ private:
     QSharedPointer<ProjectFile> m_CurrentFile;
     QSharedPointer<ProjectFile> m_CurrentTabFile;
     QPointer<QUndoStack> m_CurrentUndoStack;
+    std::unique_ptr<SourceStubEditor> m_StubEditor;
     SourceSink* m_SourceSink = nullptr;
     SourceManager* m_SourceManager = nullptr;
     ProjectCloser* m_Closer = nullptr;

@@ -14,6 +14,7 @@
 #include <BaseObjectRecursive.h>
 #include <BaseObjectSignals.h>
 #include <ExtendedPropertyBrowser.h>
+#include <EditorTabs.h>
 #include <Inspector.h>
 #include <LogicDocument.h>
 #include <MetaLibrary.h>
@@ -190,6 +191,7 @@ void MainWindow::setProject(const QSharedPointer<ProjectFile>& project)
         m_SimulationAction->setChecked(false);
     }
     m_ObjectCreation->setProject(project.dynamicCast<ProjectFileLink>());
+    m_DocumentTabs->setProject(project);
     emit projectChanged(project);
 }
 
@@ -336,6 +338,24 @@ bool MainWindow::confirmSaveAll()
 void MainWindow::confirmSave(const QSharedPointer<ProjectFile>& file)
 {
     m_Closer->confirmSave(file);
+}
+
+void MainWindow::tabWindowCloseReq(int index)
+{
+    QWidget* page = m_EditorTabs->widget(index);
+    QSharedPointer<BaseObject> object = m_DocumentTabs->pageObject(page);
+    QSharedPointer<ProxyObject> proxy;
+    for (QSharedPointer<BaseObject> up = object; up && !proxy; up = up->getParent())
+        proxy = up.dynamicCast<ProxyObject>();
+    if (!proxy) {
+        m_EditorTabs->removeTab(index);
+        return;
+    }
+    // Closing the file removes its object, and with it the tab.
+    if (auto file = proxy.dynamicCast<ProjectFile>())
+        confirmSave(file);
+    else
+        proxy->close();
 }
 
 void MainWindow::actFileClose()

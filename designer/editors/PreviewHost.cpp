@@ -1,0 +1,3 @@
+#include "PreviewHost.h"
+
+PreviewHost::~PreviewHost() = default;
