@@ -85,11 +85,6 @@ public:
     NodeRecord const* findRecord(QSharedPointer<BaseObject> const& node) const;
     // Fills what a record knows of the node's type and kind of object.
     void learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const;
-    // The node's catalogue type.
-    QSharedPointer<MetaObject const> const& metaOf(QSharedPointer<BaseObject> const& node) const
-    {
-        return record(node).meta;
-    }
     NodeRecord::Kind kindOf(QSharedPointer<BaseObject> const& node) const { return record(node).kind; }
     QString const& nameOf(QSharedPointer<BaseObject> const& node) const { return record(node).name; }
 
