@@ -15,7 +15,7 @@ file(GLOB tinycc_headers LIST_DIRECTORIES false ${TINYCC_RUNTIME_DIR}/include/*.
 set(tinycc_inputs
   ${TINYCC_RUNTIME_DIR}/libtcc1.a
   ${PROJECT_SOURCE_DIR}/emulator/include/qb2xxemu.h
-  ${PROJECT_SOURCE_DIR}/flashdev/include/qb2xxemu_flash.h
+  ${PROJECT_SOURCE_DIR}/emulator/include/qb2xxemu_flash.h
   ${tinycc_headers})
 set(tinycc_outputs
   ${tinycc_out}/libtcc1.a
@@ -35,7 +35,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${tinycc_headers} ${tinycc_out}/include/
   COMMAND ${CMAKE_COMMAND} -E copy
     ${PROJECT_SOURCE_DIR}/emulator/include/qb2xxemu.h
-    ${PROJECT_SOURCE_DIR}/flashdev/include/qb2xxemu_flash.h
+    ${PROJECT_SOURCE_DIR}/emulator/include/qb2xxemu_flash.h
     ${tinycc_out}/include/
   DEPENDS ${tinycc_inputs}
   COMMENT "Data folder: TinyCC/"

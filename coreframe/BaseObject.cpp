@@ -1,5 +1,6 @@
 #include "BaseObject.h"
 
+#include "HexDigit.h"
 #include "MetaEnum.h"
 #include "MetaLibrary.h"
 #include "MetaObject.h"
@@ -16,18 +17,6 @@ QString const kName = QStringLiteral("_name");
 QString const kX = QStringLiteral("_x");
 QString const kY = QStringLiteral("_y");
 QString const kLocked = QStringLiteral("_locked");
-
-int hexValue(QChar c)
-{
-    ushort const u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 // True when the text surely reads as another uuid than `uuid`, or as none:
 // it breaks the form {8-4-4-4-12} (braces optional) or one of its digits
@@ -50,7 +39,7 @@ bool differsFromUuid(QString const& text, QUuid const& uuid)
         if (byte > 0 && (c == end || *c++ != QLatin1Char('-')))
             return true;
         for (int i = 0; i < group; ++i, ++byte) {
-            if (end - c < 2 || hexValue(c[0]) != bytes[byte] >> 4 || hexValue(c[1]) != (bytes[byte] & 0xF))
+            if (end - c < 2 || hexDigitValue(c[0]) != bytes[byte] >> 4 || hexDigitValue(c[1]) != (bytes[byte] & 0xF))
                 return true;
             c += 2;
         }
@@ -79,8 +68,8 @@ QUuid uuidOfText(QString const& text)
             ++i;
             continue;
         }
-        int const high = hexValue(c[i]);
-        int const low = hexValue(c[i + 1]);
+        int const high = hexDigitValue(c[i]);
+        int const low = hexDigitValue(c[i + 1]);
         if (high < 0 || low < 0)
             return QUuid(text);
         bytes[byte++] = uchar(high << 4 | low);

@@ -4,7 +4,7 @@
 
 // One integer of a fixed width, as written straight into the running
 // program's memory. Which member is meant is told by a separate kind value
-// (see MetaVariable::binaryValue); every member starts at the first byte.
+// (MetaVariable::BinaryKind); every member starts at the first byte.
 union BinaryPropertyValue
 {
     int64_t asInt64;

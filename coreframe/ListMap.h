@@ -1,11 +1,14 @@
 #pragma once
 
+#include "EntryIterator.h"
+
 #include <QHash>
 #include <QList>
 
 #include <cstddef>
 #include <iterator>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 // A map that keeps its keys in the order they were first inserted. Lookups go
@@ -50,33 +53,41 @@ class ListMap
     static constexpr int kLinearLimit = 8;
     static constexpr int kFirstBlock = 4;
 
-    template <class Ref, class Ptr, class BlockPtr>
+    // A place in the chain of blocks: an entry of a block, or the end (one
+    // past the last entry of the last block).
+    template <class BlockPtr, class EntryPtr>
     class Position
     {
     public:
         Position() = default;
         Position(BlockPtr block, int offset) : m_Block(block), m_Offset(offset) {}
+        // A mutable position converts to the const one.
+        template <class OtherBlock, class OtherEntry,
+                  class = std::enable_if_t<std::is_convertible<OtherBlock, BlockPtr>::value
+                                           && !std::is_same<OtherBlock, BlockPtr>::value>>
+        Position(Position<OtherBlock, OtherEntry> const& other) : m_Block(other.block()), m_Offset(other.offset())
+        {
+        }
 
-        K const& key() const { return m_Block->entries()[m_Offset].key; }
-        Ref value() const { return m_Block->entries()[m_Offset].value; }
-        Ref operator*() const { return value(); }
-        Ptr operator->() const { return &value(); }
-        void next()
+        EntryPtr operator->() const { return m_Block->entries() + m_Offset; }
+        Position& operator++()
         {
             if (++m_Offset == m_Block->used && m_Block->next) {
                 m_Block = m_Block->next;
                 m_Offset = 0;
             }
+            return *this;
         }
-        void previous()
+        Position& operator--()
         {
             if (m_Offset == 0) {
                 m_Block = m_Block->prev;
                 m_Offset = m_Block->used;
             }
             --m_Offset;
+            return *this;
         }
-        bool equals(Position const& other) const { return m_Block == other.m_Block && m_Offset == other.m_Offset; }
+        bool operator==(Position const& other) const { return m_Block == other.m_Block && m_Offset == other.m_Offset; }
         BlockPtr block() const { return m_Block; }
         int offset() const { return m_Offset; }
 
@@ -84,65 +95,15 @@ class ListMap
         BlockPtr m_Block = nullptr;
         int m_Offset = 0;
     };
+    using MutablePosition = Position<Block*, Entry*>;
+    using ConstPosition = Position<Block const*, Entry const*>;
 
 public:
     // Returned by value() for a key the map does not hold.
     V defaultValue{};
 
-    class const_iterator
-    {
-    public:
-        using iterator_category = std::bidirectional_iterator_tag;
-        using value_type = V;
-        using difference_type = std::ptrdiff_t;
-        using pointer = V const*;
-        using reference = V const&;
-
-        const_iterator() = default;
-        K const& key() const { return m_Pos.key(); }
-        V const& value() const { return m_Pos.value(); }
-        V const& operator*() const { return m_Pos.value(); }
-        V const* operator->() const { return &m_Pos.value(); }
-        const_iterator& operator++() { m_Pos.next(); return *this; }
-        const_iterator operator++(int) { auto copy = *this; m_Pos.next(); return copy; }
-        const_iterator& operator--() { m_Pos.previous(); return *this; }
-        const_iterator operator--(int) { auto copy = *this; m_Pos.previous(); return copy; }
-        bool operator==(const_iterator const& other) const { return m_Pos.equals(other.m_Pos); }
-        bool operator!=(const_iterator const& other) const { return !m_Pos.equals(other.m_Pos); }
-
-    private:
-        friend class ListMap;
-        const_iterator(Block const* block, int offset) : m_Pos(block, offset) {}
-        Position<V const&, V const*, Block const*> m_Pos;
-    };
-
-    class iterator
-    {
-    public:
-        using iterator_category = std::bidirectional_iterator_tag;
-        using value_type = V;
-        using difference_type = std::ptrdiff_t;
-        using pointer = V*;
-        using reference = V&;
-
-        iterator() = default;
-        K const& key() const { return m_Pos.key(); }
-        V& value() const { return m_Pos.value(); }
-        V& operator*() const { return m_Pos.value(); }
-        V* operator->() const { return &m_Pos.value(); }
-        iterator& operator++() { m_Pos.next(); return *this; }
-        iterator operator++(int) { auto copy = *this; m_Pos.next(); return copy; }
-        iterator& operator--() { m_Pos.previous(); return *this; }
-        iterator operator--(int) { auto copy = *this; m_Pos.previous(); return copy; }
-        bool operator==(iterator const& other) const { return m_Pos.equals(other.m_Pos); }
-        bool operator!=(iterator const& other) const { return !m_Pos.equals(other.m_Pos); }
-        operator const_iterator() const { return const_iterator(m_Pos.block(), m_Pos.offset()); }
-
-    private:
-        friend class ListMap;
-        iterator(Block* block, int offset) : m_Pos(block, offset) {}
-        Position<V&, V*, Block*> m_Pos;
-    };
+    using iterator = EntryIterator<MutablePosition, K, V>;
+    using const_iterator = EntryIterator<ConstPosition, K, V const>;
 
     ListMap() = default;
     ListMap(ListMap const& other) : defaultValue(other.defaultValue) { copyEntries(other); }
@@ -241,10 +202,10 @@ public:
         m_SlotMask = 0;
     }
 
-    iterator begin() { return iterator(m_First, 0); }
-    iterator end() { return iterator(m_Last, m_Last ? m_Last->used : 0); }
-    const_iterator begin() const { return const_iterator(m_First, 0); }
-    const_iterator end() const { return const_iterator(m_Last, m_Last ? m_Last->used : 0); }
+    iterator begin() { return iterator(MutablePosition(m_First, 0)); }
+    iterator end() { return iterator(MutablePosition(m_Last, m_Last ? m_Last->used : 0)); }
+    const_iterator begin() const { return const_iterator(ConstPosition(m_First, 0)); }
+    const_iterator end() const { return const_iterator(ConstPosition(m_Last, m_Last ? m_Last->used : 0)); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
 
@@ -290,7 +251,7 @@ private:
         for (Block* block = m_First; block; block = block->next) {
             Entry* entries = block->entries();
             if (entry >= entries && entry < entries + block->used)
-                return iterator(block, static_cast<int>(entry - entries));
+                return iterator(MutablePosition(block, static_cast<int>(entry - entries)));
         }
         return end();
     }

@@ -48,6 +48,21 @@ struct COREFRAME_EXPORT MetaVariable
         EditLibrary = 8,
     };
 
+    // Which member of a BinaryPropertyValue binaryValue wrote: the integer
+    // types a value can be written as straight into the running program.
+    enum BinaryKind
+    {
+        BinaryNone = 0,
+        BinaryInt64 = 1,
+        BinaryInt32 = 2,
+        BinaryInt16 = 3,
+        BinaryInt8 = 4,
+        BinaryUInt64 = 5,
+        BinaryUInt32 = 6,
+        BinaryUInt16 = 7,
+        BinaryUInt8 = 8,
+    };
+
     QString displayName;
     QString description;
     // The C type as written in C, e.g. "char *".
@@ -61,6 +76,7 @@ struct COREFRAME_EXPORT MetaVariable
     static int optimizeFixedPoint(double value, int bits);
     static QString literalValue(QVariant const& value, NativeType native, EditType edit, int fixedBits);
     static QString literalEnum(QVariant const& value, bool flags);
+    // kind: a BinaryKind, BinaryNone for values without a binary form.
     static void binaryValue(int& kind, BinaryPropertyValue& out, QVariant value, NativeType native, EditType edit,
                             int fixedBits);
 };

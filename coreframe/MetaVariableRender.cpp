@@ -70,6 +70,23 @@ quint64 asULongLong(QVariant const& value)
     return v != 0 ? v : truncatedUInt64(value.toDouble());
 }
 
+// The literal conversions of the narrow integer types: the QVariant
+// conversion as it stands (not narrowed), and when that gives 0 the number
+// truncated toward zero and narrowed to the type.
+template <typename Narrow>
+qint64 narrowSigned(QVariant const& value)
+{
+    qint64 const v = value.toInt();
+    return v != 0 ? v : static_cast<Narrow>(truncatedInt64(value.toDouble()));
+}
+
+template <typename Narrow>
+quint64 narrowUnsigned(QVariant const& value)
+{
+    quint64 const v = value.toUInt();
+    return v != 0 ? v : static_cast<Narrow>(truncatedUInt64(value.toDouble()));
+}
+
 // The decimal digits of a number followed by a suffix, as QString::number
 // writes them and in one piece: literals are rendered by the hundred.
 QString decimalText(quint64 magnitude, bool negative, char const* suffix)
@@ -302,47 +319,23 @@ QString MetaVariable::literalValue(QVariant const& value, NativeType native, Edi
         qint64 const v = asLongLong(value);
         return v == std::numeric_limits<qint64>::min() ? signedDecimal(v) : decimal(v, "LL");
     }
-    case NativeInt32: {
-        qint64 v = value.toInt();
-        if (v == 0)
-            v = static_cast<qint32>(truncatedInt64(value.toDouble()));
-        return decimal(v, "L");
-    }
-    case NativeInt16: {
-        qint64 v = value.toInt();
-        if (v == 0)
-            v = static_cast<qint16>(truncatedInt64(value.toDouble()));
-        return decimal(v);
-    }
-    case NativeInt8: {
-        qint64 v = value.toInt();
-        if (v == 0)
-            v = static_cast<qint8>(truncatedInt64(value.toDouble()));
-        return decimal(v);
-    }
+    case NativeInt32:
+        return decimal(narrowSigned<qint32>(value), "L");
+    case NativeInt16:
+        return decimal(narrowSigned<qint16>(value));
+    case NativeInt8:
+        return decimal(narrowSigned<qint8>(value));
     case NativeIntPtr:
         // Pointers are 64 bits wide on this platform.
         return signedDecimal(asLongLong(value));
     case NativeUInt64:
         return decimal(asULongLong(value), "ULL");
-    case NativeUInt32: {
-        quint64 v = value.toUInt();
-        if (v == 0)
-            v = static_cast<quint32>(truncatedUInt64(value.toDouble()));
-        return decimal(v, "UL");
-    }
-    case NativeUInt16: {
-        quint64 v = value.toUInt();
-        if (v == 0)
-            v = static_cast<quint16>(truncatedUInt64(value.toDouble()));
-        return decimal(v, "U");
-    }
-    case NativeUInt8: {
-        quint64 v = value.toUInt();
-        if (v == 0)
-            v = static_cast<quint8>(truncatedUInt64(value.toDouble()));
-        return decimal(v);
-    }
+    case NativeUInt32:
+        return decimal(narrowUnsigned<quint32>(value), "UL");
+    case NativeUInt16:
+        return decimal(narrowUnsigned<quint16>(value), "U");
+    case NativeUInt8:
+        return decimal(narrowUnsigned<quint8>(value));
     case NativeUIntPtr: {
         quint64 const v = asULongLong(value);
         // Above the signed range a decimal constant needs its unsigned suffix.
@@ -383,7 +376,7 @@ QString MetaVariable::literalEnum(QVariant const& value, bool flags)
 void MetaVariable::binaryValue(int& kind, BinaryPropertyValue& out, QVariant value, NativeType native,
                                EditType edit, int fixedBits)
 {
-    kind = 0;
+    kind = BinaryNone;
     std::memset(&out, 0, sizeof(out));
 
     if (edit == EditBoolean) {
@@ -405,35 +398,35 @@ void MetaVariable::binaryValue(int& kind, BinaryPropertyValue& out, QVariant val
 
     switch (native) {
     case NativeInt64:
-        kind = 1;
+        kind = BinaryInt64;
         out.asInt64 = asLongLong(value);
         break;
     case NativeInt32:
-        kind = 2;
+        kind = BinaryInt32;
         out.asInt32 = static_cast<int32_t>(asInt(value));
         break;
     case NativeInt16:
-        kind = 3;
+        kind = BinaryInt16;
         out.asInt16 = static_cast<int16_t>(asInt(value));
         break;
     case NativeInt8:
-        kind = 4;
+        kind = BinaryInt8;
         out.asInt8 = static_cast<int8_t>(asInt(value));
         break;
     case NativeUInt64:
-        kind = 5;
+        kind = BinaryUInt64;
         out.asUInt64 = asULongLong(value);
         break;
     case NativeUInt32:
-        kind = 6;
+        kind = BinaryUInt32;
         out.asUInt32 = static_cast<uint32_t>(asUInt(value));
         break;
     case NativeUInt16:
-        kind = 7;
+        kind = BinaryUInt16;
         out.asUInt16 = static_cast<uint16_t>(asUInt(value));
         break;
     case NativeUInt8:
-        kind = 8;
+        kind = BinaryUInt8;
         out.asUInt8 = static_cast<uint8_t>(asUInt(value));
         break;
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntryIterator.h"
 #include "PropertyValue.h"
 
 #include <QString>
@@ -30,28 +31,9 @@ class PropertyMap
     };
     using Storage = std::vector<Entry>;
 
-    template <class Base, class V>
-    class Iterator
-    {
-    public:
-        Iterator() = default;
-        explicit Iterator(Base it) : m_It(it) {}
-        QString const& key() const { return m_It->key; }
-        V& value() const { return m_It->value; }
-        V& operator*() const { return m_It->value; }
-        V* operator->() const { return &m_It->value; }
-        Iterator& operator++() { ++m_It; return *this; }
-        bool operator==(Iterator const& other) const { return m_It == other.m_It; }
-        bool operator!=(Iterator const& other) const { return m_It != other.m_It; }
-        Base base() const { return m_It; }
-
-    private:
-        Base m_It;
-    };
-
 public:
-    using iterator = Iterator<Storage::iterator, PropertyValue>;
-    using const_iterator = Iterator<Storage::const_iterator, PropertyValue const>;
+    using iterator = EntryIterator<Storage::iterator, QString, PropertyValue>;
+    using const_iterator = EntryIterator<Storage::const_iterator, QString, PropertyValue const>;
 
     iterator begin() { return iterator(m_Entries.begin()); }
     iterator end() { return iterator(m_Entries.end()); }

@@ -1,5 +1,6 @@
 #include "VariantXml.h"
 
+#include "HexDigit.h"
 #include "XmlElement.h"
 
 #include <QColor>
@@ -86,17 +87,6 @@ QString escape(QString const& text)
     return result;
 }
 
-int hexDigit(QChar c)
-{
-    ushort const u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 // The reverse of escape; a backslash that starts no escape stays as it is.
 QString unescape(QString const& text)
@@ -119,7 +109,7 @@ QString unescape(QString const& text)
             int code = 0;
             bool ok = true;
             for (int k = 2; k < 6 && ok; ++k) {
-                int const digit = hexDigit(text.at(i + k));
+                int const digit = hexDigitValue(text.at(i + k));
                 ok = digit >= 0;
                 code = code * 16 + digit;
             }

@@ -35,7 +35,6 @@ public:
     bool hasAttribute(QString const& name) const;
     QString attribute(QString const& name, QString const& defaultValue = QString()) const;
 
-    XmlElement* parentElement() const { return m_Parent; }
     // Child elements in document order; null when there is none.
     XmlElement* firstChildElement() const { return m_FirstChild; }
     XmlElement* firstChildElement(QString const& name) const;

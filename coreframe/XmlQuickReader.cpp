@@ -1,5 +1,6 @@
 #include "XmlQuickReader.h"
 
+#include "HexDigit.h"
 #include "XmlDocument.h"
 
 #include <QIODevice>
@@ -451,20 +452,8 @@ bool XmlQuickReader::readText()
     if (!references) {
         text = makeString(start, m_Pos, ascii);
     } else {
-        char const* const end = m_Pos;
-        char const* run = start;
-        m_Pos = start;
-        while (m_Pos < end) {
-            if (*m_Pos != '&') {
-                ++m_Pos;
-                continue;
-            }
-            text += makeString(run, m_Pos, ascii);
-            if (!readReference(text))
-                return false;
-            run = m_Pos;
-        }
-        text += makeString(run, end, ascii);
+        if (!appendExpanded(start, m_Pos, ascii, text))
+            return false;
         // Blanks written as references are blanks all the same.
         bool onlyBlanks = true;
         for (QChar c : qAsConst(text)) {
@@ -485,7 +474,6 @@ bool XmlQuickReader::readAttributeValue(QString& value)
     if (m_Pos >= m_End || (*m_Pos != '"' && *m_Pos != '\''))
         return false;
     char const quote = *m_Pos++;
-    char const* run = m_Pos;
     bool ascii = true;
     char const* const start = m_Pos;
     bool references = false;
@@ -505,23 +493,29 @@ bool XmlQuickReader::readAttributeValue(QString& value)
     char const* const end = m_Pos;
     if (!ascii && !validText(start, end))
         return false;
-    if (!references) {
+    if (!references)
         value = makeString(start, end, ascii);
-    } else {
-        m_Pos = start;
-        while (m_Pos < end) {
-            if (*m_Pos != '&') {
-                ++m_Pos;
-                continue;
-            }
-            value += makeString(run, m_Pos, ascii);
-            if (!readReference(value))
-                return false;
-            run = m_Pos;
-        }
-        value += makeString(run, end, ascii);
-    }
+    else if (!appendExpanded(start, end, ascii, value))
+        return false;
     m_Pos = end + 1;
+    return true;
+}
+
+bool XmlQuickReader::appendExpanded(char const* begin, char const* end, bool ascii, QString& out)
+{
+    char const* run = begin;
+    m_Pos = begin;
+    while (m_Pos < end) {
+        if (*m_Pos != '&') {
+            ++m_Pos;
+            continue;
+        }
+        out += makeString(run, m_Pos, ascii);
+        if (!readReference(out))
+            return false;
+        run = m_Pos;
+    }
+    out += makeString(run, end, ascii);
     return true;
 }
 
@@ -550,15 +544,8 @@ bool XmlQuickReader::readReference(QString& out)
             return false;
         uint code = 0;
         for (size_t i = first; i < name.size(); ++i) {
-            char const c = name[i];
-            int digit = -1;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (hex && c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            if (digit < 0)
+            int const digit = hexDigitValue(QLatin1Char(name[i]));
+            if (digit < 0 || (!hex && digit > 9))
                 return false;
             code = code * (hex ? 16 : 10) + static_cast<uint>(digit);
         }

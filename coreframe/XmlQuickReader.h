@@ -55,6 +55,9 @@ private:
     bool readAttributeValue(QString& value);
     // Decodes the reference at m_Pos ('&') into `out`.
     bool readReference(QString& out);
+    // Appends the bytes from begin to end to `out` with their references
+    // decoded; leaves m_Pos at end. False on a reference it declines.
+    bool appendExpanded(char const* begin, char const* end, bool ascii, QString& out);
     // Checks a run of bytes for well-formed UTF-8 holding only characters
     // that XML allows.
     static bool validText(char const* begin, char const* end);

@@ -161,9 +161,7 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
                      + parentRecord.name;
         }
         s.source << in << "Vx_Kro_Widget_InsertBottom((Vx_Kro_Widget *)object, (Vx_Kro_Widget *)" << parent << ");\n";
-        if (record.dynamic)
-            s.insertedDynamicChildren.append(m);
-        else
+        if (!record.dynamic)
             s.insertedStaticChildren.append(m);
     }
 }

@@ -137,12 +137,12 @@ QString DeclarationEmitter::variableType(QSharedPointer<BaseObject> const& node,
 void DeclarationEmitter::writeNoopAndExterns()
 {
     if (s.library->get(QStringLiteral("Vx_Kro_Noop"))) {
-        s.noopName = QStringLiteral("Vx_Kro_Noop");
-        s.source << "extern void " << s.noopName << "(void *context);\n";
+        m_NoopName = QStringLiteral("Vx_Kro_Noop");
+        s.source << "extern void " << m_NoopName << "(void *context);\n";
     } else {
         // Not static: a document without signals would leave it unused.
-        s.noopName = s.typeName + QStringLiteral("__Noop");
-        s.source << "void " << s.noopName << "(void *context) { }\n";
+        m_NoopName = s.typeName + QStringLiteral("__Noop");
+        s.source << "void " << m_NoopName << "(void *context) { }\n";
     }
     if (s.isApplication) {
         s.source << "extern vx_int16_t VX_DispWidth;\n";
@@ -245,9 +245,9 @@ void DeclarationEmitter::writeSlotTable()
     }
     if (!s.isWidget)
         return;
-    s.slotTableName = QStringLiteral("s_") + s.typeName + QStringLiteral("__Slots");
-    s.usedNames.insert(s.slotTableName);
-    s.source << "static Vx_Kro_WidgetSlots " << s.slotTableName << " = {\n";
+    m_SlotTableName = QStringLiteral("s_") + s.typeName + QStringLiteral("__Slots");
+    s.usedNames.insert(m_SlotTableName);
+    s.source << "static Vx_Kro_WidgetSlots " << m_SlotTableName << " = {\n";
     for (QString const& slot : s.slotList) {
         if (s.declaredSlots.contains(slot))
             s.source << "\t(void(*)(void *))" << s.typeName << '_' << slot << ",\n";
@@ -357,7 +357,7 @@ void DeclarationEmitter::writeInitializerHead()
     if (s.isWidget) {
         s.source << "\tVx_Kro_Widget__Initializer((Vx_Kro_Widget *)context);\n";
         s.source << "\tcontext->Widget.ClassId = " << LogicCodesmith::makeClassIdSymbol(s.typeName) << ";\n";
-        s.source << "\tcontext->Widget.Slots = &" << s.slotTableName << ";\n";
+        s.source << "\tcontext->Widget.Slots = &" << m_SlotTableName << ";\n";
         if (QSharedPointer<ContainerObject> container = widgetContainer()) {
             s.source << "\tcontext->Widget.LocalX = " << container->getProperty(QStringLiteral("x")).toInt() << ";\n";
             s.source << "\tcontext->Widget.LocalY = " << container->getProperty(QStringLiteral("y")).toInt() << ";\n";
@@ -389,7 +389,7 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             s.helpers->writeNodeComment(node, QStringLiteral("\t"));
             s.header << "\tKRO_SIGNAL(" << N << ")\n";
             s.header << "\tvoid(* " << N << ")(void *context);\n";
-            s.source << "\tcontext->" << N << " = " << s.noopName << ";\n";
+            s.source << "\tcontext->" << N << " = " << m_NoopName << ";\n";
         } else if (record.tag == NodeRecord::BlockVariable) {
             QString literalType;
             QString literal;

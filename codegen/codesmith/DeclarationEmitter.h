@@ -49,4 +49,8 @@ private:
     QString variableType(QSharedPointer<BaseObject> const& node, QString const& literalType) const;
 
     GenerationState& s;
+    // Names only the declarations use: the no-op slot and the widget slot
+    // table.
+    QString m_NoopName;
+    QString m_SlotTableName;
 };

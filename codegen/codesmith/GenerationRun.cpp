@@ -250,22 +250,34 @@ bool declaresVariable(NodeRecord const& target, QString const& connector)
     return target.meta && target.meta->properties.contains(connector);
 }
 
-void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& container)
+// The wires of a document in the order of ConnectionOrder, with the records
+// of both ends of each wire (null when an end is no node of the document):
+// what the resolve phase hands to the attach phase.
+struct OrderedWires
 {
-    // Every wire is read and its ends looked up once, then put in order.
+    std::vector<ResolvedConnection> wires;
+    std::vector<std::pair<NodeRecord*, NodeRecord*>> ends;
+};
+
+// The first phase of the connection pass: every wire is read and its ends
+// looked up once, then put in order. It needs the records only to find the
+// ends and to learn the targets' positions.
+OrderedWires resolveConnections(NodeRecordMap& records, UuidLookup* lookup,
+                                QSharedPointer<ContainerObject> const& container)
+{
     std::vector<Connection const*> const collected = ConnectionOrder::collect(container);
-    ConnectionOrder const order(s.lookup);
+    ConnectionOrder const order(lookup);
     std::vector<ResolvedConnection> wires(collected.size());
     // The records of both ends of each wire (null when an end is no node
     // of the document), found once.
     std::vector<std::pair<NodeRecord*, NodeRecord*>> ends(collected.size());
     std::vector<std::pair<ConnectionOrder::KeyView, size_t>> keys;
     keys.reserve(collected.size());
-    auto recordOf = [&s](QSharedPointer<BaseObject> const& node) -> NodeRecord* {
+    auto recordOf = [&records](QSharedPointer<BaseObject> const& node) -> NodeRecord* {
         if (!node)
             return nullptr;
-        auto it = s.records.find(node);
-        return it != s.records.end() ? &it.value() : nullptr;
+        auto it = records.find(node);
+        return it != records.end() ? &it.value() : nullptr;
     };
     for (size_t i = 0; i < collected.size(); ++i) {
         Connection const* connection = collected[i];
@@ -276,9 +288,9 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
         resolved.sourceUuid = connection->getSourceObject();
         resolved.targetConnector = connection->getTargetConnector();
         resolved.sourceConnector = connection->getSourceConnector();
-        if (s.lookup) {
-            resolved.target = s.lookup->get(resolved.targetUuid);
-            resolved.source = s.lookup->get(resolved.sourceUuid);
+        if (lookup) {
+            resolved.target = lookup->get(resolved.targetUuid);
+            resolved.source = lookup->get(resolved.sourceUuid);
         }
         NodeRecord* targetRecord = recordOf(resolved.target);
         ends[i] = {targetRecord, recordOf(resolved.source)};
@@ -301,33 +313,42 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](auto const& a, auto const& b) { return ConnectionOrder::less(a.first, b.first); });
-    // Records refer to the wires by address from here on: the list is filled
-    // once and never grows.
-    s.resolvedConnections.reserve(keys.size());
-    std::vector<std::pair<NodeRecord*, NodeRecord*>> sortedEnds;
-    sortedEnds.reserve(keys.size());
+    OrderedWires ordered;
+    ordered.wires.reserve(keys.size());
+    ordered.ends.reserve(keys.size());
     for (auto const& key : keys) {
-        s.resolvedConnections.push_back(std::move(wires[key.second]));
-        sortedEnds.push_back(ends[key.second]);
+        ordered.wires.push_back(std::move(wires[key.second]));
+        ordered.ends.push_back(ends[key.second]);
     }
+    return ordered;
+}
 
-    for (size_t i = 0; i < s.resolvedConnections.size(); ++i) {
-        ResolvedConnection const& resolved = s.resolvedConnections[i];
+// The second phase of the connection pass: each wire is checked against
+// the types of its ends and entered into their records, which refer to it
+// by address. `wires` must therefore stay where it is for the rest of the
+// generation. Problems go to `log`. True when a wire updates a variable (the
+// document then needs its update function).
+bool attachConnections(std::vector<ResolvedConnection> const& wires,
+                       std::vector<std::pair<NodeRecord*, NodeRecord*>> const& ends, GenerationState const& s)
+{
+    bool needsUpdate = false;
+    for (size_t i = 0; i < wires.size(); ++i) {
+        ResolvedConnection const& resolved = wires[i];
         QSharedPointer<BaseObject> const& target = resolved.target;
         QSharedPointer<BaseObject> const& source = resolved.source;
-        if (!sortedEnds[i].first) {
+        if (!ends[i].first) {
             s.log(ErrorTypeError, QStringLiteral("Connection target uuid ") + resolved.targetUuid.toString()
                                       + QStringLiteral(" missing\n"));
             continue;
         }
-        if (!sortedEnds[i].second) {
+        if (!ends[i].second) {
             s.log(ErrorTypeError, QStringLiteral("Connection source uuid ") + resolved.sourceUuid.toString()
                                       + QStringLiteral(" missing\n"));
             continue;
         }
         QString const& tc = resolved.targetConnector;
-        NodeRecord& targetRecord = *sortedEnds[i].first;
-        NodeRecord& sourceRecord = *sortedEnds[i].second;
+        NodeRecord& targetRecord = *ends[i].first;
+        NodeRecord& sourceRecord = *ends[i].second;
         auto between = [&]() -> QString {
             return QStringLiteral("Connection from ") + source->getName() + QStringLiteral(" to ") + target->getName();
         };
@@ -378,13 +399,14 @@ void connectionPass(GenerationState& s, QSharedPointer<ContainerObject> const& c
             targetRecord.wires.append({NodeRecord::UpdateWire, &resolved});
             if (kind == Connection::OutputVariable)
                 sourceRecord.wires.append({NodeRecord::OutputWire, &resolved});
-            s.needsUpdate = true;
+            needsUpdate = true;
             break;
         default:
             s.log(ErrorTypeError, between() + QStringLiteral(" is unsupported ") + QString::number(kind));
             break;
         }
     }
+    return needsUpdate;
 }
 
 } // namespace
@@ -453,7 +475,12 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     DocumentChecks(s).check(nodes);
     reservePropertyLiterals(s, nodes);
     namePass(s);
-    connectionPass(s, container);
+    // The connection pass: the wires resolved and ordered, kept by the state
+    // (the records will refer to them by address), then attached.
+    OrderedWires ordered = resolveConnections(s.records, s.lookup, container);
+    s.resolvedConnections = std::move(ordered.wires);
+    if (attachConnections(s.resolvedConnections, ordered.ends, s))
+        s.needsUpdate = true;
 
     layout.writeHeads();
     QSet<QString> headerIncludes;

@@ -73,20 +73,20 @@ GenerationState::DepthGuard::DepthGuard(GenerationState& state)
     : m_State(state)
     , m_Stopped(false)
 {
-    ++m_State.callDepth;
-    if (m_State.depthExceeded) {
+    ++m_State.m_CallDepth;
+    if (m_State.m_DepthExceeded) {
         m_Stopped = true;
-    } else if (m_State.callDepth > MaxCallDepth) {
+    } else if (m_State.m_CallDepth > MaxCallDepth) {
         m_State.log(ErrorTypeError,
                     QStringLiteral("Logic editor call depth exceeded. May be caused by an infinite loop in the logic\n"));
-        m_State.depthExceeded = true;
+        m_State.m_DepthExceeded = true;
         m_Stopped = true;
     }
 }
 
 GenerationState::DepthGuard::~DepthGuard()
 {
-    --m_State.callDepth;
+    --m_State.m_CallDepth;
 }
 
 GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log)

@@ -85,11 +85,6 @@ public:
     NodeRecord const* findRecord(QSharedPointer<BaseObject> const& node) const;
     // Fills what a record knows of the node's type and kind of object.
     void learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const;
-    // The node's catalogue type.
-    QSharedPointer<MetaObject const> const& metaOf(QSharedPointer<BaseObject> const& node) const
-    {
-        return record(node).meta;
-    }
     NodeRecord::Kind kindOf(QSharedPointer<BaseObject> const& node) const { return record(node).kind; }
     QString const& nameOf(QSharedPointer<BaseObject> const& node) const { return record(node).name; }
 
@@ -179,22 +174,17 @@ public:
 
     // Emission state.
     int indentLevel = 0;
-    int callDepth = 0;
-    bool depthExceeded = false;
     QSet<QString> returnHelpers;
 
     // Child allocation.
     QHash<BaseObject const*, QString> childInitializers;
     QStringList insertedStaticChildren;
-    QStringList insertedDynamicChildren;
 
     // Slots and names fixed by the declarations.
     QStringList slotList;
     QSet<QString> bodySlots;
     QSet<QString> declaredSlots;
-    QString noopName;
     QString containerFunctionName;
-    QString slotTableName;
 
     // The emitters, owned by the generation run.
     ExpressionEmitter* expressions = nullptr;
@@ -221,6 +211,9 @@ private:
     };
 
     LogFunction m_Log;
+    // The nesting of emitter calls, kept by DepthGuard.
+    int m_CallDepth = 0;
+    bool m_DepthExceeded = false;
     mutable QHash<MetaObject const*, TypeFacts> m_TypeFacts;
     // Records of nodes without one of their own, made when first asked.
     mutable QHash<BaseObject const*, NodeRecord> m_Unrecorded;

@@ -2,6 +2,8 @@
 
 #include "NodeRecord.h"
 
+#include <EntryIterator.h>
+
 #include <QSharedPointer>
 
 #include <cstdint>
@@ -23,27 +25,9 @@ class NodeRecordMap
     };
     using Storage = std::vector<Entry>;
 
-    template <typename Base, typename V>
-    class Iterator
-    {
-    public:
-        Iterator() = default;
-        explicit Iterator(Base it) : m_It(it) {}
-        QSharedPointer<BaseObject> const& key() const { return m_It->key; }
-        V& value() const { return m_It->value; }
-        V& operator*() const { return m_It->value; }
-        V* operator->() const { return &m_It->value; }
-        Iterator& operator++() { ++m_It; return *this; }
-        bool operator==(Iterator const& other) const { return m_It == other.m_It; }
-        bool operator!=(Iterator const& other) const { return m_It != other.m_It; }
-
-    private:
-        Base m_It;
-    };
-
 public:
-    using iterator = Iterator<Storage::iterator, NodeRecord>;
-    using const_iterator = Iterator<Storage::const_iterator, NodeRecord const>;
+    using iterator = EntryIterator<Storage::iterator, QSharedPointer<BaseObject>, NodeRecord>;
+    using const_iterator = EntryIterator<Storage::const_iterator, QSharedPointer<BaseObject>, NodeRecord const>;
 
     // Room for `count` records; records are only added within it.
     void reserve(int count)

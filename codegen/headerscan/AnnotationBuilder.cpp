@@ -108,145 +108,144 @@ QSharedPointer<MetaObject> AnnotationBuilder::fromPrototype(int keyword)
     return QSharedPointer<T>::create(static_cast<T const&>(*prototype));
 }
 
+AnnotationBuilder::ObjectKind const* AnnotationBuilder::objectKind(int keyword)
+{
+    // One row per object keyword: what it makes, its icon and category
+    // unless its keys name others, where the object is kept, and the reader
+    // of the keyword's own keys.
+    using B = AnnotationBuilder;
+    static QString const none;
+    static QString const script = QStringLiteral(":/icons/script.png");
+    static QString const functions = QStringLiteral("_GroupUserFunctions");
+    static ObjectKind const kinds[] = {
+        {KeywordType, &B::fromPrototype<MetaType>, QStringLiteral(":/icons/molecule.png"), none, true, false, true,
+         &B::applyTypeObject},
+        {KeywordEnum, &B::fromPrototype<MetaEnum>, QStringLiteral(":/icons/tags-label.png"), none, true, false, false,
+         &B::applyEnumObject},
+        {KeywordFunction, &B::fromPrototype<MetaFunction>, script, functions, true, false, false,
+         &B::applyFunctionObject},
+        {KeywordMethod, &B::fromPrototype<MetaMethod>, script, functions, true, false, false, &B::applyFunctionObject},
+        {KeywordUpdate, &B::fromPrototype<MetaUpdateFunction>, script, functions, true, false, false,
+         &B::applyFunctionObject},
+        {KeywordRender, &B::fromPrototype<MetaRenderFunction>, script, functions, true, false, false,
+         &B::applyFunctionObject},
+        {KeywordLogic, &B::fromPrototype<MetaLogicObject>, QStringLiteral(":/icons/blueprint.png"),
+         QStringLiteral("_GroupUserLogic"), true, false, false, &B::applyLogicObject},
+        {KeywordActor, &B::fromPrototype<MetaActorObject>, QStringLiteral(":/icons/sticky-note.png"),
+         QStringLiteral("_GroupUserActors"), true, true, false, &B::applyActorObject},
+        {KeywordWidget, &B::fromPrototype<MetaWidgetObject>, none, none, true, true, false, &B::applyWidgetObject},
+        {KeywordApplication, &B::fromPrototype<MetaApplicationObject>, none, none, false, false, false,
+         &B::applyApplicationObject},
+        {KeywordCategory, &B::fromPrototype<MetaObjectGroup>, QStringLiteral(":/icons/book-brown.png"), none, true,
+         false, true, nullptr},
+    };
+    for (ObjectKind const& kind : kinds) {
+        if (kind.keyword == keyword)
+            return &kind;
+    }
+    return nullptr;
+}
+
 void AnnotationBuilder::applyObject(Annotation& annotation)
 {
-    AnnotationAttributes& keys = annotation.attributes;
-    QSharedPointer<MetaObject> meta;
-    QString iconPath;
-    QString category;
-
-    switch (annotation.keyword) {
-    case KeywordType:
-        meta = fromPrototype<MetaType>(KeywordType);
-        iconPath = QStringLiteral(":/icons/molecule.png");
-        break;
-    case KeywordEnum:
-        meta = fromPrototype<MetaEnum>(KeywordEnum);
-        iconPath = QStringLiteral(":/icons/tags-label.png");
-        break;
-    case KeywordFunction:
-        meta = fromPrototype<MetaFunction>(KeywordFunction);
-        break;
-    case KeywordMethod:
-        meta = fromPrototype<MetaMethod>(KeywordMethod);
-        break;
-    case KeywordUpdate:
-        meta = fromPrototype<MetaUpdateFunction>(KeywordUpdate);
-        break;
-    case KeywordRender:
-        meta = fromPrototype<MetaRenderFunction>(KeywordRender);
-        break;
-    case KeywordLogic:
-        meta = fromPrototype<MetaLogicObject>(KeywordLogic);
-        iconPath = QStringLiteral(":/icons/blueprint.png");
-        category = QStringLiteral("_GroupUserLogic");
-        break;
-    case KeywordActor:
-        meta = fromPrototype<MetaActorObject>(KeywordActor);
-        iconPath = QStringLiteral(":/icons/sticky-note.png");
-        category = QStringLiteral("_GroupUserActors");
-        break;
-    case KeywordWidget:
-        meta = fromPrototype<MetaWidgetObject>(KeywordWidget);
-        break;
-    case KeywordApplication:
-        meta = fromPrototype<MetaApplicationObject>(KeywordApplication);
-        break;
-    case KeywordCategory:
-        meta = fromPrototype<MetaObjectGroup>(KeywordCategory);
-        iconPath = QStringLiteral(":/icons/book-brown.png");
-        break;
-    default:
+    ObjectKind const* kind = objectKind(annotation.keyword);
+    if (!kind)
         return;
-    }
-    if (annotation.keyword >= KeywordFunction && annotation.keyword <= KeywordRender) {
-        iconPath = QStringLiteral(":/icons/script.png");
-        category = QStringLiteral("_GroupUserFunctions");
-    }
+    AnnotationAttributes& keys = annotation.attributes;
+    QSharedPointer<MetaObject> meta = (this->*kind->make)(annotation.keyword);
+    ObjectLook look{kind->iconPath, kind->category};
 
-    if (annotation.keyword != KeywordApplication) {
+    if (kind->catalogued) {
         m_Objects.insert(annotation.name, meta);
-        if (annotation.keyword == KeywordActor || annotation.keyword == KeywordWidget)
+        if (kind->actor)
             m_Actors.append(meta);
     }
     m_Current = meta;
     m_Ended = false;
 
-    switch (annotation.keyword) {
-    case KeywordType:
-        applyTypeKeys(annotation, static_cast<MetaType&>(*meta));
-        break;
-    case KeywordEnum: {
-        auto& enumeration = static_cast<MetaEnum&>(*meta);
-        enumeration.include = keys.takeText(kInclude, m_IncludeDefault);
-        enumeration.type = m_Pool.standardType(keys.takeText(kType, annotation.name));
-        enumeration.flags = keys.takeFlag(QLatin1String("Flags"), false);
-        enumeration.zero = keys.takeFlag(QLatin1String("Zero"), false);
-        break;
-    }
-    case KeywordFunction:
-    case KeywordMethod:
-    case KeywordUpdate:
-    case KeywordRender:
-        applyFunctionKeys(annotation, static_cast<MetaFunction&>(*meta));
-        break;
-    case KeywordLogic: {
-        auto& logic = static_cast<MetaLogicObject&>(*meta);
-        applyLogicKeys(annotation, logic, false);
-        bool const compact = keys.takeFlag(QLatin1String("Compact"), false);
-        logic.compact = compact;
-        logic.compactSlots = compact;
-        break;
-    }
-    case KeywordActor:
-        applyLogicKeys(annotation, static_cast<MetaLogicObject&>(*meta), true);
-        meta->properties[kColor].defaultValue = QColor(222, 195, 46);
-        break;
-    case KeywordWidget: {
-        auto& widget = static_cast<MetaWidgetObject&>(*meta);
-        applyLogicKeys(annotation, widget, true);
-        widget.layout = keys.takeFlag(QLatin1String("Layout"), false);
-        bool const page = keys.takeFlag(QLatin1String("Page"), false);
-        widget.backToFront = keys.takeFlag(QLatin1String("BackToFront"), false);
-        widget.properties[QStringLiteral("_widgetX")].defaultValue = keys.takeInt(QLatin1String("X"));
-        widget.properties[QStringLiteral("_widgetY")].defaultValue = keys.takeInt(QLatin1String("Y"));
-        widget.properties[QStringLiteral("_widgetWidth")].defaultValue = keys.takeInt(QLatin1String("Width"));
-        widget.properties[QStringLiteral("_widgetHeight")].defaultValue = keys.takeInt(QLatin1String("Height"));
-        if (widget.layout) {
-            MetaProperty& allocation = widget.properties[kAllocation];
-            allocation.hidden = true;
-            allocation.internal = true;
-            widget.properties[kColor].defaultValue = QColor(133, 68, 165);
-            iconPath = QStringLiteral(":/icons/layout-design.png");
-            category = QStringLiteral("_GroupUserLayouts");
-        } else {
-            if (page) {
-                widget.properties[kAllocation].defaultValue = QStringLiteral("Lazy");
-                widget.properties[kColor].defaultValue = QColor(176, 33, 34);
-            }
-            iconPath = QStringLiteral(":/icons/ui-scroll-pane-block.png");
-            category = page ? QStringLiteral("_GroupUserPages") : QStringLiteral("_GroupUserWidgets");
-        }
-        break;
-    }
-    case KeywordApplication:
-        applyLogicKeys(annotation, static_cast<MetaLogicObject&>(*meta), true);
-        m_HasApplication = true;
-        if (m_ApplicationSeen)
-            m_ApplicationSeen();
-        break;
-    default:
-        break;
-    }
+    if (kind->applyKeys)
+        (this->*kind->applyKeys)(annotation, *meta, look);
 
     meta->displayName = keys.takeOwnText(kDisplayName, annotation.name);
     meta->description = descriptionText(annotation.description);
-    meta->group = keys.takeText(QLatin1String("Category"), category);
-    meta->icon = icon(keys.takeText(QLatin1String("Icon"), iconPath));
+    meta->group = keys.takeText(QLatin1String("Category"), look.category);
+    meta->icon = icon(keys.takeText(QLatin1String("Icon"), look.iconPath));
     meta->properties[QStringLiteral("_name")].defaultValue = meta->displayName;
 
-    if (annotation.keyword == KeywordType || annotation.keyword == KeywordCategory)
+    if (kind->closesAtOnce)
         m_Current.reset();
+}
+
+void AnnotationBuilder::applyTypeObject(Annotation& annotation, MetaObject& meta, ObjectLook&)
+{
+    applyTypeKeys(annotation, static_cast<MetaType&>(meta));
+}
+
+void AnnotationBuilder::applyEnumObject(Annotation& annotation, MetaObject& meta, ObjectLook&)
+{
+    AnnotationAttributes& keys = annotation.attributes;
+    auto& enumeration = static_cast<MetaEnum&>(meta);
+    enumeration.include = keys.takeText(kInclude, m_IncludeDefault);
+    enumeration.type = m_Pool.standardType(keys.takeText(kType, annotation.name));
+    enumeration.flags = keys.takeFlag(QLatin1String("Flags"), false);
+    enumeration.zero = keys.takeFlag(QLatin1String("Zero"), false);
+}
+
+void AnnotationBuilder::applyFunctionObject(Annotation& annotation, MetaObject& meta, ObjectLook&)
+{
+    applyFunctionKeys(annotation, static_cast<MetaFunction&>(meta));
+}
+
+void AnnotationBuilder::applyLogicObject(Annotation& annotation, MetaObject& meta, ObjectLook&)
+{
+    auto& logic = static_cast<MetaLogicObject&>(meta);
+    applyLogicKeys(annotation, logic, false);
+    bool const compact = annotation.attributes.takeFlag(QLatin1String("Compact"), false);
+    logic.compact = compact;
+    logic.compactSlots = compact;
+}
+
+void AnnotationBuilder::applyActorObject(Annotation& annotation, MetaObject& meta, ObjectLook&)
+{
+    applyLogicKeys(annotation, static_cast<MetaLogicObject&>(meta), true);
+    meta.properties[kColor].defaultValue = QColor(222, 195, 46);
+}
+
+void AnnotationBuilder::applyWidgetObject(Annotation& annotation, MetaObject& meta, ObjectLook& look)
+{
+    AnnotationAttributes& keys = annotation.attributes;
+    auto& widget = static_cast<MetaWidgetObject&>(meta);
+    applyLogicKeys(annotation, widget, true);
+    widget.layout = keys.takeFlag(QLatin1String("Layout"), false);
+    bool const page = keys.takeFlag(QLatin1String("Page"), false);
+    widget.backToFront = keys.takeFlag(QLatin1String("BackToFront"), false);
+    widget.properties[QStringLiteral("_widgetX")].defaultValue = keys.takeInt(QLatin1String("X"));
+    widget.properties[QStringLiteral("_widgetY")].defaultValue = keys.takeInt(QLatin1String("Y"));
+    widget.properties[QStringLiteral("_widgetWidth")].defaultValue = keys.takeInt(QLatin1String("Width"));
+    widget.properties[QStringLiteral("_widgetHeight")].defaultValue = keys.takeInt(QLatin1String("Height"));
+    if (widget.layout) {
+        MetaProperty& allocation = widget.properties[kAllocation];
+        allocation.hidden = true;
+        allocation.internal = true;
+        widget.properties[kColor].defaultValue = QColor(133, 68, 165);
+        look.iconPath = QStringLiteral(":/icons/layout-design.png");
+        look.category = QStringLiteral("_GroupUserLayouts");
+    } else {
+        if (page) {
+            widget.properties[kAllocation].defaultValue = QStringLiteral("Lazy");
+            widget.properties[kColor].defaultValue = QColor(176, 33, 34);
+        }
+        look.iconPath = QStringLiteral(":/icons/ui-scroll-pane-block.png");
+        look.category = page ? QStringLiteral("_GroupUserPages") : QStringLiteral("_GroupUserWidgets");
+    }
+}
+
+void AnnotationBuilder::applyApplicationObject(Annotation& annotation, MetaObject& meta, ObjectLook&)
+{
+    applyLogicKeys(annotation, static_cast<MetaLogicObject&>(meta), true);
+    m_HasApplication = true;
+    if (m_ApplicationSeen)
+        m_ApplicationSeen();
 }
 
 void AnnotationBuilder::applyTypeKeys(Annotation& annotation, MetaType& type)

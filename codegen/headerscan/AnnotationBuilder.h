@@ -46,7 +46,40 @@ public:
     bool hasApplication() const { return m_HasApplication; }
 
 private:
+    // The icon and category an object gets unless its keys name others.
+    struct ObjectLook
+    {
+        QString iconPath;
+        QString category;
+    };
+    // What an object keyword makes and how.
+    struct ObjectKind
+    {
+        int keyword;
+        QSharedPointer<MetaObject> (AnnotationBuilder::*make)(int keyword);
+        QString iconPath;
+        QString category;
+        // Entered into the file's objects (all but the application).
+        bool catalogued;
+        // An actor or widget type, for hideActivityOfIdleActors.
+        bool actor;
+        // Takes no members: not left open (types and categories).
+        bool closesAtOnce;
+        // Reads the keyword's own keys; null when it has none. May change
+        // the look.
+        void (AnnotationBuilder::*applyKeys)(Annotation& annotation, MetaObject& meta, ObjectLook& look);
+    };
+    // The row of an object keyword; null for other keywords.
+    static ObjectKind const* objectKind(int keyword);
+
     void applyObject(Annotation& annotation);
+    void applyTypeObject(Annotation& annotation, MetaObject& meta, ObjectLook& look);
+    void applyEnumObject(Annotation& annotation, MetaObject& meta, ObjectLook& look);
+    void applyFunctionObject(Annotation& annotation, MetaObject& meta, ObjectLook& look);
+    void applyLogicObject(Annotation& annotation, MetaObject& meta, ObjectLook& look);
+    void applyActorObject(Annotation& annotation, MetaObject& meta, ObjectLook& look);
+    void applyWidgetObject(Annotation& annotation, MetaObject& meta, ObjectLook& look);
+    void applyApplicationObject(Annotation& annotation, MetaObject& meta, ObjectLook& look);
     void applyMember(Annotation& annotation);
     void applyProperty(Annotation& annotation);
     void applyConnector(Annotation& annotation);

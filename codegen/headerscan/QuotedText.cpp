@@ -1,20 +1,10 @@
 #include "QuotedText.h"
 
+#include <HexDigit.h>
+
 #include <QByteArray>
 
 namespace {
-
-int hexDigit(QChar c)
-{
-    ushort const u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 // Bytes written as \x escapes: UTF-8 when they form valid UTF-8, else
 // Latin-1 (the form the C literal renderer gives non-ASCII text).
@@ -73,10 +63,10 @@ int QuotedText::read(QChar const* text, int begin, int end, QString& value, bool
         flushRun(pos);
         ushort const e = text[pos + 1].unicode();
         pos += 2;
-        if (e == 'x' && pos < end && hexDigit(text[pos]) >= 0) {
-            int byte = hexDigit(text[pos++]);
-            if (pos < end && hexDigit(text[pos]) >= 0)
-                byte = byte * 16 + hexDigit(text[pos++]);
+        if (e == 'x' && pos < end && hexDigitValue(text[pos]) >= 0) {
+            int byte = hexDigitValue(text[pos++]);
+            if (pos < end && hexDigitValue(text[pos]) >= 0)
+                byte = byte * 16 + hexDigitValue(text[pos++]);
             bytes.append(static_cast<char>(byte));
             run = pos;
             continue;

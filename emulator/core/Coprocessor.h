@@ -81,8 +81,6 @@ public:
     uint32_t returnTop() const { return m_returnStack[m_returnIndex]; }
     unsigned dataIndex() const { return m_dataIndex; }
     unsigned returnIndex() const { return m_returnIndex; }
-    uint32_t dataStackEntry(unsigned index) const { return m_dataStack[index % STACK_DEPTH]; }
-    uint32_t returnStackEntry(unsigned index) const { return m_returnStack[index % STACK_DEPTH]; }
     uint32_t latch() const { return m_latch; }
     void setPc(uint16_t pc) { m_pc = pc; }
     void setTop(uint32_t value) { m_t = value; }

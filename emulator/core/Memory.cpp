@@ -5,6 +5,7 @@
 #include "core/System.h"
 #include "core/ThreadState.h"
 #include "core/Touch.h"
+#include "graphics/DisplayListEntry.h"
 #include "platform/CurrentThread.h"
 
 #include <cstdio>
@@ -16,14 +17,16 @@ namespace qb2xxemu {
 
 namespace {
 
-// Registers without a name of their own that still have a reset value, by
-// their third-generation address.
-constexpr uint32_t STORED_ONLY_0x302028 = 0x302028;
-constexpr uint32_t STORED_ONLY_0x3020A0 = 0x3020A0;
-constexpr uint32_t STORED_ONLY_0x302558 = 0x302558;
-constexpr uint32_t STORED_ONLY_0x30257C = 0x30257C;
-constexpr uint32_t STORED_ONLY_0x309028 = 0x309028;
-constexpr uint32_t FIRST_GENERATION_0x102424 = 0x102424; // 0x302028 there
+// Registers the chip gives no meaning beyond keeping what is written,
+// which still start at a reset value. They have no name of their own, so
+// they are named by the registers they sit among (third-generation
+// addresses unless the name says otherwise).
+constexpr uint32_t REG_RESET_ONLY_TIMING = 0x302028;          // before REG_LINE_TOTAL
+constexpr uint32_t REG_RESET_ONLY_TIMING_FIRST_GEN = 0x102424; // the same register on the first generation
+constexpr uint32_t REG_RESET_ONLY_INTERRUPT = 0x3020A0;       // before REG_COPRO_INT_RAISE
+constexpr uint32_t REG_RESET_ONLY_JPEG_END = 0x302558;        // just after the JPEG assist's tables
+constexpr uint32_t REG_RESET_ONLY_FLASH = 0x30257C;           // before REG_FLASH_SPI_DIRECTION
+constexpr uint32_t REG_RESET_ONLY_MEDIA_FIFO = 0x309028;      // after the media FIFO offsets
 
 // The coprocessor counts changes and polls below this address.
 constexpr uint32_t COPROCESSOR_REGISTER_LIMIT = 0x309000;
@@ -32,10 +35,6 @@ constexpr uint32_t GENERAL_MEMORY_LIMIT = 0x300000;
 // Registers lie within this many bytes of the register area's start.
 constexpr uint32_t REGISTER_SPAN = 0x600;
 
-// Display-list entries that make an identical list still count as changed.
-constexpr uint32_t DL_CALL = 29;
-constexpr uint32_t DL_JUMP = 30;
-constexpr uint32_t DL_RETURN = 36;
 
 const ChipMap& mapForMode(int mode)
 {
@@ -71,7 +70,7 @@ void Memory::applyResetValues()
         {m.REG_IDENT, 0x7C},
         {m.REG_SYSTEM_CLOCK_HZ, g == Generation::Second ? 60000000u : 48000000u},
         {m.REG_SNAPSHOT_FORMAT, g == Generation::Second ? 0u : 32u},
-        {g == Generation::First ? FIRST_GENERATION_0x102424 : STORED_ONLY_0x302028, 0xFFFFFFFFu},
+        {g == Generation::First ? REG_RESET_ONLY_TIMING_FIRST_GEN : REG_RESET_ONLY_TIMING, 0xFFFFFFFFu},
         {m.REG_LINE_TOTAL, 548},
         {m.REG_LINE_OFFSET, 43},
         {m.REG_SCREEN_WIDTH, 480},
@@ -106,13 +105,13 @@ void Memory::applyResetValues()
         store32(address, value);
 
     if (g != Generation::First) {
-        store32(STORED_ONLY_0x3020A0, 1);
-        store32(STORED_ONLY_0x302558, 256);
+        store32(REG_RESET_ONLY_INTERRUPT, 1);
+        store32(REG_RESET_ONLY_JPEG_END, 256);
     }
     if (g == Generation::Third) {
         store32(m.REG_TOUCH_SETUP, 897);
-        store32(STORED_ONLY_0x30257C, 1);
-        store32(STORED_ONLY_0x309028, 1);
+        store32(REG_RESET_ONLY_FLASH, 1);
+        store32(REG_RESET_ONLY_MEDIA_FIFO, 1);
     }
 }
 
@@ -427,10 +426,13 @@ void Memory::swap()
             addChange();
             return;
         }
-        const uint32_t opcode = shown[i] >> 24;
-        if (opcode == 0)
+        // Entries that jump elsewhere make an identical list still count
+        // as changed: what they lead to may have changed.
+        const uint32_t opcode = DisplayListEntry::opcode(shown[i]);
+        if (opcode == DisplayListEntry::LIST_END)
             return;
-        if (opcode == DL_CALL || opcode == DL_JUMP || opcode == DL_RETURN) {
+        if (opcode == DisplayListEntry::CALL || opcode == DisplayListEntry::JUMP
+            || opcode == DisplayListEntry::RETURN) {
             addChange();
             return;
         }

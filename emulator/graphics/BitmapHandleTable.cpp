@@ -30,23 +30,18 @@ bool BitmapHandleTable::isBitmapEntry(uint32_t opcode)
 
 uint32_t BitmapHandleTable::rowsPerLayoutRow(uint32_t code)
 {
-    if (code == 9)
-        return 8;
-    if (code == 10)
-        return 16;
+    if (code == BitmapFormat::CHAR_8X8)
+        return BitmapFormat::Char8x8Rows;
+    if (code == BitmapFormat::CHAR_VGA)
+        return BitmapFormat::CharVgaRows;
     if (isAstcFormat(code))
         return astcFootprintHeight(code);
     return 1;
 }
 
-uint32_t BitmapHandleTable::astcFootprintWidth(uint32_t code)
-{
-    return isAstcFormat(code) ? AstcTables::FootprintWidths[code - 0x93B0] : 1;
-}
-
 uint32_t BitmapHandleTable::astcFootprintHeight(uint32_t code)
 {
-    return isAstcFormat(code) ? AstcTables::FootprintHeights[code - 0x93B0] : 1;
+    return isAstcFormat(code) ? AstcTables::FootprintHeights[code - BitmapFormat::ASTC_FIRST] : 1;
 }
 
 bool BitmapHandleTable::checkFormat(const GenerationRules& rules, BitmapInfo& info)

@@ -38,17 +38,20 @@ public:
     // for every texel of the formats it does not read directly.
     static bool isValidFormat(const GenerationRules& rules, uint32_t code)
     {
-        if (code <= 11)
+        if (code <= BitmapFormat::BAR_GRAPH)
             return true;
         if (rules.isFirst())
             return false;
-        if (code >= 14 && code <= 17)
+        if (code >= BitmapFormat::PALETTED565 && code <= BitmapFormat::L2)
             return true;
         return rules.hasExtendedFormats && isAstcFormat(code);
     }
-    static bool isAstcFormat(uint32_t code) { return code >= 0x93B0 && code <= 0x93BD; }
+    static bool isAstcFormat(uint32_t code)
+    {
+        return code >= BitmapFormat::ASTC_FIRST && code <= BitmapFormat::ASTC_LAST;
+    }
     // The format a handle draws with: its extended format code where the
-    // generation has them and the format says 31, else the format.
+    // generation has them and the format says EXTENDED, else the format.
     static uint32_t drawnFormat(const GenerationRules& rules, const BitmapInfo& info)
     {
         return rules.hasExtendedFormats ? info.effectiveFormat() : info.format;
@@ -56,7 +59,6 @@ public:
     // Rows of a layout row: 8 for CHAR_8X8, 16 for CHAR_VGA, the footprint
     // height for ASTC, else 1.
     static uint32_t rowsPerLayoutRow(uint32_t code);
-    static uint32_t astcFootprintWidth(uint32_t code);
     static uint32_t astcFootprintHeight(uint32_t code);
 
 private:

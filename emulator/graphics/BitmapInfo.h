@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/BitmapFormat.h"
+
 #include <cstdint>
 
 namespace qb2xxemu {
@@ -25,8 +27,9 @@ struct BitmapInfo
     uint32_t extFormat = 0;
     uint32_t swizzle = IdentitySwizzle;
 
-    // The format code in force: extFormat when format says 31, else format.
-    uint32_t effectiveFormat() const { return format == 31 ? extFormat : format; }
+    // The format code in force: extFormat when format says EXTENDED, else
+    // format.
+    uint32_t effectiveFormat() const { return format == BitmapFormat::EXTENDED ? extFormat : format; }
 
     bool operator==(const BitmapInfo& o) const
     {

@@ -1,6 +1,7 @@
 #include "graphics/EdgeStripPrimitive.h"
 
 #include "graphics/FragmentPipeline.h"
+#include "graphics/Subpixel.h"
 
 #include <algorithm>
 
@@ -46,20 +47,22 @@ void EdgeStripPrimitive::horizontal(const GraphicsState& state, const LineTarget
     const int64_t px = pending.x, py = pending.y;
     pending.set(x, y);
 
-    const int64_t sample = 16 * int64_t(line.y);
+    // The row's sample line, in subpixels like the vertices.
+    const int64_t sampleY = Subpixel::startOf(line.y);
     const bool newIsLower = y < py;
     const int64_t yMin = newIsLower ? y : py, yMax = newIsLower ? py : y;
     const int64_t xAtYMin = newIsLower ? x : px, xAtYMax = newIsLower ? px : x;
-    if (sample < yMin || sample >= yMax)
+    if (sampleY < yMin || sampleY >= yMax)
         return;
     if (line.y < int64_t(state.scissorY) || line.y >= int64_t(state.scissorBottom))
         return;
-    const int64_t cx = crossing(xAtYMin, sample - yMin, xAtYMax - xAtYMin, yMax - yMin) >> 4;
+    const int64_t crossColumn
+        = Subpixel::pixelOf(crossing(xAtYMin, sampleY - yMin, xAtYMax - xAtYMin, yMax - yMin));
     const int64_t left = state.scissorX, right = state.scissorRight;
     if (Right)
-        fill<Trace>(state, line, std::max(cx, left), right);
+        fill<Trace>(state, line, std::max(crossColumn, left), right);
     else
-        fill<Trace>(state, line, left, std::min(cx, right));
+        fill<Trace>(state, line, left, std::min(crossColumn, right));
 }
 
 template <bool Trace, bool Above>
@@ -73,23 +76,25 @@ void EdgeStripPrimitive::vertical(const GraphicsState& state, const LineTarget& 
     const int64_t px = pending.x, py = pending.y;
     pending.set(x, y);
 
-    const int64_t sample = 16 * int64_t(line.y);
+    // The row's sample line, in subpixels like the vertices.
+    const int64_t sampleY = Subpixel::startOf(line.y);
     const bool newIsLeft = x < px;
     const int64_t xMin = newIsLeft ? x : px, xMax = newIsLeft ? px : x;
     const int64_t yAtXMin = newIsLeft ? y : py, yAtXMax = newIsLeft ? py : y;
     if (line.y < int64_t(state.scissorY) || line.y >= int64_t(state.scissorBottom))
         return;
-    if (Above ? sample >= std::max(yAtXMin, yAtXMax) : sample < std::min(yAtXMin, yAtXMax))
+    if (Above ? sampleY >= std::max(yAtXMin, yAtXMax) : sampleY < std::min(yAtXMin, yAtXMax))
         return;
-    int64_t first = std::max(xMin >> 4, int64_t(state.scissorX));
-    int64_t end = std::min(xMax >> 4, int64_t(state.scissorRight));
+    int64_t first = std::max(Subpixel::pixelOf(xMin), int64_t(state.scissorX));
+    int64_t end = std::min(Subpixel::pixelOf(xMax), int64_t(state.scissorRight));
     if (yAtXMin != yAtXMax) {
-        const int64_t cx = crossing(xMin, xMax - xMin, sample - yAtXMin, yAtXMax - yAtXMin) >> 4;
+        const int64_t crossColumn
+            = Subpixel::pixelOf(crossing(xMin, xMax - xMin, sampleY - yAtXMin, yAtXMax - yAtXMin));
         const bool descending = yAtXMin < yAtXMax;
         if (Above == descending)
-            first = std::max(first, cx);
+            first = std::max(first, crossColumn);
         else
-            end = std::min(end, cx);
+            end = std::min(end, crossColumn);
     }
     fill<Trace>(state, line, first, end);
 }

@@ -3,6 +3,7 @@
 #include "graphics/FragmentPipeline.h"
 #include "graphics/PointPrimitive.h"
 #include "graphics/RectanglePrimitive.h"
+#include "graphics/Subpixel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +28,18 @@ int64_t saturate(__int128 v)
 // a·b/d with the product formed wide enough never to overflow.
 int64_t mulDiv(int64_t a, int64_t b, int64_t d) { return saturate(__int128(a) * b / d); }
 
-// The first column whose sample position is at or right of v (1/256 pixel).
-int64_t firstColumn(int64_t v) { return (v + 255) >> 8; }
+// Sloped lines are worked out in fine units, 1/256 pixel (subpixels times
+// 16), so that slopes and the coverage ramps keep their precision. Coverage
+// values are in 1/256 as well.
+constexpr int FineShift = 2 * Subpixel::Shift;
+constexpr int64_t FinePerPixel = int64_t(1) << FineShift;
+constexpr int64_t FineHalf = FinePerPixel / 2;
+// The coverage of a line no wider than half a pixel: the width covers
+// 2·width/16 of a pixel, and the across-coverage counts in 1/256.
+constexpr int ThinCoverShift = FineShift + Subpixel::Shift - 1;
+
+// The first column whose sample position is at or right of v (fine units).
+int64_t firstColumn(int64_t v) { return (v + FinePerPixel - 1) >> FineShift; }
 
 uint32_t clampAlpha(int64_t v) { return uint32_t(std::clamp<int64_t>(v, 0, 255)); }
 
@@ -74,101 +85,130 @@ template <bool Trace>
 void LinePrimitive::drawLine(const GraphicsState& state, const LineTarget& line, int64_t x0, int64_t y0, int64_t x1,
                              int64_t y1)
 {
-    const int64_t y = line.y;
-    const int64_t w = state.lineWidth;
-    const int64_t sx = state.scissorX;
-    const int64_t sy = state.scissorY;
-    const int64_t sr = state.scissorRight;
-    const int64_t sb = state.scissorBottom;
-    if (y < std::max(sy, (y0 - w + 8) >> 4) || y >= std::min(sb, (y1 + w + 23) >> 4))
+    const int64_t row = line.y;
+    const int64_t width = state.lineWidth;
+    const int64_t clipLeft = state.scissorX;
+    const int64_t clipTop = state.scissorY;
+    const int64_t clipRight = state.scissorRight;
+    const int64_t clipBottom = state.scissorBottom;
+    if (row < std::max(clipTop, Subpixel::pixelOf(y0 - width + Subpixel::Half))
+        || row >= std::min(clipBottom, Subpixel::pixelEndOf(y1 + width + Subpixel::Half)))
         return;
 
     if (x0 == x1 && y0 == y1)
-        PointPrimitive::drawPoint<Trace>(state, uint32_t(w), sx, sy, sr, sb, line, x0, y0);
+        PointPrimitive::drawPoint<Trace>(state, uint32_t(width), clipLeft, clipTop, clipRight, clipBottom, line, x0,
+                                         y0);
     if (x0 == x1 || y0 == y1) {
-        RectanglePrimitive::drawRectangle<Trace>(state, line, std::min(x0, x1) + 8, y0 + 8, std::max(x0, x1) + 8,
-                                                 y1 + 8);
+        RectanglePrimitive::drawRectangle<Trace>(state, line, std::min(x0, x1) + Subpixel::Half,
+                                                 y0 + Subpixel::Half, std::max(x0, x1) + Subpixel::Half,
+                                                 y1 + Subpixel::Half);
         return;
     }
 
-    const int64_t X0 = 16 * x0, Y0 = 16 * y0, X1 = 16 * x1, Y1 = 16 * y1;
-    const int64_t dx = X1 - X0;
-    const int64_t dy = Y1 - Y0;
+    // The ends in fine units.
+    const int64_t fineX0 = Subpixel::PerPixel * x0, fineY0 = Subpixel::PerPixel * y0;
+    const int64_t fineX1 = Subpixel::PerPixel * x1, fineY1 = Subpixel::PerPixel * y1;
+    const int64_t dx = fineX1 - fineX0;
+    const int64_t dy = fineY1 - fineY0;
     const unsigned __int128 sum = (unsigned __int128)(__int128(dx) * dx) + (unsigned __int128)(__int128(dy) * dy);
-    const int64_t len = int64_t(std::sqrt(double(sum)));
-    const int64_t sample = 256 * y;
-    const int64_t t = saturate(X0 + __int128(dx) * (sample - Y0) / dy);
-    const int64_t ps = saturate(X0 + __int128(sample - Y0) * dy / -dx);
-    const int64_t pe = saturate(X1 + __int128(sample - Y1) * dy / -dx);
-    const int64_t adx = dx < 0 ? -dx : dx;
-    const int64_t u = mulDiv(len, 128, adx);
-    const int64_t xm = std::min(ps, pe);
-    const int64_t vm = std::max(ps, pe);
-    const int64_t u2 = 2 * u;
-    const int64_t leftZoneEnd = firstColumn(xm + u);
-    const int64_t rightZoneStart = firstColumn(vm - u);
+    const int64_t length = int64_t(std::sqrt(double(sum)));
+    const int64_t sampleY = FinePerPixel * row;
+    // Where the centre line crosses the row, and where the lines through
+    // each end at right angles to the segment (the cap lines) cross it.
+    const int64_t centreX = saturate(fineX0 + __int128(dx) * (sampleY - fineY0) / dy);
+    const int64_t startCapX = saturate(fineX0 + __int128(sampleY - fineY0) * dy / -dx);
+    const int64_t endCapX = saturate(fineX1 + __int128(sampleY - fineY1) * dy / -dx);
+    const int64_t absDx = dx < 0 ? -dx : dx;
+    // Half the horizontal run over which a cap line's coverage ramps.
+    const int64_t capRamp = mulDiv(length, FineHalf, absDx);
+    const int64_t leftCapX = std::min(startCapX, endCapX);
+    const int64_t rightCapX = std::max(startCapX, endCapX);
+    const int64_t capRampWidth = 2 * capRamp;
+    const int64_t leftZoneEnd = firstColumn(leftCapX + capRamp);
+    const int64_t rightZoneStart = firstColumn(rightCapX - capRamp);
 
-    const uint32_t a = state.color >> 24;
+    const uint32_t alpha = state.color >> 24;
     const uint32_t rgb = state.color & 0x00FFFFFF;
     FragmentPipeline pipeline(state, line);
 
-    if (w <= 8) {
-        const int64_t lo = mulDiv(len, 256, dy);
-        const int64_t first = std::max({sx, firstColumn(t - lo), firstColumn(xm - u)});
-        const int64_t end = std::min({sr, firstColumn(t + lo), firstColumn(vm + u)});
+    if (width <= Subpixel::Half) {
+        // Half the horizontal extent of a one-pixel-wide band along the line.
+        const int64_t halfSpan = mulDiv(length, FinePerPixel, dy);
+        const int64_t first = std::max({clipLeft, firstColumn(centreX - halfSpan), firstColumn(leftCapX - capRamp)});
+        const int64_t end = std::min({clipRight, firstColumn(centreX + halfSpan), firstColumn(rightCapX + capRamp)});
         for (int64_t i = first; i < end; ++i) {
-            const int64_t p = 256 * i;
-            const int64_t v = std::min((p - (t - lo)) * 256 / lo, (t - p) * 256 / lo + 256);
-            int64_t alpha;
+            const int64_t sampleX = FinePerPixel * i;
+            const int64_t across = std::min((sampleX - (centreX - halfSpan)) * FinePerPixel / halfSpan,
+                                            (centreX - sampleX) * FinePerPixel / halfSpan + FinePerPixel);
+            int64_t fragmentAlpha;
             if (i < leftZoneEnd || i >= rightZoneStart) {
-                const int64_t e = std::min((p - (xm - u)) * 256 / u2, ((vm - u) - p) * 256 / u2 + 256);
-                alpha = (int64_t(a) * w * e * v) >> 19;
+                const int64_t along
+                    = std::min((sampleX - (leftCapX - capRamp)) * FinePerPixel / capRampWidth,
+                               ((rightCapX - capRamp) - sampleX) * FinePerPixel / capRampWidth + FinePerPixel);
+                fragmentAlpha = (int64_t(alpha) * width * along * across) >> (ThinCoverShift + FineShift);
             } else {
-                alpha = (int64_t(a) * w * v) >> 11;
+                fragmentAlpha = (int64_t(alpha) * width * across) >> ThinCoverShift;
             }
-            pipeline.apply<Trace>(int32_t(i), rgb | (clampAlpha(alpha) << 24));
+            pipeline.apply<Trace>(int32_t(i), rgb | (clampAlpha(fragmentAlpha) << 24));
         }
         return;
     }
 
-    const int64_t lo = mulDiv(len, 16 * w + 128, dy);
-    const int64_t bc = mulDiv(len, 16 * w - 128, dy);
-    const int64_t ramp = lo - bc;
-    const int64_t slabFirst = std::max(sx, firstColumn(xm - u));
-    const int64_t slabEnd = std::min(sr, firstColumn(vm + u));
+    // Half the horizontal extent of the line's outer edge (coverage starts)
+    // and of its fully covered core.
+    const int64_t outerHalf = mulDiv(length, Subpixel::PerPixel * width + FineHalf, dy);
+    const int64_t coreHalf = mulDiv(length, Subpixel::PerPixel * width - FineHalf, dy);
+    const int64_t ramp = outerHalf - coreHalf;
+    const int64_t slabFirst = std::max(clipLeft, firstColumn(leftCapX - capRamp));
+    const int64_t slabEnd = std::min(clipRight, firstColumn(rightCapX + capRamp));
     // The left and right ends of the segment, as vertices.
     const bool firstIsLeft = x0 < x1;
-    const int64_t lx = firstIsLeft ? x0 : x1, ly = firstIsLeft ? y0 : y1;
-    const int64_t rx = firstIsLeft ? x1 : x0, ry = firstIsLeft ? y1 : y0;
+    const int64_t leftX = firstIsLeft ? x0 : x1, leftY = firstIsLeft ? y0 : y1;
+    const int64_t rightX = firstIsLeft ? x1 : x0, rightY = firstIsLeft ? y1 : y0;
 
+    // A column on the edge ramp: `body` is the ramp's coverage; near the
+    // ends it mixes with the round caps by how far past the cap line the
+    // column lies.
     auto rampFragment = [&](int64_t i, int64_t body) {
-        const int64_t p = 256 * i;
-        const int64_t g = i < leftZoneEnd ? ((xm - u) - p) * 256 / u2 + 256 : 0;
-        const int64_t k = i >= rightZoneStart ? (p - (vm - u)) * 256 / u2 : 0;
-        const int64_t cl = g ? PointPrimitive::profile(16 * i - lx, 16 * y - ly, uint32_t(w)) : 0;
-        const int64_t cr = k ? PointPrimitive::profile(16 * i - rx, 16 * y - ry, uint32_t(w)) : 0;
-        const int64_t combined = std::clamp<int64_t>(cr * k + (256 - k - g) * body + cl * g, 0, 65536);
-        pipeline.apply<Trace>(int32_t(i), rgb | (clampAlpha((int64_t(a) * combined) >> 16) << 24));
+        const int64_t sampleX = FinePerPixel * i;
+        const int64_t leftWeight
+            = i < leftZoneEnd ? ((leftCapX - capRamp) - sampleX) * FinePerPixel / capRampWidth + FinePerPixel : 0;
+        const int64_t rightWeight
+            = i >= rightZoneStart ? (sampleX - (rightCapX - capRamp)) * FinePerPixel / capRampWidth : 0;
+        const int64_t leftCap = leftWeight ? PointPrimitive::profile(Subpixel::startOf(i) - leftX,
+                                                                     Subpixel::startOf(row) - leftY, uint32_t(width))
+                                           : 0;
+        const int64_t rightCap = rightWeight ? PointPrimitive::profile(Subpixel::startOf(i) - rightX,
+                                                                       Subpixel::startOf(row) - rightY,
+                                                                       uint32_t(width))
+                                             : 0;
+        const int64_t combined = std::clamp<int64_t>(
+            rightCap * rightWeight + (FinePerPixel - rightWeight - leftWeight) * body + leftCap * leftWeight, 0,
+            FinePerPixel * FinePerPixel);
+        pipeline.apply<Trace>(int32_t(i), rgb | (clampAlpha((int64_t(alpha) * combined) >> (2 * FineShift)) << 24));
     };
 
-    const int64_t leftRampEnd = std::min(slabEnd, firstColumn(t - bc));
-    for (int64_t i = std::max(slabFirst, firstColumn(t - lo)); i < leftRampEnd; ++i)
-        rampFragment(i, (256 * i - (t - lo)) * 256 / ramp);
-    const int64_t middleEnd = std::min(slabEnd, firstColumn(t + bc));
-    for (int64_t i = std::max(slabFirst, firstColumn(t - bc)); i < middleEnd; ++i)
+    const int64_t leftRampEnd = std::min(slabEnd, firstColumn(centreX - coreHalf));
+    for (int64_t i = std::max(slabFirst, firstColumn(centreX - outerHalf)); i < leftRampEnd; ++i)
+        rampFragment(i, (FinePerPixel * i - (centreX - outerHalf)) * FinePerPixel / ramp);
+    const int64_t middleEnd = std::min(slabEnd, firstColumn(centreX + coreHalf));
+    for (int64_t i = std::max(slabFirst, firstColumn(centreX - coreHalf)); i < middleEnd; ++i)
         pipeline.apply<Trace>(int32_t(i), state.color);
-    const int64_t rightRampEnd = std::min(slabEnd, firstColumn(t + lo));
-    for (int64_t i = std::max(slabFirst, firstColumn(t + bc)); i < rightRampEnd; ++i)
-        rampFragment(i, ((t + bc) - 256 * i) * 256 / ramp + 256);
+    const int64_t rightRampEnd = std::min(slabEnd, firstColumn(centreX + outerHalf));
+    for (int64_t i = std::max(slabFirst, firstColumn(centreX + coreHalf)); i < rightRampEnd; ++i)
+        rampFragment(i, ((centreX + coreHalf) - FinePerPixel * i) * FinePerPixel / ramp + FinePerPixel);
 
-    const int64_t leftCut = std::min(sr, firstColumn(xm - u));
-    const int64_t rightCut = std::max(sx, firstColumn(vm + u));
-    if (ps < pe) {
-        PointPrimitive::drawPoint<Trace>(state, uint32_t(w), sx, sy, leftCut, sb, line, x0, y0);
-        PointPrimitive::drawPoint<Trace>(state, uint32_t(w), rightCut, sy, sr, sb, line, x1, y1);
+    // The round caps beyond the cap lines.
+    const int64_t leftCut = std::min(clipRight, firstColumn(leftCapX - capRamp));
+    const int64_t rightCut = std::max(clipLeft, firstColumn(rightCapX + capRamp));
+    if (startCapX < endCapX) {
+        PointPrimitive::drawPoint<Trace>(state, uint32_t(width), clipLeft, clipTop, leftCut, clipBottom, line, x0, y0);
+        PointPrimitive::drawPoint<Trace>(state, uint32_t(width), rightCut, clipTop, clipRight, clipBottom, line, x1,
+                                         y1);
     } else {
-        PointPrimitive::drawPoint<Trace>(state, uint32_t(w), rightCut, sy, sr, sb, line, x0, y0);
-        PointPrimitive::drawPoint<Trace>(state, uint32_t(w), sx, sy, leftCut, sb, line, x1, y1);
+        PointPrimitive::drawPoint<Trace>(state, uint32_t(width), rightCut, clipTop, clipRight, clipBottom, line, x0,
+                                         y0);
+        PointPrimitive::drawPoint<Trace>(state, uint32_t(width), clipLeft, clipTop, leftCut, clipBottom, line, x1, y1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "graphics/FragmentPipeline.h"
 #include "graphics/PointPrimitive.h"
+#include "graphics/Subpixel.h"
 
 #include <algorithm>
 
@@ -22,107 +23,129 @@ void RectanglePrimitive::rectangleVertex(const GraphicsState& state, const LineT
         return;
     }
     pending.clear();
+    // Vertices sit at pixel centres; the rectangle is drawn between edges.
     const int64_t x0 = pending.x, y0 = pending.y;
-    drawRectangle<Trace>(state, line, std::min<int64_t>(x0, x) + 8, std::min<int64_t>(y0, y) + 8,
-                         std::max<int64_t>(x0, x) + 8, std::max<int64_t>(y0, y) + 8);
+    drawRectangle<Trace>(state, line, std::min<int64_t>(x0, x) + Subpixel::Half,
+                         std::min<int64_t>(y0, y) + Subpixel::Half, std::max<int64_t>(x0, x) + Subpixel::Half,
+                         std::max<int64_t>(y0, y) + Subpixel::Half);
 }
 
 // One row that lies wholly above (or below) the inner box: the two corner
 // discs beside it and the straight part between them. On the outermost row
-// of the box (edgeRow) the straight part is covered by v/256 and the
-// columns holding L and R mix corner and edge coverage.
+// of the box (edgeRow) the straight part is covered by edgeCover/256 and
+// the columns holding left and right mix corner and edge coverage. All
+// positions are in subpixels.
 template <bool Trace>
-void RectanglePrimitive::drawCornerRow(const GraphicsState& state, const LineTarget& line, int64_t L, int64_t R,
-                                       int64_t cornerY, bool edgeRow, int64_t v)
+void RectanglePrimitive::drawCornerRow(const GraphicsState& state, const LineTarget& line, int64_t left,
+                                       int64_t right, int64_t cornerY, bool edgeRow, int64_t edgeCover)
 {
-    const int64_t w = state.lineWidth;
-    const int64_t sx = state.scissorX, sy = state.scissorY, sr = state.scissorRight, sb = state.scissorBottom;
-    const int64_t y = line.y;
-    const uint32_t a = state.color >> 24;
+    const int64_t width = state.lineWidth;
+    const int64_t clipLeft = state.scissorX, clipTop = state.scissorY;
+    const int64_t clipRight = state.scissorRight, clipBottom = state.scissorBottom;
+    const int64_t row = line.y;
+    const uint32_t alpha = state.color >> 24;
     const uint32_t rgb = state.color & 0x00FFFFFF;
+    const int64_t cornerCentreY = cornerY - Subpixel::Half;
 
-    if (L == R) {
-        PointPrimitive::drawPoint<Trace>(state, uint32_t(w), sx, sy, sr, sb, line, L - 8, cornerY - 8);
+    if (left == right) {
+        PointPrimitive::drawPoint<Trace>(state, uint32_t(width), clipLeft, clipTop, clipRight, clipBottom, line,
+                                         left - Subpixel::Half, cornerCentreY);
         return;
     }
-    const int64_t lCol = L >> 4;
-    const int64_t rEnd = (R + 15) >> 4;
-    PointPrimitive::drawPoint<Trace>(state, uint32_t(w), sx, sy, std::min(sr, lCol), sb, line, L - 8, cornerY - 8);
-    PointPrimitive::drawPoint<Trace>(state, uint32_t(w), std::max(sx, rEnd), sy, sr, sb, line, R - 8, cornerY - 8);
+    const int64_t leftPixel = Subpixel::pixelOf(left);
+    const int64_t rightEnd = Subpixel::pixelEndOf(right);
+    PointPrimitive::drawPoint<Trace>(state, uint32_t(width), clipLeft, clipTop, std::min(clipRight, leftPixel),
+                                     clipBottom, line, left - Subpixel::Half, cornerCentreY);
+    PointPrimitive::drawPoint<Trace>(state, uint32_t(width), std::max(clipLeft, rightEnd), clipTop, clipRight,
+                                     clipBottom, line, right - Subpixel::Half, cornerCentreY);
 
     FragmentPipeline pipeline(state, line);
     if (!edgeRow) {
-        const int64_t end = std::min(sr, std::max(sx, rEnd));
-        for (int64_t i = std::max(sx, std::min(sr, lCol)); i < end; ++i)
+        const int64_t end = std::min(clipRight, std::max(clipLeft, rightEnd));
+        for (int64_t i = std::max(clipLeft, std::min(clipRight, leftPixel)); i < end; ++i)
             pipeline.apply<Trace>(int32_t(i), state.color);
         return;
     }
 
-    const int64_t fl = L - 16 * ((L + 15) >> 4) + 16;
-    const int64_t fr = 16 * rEnd - R;
-    auto corner = [&](int64_t i, int64_t cx) {
-        return int64_t(PointPrimitive::profile(16 * i - (cx - 8), 16 * y - (cornerY - 8), uint32_t(w)));
+    // The subpixels of the end columns that belong to the corners: left of
+    // `left` (a whole pixel when it starts one) and right of `right`.
+    const int64_t leftCornerShare = left - Subpixel::startOf(Subpixel::pixelEndOf(left)) + Subpixel::PerPixel;
+    const int64_t rightCornerShare = Subpixel::startOf(rightEnd) - right;
+    auto corner = [&](int64_t column, int64_t cornerX) {
+        return int64_t(PointPrimitive::profile(Subpixel::startOf(column) - (cornerX - Subpixel::Half),
+                                               Subpixel::startOf(row) - cornerCentreY, uint32_t(width)));
     };
-    int64_t first = std::max(sx, lCol);
-    int64_t end = std::min(sr, rEnd);
-    if (((L + 15) >> 4) - 1 == (R >> 4)) {
-        const int64_t c = R >> 4;
-        if (c >= first && c < end) {
-            const int64_t coverage = corner(c, R) * fr + (16 - fr - fl) * v + corner(c, L) * fl;
-            pipeline.apply<Trace>(int32_t(c), withAlpha(rgb, (a * coverage) >> 12));
+    int64_t first = std::max(clipLeft, leftPixel);
+    int64_t end = std::min(clipRight, rightEnd);
+    if (Subpixel::pixelEndOf(left) - 1 == Subpixel::pixelOf(right)) {
+        // Both ends in one column.
+        const int64_t column = Subpixel::pixelOf(right);
+        if (column >= first && column < end) {
+            const int64_t coverage = corner(column, right) * rightCornerShare
+                + (Subpixel::PerPixel - rightCornerShare - leftCornerShare) * edgeCover
+                + corner(column, left) * leftCornerShare;
+            pipeline.apply<Trace>(int32_t(column), withAlpha(rgb, (alpha * coverage) >> Subpixel::WeightedAreaShift));
         }
         return;
     }
-    if (first == lCol && (L & 15) != 0 && first < end) {
-        pipeline.apply<Trace>(int32_t(first), withAlpha(rgb, (a * (corner(first, L) * fl + (16 - fl) * v)) >> 12));
+    if (first == leftPixel && Subpixel::within(left) != 0 && first < end) {
+        const int64_t coverage = corner(first, left) * leftCornerShare
+            + (Subpixel::PerPixel - leftCornerShare) * edgeCover;
+        pipeline.apply<Trace>(int32_t(first), withAlpha(rgb, (alpha * coverage) >> Subpixel::WeightedAreaShift));
         ++first;
     }
-    if (end == rEnd && (R & 15) != 0 && first < end) {
+    if (end == rightEnd && Subpixel::within(right) != 0 && first < end) {
         --end;
-        pipeline.apply<Trace>(int32_t(end), withAlpha(rgb, (a * (corner(end, R) * fr + (16 - fr) * v)) >> 12));
+        const int64_t coverage = corner(end, right) * rightCornerShare
+            + (Subpixel::PerPixel - rightCornerShare) * edgeCover;
+        pipeline.apply<Trace>(int32_t(end), withAlpha(rgb, (alpha * coverage) >> Subpixel::WeightedAreaShift));
     }
-    const uint32_t inner = withAlpha(rgb, (a * v) >> 8);
+    const uint32_t inner = withAlpha(rgb, (alpha * edgeCover) >> Subpixel::AreaShift);
     for (int64_t i = first; i < end; ++i)
         pipeline.apply<Trace>(int32_t(i), inner);
 }
 
 template <bool Trace>
-void RectanglePrimitive::drawRectangle(const GraphicsState& state, const LineTarget& line, int64_t L, int64_t T,
-                                       int64_t R, int64_t B)
+void RectanglePrimitive::drawRectangle(const GraphicsState& state, const LineTarget& line, int64_t left,
+                                       int64_t top, int64_t right, int64_t bottom)
 {
-    const int64_t w = state.lineWidth;
-    const int64_t sx = state.scissorX, sy = state.scissorY, sr = state.scissorRight, sb = state.scissorBottom;
-    const int64_t y = line.y;
-    const int64_t oL = L - w, oT = T - w, oR = R + w, oB = B + w;
-    const int64_t c0 = oL >> 4, c1 = (oR + 15) >> 4;
-    const int64_t r0 = oT >> 4, r1 = (oB + 15) >> 4;
-    if (y < std::max(sy, r0) || y >= std::min(sb, r1))
+    const int64_t width = state.lineWidth;
+    const int64_t clipLeft = state.scissorX, clipTop = state.scissorY;
+    const int64_t clipRight = state.scissorRight, clipBottom = state.scissorBottom;
+    const int64_t row = line.y;
+    // The box widened by the line width, and the pixels it reaches.
+    const int64_t outerLeft = left - width, outerTop = top - width;
+    const int64_t outerRight = right + width, outerBottom = bottom + width;
+    const int64_t firstColumn = Subpixel::pixelOf(outerLeft), endColumn = Subpixel::pixelEndOf(outerRight);
+    const int64_t firstRow = Subpixel::pixelOf(outerTop), endRow = Subpixel::pixelEndOf(outerBottom);
+    if (row < std::max(clipTop, firstRow) || row >= std::min(clipBottom, endRow))
         return;
-    if (oR == oL || oB == oT)
+    if (outerRight == outerLeft || outerBottom == outerTop)
         return;
 
-    const int64_t a = state.color >> 24;
+    const int64_t alpha = state.color >> 24;
     const uint32_t rgb = state.color & 0x00FFFFFF;
-    const int64_t lx = oR - 16 * c1 + 16;
-    const int64_t ly = oB - 16 * r1 + 16;
-    const int64_t topPart = 16 - (oT & 15);
-    const int64_t leftPart = 16 - (oL & 15);
+    // Subpixels of the first and last column and row that the box covers.
+    const int64_t lastColumnCover = outerRight - Subpixel::startOf(endColumn) + Subpixel::PerPixel;
+    const int64_t lastRowCover = outerBottom - Subpixel::startOf(endRow) + Subpixel::PerPixel;
+    const int64_t firstRowCover = Subpixel::PerPixel - Subpixel::within(outerTop);
+    const int64_t firstColumnCover = Subpixel::PerPixel - Subpixel::within(outerLeft);
     FragmentPipeline pipeline(state, line);
 
-    if (c1 - c0 == 1) {
-        if (c0 < sx || c1 > sr)
+    if (endColumn - firstColumn == 1) {
+        if (firstColumn < clipLeft || endColumn > clipRight)
             return;
-        const int64_t wd = oR - oL;
-        int64_t alpha;
-        if (r1 - r0 == 1)
-            alpha = (a * (oB - oT) * wd) >> 8;
-        else if (y == r0 && (oT & 15) != 0)
-            alpha = (topPart * a * wd) >> 8;
-        else if (y == r1 - 1 && ly < 16)
-            alpha = (a * ly * wd) >> 8;
+        const int64_t outerWidth = outerRight - outerLeft;
+        int64_t fragmentAlpha;
+        if (endRow - firstRow == 1)
+            fragmentAlpha = (alpha * (outerBottom - outerTop) * outerWidth) >> Subpixel::AreaShift;
+        else if (row == firstRow && Subpixel::within(outerTop) != 0)
+            fragmentAlpha = (firstRowCover * alpha * outerWidth) >> Subpixel::AreaShift;
+        else if (row == endRow - 1 && lastRowCover < Subpixel::PerPixel)
+            fragmentAlpha = (alpha * lastRowCover * outerWidth) >> Subpixel::AreaShift;
         else
-            alpha = (a * wd) >> 4;
-        pipeline.apply<Trace>(int32_t(c0), withAlpha(rgb, alpha));
+            fragmentAlpha = (alpha * outerWidth) >> Subpixel::Shift;
+        pipeline.apply<Trace>(int32_t(firstColumn), withAlpha(rgb, fragmentAlpha));
         return;
     }
 
@@ -130,13 +153,13 @@ void RectanglePrimitive::drawRectangle(const GraphicsState& state, const LineTar
     // column with their own alphas when they are not clipped and are
     // marked, then the columns between with `inner`.
     auto span = [&](bool firstSpecial, int64_t firstAlpha, bool lastSpecial, int64_t lastAlpha, uint32_t inner) {
-        int64_t first = std::max(c0, sx);
-        int64_t end = std::min(c1, sr);
-        if (first == c0 && firstSpecial && first < end) {
+        int64_t first = std::max(firstColumn, clipLeft);
+        int64_t end = std::min(endColumn, clipRight);
+        if (first == firstColumn && firstSpecial && first < end) {
             pipeline.apply<Trace>(int32_t(first), withAlpha(rgb, firstAlpha));
             ++first;
         }
-        if (end == c1 && lastSpecial && first < end) {
+        if (end == endColumn && lastSpecial && first < end) {
             --end;
             pipeline.apply<Trace>(int32_t(end), withAlpha(rgb, lastAlpha));
         }
@@ -144,54 +167,69 @@ void RectanglePrimitive::drawRectangle(const GraphicsState& state, const LineTar
             pipeline.apply<Trace>(int32_t(i), inner);
     };
 
-    if (r1 - r0 == 1) {
-        const int64_t h = oB - oT;
-        span((oL & 15) != 0, (a * leftPart * h) >> 8, lx <= 15, (a * lx * h) >> 8, withAlpha(rgb, (a * h) >> 4));
+    const bool leftPartial = Subpixel::within(outerLeft) != 0;
+    const bool rightPartial = lastColumnCover < Subpixel::PerPixel;
+    if (endRow - firstRow == 1) {
+        const int64_t outerHeight = outerBottom - outerTop;
+        span(leftPartial, (alpha * firstColumnCover * outerHeight) >> Subpixel::AreaShift, rightPartial,
+             (alpha * lastColumnCover * outerHeight) >> Subpixel::AreaShift,
+             withAlpha(rgb, (alpha * outerHeight) >> Subpixel::Shift));
         return;
     }
 
-    if (w <= 15) {
-        int64_t dv = 16;
-        if (y == r0 && (oT & 15) != 0)
-            dv = topPart;
-        else if (y == r1 - 1 && ly < 16)
-            dv = ly;
-        const int64_t inner = dv == 16 ? (a * w) >> 4 : (a * dv * w) >> 8;
-        span((oL & 15) != 0, (a * leftPart * dv * w) >> 12, lx <= 15, (a * dv * lx * w) >> 12,
+    if (width < Subpixel::PerPixel) {
+        // Narrower than a pixel: no corners to round.
+        int64_t rowCover = Subpixel::PerPixel;
+        if (row == firstRow && Subpixel::within(outerTop) != 0)
+            rowCover = firstRowCover;
+        else if (row == endRow - 1 && lastRowCover < Subpixel::PerPixel)
+            rowCover = lastRowCover;
+        const int64_t inner = rowCover == Subpixel::PerPixel ? (alpha * width) >> Subpixel::Shift
+                                                             : (alpha * rowCover * width) >> Subpixel::AreaShift;
+        span(leftPartial, (alpha * firstColumnCover * rowCover * width) >> Subpixel::WeightedAreaShift,
+             rightPartial, (alpha * rowCover * lastColumnCover * width) >> Subpixel::WeightedAreaShift,
              withAlpha(rgb, inner));
         return;
     }
 
-    if (L == R && T == B) {
-        PointPrimitive::drawPoint<Trace>(state, uint32_t(w), sx, sy, sr, sb, line, L - 8, T - 8);
+    if (left == right && top == bottom) {
+        PointPrimitive::drawPoint<Trace>(state, uint32_t(width), clipLeft, clipTop, clipRight, clipBottom, line,
+                                         left - Subpixel::Half, top - Subpixel::Half);
         return;
     }
-    if (y < (T >> 4)) {
-        drawCornerRow<Trace>(state, line, L, R, T, y == r0, topPart * 16);
+    if (row < Subpixel::pixelOf(top)) {
+        drawCornerRow<Trace>(state, line, left, right, top, row == firstRow, firstRowCover * Subpixel::PerPixel);
         return;
     }
-    if (y >= ((B + 15) >> 4)) {
-        drawCornerRow<Trace>(state, line, L, R, B, y == r1 - 1, ly * 16);
+    if (row >= Subpixel::pixelEndOf(bottom)) {
+        drawCornerRow<Trace>(state, line, left, right, bottom, row == endRow - 1, lastRowCover * Subpixel::PerPixel);
         return;
     }
 
-    const int64_t ty = (y == (T >> 4) && (T & 15) != 0) ? (T & 15) : 0;
-    const int64_t by = (y == (B >> 4) && (B & 15) != 0) ? 16 - (B & 15) : 0;
-    const int64_t m = 16 - ty - by;
-    auto corner = [&](int64_t i, int64_t cx, int64_t cy) {
-        return int64_t(PointPrimitive::profile(16 * i - (cx - 8), 16 * y - (cy - 8), uint32_t(w)));
+    // A row beside the inner box: its end columns mix the straight edge
+    // with the corner discs in the subpixel rows above top and below bottom.
+    const int64_t topCornerRows
+        = (row == Subpixel::pixelOf(top) && Subpixel::within(top) != 0) ? Subpixel::within(top) : 0;
+    const int64_t bottomCornerRows = (row == Subpixel::pixelOf(bottom) && Subpixel::within(bottom) != 0)
+        ? Subpixel::PerPixel - Subpixel::within(bottom)
+        : 0;
+    const int64_t straightRows = Subpixel::PerPixel - topCornerRows - bottomCornerRows;
+    auto corner = [&](int64_t column, int64_t cornerX, int64_t cornerY) {
+        return int64_t(PointPrimitive::profile(Subpixel::startOf(column) - (cornerX - Subpixel::Half),
+                                               Subpixel::startOf(row) - (cornerY - Subpixel::Half), uint32_t(width)));
     };
-    int64_t leftCoverage = leftPart * m * 16;
-    if (ty)
-        leftCoverage += corner(c0, L, T) * ty;
-    if (by)
-        leftCoverage += corner(c0, L, B) * by;
-    int64_t rightCoverage = lx * m * 16;
-    if (ty)
-        rightCoverage += corner(c1 - 1, R, T) * ty;
-    if (by)
-        rightCoverage += corner(c1 - 1, R, B) * by;
-    span(true, (a * leftCoverage) >> 12, true, (a * rightCoverage) >> 12, state.color);
+    int64_t leftCoverage = firstColumnCover * straightRows * Subpixel::PerPixel;
+    if (topCornerRows)
+        leftCoverage += corner(firstColumn, left, top) * topCornerRows;
+    if (bottomCornerRows)
+        leftCoverage += corner(firstColumn, left, bottom) * bottomCornerRows;
+    int64_t rightCoverage = lastColumnCover * straightRows * Subpixel::PerPixel;
+    if (topCornerRows)
+        rightCoverage += corner(endColumn - 1, right, top) * topCornerRows;
+    if (bottomCornerRows)
+        rightCoverage += corner(endColumn - 1, right, bottom) * bottomCornerRows;
+    span(true, (alpha * leftCoverage) >> Subpixel::WeightedAreaShift, true,
+         (alpha * rightCoverage) >> Subpixel::WeightedAreaShift, state.color);
 }
 
 template void RectanglePrimitive::rectangleVertex<false>(const GraphicsState&, const LineTarget&, PendingVertex&,

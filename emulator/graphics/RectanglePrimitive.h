@@ -18,16 +18,16 @@ public:
     template <bool Trace>
     static void rectangleVertex(const GraphicsState& state, const LineTarget& line, PendingVertex& pending,
                                 int32_t x, int32_t y);
-    // The rectangle's part of the line; L <= R and T <= B in edge positions
-    // (vertex coordinates plus 8).
+    // The rectangle's part of the line; left <= right and top <= bottom in
+    // edge positions (vertex coordinates plus half a pixel), in subpixels.
     template <bool Trace>
-    static void drawRectangle(const GraphicsState& state, const LineTarget& line, int64_t L, int64_t T, int64_t R,
-                              int64_t B);
+    static void drawRectangle(const GraphicsState& state, const LineTarget& line, int64_t left, int64_t top,
+                              int64_t right, int64_t bottom);
 
 private:
     template <bool Trace>
-    static void drawCornerRow(const GraphicsState& state, const LineTarget& line, int64_t L, int64_t R,
-                              int64_t cornerY, bool edgeRow, int64_t v);
+    static void drawCornerRow(const GraphicsState& state, const LineTarget& line, int64_t left, int64_t right,
+                              int64_t cornerY, bool edgeRow, int64_t edgeCover);
 };
 
 } // namespace qb2xxemu

@@ -50,7 +50,6 @@ public:
     void endTrace();
     void setTraceIndex(int32_t index) { traceIndex_ = index; }
     int32_t traceX() const { return traceX_; }
-    int32_t traceIndex() const { return traceIndex_; }
 
     // The trace record of one fragment written at column x.
     void record(int32_t x)

@@ -42,7 +42,7 @@ void RomFontLoader::load(BitmapHandleTable& table) const
             code = word(block + 8);
             const uint32_t swizzle = word(block + 12);
             info.source = word(block + 32);
-            info.format = 31;
+            info.format = BitmapFormat::EXTENDED;
             info.extFormat = code;
             info.layoutStride = word(block + 16);
             info.layoutHeight = word(block + 20);
@@ -63,13 +63,14 @@ void RomFontLoader::load(BitmapHandleTable& table) const
             const uint32_t height = word(block + 140);
             const uint32_t data = word(block + 144);
             const bool astc = rules_.hasExtendedFormats && BitmapHandleTable::isAstcFormat(code);
-            const uint32_t k = astc || code == 9 || code == 10 ? BitmapHandleTable::rowsPerLayoutRow(code) : 1;
+            const uint32_t k = astc || code == BitmapFormat::CHAR_8X8 || code == BitmapFormat::CHAR_VGA
+                ? BitmapHandleTable::rowsPerLayoutRow(code) : 1;
             const uint32_t lines = uint32_t((uint64_t(height) + k - 1) / k);
             log(LOG_MESSAGE, "Font[%i] -> Format: %u, Stride: %u, Width: %u, Lines: %u, Data: %u", h, code, stride,
                 width, lines, data);
             info.source = data;
             if (astc) {
-                info.format = 31;
+                info.format = BitmapFormat::EXTENDED;
                 info.extFormat = code;
                 info.swizzle = FontSwizzle;
             } else {

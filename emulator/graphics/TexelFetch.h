@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/BitmapFormat.h"
 #include "graphics/BitmapHandleTable.h"
 #include "graphics/BitmapInfo.h"
 #include "graphics/BitmapMemory.h"
@@ -18,35 +19,14 @@ class RenderContext;
 // ASTC blocks (with a one-block cache). Reads never leave the bitmap
 // memory: a texel, palette entry, glyph row or block beyond it is
 // transparent black.
-class TexelFetch {
+// It speaks the format codes of BitmapFormat (TexelFetch::RGB565 and so on).
+class TexelFetch : public BitmapFormat {
 public:
-    enum Format : uint32_t {
-        ARGB1555 = 0,
-        L1 = 1,
-        L4 = 2,
-        L8 = 3,
-        RGB332 = 4,
-        ARGB2 = 5,
-        ARGB4 = 6,
-        RGB565 = 7,
-        PALETTED = 8,
-        CHAR_8X8 = 9,
-        CHAR_VGA = 10,
-        BAR_GRAPH = 11,
-        PALETTED565 = 14,
-        PALETTED4444 = 15,
-        PALETTED8 = 16,
-        L2 = 17,
-        EXTENDED = 31,
-        ASTC_FIRST = 0x93B0,
-        ASTC_LAST = 0x93BD,
-    };
-
     // chip: the chip memory (its palette RAM and the glyphs of the text
     // formats' handles are read from the bitmap memory in use).
     TexelFetch(const GenerationRules& rules, const BitmapMemory& chip, AstcBlockCache& cache, RenderContext* context);
 
-    // The format a handle draws with: extFormat for format 31 in the third
+    // The format a handle draws with: extFormat for EXTENDED in the third
     // generation, else format.
     uint32_t resolvedFormat(const BitmapInfo& info) const { return BitmapHandleTable::drawnFormat(m_rules, info); }
 

@@ -39,7 +39,6 @@ TEST(RecordLayout, LibtccCompiledCodeSeesTheSameRecords)
     tcc_set_error_func(state, &errors, collectError);
     tcc_set_lib_path(state, QB2XXEMU_TCC_LIB_PATH);
     tcc_add_include_path(state, QB2XXEMU_PUBLIC_INCLUDE);
-    tcc_add_include_path(state, QB2XXEMU_FLASH_INCLUDE);
     tcc_add_include_path(state, QB2XXEMU_TEST_INCLUDE);
     tcc_set_output_type(state, TCC_OUTPUT_MEMORY);
 

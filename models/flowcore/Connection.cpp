@@ -1,6 +1,5 @@
 #include "Connection.h"
 
-#include "ConnectionTypeReg.h"
 #include "LogicDocument.h"
 
 #include <MetaLibrary.h>
@@ -9,22 +8,9 @@
 
 #include <QIcon>
 #include <QMetaEnum>
+#include <QVector>
 
 namespace {
-
-#define SAME_VALUE(name) \
-    static_assert(int(Connection::name) == int(ConnectionTypeReg::name), "wire kinds differ: " #name)
-SAME_VALUE(InvalidConnection);
-SAME_VALUE(SignalSlot);
-SAME_VALUE(SlotSlot);
-SAME_VALUE(OutputInput);
-SAME_VALUE(InputInput);
-SAME_VALUE(VariableInput);
-SAME_VALUE(WriterVariable);
-SAME_VALUE(OutputVariable);
-SAME_VALUE(InputVariable);
-SAME_VALUE(VariableVariable);
-#undef SAME_VALUE
 
 const QString kConnectionType = QStringLiteral("connectionType");
 const QString kSourceObject = QStringLiteral("sourceObject");
@@ -32,16 +18,30 @@ const QString kSourceConnector = QStringLiteral("sourceConnector");
 const QString kTargetObject = QStringLiteral("targetObject");
 const QString kTargetConnector = QStringLiteral("targetConnector");
 
-// The key names of the wire kinds, by value, as the enumeration registers
-// them.
-constexpr int kKeyCount = 10;
-const char* const kKeys[kKeyCount] = {"InvalidConnection", "SignalSlot",     "SlotSlot",      "OutputInput",
-                                      "InputInput",        "VariableInput",  "WriterVariable", "OutputVariable",
-                                      "InputVariable",     "VariableVariable"};
-
 QMetaEnum connectionTypeEnum()
 {
     return QMetaEnum::fromType<ConnectionTypeReg::ConnectionType>();
+}
+
+// The key names of the wire kinds, by value, as the enumeration registers
+// them (its values run from 0 without gaps).
+struct KindKeys
+{
+    KindKeys()
+    {
+        const QMetaEnum kinds = connectionTypeEnum();
+        for (int i = 0; i < kinds.keyCount(); ++i) {
+            Q_ASSERT(kinds.value(i) == i);
+            names.append(QLatin1String(kinds.key(i)));
+        }
+    }
+    QVector<QLatin1String> names;
+};
+
+const QVector<QLatin1String>& kindKeys()
+{
+    static const KindKeys keys;
+    return keys.names;
 }
 
 // Rows: source kind; columns: target kind (None, Slot, Signal, Input,
@@ -113,8 +113,9 @@ Connection::ConnectionType Connection::getConnectionType() const
     QVariant const* stored = storedProperty(kConnectionType);
     if (stored && stored->userType() == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(stored->constData());
-        for (int value = 0; value < kKeyCount; ++value) {
-            if (text == QLatin1String(kKeys[value]))
+        const QVector<QLatin1String>& keys = kindKeys();
+        for (int value = 0; value < keys.size(); ++value) {
+            if (text == keys[value])
                 return ConnectionType(value);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionTypeReg.h"
 #include "flowcore_export.h"
 
 #include <BaseObject.h>
@@ -11,7 +12,7 @@ class MetaLibrary;
 // One wire of a logic graph: joins a named connector of a source node to a
 // named connector of a target node. Its whole state lies in five
 // properties, so it saves, loads and copies like any other object.
-class FLOWCORE_EXPORT Connection : public BaseObject
+class FLOWCORE_EXPORT Connection : public BaseObject, public ConnectionTypeReg
 {
 public:
     // Kind of a connector on a node.
@@ -25,23 +26,10 @@ public:
         InterfaceWriter = 6,
     };
 
-    // Kind of a wire; the same values as ConnectionTypeReg::ConnectionType.
-    // The underlying type is fixed, so that every int is a value of it.
-    enum ConnectionType : int {
-        // A wire whose stored kind is no key name (missing or misspelt):
-        // not a kind documents store.
-        UnknownConnection = -1,
-        InvalidConnection = 0,
-        SignalSlot = 1,
-        SlotSlot = 2,
-        OutputInput = 3,
-        InputInput = 4,
-        VariableInput = 5,
-        WriterVariable = 6,
-        OutputVariable = 7,
-        InputVariable = 8,
-        VariableVariable = 9,
-    };
+    // Kind of a wire: ConnectionTypeReg::ConnectionType, inherited. A wire
+    // whose stored kind is no key name (missing or misspelt) has this one,
+    // which documents never store.
+    static constexpr ConnectionType UnknownConnection = ConnectionType(-1);
 
     Connection(const MetaLibrary* library, const QString& typeName, const QString& superTypeName);
     Connection(const Connection& other);

@@ -2,15 +2,18 @@
 
 #include "flowcore_export.h"
 
-#include <QObject>
+#include <QMetaType>
 
-// Carries the wire kinds into Qt's meta-object system, so that a kind can
-// be turned into the key name that documents store, and back.
-class FLOWCORE_EXPORT ConnectionTypeReg : public QObject
+// The wire kinds, the one list of them. Registered with Qt's meta-object
+// system so that a kind can be turned into the key name that documents
+// store, and back; Connection inherits them, so they read as
+// Connection::SignalSlot and so on. The underlying type is fixed, so that
+// every int is a value of it.
+struct FLOWCORE_EXPORT ConnectionTypeReg
 {
-    Q_OBJECT
+    Q_GADGET
 public:
-    enum ConnectionType {
+    enum ConnectionType : int {
         InvalidConnection = 0,
         SignalSlot = 1,
         SlotSlot = 2,

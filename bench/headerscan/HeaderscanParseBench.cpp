@@ -35,7 +35,7 @@ void ensureApplication()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
-    static char name[] = "headerscan_parse_bench";
+    static char name[] = "HeaderscanParseBench";
     static char* argv[] = {name, nullptr};
     application = new QGuiApplication(argc, argv);
 }

@@ -36,7 +36,7 @@ int const kWires = 50000;
 QGuiApplication& application()
 {
     static int argc = 1;
-    static char name[] = "LogicDocumentBench";
+    static char name[] = "FlowcoreLogicDocumentBench";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
