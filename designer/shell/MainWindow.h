@@ -21,6 +21,8 @@
 #include <QUuid>
 
 class BaseObject;
+class DlgFindReplace;
+class DlgGenerateClassId;
 class DlgNewProject;
 class ExtendedPropertyBrowser;
 class ProjectCloser;
@@ -34,6 +36,7 @@ class LibraryBrowser;
 class MetaLibrary;
 class ObjectCreation;
 class ProblemLog;
+class ProjectBrowserCommands;
 class QAction;
 class QComboBox;
 class QDialog;
@@ -142,6 +145,11 @@ public:
     // open project is handed to it with ObjectCreation::setProject.
     DlgNewProject* newProjectDialog() const { return m_NewProjectDialog; }
     ObjectCreation* objectCreation() const { return m_ObjectCreation; }
+    // The project browser's context-menu entries, folders and template
+    // sources; the Find and Replace and Generate Class ID panels.
+    ProjectBrowserCommands* browserCommands() const { return m_BrowserCommands; }
+    DlgFindReplace* findReplacePanel() const { return m_FindReplace; }
+    DlgGenerateClassId* generateClassIdPanel() const { return m_GenerateClassId; }
 
 signals:
     void projectChanged(QSharedPointer<ProjectFile> project);
@@ -170,6 +178,8 @@ private:
     void initialiseFileMenu(const QString& projectFilter);
     void addNewEntry(const QString& text, const QString& typeName, const QString& filter);
     void initialiseSourceTemplates(QMenu* menu);
+    void initialiseProjectBrowserBuildMenu();
+    void initialiseDialogs();
     void initialiseExport(QMenu* fileMenu, QAction* exportPosition);
     void initialiseToolbars();
     void onBuildStatus(uint status);
@@ -246,6 +256,14 @@ private:
     QDialog* m_ConvertingDialog = nullptr;
     DlgNewProject* m_NewProjectDialog = nullptr;
     ObjectCreation* m_ObjectCreation = nullptr;
+    ProjectBrowserCommands* m_BrowserCommands = nullptr;
+    DlgFindReplace* m_FindReplace = nullptr;
+    DlgGenerateClassId* m_GenerateClassId = nullptr;
+    // The panel's actions; the code editor's search drives them.
+    QAction* m_FindNextAction = nullptr;
+    QAction* m_FindPreviousAction = nullptr;
+    QAction* m_ReplaceOneAction = nullptr;
+    QAction* m_ReplaceAllAction = nullptr;
 
     QString m_ProjectPath;
     QString m_LocalBuildTarget;

@@ -18,6 +18,7 @@
 #include <MetaLibrary.h>
 #include <ObjectCreation.h>
 #include <ProblemLog.h>
+#include <ProjectBrowserCommands.h>
 #include <ProjectFileLink.h>
 #include <ProjectFileSignals.h>
 #include <ProjectFolder.h>
@@ -186,6 +187,7 @@ void MainWindow::setProject(const QSharedPointer<ProjectFile>& project)
         m_SimulationAction->setChecked(false);
     }
     m_ObjectCreation->setProject(project.dynamicCast<ProjectFileLink>());
+    m_BrowserCommands->setProject(project.dynamicCast<ProjectFileLink>());
     emit projectChanged(project);
 }
 
