@@ -3,6 +3,7 @@
 #include <LogicCodesmith.h>
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,10 @@ DlgGenerateClassId::DlgGenerateClassId(QWidget* parent) : QDockWidget(tr("Genera
     const QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_SymbolField->setFont(code);
     m_ValueField->setFont(code);
+    // Room for a long type name's symbol without scrolling it.
+    const int wide = QFontMetrics(code).horizontalAdvance(QLatin1Char('M')) * 34;
+    m_TypeField->setMinimumWidth(wide);
+    m_SymbolField->setMinimumWidth(wide);
 
     grid->addWidget(new QLabel(tr("Type"), content), 0, 0);
     grid->addWidget(m_TypeField, 0, 1);
