@@ -226,6 +226,12 @@ void ProjectBrowserCommands::newFromTemplate(const TemplateEntry& entry)
     const QFileInfo info(path);
     const QString headerPath = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".h");
 
+    // A chosen header would be written twice and listed twice.
+    if (headerPath == path) {
+        critical(QStringLiteral("KRO"), QStringLiteral("KRO"),
+                 tr("A template makes a C source and its header: choose the name of the source (\".c\")."));
+        return;
+    }
     // Both files are new: a template never replaces a file on disk or a
     // second proxy of one already in the project.
     for (const QString& file : {path, headerPath}) {

@@ -342,6 +342,7 @@ TEST_F(SourceTemplateTest, BothFilesAreExpandedWrittenAndAddedToTheChosenFolder)
 
 TEST_F(SourceTemplateTest, FailuresWriteNothingAndAddNothing)
 {
+    QString chosen;
     struct Case
     {
         const char* what;
@@ -363,9 +364,12 @@ TEST_F(SourceTemplateTest, FailuresWriteNothingAndAddNothing)
              widgets->add(header);
          },
          "The file '" + path("Demo/Widgets/Button.h") + "' already exists; a template only makes new files."},
+        {"a header chosen", [&] { chosen = path("Demo/Widgets/Button.h"); },
+         "A template makes a C source and its header: choose the name of the source (\".c\")."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        chosen = path("Demo/Widgets/Button.c");
         const QByteArray projectBefore = readAll(project->getFileName());
         c.arrange();
         const QStringList arranged = QDir(path("Demo/Widgets")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
@@ -374,7 +378,7 @@ TEST_F(SourceTemplateTest, FailuresWriteNothingAndAddNothing)
             contents[name] = readAll(path("Demo/Widgets/" + name));
         {
             ScriptedPrompts prompts;
-            prompts.path(path("Demo/Widgets/Button.c"));
+            prompts.path(chosen);
             commands.newFromTemplate(entry);
             EXPECT_EQ(messages(prompts), QStringList{c.message});
             EXPECT_EQ(prompts.asked().last().title, "KRO");
