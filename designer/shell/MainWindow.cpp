@@ -2,7 +2,6 @@
 
 #include "SimulationHost.h"
 #include "SimPortalHost.h"
-#include "ActionButton.h"
 #include "platform/VersionInfo.h"
 
 #include <ProjectFile.h>
@@ -17,6 +16,8 @@
 #include <SourceEditor.h>
 #include <LivePreview.h>
 #include <ApplicationDocument.h>
+#include <DlgFindReplace.h>
+#include <DlgGenerateClassId.h>
 #include <DlgNewProject.h>
 #include <EclipseExport.h>
 #include <EclipseLauncher.h>
@@ -30,6 +31,7 @@
 #include <MsvcExport.h>
 #include <ProblemLog.h>
 #include <ProjectBuilder.h>
+#include <ProjectBrowserCommands.h>
 #include <Prompt.h>
 #include <ScreenProjectBrowser.h>
 #include <SourceFile.h>
@@ -153,6 +155,9 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
         openProject(projectFile);
     };
     m_ObjectCreation = new ObjectCreation(m_MetaLibrary, &m_SettingsConverter, this);
+    m_BrowserCommands = new ProjectBrowserCommands(m_MetaLibrary, this);
+    m_BrowserCommands->setHiddenTypes(m_SettingsMain.HiddenTypes);
+    m_BrowserCommands->sourceManager = [this] { return m_SourceManager; };
 
     QDockWidget* dock[6] = {};
     for (QDockWidget* widget : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -166,6 +171,7 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     }
     createInspector(dock[3]);
     initialiseMenus(dock[0], dock[1], dock[2], dock[3], dock[4], dock[5]);
+    initialiseDialogs();
     createProjectParts();
     createBuilder();
 
@@ -588,6 +594,24 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
             m_CurrentUndoStack->redo();
     });
     edit->addSeparator();
+    // The panel's own actions; disabled until a code editor drives them.
+    m_FindNextAction = new QAction(tr("Find Next"), this);
+    m_FindNextAction->setShortcut(QKeySequence::FindNext);
+    m_FindPreviousAction = new QAction(tr("Find Previous"), this);
+    m_FindPreviousAction->setShortcut(QKeySequence::FindPrevious);
+    m_ReplaceOneAction = new QAction(tr("Replace"), this);
+    m_ReplaceAllAction = new QAction(tr("Replace All"), this);
+    for (QAction* action : {m_FindNextAction, m_FindPreviousAction, m_ReplaceOneAction, m_ReplaceAllAction}) {
+        action->setEnabled(false);
+        addAction(action);
+    }
+    QAction* find = edit->addAction(QIcon(QStringLiteral(":/icons/magnifier.png")), tr("Find"));
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] { m_FindReplace->showFor(false); });
+    QAction* replace = edit->addAction(QIcon(QStringLiteral(":/icons/edit-replace.png")), tr("Replace"));
+    replace->setShortcut(QKeySequence::Replace);
+    connect(replace, &QAction::triggered, this, [this] { m_FindReplace->showFor(true); });
+    edit->addSeparator();
     QMenu* insert = edit->addMenu(tr("Insert"));
     for (const TemplateEntry& entry : m_SettingsTemplate.insertTemplates) {
         QAction* action = insert->addAction(entry.DisplayName);
@@ -609,10 +633,11 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
             [this] { m_Builder->browseToExecutable(); });
     connect(m_BuildExecutableAction, &QAction::triggered, this, [this] { m_Builder->buildProject(false); });
     connect(m_BuildUploadAction, &QAction::triggered, this, [this] { m_Builder->buildProject(true); });
+    initialiseProjectBrowserBuildMenu();
 
     QMenu* tools = menuBar()->addMenu(tr("Tools"));
     connect(tools->addAction(tr("Generate Class ID")), &QAction::triggered, this,
-            [this] { notAvailable(tr("Generate Class ID")); });
+            [this] { m_GenerateClassId->show(); });
 
     QMenu* view = menuBar()->addMenu(tr("View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
@@ -735,8 +760,28 @@ void MainWindow::initialiseSourceTemplates(QMenu* menu)
         QAction* action = menu->addAction(metaIcon(SourceFile::kTypeName), entry.DisplayName);
         action->setData(entry.Name);
         connect(action, &QAction::triggered, this,
-                [this, entry] { notAvailable(tr("New %1").arg(entry.DisplayName)); });
+                [this, entry] { m_BrowserCommands->newFromTemplate(entry); });
     }
+}
+
+void MainWindow::initialiseProjectBrowserBuildMenu()
+{
+    m_BrowserCommands->setMenus(m_NewMenu, m_AddAction);
+    m_ProjectBrowser->menuHook = [this](QMenu* menu, const QList<QSharedPointer<BaseObject>>& selection) {
+        m_BrowserCommands->buildMenu(menu, selection);
+    };
+}
+
+void MainWindow::initialiseDialogs()
+{
+    m_FindReplace = new DlgFindReplace(m_FindNextAction, m_FindPreviousAction, m_ReplaceOneAction, m_ReplaceAllAction);
+    addDockWidget(Qt::RightDockWidgetArea, m_FindReplace);
+    m_FindReplace->setFloating(true);
+    m_FindReplace->hide();
+    m_GenerateClassId = new DlgGenerateClassId();
+    addDockWidget(Qt::RightDockWidgetArea, m_GenerateClassId);
+    m_GenerateClassId->setFloating(true);
+    m_GenerateClassId->hide();
 }
 
 void MainWindow::initialiseExport(QMenu* fileMenu, QAction* exportPosition)

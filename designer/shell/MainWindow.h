@@ -25,6 +25,8 @@
 #include <memory>
 
 class BaseObject;
+class DlgFindReplace;
+class DlgGenerateClassId;
 class DlgNewProject;
 class EclipseExport;
 class EclipseLauncher;
@@ -46,6 +48,7 @@ class SourceStubEditor;
 class TargetSwitcher;
 struct BuildRequest;
 class ProblemLog;
+class ProjectBrowserCommands;
 class QAction;
 class QComboBox;
 class QDialog;
@@ -161,6 +164,11 @@ public:
     // open project is handed to it with ObjectCreation::setProject.
     DlgNewProject* newProjectDialog() const { return m_NewProjectDialog; }
     ObjectCreation* objectCreation() const { return m_ObjectCreation; }
+    // The project browser's context-menu entries, folders and template
+    // sources; the Find and Replace and Generate Class ID panels.
+    ProjectBrowserCommands* browserCommands() const { return m_BrowserCommands; }
+    DlgFindReplace* findReplacePanel() const { return m_FindReplace; }
+    DlgGenerateClassId* generateClassIdPanel() const { return m_GenerateClassId; }
 
     // The toolchain build: running from Build Executable or Build and Upload
     // until its last step has ended.
@@ -197,6 +205,8 @@ private:
     void initialiseFileMenu(const QString& projectFilter);
     void addNewEntry(const QString& text, const QString& typeName, const QString& filter);
     void initialiseSourceTemplates(QMenu* menu);
+    void initialiseProjectBrowserBuildMenu();
+    void initialiseDialogs();
     void initialiseExport(QMenu* fileMenu, QAction* exportPosition);
     ExportContext exportContext() const;
     void createInspector(QDockWidget* dock);
@@ -278,6 +288,14 @@ private:
     QDialog* m_ConvertingDialog = nullptr;
     DlgNewProject* m_NewProjectDialog = nullptr;
     ObjectCreation* m_ObjectCreation = nullptr;
+    ProjectBrowserCommands* m_BrowserCommands = nullptr;
+    DlgFindReplace* m_FindReplace = nullptr;
+    DlgGenerateClassId* m_GenerateClassId = nullptr;
+    // The panel's actions; the code editor's search drives them.
+    QAction* m_FindNextAction = nullptr;
+    QAction* m_FindPreviousAction = nullptr;
+    QAction* m_ReplaceOneAction = nullptr;
+    QAction* m_ReplaceAllAction = nullptr;
 
     Inspector* m_Inspector = nullptr;
     EclipseExport* m_EclipseExport = nullptr;

@@ -20,6 +20,7 @@
 #include <MetaLibrary.h>
 #include <ObjectCreation.h>
 #include <ProblemLog.h>
+#include <ProjectBrowserCommands.h>
 #include <ProjectFileLink.h>
 #include <ProjectFileSignals.h>
 #include <ProjectFolder.h>
@@ -192,6 +193,7 @@ void MainWindow::setProject(const QSharedPointer<ProjectFile>& project)
     }
     m_ObjectCreation->setProject(project.dynamicCast<ProjectFileLink>());
     m_DocumentTabs->setProject(project);
+    m_BrowserCommands->setProject(project.dynamicCast<ProjectFileLink>());
     emit projectChanged(project);
 }
 

@@ -1,8 +1,8 @@
-/* $NAME$: a render function the screen editor can place. */
-#include "Vx_Kro_Annotations.h"
-#include "Vx_Kro_Widget.h"
+/* $(BaseName): a render function the screen editor can place. */
+#include "$(BaseName).h"
 
-void $NAME$(Vx_Kro_Widget *widget)
+void $(BaseName)(vx_int16_t x, vx_int16_t y)
 {
-    (void)widget;
+    (void)x;
+    (void)y;
 }

@@ -68,8 +68,13 @@ TEST_F(ShippedSettingsTest, EveryFileReadsCleanly)
     templates.load();
     EXPECT_EQ(templates.sourceTemplates.size(), 1);
     EXPECT_EQ(templates.insertTemplates.size(), 1);
+    // A template's files are its Name with ".c" (and, for a new source,
+    // ".h") added.
+    const QString folder = QStringLiteral(LOOMWRIGHT_SHIPPED_SETTINGS "../Templates/");
     for (const TemplateEntry& entry : templates.sourceTemplates + templates.insertTemplates)
-        EXPECT_TRUE(QFileInfo::exists(QStringLiteral(LOOMWRIGHT_SHIPPED_SETTINGS "../Templates/") + entry.Name));
+        EXPECT_TRUE(QFileInfo::exists(folder + entry.Name + ".c")) << entry.Name.toStdString();
+    for (const TemplateEntry& entry : templates.sourceTemplates)
+        EXPECT_TRUE(QFileInfo::exists(folder + entry.Name + ".h")) << entry.Name.toStdString();
 
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join("\n").toStdString();
 }

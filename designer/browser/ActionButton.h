@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designershell_export.h"
+#include "designerbrowser_export.h"
 
 #include <QPushButton>
 
@@ -9,7 +9,7 @@ class QMenu;
 
 // A push button in a dialog that stands for one action: it shows the
 // action's text and icon and follows its visibility and enabled state.
-class DESIGNERSHELL_EXPORT ActionButton : public QPushButton
+class DESIGNERBROWSER_EXPORT ActionButton : public QPushButton
 {
     Q_OBJECT
 
@@ -28,4 +28,4 @@ private:
 
 // Adds the actions of `source` to `target`, sub-menus as new sub-menus of
 // the same title; the actions themselves are shared, not cloned.
-DESIGNERSHELL_EXPORT void copyMenu(QMenu* target, QMenu* source);
+DESIGNERBROWSER_EXPORT void copyMenu(QMenu* target, QMenu* source);
