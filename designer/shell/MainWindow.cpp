@@ -30,6 +30,7 @@
 #include <ObjectCreation.h>
 #include <MsvcExport.h>
 #include <ProblemLog.h>
+#include <ActionButton.h>
 #include <ProjectBuilder.h>
 #include <ProjectBrowserCommands.h>
 #include <Prompt.h>
