@@ -1,6 +1,9 @@
 // The main window with the real simulation runner: a project opened from
 // disk reaches the runner through the source manager, and the runner builds
 // it together with the widget libraries of the data folder.
+#include "NewProjectAnswers.h"
+
+#include <EditorTabs.h>
 #include <MainWindow.h>
 #include <MetaLibrary.h>
 #include <ProjectFileLink.h>
@@ -8,7 +11,9 @@
 #include <ScriptedPrompts.h>
 #include <SimPortal.h>
 #include <SimPortalHost.h>
+#include <ConverterQueue.h>
 #include <SourceManager.h>
+#include <WidgetLayoutDesigner.h>
 #include <platform/DataFolderEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +22,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
+#include <QMenuBar>
+#include <QTabWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -102,6 +110,84 @@ TEST(ProjectRunnerTest, AnOpenedProjectIsBuiltByTheRunnerWithTheLibraries)
     // Closing the project empties the runner; nothing is left to ask about.
     window.closeProject();
     EXPECT_FALSE(window.project());
+}
+
+// The user's first minutes: File > New Project writes the starter project
+// and opens it, its first page gets a tab whose canvas shows the page as
+// the runner draws it, and the tab's close button closes the file.
+TEST(ProjectRunnerTest, ANewProjectsFirstPageIsDrawnLiveInItsTab)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString dataFolder = QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath();
+    DataFolderEnvironment::set(dataFolder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
+    QCoreApplication::setOrganizationName("LoomwrightRunnerTests");
+
+    auto* host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
+    MainWindow window(host);
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(waitFor([host] { return host->isConnected(); }, 60000)) << "the runner connects";
+    // The converters live beside the designer, not beside the tests.
+    window.sourceManager()->converterQueue()->setProgramFolder(dataFolder);
+
+    QAction* newProject = nullptr;
+    for (QAction* menu : window.menuBar()->actions()) {
+        if (menu->text() == "File" && menu->menu()) {
+            for (QAction* action : menu->menu()->actions()) {
+                if (action->text() == "New Project")
+                    newProject = action;
+            }
+        }
+    }
+    ASSERT_TRUE(newProject);
+    {
+        NewProjectAnswers answers(dir.filePath("Shop"));
+        newProject->trigger();
+    }
+    ASSERT_EQ(window.currentProjectPath(), dir.filePath("Shop/Shop.kro"));
+    auto root = window.project()->getObject().dynamicCast<ProjectFolder>();
+    ASSERT_TRUE(root);
+    auto page = root->findChild("FirstPage.page").dynamicCast<ProjectFileLink>();
+    ASSERT_TRUE(page);
+    page->open();
+    ASSERT_TRUE(page->getObject());
+
+    QTabWidget* tabs = window.documentTabs()->tabWidget();
+    QWidget* tab = window.documentTabs()->editorPage(page->getObject());
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(tab)), "FirstPage.page");
+    auto* canvas = tab->findChild<WidgetLayoutDesigner*>();
+    ASSERT_TRUE(canvas);
+
+    // The runner's frame of the page: more than one colour (the label's text
+    // on its background).
+    auto drawn = [canvas, tabs, tab] {
+        // The new project opens its application logic too: the user clicks
+        // the page's tab whenever another one has come to the front.
+        if (tabs->currentWidget() != tab)
+            tabs->setCurrentWidget(tab);
+        const QImage image = canvas->currentPixmap().toImage();
+        if (image.isNull())
+            return false;
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2) {
+                if (image.pixel(x, y) != first)
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor(drawn, 120000)) << "the page's frame reaches its canvas";
+
+    // Nothing changed, so closing the tab asks nothing and the file closes.
+    window.tabWindowCloseReq(tabs->indexOf(tab));
+    EXPECT_FALSE(page->getObject());
+    EXPECT_FALSE(window.documentTabs()->editorPage(page->getObject()));
+    EXPECT_EQ(tabs->indexOf(tab), -1);
+    window.closeProject();
 }
 
 } // namespace
