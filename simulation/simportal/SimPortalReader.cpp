@@ -15,6 +15,10 @@
 
 namespace {
 QString const runnerGroup = QStringLiteral("SimRunner");
+// Frame read-outs report in a group of their own: a frame that cannot be read
+// (the runner restarting its program while a frame is on its way) is an
+// error only until the next one arrives, which clears it.
+QString const frameGroup = QStringLiteral("SimRunner::Frame");
 }
 
 void SimPortal::socketRead()
@@ -136,7 +140,7 @@ void SimPortal::handleGraphics(QByteArray const& payload)
         if (!validFrameSize(width, height)) {
             if (!m_readFailureReported) {
                 m_readFailureReported = true;
-                emit log(runnerGroup, ErrorTypeError,
+                emit log(frameGroup, ErrorTypeError,
                          QStringLiteral("Frame of %1 x %2 pixels refused; the previous frame is kept")
                              .arg(width)
                              .arg(height));
@@ -157,12 +161,14 @@ void SimPortal::handleGraphics(QByteArray const& payload)
             if (read) {
                 m_image = frame;
                 m_pixmap = QPixmap::fromImage(m_image);
+                if (m_readFailureReported)
+                    emit clearLog(frameGroup);
                 m_readFailureReported = false;
                 if (readProcessMemory(m_peerPid, displayListAddress, m_displayListBuffer, sizeof m_displayListBuffer))
                     emit displayList(mode, m_displayListBuffer);
             } else if (!m_readFailureReported) {
                 m_readFailureReported = true;
-                emit log(runnerGroup, ErrorTypeError,
+                emit log(frameGroup, ErrorTypeError,
                          QStringLiteral("Unable to read the frame out of the simulation runner; the previous frame "
                                         "is kept"));
             }

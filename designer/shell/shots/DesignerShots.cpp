@@ -1,9 +1,15 @@
 // Pictures of the designer for review: the main window without a project,
 // with the About and 3rd Party boxes over it, and, when a project file is
-// named, with that project open. Run under a real X server (xvfb-run) so
-// that window decorations and fonts are the desktop's:
-//   xvfb-run -s "-screen 0 1400x900x24" build/bin/DesignerShots <folder> [project]
+// named, with that project open; "new:<folder>" makes a new project there
+// with File > New Project first and shows its first page running in its tab.
+// Run under a real X server (xvfb-run) so that window decorations and fonts
+// are the desktop's:
+//   xvfb-run -s "-screen 0 1400x900x24" build/bin/DesignerShots <folder> [project | new:<folder>]
+#include <DlgNewProject.h>
+#include <EditorTabs.h>
 #include <MainWindow.h>
+#include <ProjectFileLink.h>
+#include <ProjectFolder.h>
 #include <Prompt.h>
 #include <PromptResponder.h>
 #include <StyleOverride.h>
@@ -13,6 +19,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QScreen>
@@ -59,6 +69,37 @@ public:
     }
 };
 
+// Fills the New Project dialog with a location and accepts it.
+class NewProjectResponder : public PromptResponder
+{
+public:
+    QString location;
+
+    PromptAnswer answer(const PromptRequest& request) override
+    {
+        if (auto* dialog = qobject_cast<DlgNewProject*>(request.dialog)) {
+            dialog->locationField()->setText(location);
+            dialog->okButton()->click();
+        }
+        PromptAnswer answer;
+        answer.button = QMessageBox::Ok;
+        return answer;
+    }
+};
+
+QAction* fileAction(MainWindow& window, const QString& text)
+{
+    for (QAction* menu : window.menuBar()->actions()) {
+        if (!menu->menu())
+            continue;
+        for (QAction* action : menu->menu()->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -94,8 +135,31 @@ int main(int argc, char* argv[])
     QMetaObject::invokeMethod(&window, "aboutQt");
     Prompt::setResponder(nullptr);
 
-    if (argc > 2) {
-        window.openProject(QString::fromLocal8Bit(argv[2]));
+    const QString project = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (project.startsWith(QLatin1String("new:"))) {
+        NewProjectResponder answers;
+        answers.location = project.mid(4);
+        Prompt::setResponder(&answers);
+        if (QAction* action = fileAction(window, QStringLiteral("New Project")))
+            action->trigger();
+        Prompt::setResponder(nullptr);
+        auto root = window.project() ? window.project()->getObject().dynamicCast<ProjectFolder>()
+                                     : QSharedPointer<ProjectFolder>();
+        auto page = root ? root->findChild(QStringLiteral("FirstPage.page")).dynamicCast<ProjectFileLink>()
+                         : QSharedPointer<ProjectFileLink>();
+        if (page) {
+            page->open();
+            waited.restart();
+            while (waited.elapsed() < 8000) {
+                QTabWidget* tabs = window.documentTabs()->tabWidget();
+                if (QWidget* tab = window.documentTabs()->editorPage(page->getObject()))
+                    tabs->setCurrentWidget(tab);
+                settle();
+            }
+        }
+        shoot(QStringLiteral("designer-new-project.png"));
+    } else if (!project.isEmpty()) {
+        window.openProject(project);
         waited.restart();
         while (waited.elapsed() < 5000)
             settle();

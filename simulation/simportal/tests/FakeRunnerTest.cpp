@@ -442,18 +442,23 @@ TEST_F(PortalFake, FramesAreReadOutOfTheRunnersMemory)
         QSize size;    // of the pixmap emitted
         int lists;     // display lists emitted so far
         int failures;  // read-out failures logged so far
+        int clears;    // times a good frame cleared a reported failure
     };
     QList<Case> const cases = {
-        {"unchanged: the previous pixmap", 64, 32, pixelAddress, false, listAddress, {64, 32}, 1, 0},
-        {"one row", 64, 1, pixelAddress, true, listAddress, {64, 1}, 2, 0},
-        {"no display list", 8, 8, pixelAddress, true, 0, {8, 8}, 2, 0},
-        {"width 0", 0, 10, pixelAddress, true, listAddress, {8, 8}, 2, 1},
-        {"height above 2048", 10, 4096, pixelAddress, true, listAddress, {8, 8}, 2, 1},
-        {"unreadable pixels", 16, 16, 8, true, listAddress, {8, 8}, 2, 1},
-        {"largest side", 2048, 2, pixelAddress, true, listAddress, {2048, 2}, 3, 1},
-        {"readable again", 64, 32, pixelAddress, true, listAddress, {64, 32}, 4, 1},
-        {"unreadable once more", 16, 16, 8, true, listAddress, {64, 32}, 4, 2},
+        {"unchanged: the previous pixmap", 64, 32, pixelAddress, false, listAddress, {64, 32}, 1, 0, 0},
+        {"one row", 64, 1, pixelAddress, true, listAddress, {64, 1}, 2, 0, 0},
+        {"no display list", 8, 8, pixelAddress, true, 0, {8, 8}, 2, 0, 0},
+        {"width 0", 0, 10, pixelAddress, true, listAddress, {8, 8}, 2, 1, 0},
+        {"height above 2048", 10, 4096, pixelAddress, true, listAddress, {8, 8}, 2, 1, 0},
+        {"unreadable pixels", 16, 16, 8, true, listAddress, {8, 8}, 2, 1, 0},
+        {"largest side", 2048, 2, pixelAddress, true, listAddress, {2048, 2}, 3, 1, 1},
+        {"readable again", 64, 32, pixelAddress, true, listAddress, {64, 32}, 4, 1, 1},
+        {"unreadable once more", 16, 16, 8, true, listAddress, {64, 32}, 4, 2, 1},
     };
+    // A good frame after a failure takes the failure's entry away; the
+    // runner's other messages are in a group of their own and stay.
+    QStringList cleared;
+    QObject::connect(portal.get(), &SimPortal::clearLog, [&cleared](QString group) { cleared.append(group); });
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         frame(c.width, c.height, c.buffer, c.changed, c.displayList);
@@ -461,7 +466,9 @@ TEST_F(PortalFake, FramesAreReadOutOfTheRunnersMemory)
         EXPECT_EQ(recorder->frames.last().changed, c.changed);
         EXPECT_EQ(recorder->displayLists.size(), c.lists);
         EXPECT_EQ(recorder->countLogs(QStringLiteral("previous frame is kept")), c.failures);
+        EXPECT_EQ(cleared.size(), c.clears);
     }
+    EXPECT_EQ(cleared.value(0), QStringLiteral("SimRunner::Frame"));
 }
 
 TEST_F(PortalFake, RunnerMessagesBecomeSignals)
@@ -506,6 +513,10 @@ TEST_F(PortalFake, SizeRuleKillsRestartsAndReplays)
     };
     portal->setDataPath(QStringLiteral("/kept"));
     connect();
+    // A good frame after a failure takes the failure's entry away; the
+    // runner's other messages are in a group of their own and stay.
+    QStringList cleared;
+    QObject::connect(portal.get(), &SimPortal::clearLog, [&cleared](QString group) { cleared.append(group); });
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         qint64 const pid = portal->runnerPid();
