@@ -96,7 +96,15 @@ int CodeSearch::replaceAll(QsciScintilla* editor, const SearchTerms& terms)
     if (count == 0)
         return 0;
     text.replace(terms.find, terms.replace, sensitivity);
-    // One step of the editor's own undo history.
-    editor->setText(text);
+    // Through the selection rather than setText, which would empty the
+    // editor's undo history: Replace All stays one step the user can undo.
+    int line = 0;
+    int index = 0;
+    editor->getCursorPosition(&line, &index);
+    editor->beginUndoAction();
+    editor->selectAll(true);
+    editor->replaceSelectedText(text);
+    editor->endUndoAction();
+    editor->setCursorPosition(line, index);
     return count;
 }
