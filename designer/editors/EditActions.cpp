@@ -73,6 +73,9 @@ QAction* EditActions::makeAction(
                                   : new QAction(QIcon(QStringLiteral(":/icons/%1.png").arg(icon)), text, m_Window);
     if (key != QKeySequence::UnknownKey)
         action->setShortcut(key);
+    // Some desktops bind no key to Replace; the common one is offered then.
+    if (key == QKeySequence::Replace && QKeySequence::keyBindings(key).isEmpty())
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     action->setEnabled(false);
     if (handler)
         connect(action, &QAction::triggered, this, handler);

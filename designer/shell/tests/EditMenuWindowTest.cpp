@@ -32,9 +32,10 @@ QAction* entry(QMenu* menu, const QString& text)
 
 TEST_F(EditMenuWindowTest, TheEditMenuDrivesTheCurrentCodeEditor)
 {
-    writeSettings("Template.config", "<Templates><InsertTemplate Name=\"Loop\" DisplayName=\"Loop\">"
-                                     "<Option Marker=\"$N$\" DisplayName=\"Count\" Default=\"8\"/>"
-                                     "</InsertTemplate></Templates>");
+    writeSettings("Template.config",
+        "<Templates><InsertTemplate Name=\"Loop\" DisplayName=\"Loop\">"
+        "<Option Marker=\"$N$\" DisplayName=\"Count\" Default=\"8\"/>"
+        "</InsertTemplate></Templates>");
     const QString templates = path("Templates/");
     QDir().mkpath(templates);
     qputenv("KRO30_TEMPLATES", templates.toUtf8());
@@ -46,8 +47,8 @@ TEST_F(EditMenuWindowTest, TheEditMenuDrivesTheCurrentCodeEditor)
     QMenu* edit = menu("Edit");
     ASSERT_TRUE(edit);
     // No tab yet: Delete and Select All and the Insert sub-menu are hidden.
-    EXPECT_EQ(texts(edit->actions()), QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "-", "-", "Find",
-                                                   "Replace", "-"}));
+    EXPECT_EQ(texts(edit->actions()),
+        QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "-", "-", "Find", "Replace", "-"}));
 
     write(path("main.c"), "int count;\nint Count;\n");
     auto resource = library()->createObject("_ProjectFileResource").dynamicCast<ProjectFileResource>();
@@ -62,8 +63,9 @@ TEST_F(EditMenuWindowTest, TheEditMenuDrivesTheCurrentCodeEditor)
     ASSERT_TRUE(code);
     window().documentTabs()->tabWidget()->setCurrentWidget(code);
     settle();
-    EXPECT_EQ(texts(edit->actions()), QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "-",
-                                                   "Select All", "-", "Find", "Replace", "-", "Insert"}));
+    EXPECT_EQ(texts(edit->actions()),
+        QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "-", "Select All", "-", "Find", "Replace",
+            "-", "Insert"}));
 
     // Typing into the Find field restarts the search at the top.
     code->setCursorPosition(1, 4);
