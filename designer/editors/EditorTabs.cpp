@@ -469,6 +469,8 @@ void EditorTabs::tabWindowSwitched(int index)
 {
     QWidget* page = index >= 0 ? m_Tabs->widget(index) : nullptr;
     const QSharedPointer<BaseObject> shown = pageObject(page);
+    // The edit actions act on the code editor of the current tab, if any.
+    m_CurrentCodeEditor = shown ? qobject_cast<SourceEditor*>(page) : nullptr;
     m_Preview->showTab(shown);
     if (shown) {
         auto* codeEditor = qobject_cast<SourceEditor*>(page);

@@ -12,7 +12,10 @@
 #include "TargetSwitcher.h"
 
 #include <ActorDocument.h>
+#include <CodeTemplates.h>
+#include <EditActions.h>
 #include <EditorTabs.h>
+#include <UndoFollower.h>
 #include <SourceEditor.h>
 #include <LivePreview.h>
 #include <ApplicationDocument.h>
@@ -171,14 +174,16 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
         else if (name == QLatin1String("OutputDock")) dock[5] = widget;
     }
     createInspector(dock[3]);
+    // The document tabs of the open project; the edit actions act on the
+    // current one.
+    m_DocumentTabs = new EditorTabs(m_EditorTabs, m_MetaLibrary, this);
+    initialiseEditActions();
     initialiseMenus(dock[0], dock[1], dock[2], dock[3], dock[4], dock[5]);
     initialiseDialogs();
     createProjectParts();
     createBuilder();
 
-    // The document tabs of the open project and the live preview that
-    // follows the current one.
-    m_DocumentTabs = new EditorTabs(m_EditorTabs, m_MetaLibrary, this);
+    // The live preview follows the current one of the document tabs.
     if (auto* portalHost = qobject_cast<SimPortalHost*>(m_Host))
         m_DocumentTabs->setSimPortal(portalHost->portal());
     m_DocumentTabs->setPropertyBrowser(m_PropertyBrowser);
@@ -189,10 +194,13 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     m_DocumentTabs->preview()->setEmulatorControls(m_EmulatorToolBar, m_SimulationAction, this);
     m_DocumentTabs->preview()->setOutputSelector(m_OutputSelector);
     connect(m_DocumentTabs, &EditorTabs::tabSwitched, this,
-            [this](QSharedPointer<ProjectFile> file, QUndoStack* undoStack, SourceEditor*) {
+            [this](QSharedPointer<ProjectFile> file, QUndoStack* undoStack, SourceEditor* codeEditor) {
                 setCurrentDocument(file);
-                setUndoSource(undoStack);
+                setUndoSource(undoStack, codeEditor);
             });
+    connect(m_DocumentTabs, &EditorTabs::editActionsNeedUpdate, m_EditActions, &EditActions::updateEditActions);
+    connect(m_DocumentTabs, &EditorTabs::editorSelectionChanged, m_EditActions, &EditActions::updateEditActions);
+    connect(m_DocumentTabs, &EditorTabs::codeEditorContextMenu, m_EditActions, &EditActions::addContextInsertMenu);
     connect(m_DocumentTabs, &EditorTabs::sourceModified, this, &MainWindow::setFileModified);
     connect(m_EditorTabs, &QTabWidget::tabCloseRequested, this, &MainWindow::tabWindowCloseReq);
 
@@ -214,6 +222,7 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     connect(m_ProjectBrowser, &QTreeWidget::itemSelectionChanged, this, [this] {
         m_DocumentTabs->preview()->showSelection(m_ProjectBrowser->selectedObjects(),
                                                  m_DocumentTabs->currentLogicEditor());
+        m_EditActions->updateEditActions();
     });
 
     // No project yet.
@@ -227,6 +236,7 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     m_LocalStateTimer.setInterval(500);
     connect(&m_LocalStateTimer, &QTimer::timeout, this, &MainWindow::maybeSaveLocalState);
 
+    m_EditActions->updateEditActions();
     m_Host->start();
     statusBar()->showMessage(tr("Ready"));
 }
@@ -518,14 +528,6 @@ QIcon MainWindow::metaIcon(const QString& typeName) const
     return meta ? meta->icon : QIcon();
 }
 
-void MainWindow::notAvailable(const QString& what)
-{
-    // The command's own part of the shell has not landed yet; say so rather
-    // than doing nothing.
-    statusBar()->showMessage(tr("%1 is not available in this version").arg(what));
-    qInfo().noquote() << what << "is not available in this version";
-}
-
 // ---------------------------------------------------------------- build
 
 void MainWindow::createBuilder()
@@ -574,6 +576,45 @@ BuildRequest MainWindow::buildRequest() const
 
 // ---------------------------------------------------------------- menus
 
+void MainWindow::initialiseEditActions()
+{
+    m_EditActions = new EditActions(m_DocumentTabs, this);
+    m_EditActions->setInsertTemplates(m_SettingsTemplate.insertTemplates);
+    m_EditActions->searchTerms = [this] {
+        SearchTerms terms;
+        if (m_FindReplace) {
+            terms.find = m_FindReplace->findText();
+            terms.replace = m_FindReplace->replaceText();
+            terms.matchCase = m_FindReplace->matchCase();
+            terms.changed = m_FindReplace->searchChanged();
+        }
+        return terms;
+    };
+    m_EditActions->searchRestarted = [this] {
+        if (m_FindReplace)
+            m_FindReplace->clearSearchChanged();
+    };
+    m_EditActions->showSearchPanel = [this](bool replacing) {
+        if (m_FindReplace)
+            m_FindReplace->showFor(replacing);
+    };
+    connect(m_EditActions, &EditActions::searchReport, this,
+            [this](const QString& message) { statusBar()->showMessage(message); });
+    // The panel's buttons stand for these; outside the menus their
+    // shortcuts need the window.
+    m_FindNextAction = m_EditActions->action(EditActions::FindNext);
+    m_FindPreviousAction = m_EditActions->action(EditActions::FindPrevious);
+    m_ReplaceOneAction = m_EditActions->action(EditActions::ReplaceOne);
+    m_ReplaceAllAction = m_EditActions->action(EditActions::ReplaceAll);
+    for (QAction* action : {m_FindNextAction, m_FindPreviousAction, m_ReplaceOneAction, m_ReplaceAllAction})
+        addAction(action);
+}
+
+QString MainWindow::readTextFile(const char* variable, const QString& fileName)
+{
+    return CodeTemplates::readTextFile(this, variable, fileName);
+}
+
 void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDockWidget* properties,
                                  QDockWidget* inspector, QDockWidget* errorList, QDockWidget* output)
 {
@@ -586,41 +627,20 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
     m_RedoAction = edit->addAction(QIcon(QStringLiteral(":/icons/arrow-circle-315.png")), tr("Redo"));
     m_RedoAction->setShortcut(QKeySequence::Redo);
     m_RedoAction->setEnabled(false);
-    connect(m_UndoAction, &QAction::triggered, this, [this] {
-        if (m_CurrentUndoStack)
-            m_CurrentUndoStack->undo();
-    });
-    connect(m_RedoAction, &QAction::triggered, this, [this] {
-        if (m_CurrentUndoStack)
-            m_CurrentUndoStack->redo();
-    });
+    m_UndoFollower = new UndoFollower(m_UndoAction, m_RedoAction, this);
+    connect(m_UndoAction, &QAction::triggered, m_UndoFollower, &UndoFollower::undo);
+    connect(m_RedoAction, &QAction::triggered, m_UndoFollower, &UndoFollower::redo);
     edit->addSeparator();
-    // The panel's own actions; disabled until a code editor drives them.
-    m_FindNextAction = new QAction(tr("Find Next"), this);
-    m_FindNextAction->setShortcut(QKeySequence::FindNext);
-    m_FindPreviousAction = new QAction(tr("Find Previous"), this);
-    m_FindPreviousAction->setShortcut(QKeySequence::FindPrevious);
-    m_ReplaceOneAction = new QAction(tr("Replace"), this);
-    m_ReplaceAllAction = new QAction(tr("Replace All"), this);
-    for (QAction* action : {m_FindNextAction, m_FindPreviousAction, m_ReplaceOneAction, m_ReplaceAllAction}) {
-        action->setEnabled(false);
-        addAction(action);
-    }
-    QAction* find = edit->addAction(QIcon(QStringLiteral(":/icons/magnifier.png")), tr("Find"));
-    find->setShortcut(QKeySequence::Find);
-    connect(find, &QAction::triggered, this, [this] { m_FindReplace->showFor(false); });
-    QAction* replace = edit->addAction(QIcon(QStringLiteral(":/icons/edit-replace.png")), tr("Replace"));
-    replace->setShortcut(QKeySequence::Replace);
-    connect(replace, &QAction::triggered, this, [this] { m_FindReplace->showFor(true); });
+    for (EditActions::Id id : {EditActions::Cut, EditActions::Copy, EditActions::Paste, EditActions::PasteConnected,
+                               EditActions::Delete})
+        edit->addAction(m_EditActions->action(id));
     edit->addSeparator();
-    QMenu* insert = edit->addMenu(tr("Insert"));
-    for (const TemplateEntry& entry : m_SettingsTemplate.insertTemplates) {
-        QAction* action = insert->addAction(entry.DisplayName);
-        action->setData(entry.Name);
-        connect(action, &QAction::triggered, this, [this, entry] { notAvailable(tr("Insert %1").arg(entry.DisplayName)); });
-        m_InsertTemplateActions.append(action);
-    }
-    insert->menuAction()->setVisible(!m_InsertTemplateActions.isEmpty());
+    edit->addAction(m_EditActions->action(EditActions::SelectAll));
+    edit->addSeparator();
+    edit->addAction(m_EditActions->action(EditActions::Find));
+    edit->addAction(m_EditActions->action(EditActions::Replace));
+    edit->addSeparator();
+    addActionSubMenu(tr("Insert"), m_EditActions->insertTemplateActions(), m_EditActions->insertMenus(), edit);
 
     m_BuildMenu = menuBar()->addMenu(tr("Build"));
     m_BuildMenu->setEnabled(false);

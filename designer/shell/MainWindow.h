@@ -29,6 +29,7 @@ class DlgFindReplace;
 class DlgGenerateClassId;
 class DlgNewProject;
 class EclipseExport;
+class EditActions;
 class EclipseLauncher;
 class EditorTabs;
 class ExtendedPropertyBrowser;
@@ -43,7 +44,9 @@ class ProjectFile;
 class ProjectFolder;
 class ProjectUpgrade;
 class SourceManager;
+class SourceEditor;
 class SourceSink;
+class UndoFollower;
 class SourceStubEditor;
 class TargetSwitcher;
 struct BuildRequest;
@@ -113,8 +116,12 @@ public:
     // The current tab's file: remembered, and shown by Save and Close.
     void setCurrentDocument(const QSharedPointer<ProjectFile>& file);
     QSharedPointer<ProjectFile> currentTabFile() const { return m_CurrentTabFile; }
-    // The undo stack that Undo and Redo act on and follow (null: none).
-    void setUndoSource(QUndoStack* stack);
+    // What Undo and Redo act on and follow: the current tab's undo stack
+    // and code editor (either may be null).
+    void setUndoSource(QUndoStack* stack, SourceEditor* editor = nullptr);
+    // The whole text of a file in the folder named by an environment
+    // variable; empty (after a critical box) when it cannot be read.
+    QString readTextFile(const char* variable, const QString& fileName);
     // A toolchain build is running: closing is refused meanwhile.
     void setBuildRunning(bool running) { m_BuildRunning = running; }
     // A tab's close button: its file is closed as File > Close would (asking
@@ -169,6 +176,8 @@ public:
     ProjectBrowserCommands* browserCommands() const { return m_BrowserCommands; }
     DlgFindReplace* findReplacePanel() const { return m_FindReplace; }
     DlgGenerateClassId* generateClassIdPanel() const { return m_GenerateClassId; }
+    // The Edit menu's actions on the current tab.
+    EditActions* editActions() const { return m_EditActions; }
 
     // The toolchain build: running from Build Executable or Build and Upload
     // until its last step has ended.
@@ -202,6 +211,7 @@ private:
     void createConvertingDialog();
     void initialiseMenus(QDockWidget* project, QDockWidget* library, QDockWidget* properties,
                          QDockWidget* inspector, QDockWidget* errorList, QDockWidget* output);
+    void initialiseEditActions();
     void initialiseFileMenu(const QString& projectFilter);
     void addNewEntry(const QString& text, const QString& typeName, const QString& filter);
     void initialiseSourceTemplates(QMenu* menu);
@@ -215,7 +225,6 @@ private:
     void onDisplayList(const quint32* words);
     void onStdOut(const QString& text);
     QIcon metaIcon(const QString& typeName) const;
-    void notAvailable(const QString& what);
     // The project's life cycle (MainWindowProject.cpp).
     void createProjectParts();
     void connectProject(const QSharedPointer<ProjectFile>& project);
@@ -266,7 +275,8 @@ private:
     QAction* m_BuildExecutableAction = nullptr;
     QAction* m_BuildUploadAction = nullptr;
     QAction* m_ApplicationLogicAction = nullptr;
-    QList<QAction*> m_InsertTemplateActions;
+    EditActions* m_EditActions = nullptr;
+    UndoFollower* m_UndoFollower = nullptr;
     QMenu* m_BuildMenu = nullptr;
     QComboBox* m_BuildTargetCombo = nullptr;
     QComboBox* m_ToolchainCombo = nullptr;
@@ -313,7 +323,6 @@ private:
     QSharedPointer<ProjectFile> m_Project;
     QSharedPointer<ProjectFile> m_CurrentFile;
     QSharedPointer<ProjectFile> m_CurrentTabFile;
-    QPointer<QUndoStack> m_CurrentUndoStack;
     std::unique_ptr<SourceStubEditor> m_StubEditor;
     SourceSink* m_SourceSink = nullptr;
     SourceManager* m_SourceManager = nullptr;

@@ -15,6 +15,8 @@
 #include <BaseObjectSignals.h>
 #include <ExtendedPropertyBrowser.h>
 #include <EditorTabs.h>
+#include <SourceEditor.h>
+#include <UndoFollower.h>
 #include <Inspector.h>
 #include <LogicDocument.h>
 #include <MetaLibrary.h>
@@ -447,17 +449,8 @@ void MainWindow::setCurrentDocument(const QSharedPointer<ProjectFile>& file)
     setCurrentFile(file);
 }
 
-void MainWindow::setUndoSource(QUndoStack* stack)
+void MainWindow::setUndoSource(QUndoStack* stack, SourceEditor* editor)
 {
-    if (m_CurrentUndoStack)
-        QObject::disconnect(m_CurrentUndoStack, nullptr, m_UndoAction, nullptr);
-    if (m_CurrentUndoStack)
-        QObject::disconnect(m_CurrentUndoStack, nullptr, m_RedoAction, nullptr);
-    m_CurrentUndoStack = stack;
-    m_UndoAction->setEnabled(stack && stack->canUndo());
-    m_RedoAction->setEnabled(stack && stack->canRedo());
-    if (!stack)
-        return;
-    connect(stack, &QUndoStack::canUndoChanged, m_UndoAction, &QAction::setEnabled);
-    connect(stack, &QUndoStack::canRedoChanged, m_RedoAction, &QAction::setEnabled);
+    if (m_UndoFollower)
+        m_UndoFollower->setSource(stack, editor);
 }
