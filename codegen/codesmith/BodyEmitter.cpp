@@ -1,7 +1,7 @@
 #include "BodyEmitter.h"
 
-#include "CodeText.h"
 #include "ChildAllocationEmitter.h"
+#include "CodeText.h"
 #include "ExpressionEmitter.h"
 #include "FunctionCallEmitter.h"
 #include "GenerationState.h"
@@ -25,8 +25,13 @@ bool isStartingSlot(QString const& slot)
 
 } // namespace
 
-BodyEmitter::BodyEmitter(GenerationState& state)
+BodyEmitter::BodyEmitter(GenerationState& state, ExpressionEmitter& expressions, SignalFlowEmitter& flow,
+                         FunctionCallEmitter& calls, ChildAllocationEmitter& children)
     : s(state)
+    , m_Expressions(expressions)
+    , m_Flow(flow)
+    , m_Calls(calls)
+    , m_Children(children)
 {
 }
 
@@ -81,7 +86,7 @@ void BodyEmitter::writeBuiltinSlot(QString const& slot)
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         if (slot == QLatin1String("Update"))
             writeUpdateRefresh(it.key(), it.value());
-        if (s.children->childNeedsSlot(it.key(), it.value(), slot))
+        if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
             writeSlotForwarding(it.key(), slot);
     }
     if (s.isWidget && !isStartingSlot(slot)) {
@@ -103,11 +108,11 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
 
     if (dynamic && record.hasWire(NodeRecord::UpdateWire, widgetActive)) {
         QString const active = s.uniqueLocalName(QStringLiteral("active"));
-        s.expressions->resolveInput(node, widgetActive, active, QString(), false);
+        m_Expressions.resolveInput(node, widgetActive, active, QString(), false);
         s.source << s.indentation() << "if (" << active << ")\n";
         s.openBlock();
-        s.children->writeValidateCall(node);
-        s.children->openPresenceGuard(node);
+        m_Children.writeValidateCall(node);
+        m_Children.openPresenceGuard(node);
         s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << N << ", 1);\n";
         s.closeBlock();
         s.closeBlock();
@@ -121,7 +126,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
     if (dynamic && !record.instanced && !record.persistent) {
         s.source << s.indentation() << "if (context->" << N << " && !context->" << N << "->Widget.Active)\n";
         s.openBlock();
-        s.children->writeDestroyCall(node);
+        m_Children.writeDestroyCall(node);
         s.closeBlock();
     }
 
@@ -140,7 +145,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
     }
     for (QString const& property : properties) {
         QString const local = s.uniqueLocalName(QStringLiteral("update_variable"));
-        s.expressions->resolveInput(node, property, local, QString(), false);
+        m_Expressions.resolveInput(node, property, local, QString(), false);
         if (property.startsWith(QLatin1String("_widget"))) {
             QString const setter = s.tables.setter(property);
             QString const target = node->getTypeName() == QLatin1String("_WidgetInterface")
@@ -183,7 +188,7 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
                                     : QString(node->getTypeName() + QLatin1Char('_') + slot);
 
         if (widget && dynamic && !record.instanced && end) {
-            s.children->writeDestroyCall(node);
+            m_Children.writeDestroyCall(node);
             return;
         }
         int guards = 0;
@@ -199,8 +204,8 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
         }
         if (dynamic && start) {
             if (widget && active) {
-                s.children->writeValidateCall(node);
-                bool const guarded = s.children->openPresenceGuard(node);
+                m_Children.writeValidateCall(node);
+                bool const guarded = m_Children.openPresenceGuard(node);
                 s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)" << reference << ", 1);\n";
                 if (guarded)
                     s.closeBlock();
@@ -217,7 +222,7 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
         return;
     }
     if (record.updateFunction || record.renderFunction)
-        s.calls->emitCall(node, QString(), QString(), false);
+        m_Calls.emitCall(node, QString(), QString(), false);
 }
 
 void BodyEmitter::writeNodeFunctions(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
@@ -253,7 +258,7 @@ void BodyEmitter::writeOutputFunction(QSharedPointer<BaseObject> const& node)
     s.header << result << ' ' << function << '(' << T << " *context);\n\n";
     s.source << result << ' ' << function << '(' << T << " *context)\n";
     openFunctionBody(false);
-    s.expressions->resolveInput(node, QStringLiteral("value"), QString(), QString(), true);
+    m_Expressions.resolveInput(node, QStringLiteral("value"), QString(), QString(), true);
     closeFunctionBody();
 }
 
@@ -268,10 +273,10 @@ void BodyEmitter::writeSlotNodeFunction(QSharedPointer<BaseObject> const& node)
     openFunctionBody(false);
     bool const starting = isStartingSlot(N);
     if (starting)
-        s.children->writeBaseSlotLine(N);
-    s.flow->emitSignal(node, QStringLiteral("signal"));
+        m_Children.writeBaseSlotLine(N);
+    m_Flow.emitSignal(node, QStringLiteral("signal"));
     if (!starting)
-        s.children->writeBaseSlotLine(N);
+        m_Children.writeBaseSlotLine(N);
     closeFunctionBody();
 }
 
@@ -288,7 +293,7 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
             continue;
         s.source << s.storageType(it.value().type) << ' ' << prefix << it.key() << "__Property(void *c)\n";
         openFunctionBody(true);
-        s.expressions->resolveInput(node, it.key(), QString(), QString(), true);
+        m_Expressions.resolveInput(node, it.key(), QString(), QString(), true);
         closeFunctionBody();
     }
 
@@ -296,7 +301,7 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
     if ((s.isActor || s.isApplication) && s.returnHelpers.contains(activeHelper)) {
         s.source << "int " << activeHelper << '(' << T << " *context)\n";
         openFunctionBody(false);
-        s.expressions->resolveInput(node, QStringLiteral("_active"), QString(), QString(), true);
+        m_Expressions.resolveInput(node, QStringLiteral("_active"), QString(), QString(), true);
         closeFunctionBody();
     }
 
@@ -305,7 +310,7 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
             continue;
         s.source << "void " << prefix << it.key() << "__Signal(void *c)\n";
         openFunctionBody(true);
-        s.flow->emitFlow(record, NodeRecord::SignalWire, it.key());
+        m_Flow.emitFlow(record, NodeRecord::SignalWire, it.key());
         closeFunctionBody();
     }
 
@@ -315,7 +320,7 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
         QString const type = s.storageType(it.value().type);
         s.source << "void " << prefix << it.key() << "__Writer(void *c, " << type << " value)\n";
         openFunctionBody(true);
-        s.flow->emitWriters(record, it.key(), QStringLiteral("value"), type);
+        m_Flow.emitWriters(record, it.key(), QStringLiteral("value"), type);
         closeFunctionBody();
     }
 }
@@ -329,7 +334,7 @@ void BodyEmitter::writeReturnHelper(QSharedPointer<BaseObject> const& node)
     MetaFunction const* function = s.record(node).function;
     s.source << s.storageType(function->returnType) << ' ' << helper << '(' << T << " *context)\n";
     openFunctionBody(false);
-    s.calls->emitCall(node, QString(), QString(), true);
+    m_Calls.emitCall(node, QString(), QString(), true);
     closeFunctionBody();
 }
 
@@ -343,7 +348,7 @@ void BodyEmitter::writeContainerFunction(QSharedPointer<BaseObject> const& node)
         return;
     s.source << "Vx_Kro_Widget *" << ' ' << function << "(void *c)\n";
     openFunctionBody(true);
-    s.expressions->resolveInput(node, QStringLiteral("_widgetContainer"), QString(), QString(), true);
+    m_Expressions.resolveInput(node, QStringLiteral("_widgetContainer"), QString(), QString(), true);
     closeFunctionBody();
 }
 

@@ -6,7 +6,11 @@
 #include <QString>
 
 class BaseObject;
+class ChildAllocationEmitter;
+class ExpressionEmitter;
+class FunctionCallEmitter;
 class GenerationState;
+class SignalFlowEmitter;
 
 // Writes the function bodies after the declarations: the built-in slot
 // functions that forward each frame's slots to the children and refresh
@@ -17,7 +21,8 @@ class GenerationState;
 class BodyEmitter
 {
 public:
-    explicit BodyEmitter(GenerationState& state);
+    BodyEmitter(GenerationState& state, ExpressionEmitter& expressions, SignalFlowEmitter& flow,
+                FunctionCallEmitter& calls, ChildAllocationEmitter& children);
 
     void write();
 
@@ -39,4 +44,8 @@ private:
     void closeFunctionBody();
 
     GenerationState& s;
+    ExpressionEmitter& m_Expressions;
+    SignalFlowEmitter& m_Flow;
+    FunctionCallEmitter& m_Calls;
+    ChildAllocationEmitter& m_Children;
 };

@@ -1,8 +1,8 @@
 #include "DeclarationEmitter.h"
 
 #include "AnnotationText.h"
-#include "CodeText.h"
 #include "ChildAllocationEmitter.h"
+#include "CodeText.h"
 #include "GenerationState.h"
 #include "GeneratorHelpers.h"
 #include "LogicCodesmith.h"
@@ -76,8 +76,11 @@ int arraySuffix(QString const& type)
 
 } // namespace
 
-DeclarationEmitter::DeclarationEmitter(GenerationState& state)
+DeclarationEmitter::DeclarationEmitter(GenerationState& state, GeneratorHelpers& helpers,
+                                       ChildAllocationEmitter& children)
     : s(state)
+    , m_Helpers(helpers)
+    , m_Children(children)
 {
 }
 
@@ -220,7 +223,7 @@ void DeclarationEmitter::planSlots()
     s.slotList << QStringLiteral("End");
 
     for (QString const& slot : s.slotList) {
-        bool body = s.isApplication || s.helpers->anyNodeNeedsSlot(slot);
+        bool body = s.isApplication || m_Helpers.anyNodeNeedsSlot(slot);
         if (!body) {
             body = (slot == QLatin1String("Start") && s.hasLazyChild)
                    || (slot == QLatin1String("Update") && (s.needsUpdate || s.hasTransientLazyChild))
@@ -347,7 +350,7 @@ void DeclarationEmitter::writeStructHead()
 
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         if (it.value().kind == NodeRecord::InstanceNode)
-            s.children->writeChildFunctions(it.key());
+            m_Children.writeChildFunctions(it.key());
     }
 }
 
@@ -381,12 +384,12 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
 
     if (record.kind == NodeRecord::BuiltinNode) {
         if (record.tag == NodeRecord::BlockInput) {
-            s.helpers->writeNodeComment(node, QStringLiteral("\t"));
-            s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_INPUT"), QStringLiteral("default"), true);
+            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
+            m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_INPUT"), QStringLiteral("default"), true);
             s.header << '\t' << s.valueType(node) << "(* " << N << ")(void *context);\n";
             s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Default;\n";
         } else if (record.tag == NodeRecord::BlockSignal) {
-            s.helpers->writeNodeComment(node, QStringLiteral("\t"));
+            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             s.header << "\tKRO_SIGNAL(" << N << ")\n";
             s.header << "\tvoid(* " << N << ")(void *context);\n";
             s.source << "\tcontext->" << N << " = " << m_NoopName << ";\n";
@@ -396,13 +399,13 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             s.literal(node, QStringLiteral("value"), literalType, literal);
             QString const declared = variableType(node, literalType);
             bool const array = declared.contains(QLatin1Char('['));
-            s.helpers->writeNodeComment(node, QStringLiteral("\t"));
-            s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_VARIABLE"), QStringLiteral("value"), true);
+            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
+            m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_VARIABLE"), QStringLiteral("value"), true);
             s.header << '\t' << declaration(declared, N) << ";\n";
             s.source << '\t' << (array ? "// " : "") << "context->" << N << " = " << literal << ";\n";
         } else if (record.tag == NodeRecord::BlockWriter) {
-            s.helpers->writeNodeComment(node, QStringLiteral("\t"));
-            s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_WRITER"), QString(), false);
+            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
+            m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_WRITER"), QString(), false);
             s.header << "\tvoid(* " << N << ")(void *context, " << s.valueType(node) << " value);\n";
             s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Noop;\n";
         } else if (record.tag == NodeRecord::Watcher) {
@@ -419,7 +422,7 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             s.source << "\tcontext->" << N << " = 0;\n";
         } else {
             s.header << '\t' << type << ' ' << N << ";\n";
-            s.helpers->initStaticChild(node);
+            m_Helpers.initStaticChild(node);
         }
     } else if (MetaFunction const* function = record.function) {
         if (function->buffered) {
@@ -470,7 +473,7 @@ void DeclarationEmitter::writeHelperPrototypes()
             QString const result = s.storageType(function->returnType);
             MetaType const* resultType = s.metaType(result);
             bool const isVoid = resultType && resultType->nativeType == MetaVariable::NativeVoid;
-            if (!isVoid && !function->buffered && s.helpers->countConsumers(node, QStringLiteral("_return")) > 1) {
+            if (!isVoid && !function->buffered && m_Helpers.countConsumers(node, QStringLiteral("_return")) > 1) {
                 QString const helper = s.typeName + QLatin1Char('_') + N + QStringLiteral("__return");
                 s.source << "static " << result << ' ' << helper << '(' << s.typeName << " *context);\n";
                 s.returnHelpers.insert(helper);

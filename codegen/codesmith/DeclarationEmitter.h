@@ -4,8 +4,10 @@
 #include <QString>
 
 class BaseObject;
+class ChildAllocationEmitter;
 class ContainerObject;
 class GenerationState;
+class GeneratorHelpers;
 
 // Writes everything between the includes and the first function body: the
 // helper declarations at the top of the source, the slot sets, the class id
@@ -15,7 +17,7 @@ class GenerationState;
 class DeclarationEmitter
 {
 public:
-    explicit DeclarationEmitter(GenerationState& state);
+    DeclarationEmitter(GenerationState& state, GeneratorHelpers& helpers, ChildAllocationEmitter& children);
 
     void write();
 
@@ -49,6 +51,8 @@ private:
     QString variableType(QSharedPointer<BaseObject> const& node, QString const& literalType) const;
 
     GenerationState& s;
+    GeneratorHelpers& m_Helpers;
+    ChildAllocationEmitter& m_Children;
     // Names only the declarations use: the no-op slot and the widget slot
     // table.
     QString m_NoopName;

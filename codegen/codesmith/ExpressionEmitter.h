@@ -4,7 +4,10 @@
 #include <QString>
 
 class BaseObject;
+class ChildAllocationEmitter;
+class FunctionCallEmitter;
 class GenerationState;
+class OperatorEmitter;
 
 // Writes the data side of a graph: the value that arrives at one input of
 // one node, computed depth first into uniquely named locals, one statement
@@ -14,7 +17,11 @@ class GenerationState;
 class ExpressionEmitter
 {
 public:
-    explicit ExpressionEmitter(GenerationState& state);
+    ExpressionEmitter(GenerationState& state, ChildAllocationEmitter& children);
+
+    // The emitters of operator and function nodes, which in turn compute
+    // their inputs here; set once before anything is written.
+    void setNodeEmitters(OperatorEmitter& operators, FunctionCallEmitter& calls);
 
     QString resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
                          QString const& declaredType, bool asReturn);
@@ -44,4 +51,7 @@ private:
                                   bool asReturn, QString& valueType);
 
     GenerationState& s;
+    ChildAllocationEmitter& m_Children;
+    OperatorEmitter* m_Operators = nullptr;
+    FunctionCallEmitter* m_Calls = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "GenerationRun.h"
 
 #include "BodyEmitter.h"
-#include "CIdentifiers.h"
 #include "ChildAllocationEmitter.h"
+#include "CIdentifiers.h"
 #include "ConnectionOrder.h"
 #include "DeclarationEmitter.h"
 #include "DocumentChecks.h"
@@ -432,21 +432,18 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
                                          QString const& headerFileName)
 {
     GenerationState s(m_Library, m_Tables, m_Log);
-    ExpressionEmitter expressions(s);
-    OperatorEmitter operators(s);
-    SignalFlowEmitter flow(s);
-    FunctionCallEmitter calls(s);
+    // Each emitter is handed the emitters it writes through; the data side
+    // is recursive, so the expressions learn theirs once all exist.
     ChildAllocationEmitter children(s);
-    GeneratorHelpers helpers(s);
-    DeclarationEmitter declarations(s);
-    BodyEmitter bodies(s);
+    GeneratorHelpers helpers(s, children);
+    ExpressionEmitter expressions(s, children);
+    OperatorEmitter operators(s, expressions);
+    FunctionCallEmitter calls(s, expressions, operators);
+    expressions.setNodeEmitters(operators, calls);
+    SignalFlowEmitter flow(s, expressions, operators, calls, children);
+    DeclarationEmitter declarations(s, helpers, children);
+    BodyEmitter bodies(s, expressions, flow, calls, children);
     FileLayoutEmitter layout(s);
-    s.expressions = &expressions;
-    s.operators = &operators;
-    s.flow = &flow;
-    s.calls = &calls;
-    s.children = &children;
-    s.helpers = &helpers;
 
     s.document = document;
     s.typeName = typeNameFor(name);

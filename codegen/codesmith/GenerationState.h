@@ -26,14 +26,8 @@
 #include <functional>
 #include <vector>
 
-class ChildAllocationEmitter;
-class ExpressionEmitter;
-class FunctionCallEmitter;
-class GeneratorHelpers;
 class LogicDocument;
 class MetaLibrary;
-class OperatorEmitter;
-class SignalFlowEmitter;
 class UuidLookup;
 class WidgetPropertyTables;
 struct MetaType;
@@ -185,14 +179,6 @@ public:
     QSet<QString> bodySlots;
     QSet<QString> declaredSlots;
     QString containerFunctionName;
-
-    // The emitters, owned by the generation run.
-    ExpressionEmitter* expressions = nullptr;
-    OperatorEmitter* operators = nullptr;
-    SignalFlowEmitter* flow = nullptr;
-    FunctionCallEmitter* calls = nullptr;
-    ChildAllocationEmitter* children = nullptr;
-    GeneratorHelpers* helpers = nullptr;
 
 private:
     // What a catalogue type is, learnt once per type.

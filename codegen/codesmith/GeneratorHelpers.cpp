@@ -1,13 +1,14 @@
 #include "GeneratorHelpers.h"
 
 #include "AnnotationText.h"
-#include "CodeText.h"
 #include "ChildAllocationEmitter.h"
+#include "CodeText.h"
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
 
-GeneratorHelpers::GeneratorHelpers(GenerationState& state)
+GeneratorHelpers::GeneratorHelpers(GenerationState& state, ChildAllocationEmitter& children)
     : s(state)
+    , m_Children(children)
 {
 }
 
@@ -82,7 +83,7 @@ int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QSt
 bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
 {
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
-        if (s.children->childNeedsSlot(it.key(), it.value(), slot))
+        if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
             return true;
     }
     return false;
@@ -96,6 +97,6 @@ void GeneratorHelpers::initStaticChild(QSharedPointer<BaseObject> const& node)
         return;
     }
     s.openBlock();
-    s.children->writeInitializationBlock(node);
+    m_Children.writeInitializationBlock(node);
     s.closeBlock();
 }

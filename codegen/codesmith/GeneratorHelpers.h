@@ -4,6 +4,7 @@
 #include <QString>
 
 class BaseObject;
+class ChildAllocationEmitter;
 class GenerationState;
 
 // The small per-node steps of a generation: the annotation line of an
@@ -13,7 +14,7 @@ class GenerationState;
 class GeneratorHelpers
 {
 public:
-    explicit GeneratorHelpers(GenerationState& state);
+    GeneratorHelpers(GenerationState& state, ChildAllocationEmitter& children);
 
     // One "\tKRO_...(N, Key = value, ...)" line for the node. `full` adds the
     // editing keys; `defaultProperty` names the property whose text is the
@@ -32,4 +33,5 @@ private:
                             QString const& defaultProperty, QString& declaredType);
 
     GenerationState& s;
+    ChildAllocationEmitter& m_Children;
 };
