@@ -2,10 +2,12 @@
 
 #include "ChildAllocationEmitter.h"
 #include "CodeText.h"
+#include "Declarations.h"
 #include "ExpressionEmitter.h"
 #include "FunctionCallEmitter.h"
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
+#include "NodeSummary.h"
 #include "SignalFlowEmitter.h"
 #include "SimulationStructText.h"
 #include "WidgetPropertyTables.h"
@@ -25,9 +27,12 @@ bool isStartingSlot(QString const& slot)
 
 } // namespace
 
-BodyEmitter::BodyEmitter(GenerationState& state, ExpressionEmitter& expressions, SignalFlowEmitter& flow,
-                         FunctionCallEmitter& calls, ChildAllocationEmitter& children)
+BodyEmitter::BodyEmitter(GenerationState& state, NodeSummary const& summary, Declarations const& declared,
+                         ExpressionEmitter& expressions, SignalFlowEmitter& flow, FunctionCallEmitter& calls,
+                         ChildAllocationEmitter& children)
     : s(state)
+    , m_Summary(summary)
+    , m_Declared(declared)
     , m_Expressions(expressions)
     , m_Flow(flow)
     , m_Calls(calls)
@@ -37,8 +42,8 @@ BodyEmitter::BodyEmitter(GenerationState& state, ExpressionEmitter& expressions,
 
 void BodyEmitter::write()
 {
-    for (QString const& slot : s.slotList) {
-        if (s.bodySlots.contains(slot))
+    for (QString const& slot : m_Declared.slotList) {
+        if (m_Declared.bodySlots.contains(slot))
             writeBuiltinSlot(slot);
     }
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it)
@@ -64,10 +69,18 @@ void BodyEmitter::closeFunctionBody()
     s.source << "}\n\n";
 }
 
+void BodyEmitter::writeBaseSlotLine(QString const& slot)
+{
+    if (m_Declared.bodySlots.contains(slot))
+        s.source << '\t' << s.typeName << '_' << slot << "__Builtin(context);\n";
+    else if (s.isWidget && m_Declared.declaredSlots.contains(slot))
+        s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context); \n";
+}
+
 void BodyEmitter::writeBuiltinSlot(QString const& slot)
 {
     QString const& T = s.typeName;
-    QSharedPointer<BaseObject> const named = s.slotNamedNodes.value(slot);
+    QSharedPointer<BaseObject> const named = m_Summary.slotNamedNodes.value(slot);
     if (named && named->getTypeName() != QLatin1String("_LogicBlockSlot"))
         s.log(ErrorTypeError, QStringLiteral("Node conflicts with builtin '") + slot + QStringLiteral("' slot name"));
 
@@ -92,7 +105,7 @@ void BodyEmitter::writeBuiltinSlot(QString const& slot)
     if (s.isWidget && !isStartingSlot(slot)) {
         s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
         if (slot == QLatin1String("End")) {
-            for (QString const& child : s.insertedStaticChildren)
+            for (QString const& child : m_Children.insertedStaticChildren())
                 s.source << "\tVx_Kro_Widget_Detach((Vx_Kro_Widget *)&context->" << child << "); \n";
         }
     }
@@ -273,10 +286,10 @@ void BodyEmitter::writeSlotNodeFunction(QSharedPointer<BaseObject> const& node)
     openFunctionBody(false);
     bool const starting = isStartingSlot(N);
     if (starting)
-        m_Children.writeBaseSlotLine(N);
+        writeBaseSlotLine(N);
     m_Flow.emitSignal(node, QStringLiteral("signal"));
     if (!starting)
-        m_Children.writeBaseSlotLine(N);
+        writeBaseSlotLine(N);
     closeFunctionBody();
 }
 
@@ -298,7 +311,7 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
     }
 
     QString const activeHelper = prefix + QStringLiteral("_active");
-    if ((s.isActor || s.isApplication) && s.returnHelpers.contains(activeHelper)) {
+    if ((s.isActor || s.isApplication) && m_Declared.returnHelpers.contains(activeHelper)) {
         s.source << "int " << activeHelper << '(' << T << " *context)\n";
         openFunctionBody(false);
         m_Expressions.resolveInput(node, QStringLiteral("_active"), QString(), QString(), true);
@@ -329,7 +342,7 @@ void BodyEmitter::writeReturnHelper(QSharedPointer<BaseObject> const& node)
 {
     QString const& T = s.typeName;
     QString const helper = T + QLatin1Char('_') + s.nameOf(node) + QStringLiteral("__return");
-    if (!s.returnHelpers.contains(helper))
+    if (!m_Declared.returnHelpers.contains(helper))
         return;
     MetaFunction const* function = s.record(node).function;
     s.source << s.storageType(function->returnType) << ' ' << helper << '(' << T << " *context)\n";
@@ -344,7 +357,7 @@ void BodyEmitter::writeContainerFunction(QSharedPointer<BaseObject> const& node)
     if (!record.hasWire(NodeRecord::InputWire, QStringLiteral("_widgetContainer")))
         return;
     QString const function = s.typeName + QLatin1Char('_') + record.name + QStringLiteral("__Container");
-    if (function != s.containerFunctionName)
+    if (function != m_Declared.containerFunctionName)
         return;
     s.source << "Vx_Kro_Widget *" << ' ' << function << "(void *c)\n";
     openFunctionBody(true);

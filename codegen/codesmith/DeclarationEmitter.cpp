@@ -6,6 +6,8 @@
 #include "GenerationState.h"
 #include "GeneratorHelpers.h"
 #include "LogicCodesmith.h"
+#include "NodeSummary.h"
+#include "ResolvedConnection.h"
 
 #include <LogicDocument.h>
 #include <MetaEnum.h>
@@ -84,12 +86,13 @@ DeclarationEmitter::DeclarationEmitter(GenerationState& state, GeneratorHelpers&
 {
 }
 
-void DeclarationEmitter::write()
+Declarations DeclarationEmitter::write(NodeSummary const& summary, std::vector<ResolvedConnection> const& wires)
 {
+    m_Declared = Declarations();
     writeNoopAndExterns();
     writeInputDefaults();
     writeInstanceGetters();
-    planSlots();
+    planSlots(summary);
     writeSlotTable();
     writeChildPrototypes();
     writeContainerPrototype();
@@ -101,7 +104,8 @@ void DeclarationEmitter::write()
         writeMember(it.key());
     writeEnds();
     writeHelperPrototypes();
-    checkDuplicateDataInputs();
+    checkDuplicateDataInputs(wires);
+    return std::move(m_Declared);
 }
 
 QSharedPointer<ContainerObject> DeclarationEmitter::widgetContainer() const
@@ -207,36 +211,36 @@ void DeclarationEmitter::writeInstanceGetters()
     s.source << '\n';
 }
 
-void DeclarationEmitter::planSlots()
+void DeclarationEmitter::planSlots(NodeSummary const& summary)
 {
     if (!s.isActor && !s.isApplication)
         return;
-    s.slotList << QStringLiteral("Initialize") << QStringLiteral("Start");
+    m_Declared.slotList << QStringLiteral("Initialize") << QStringLiteral("Start");
     if (s.isWidget)
-        s.slotList << QStringLiteral("Enable");
-    s.slotList << QStringLiteral("Update");
+        m_Declared.slotList << QStringLiteral("Enable");
+    m_Declared.slotList << QStringLiteral("Update");
     if (s.isWidget || s.isApplication)
-        s.slotList << QStringLiteral("Render");
-    s.slotList << QStringLiteral("Idle");
+        m_Declared.slotList << QStringLiteral("Render");
+    m_Declared.slotList << QStringLiteral("Idle");
     if (s.isWidget)
-        s.slotList << QStringLiteral("Disable");
-    s.slotList << QStringLiteral("End");
+        m_Declared.slotList << QStringLiteral("Disable");
+    m_Declared.slotList << QStringLiteral("End");
 
-    for (QString const& slot : s.slotList) {
+    for (QString const& slot : m_Declared.slotList) {
         bool body = s.isApplication || m_Helpers.anyNodeNeedsSlot(slot);
         if (!body) {
-            body = (slot == QLatin1String("Start") && s.hasLazyChild)
-                   || (slot == QLatin1String("Update") && (s.needsUpdate || s.hasTransientLazyChild))
-                   || (slot == QLatin1String("End") && s.hasStaticChildWidget);
+            body = (slot == QLatin1String("Start") && summary.hasLazyChild)
+                   || (slot == QLatin1String("Update") && (summary.needsUpdate || summary.hasTransientLazyChild))
+                   || (slot == QLatin1String("End") && summary.hasStaticChildWidget);
         }
         if (body) {
-            s.bodySlots.insert(slot);
-            s.declaredSlots.insert(slot);
-        } else if (s.slotNamedNodes.contains(slot)) {
-            s.declaredSlots.insert(slot);
+            m_Declared.bodySlots.insert(slot);
+            m_Declared.declaredSlots.insert(slot);
+        } else if (summary.slotNamedNodes.contains(slot)) {
+            m_Declared.declaredSlots.insert(slot);
         }
     }
-    for (QString const& slot : s.slotList)
+    for (QString const& slot : m_Declared.slotList)
         s.usedNames.insert(slot);
 }
 
@@ -244,15 +248,15 @@ void DeclarationEmitter::writeSlotTable()
 {
     for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
         if (it.value().hasWire(NodeRecord::InputWire, QStringLiteral("_widgetContainer")))
-            s.containerFunctionName = s.typeName + QLatin1Char('_') + it.value().name + QStringLiteral("__Container");
+            m_Declared.containerFunctionName = s.typeName + QLatin1Char('_') + it.value().name + QStringLiteral("__Container");
     }
     if (!s.isWidget)
         return;
     m_SlotTableName = QStringLiteral("s_") + s.typeName + QStringLiteral("__Slots");
     s.usedNames.insert(m_SlotTableName);
     s.source << "static Vx_Kro_WidgetSlots " << m_SlotTableName << " = {\n";
-    for (QString const& slot : s.slotList) {
-        if (s.declaredSlots.contains(slot))
+    for (QString const& slot : m_Declared.slotList) {
+        if (m_Declared.declaredSlots.contains(slot))
             s.source << "\t(void(*)(void *))" << s.typeName << '_' << slot << ",\n";
         else
             s.source << "\t(void(*)(void *))Vx_Kro_Widget_" << slot << ",\n";
@@ -282,8 +286,8 @@ void DeclarationEmitter::writeChildPrototypes()
 
 void DeclarationEmitter::writeContainerPrototype()
 {
-    if (!s.containerFunctionName.isEmpty())
-        s.source << "Vx_Kro_Widget *" << s.containerFunctionName << "(void *context);\n\n";
+    if (!m_Declared.containerFunctionName.isEmpty())
+        s.source << "Vx_Kro_Widget *" << m_Declared.containerFunctionName << "(void *context);\n\n";
 }
 
 void DeclarationEmitter::writeClassId()
@@ -422,7 +426,7 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             s.source << "\tcontext->" << N << " = 0;\n";
         } else {
             s.header << '\t' << type << ' ' << N << ";\n";
-            m_Helpers.initStaticChild(node);
+            m_Children.initStaticChild(node);
         }
     } else if (MetaFunction const* function = record.function) {
         if (function->buffered) {
@@ -444,9 +448,9 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
 
 void DeclarationEmitter::writeEnds()
 {
-    if (!s.containerFunctionName.isEmpty())
-        s.source << "\tcontext->Widget.Container = " << s.containerFunctionName << "(context);\n";
-    if (s.declaredSlots.contains(QStringLiteral("Initialize")))
+    if (!m_Declared.containerFunctionName.isEmpty())
+        s.source << "\tcontext->Widget.Container = " << m_Declared.containerFunctionName << "(context);\n";
+    if (m_Declared.declaredSlots.contains(QStringLiteral("Initialize")))
         s.source << '\t' << s.typeName << "_Initialize(context);\n";
     s.source << "}\n\n";
     s.header << "} " << s.typeName << ";\n\n";
@@ -466,7 +470,7 @@ void DeclarationEmitter::writeHelperPrototypes()
             // Not static: nothing in the generated code calls it yet, and an
             // unused static function would be warned about.
             s.source << "int " << helper << '(' << s.typeName << " *context);\n";
-            s.returnHelpers.insert(helper);
+            m_Declared.returnHelpers.insert(helper);
         } else if (MetaFunction const* function = record.function) {
             if (!functionTypes.contains(node->getTypeName()))
                 functionTypes.append(node->getTypeName());
@@ -476,11 +480,11 @@ void DeclarationEmitter::writeHelperPrototypes()
             if (!isVoid && !function->buffered && m_Helpers.countConsumers(node, QStringLiteral("_return")) > 1) {
                 QString const helper = s.typeName + QLatin1Char('_') + N + QStringLiteral("__return");
                 s.source << "static " << result << ' ' << helper << '(' << s.typeName << " *context);\n";
-                s.returnHelpers.insert(helper);
+                m_Declared.returnHelpers.insert(helper);
             }
         }
     }
-    if (!s.returnHelpers.isEmpty())
+    if (!m_Declared.returnHelpers.isEmpty())
         s.source << '\n';
 
     for (QString const& name : functionTypes) {
@@ -503,7 +507,7 @@ void DeclarationEmitter::writeHelperPrototypes()
         s.source << '\n';
 }
 
-void DeclarationEmitter::checkDuplicateDataInputs()
+void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection> const& wires)
 {
     // In the order of the wires, all wires to one connector of one target
     // uuid are next to each other (the order compares the target and its
@@ -511,7 +515,7 @@ void DeclarationEmitter::checkDuplicateDataInputs()
     // input exactly when it names the same target uuid and connector as the
     // data wire before it.
     ResolvedConnection const* previous = nullptr;
-    for (ResolvedConnection const& resolved : s.resolvedConnections) {
+    for (ResolvedConnection const& resolved : wires) {
         switch (resolved.kind) {
         case Connection::OutputInput:
         case Connection::InputInput:

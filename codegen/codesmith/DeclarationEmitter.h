@@ -1,13 +1,19 @@
 #pragma once
 
+#include "Declarations.h"
+
 #include <QSharedPointer>
 #include <QString>
+
+#include <vector>
 
 class BaseObject;
 class ChildAllocationEmitter;
 class ContainerObject;
 class GenerationState;
 class GeneratorHelpers;
+struct NodeSummary;
+struct ResolvedConnection;
 
 // Writes everything between the includes and the first function body: the
 // helper declarations at the top of the source, the slot sets, the class id
@@ -19,13 +25,16 @@ class DeclarationEmitter
 public:
     DeclarationEmitter(GenerationState& state, GeneratorHelpers& helpers, ChildAllocationEmitter& children);
 
-    void write();
+    // `summary` is what the passes over the nodes found; `wires` are the
+    // document's wires in order, which the records refer to. Returns what the
+    // bodies must follow.
+    Declarations write(NodeSummary const& summary, std::vector<ResolvedConnection> const& wires);
 
 private:
     void writeNoopAndExterns();
     void writeInputDefaults();
     void writeInstanceGetters();
-    void planSlots();
+    void planSlots(NodeSummary const& summary);
     void writeSlotTable();
     void writeChildPrototypes();
     void writeContainerPrototype();
@@ -36,7 +45,7 @@ private:
     void writeMember(QSharedPointer<BaseObject> const& node);
     void writeEnds();
     void writeHelperPrototypes();
-    void checkDuplicateDataInputs();
+    void checkDuplicateDataInputs(std::vector<ResolvedConnection> const& wires);
 
     // The widget document's widget container, or null.
     QSharedPointer<ContainerObject> widgetContainer() const;
@@ -57,4 +66,6 @@ private:
     // table.
     QString m_NoopName;
     QString m_SlotTableName;
+    // Filled as the declarations are written, handed on at the end.
+    Declarations m_Declared;
 };

@@ -45,6 +45,11 @@ void ExpressionEmitter::setNodeEmitters(OperatorEmitter& operators, FunctionCall
     m_Calls = &calls;
 }
 
+void ExpressionEmitter::setReturnHelpers(QSet<QString> const& helpers)
+{
+    m_ReturnHelpers = &helpers;
+}
+
 QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector,
                                         QString const& target, QString const& declaredType, bool asReturn)
 {
@@ -143,7 +148,7 @@ QString ExpressionEmitter::emitFunctionValue(QSharedPointer<BaseObject> const& s
     QString const& name = record.name;
     QString const helper = s.typeName + QLatin1Char('_') + name + QStringLiteral("__return");
     QString const type = s.storageType(function->returnType);
-    if (s.returnHelpers.contains(helper))
+    if (m_ReturnHelpers && m_ReturnHelpers->contains(helper))
         s.writeStatement(type, target, declaredType, asReturn, helper + QStringLiteral("(context)"));
     else if (function->buffered)
         s.writeStatement(type, target, declaredType, asReturn, QStringLiteral("context->") + name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -22,6 +23,10 @@ public:
     // The emitters of operator and function nodes, which in turn compute
     // their inputs here; set once before anything is written.
     void setNodeEmitters(OperatorEmitter& operators, FunctionCallEmitter& calls);
+    // The result helper functions the declarations made, which must outlive
+    // the emitter: a function's value is read through its helper where it
+    // has one. None until set.
+    void setReturnHelpers(QSet<QString> const& helpers);
 
     QString resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
                          QString const& declaredType, bool asReturn);
@@ -54,4 +59,5 @@ private:
     ChildAllocationEmitter& m_Children;
     OperatorEmitter* m_Operators = nullptr;
     FunctionCallEmitter* m_Calls = nullptr;
+    QSet<QString> const* m_ReturnHelpers = nullptr;
 };

@@ -29,7 +29,8 @@ bool FileLayoutEmitter::isValidIncludeName(QString const& name) const
     return !name.isEmpty();
 }
 
-void FileLayoutEmitter::writeIncludes(QSet<QString> headerIncludes, QSet<QString> sourceIncludes)
+void FileLayoutEmitter::writeIncludes(QSet<QString> headerIncludes, QSet<QString> sourceIncludes,
+                                      bool allocatesChildren)
 {
     // Widgets build on the framework's widget; an application's source
     // drives its pages through it and names the display size in its types,
@@ -56,7 +57,7 @@ void FileLayoutEmitter::writeIncludes(QSet<QString> headerIncludes, QSet<QString
     // Applications, and documents that allocate children, call the C
     // library's allocation functions.
     QString const stdlib = QStringLiteral("stdlib.h");
-    if ((s.isApplication || s.hasLazyChild) && !headerIncludes.contains(stdlib))
+    if ((s.isApplication || allocatesChildren) && !headerIncludes.contains(stdlib))
         sourceIncludes.insert(stdlib);
 
     QStringList headerList = headerIncludes.values();

@@ -5,6 +5,7 @@
 #include "CIdentifiers.h"
 #include "ConnectionOrder.h"
 #include "DeclarationEmitter.h"
+#include "Declarations.h"
 #include "DocumentChecks.h"
 #include "ExpressionEmitter.h"
 #include "FileLayoutEmitter.h"
@@ -12,6 +13,7 @@
 #include "GenerationState.h"
 #include "GeneratorHelpers.h"
 #include "LogicCodesmith.h"
+#include "NodeSummary.h"
 #include "OperatorEmitter.h"
 #include "SignalFlowEmitter.h"
 #include "TypeText.h"
@@ -140,9 +142,11 @@ void reservePropertyLiterals(GenerationState& s, QVector<QSharedPointer<BaseObje
         reservation.reserve(node);
 }
 
-// One record per node, in the order the nodes are first met.
-void recordPass(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& nodes)
+// One record per node, in the order the nodes are first met. Returns what
+// the nodes need of the document as a whole.
+NodeSummary recordPass(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& nodes)
 {
+    NodeSummary summary;
     for (QSharedPointer<BaseObject> const& node : nodes) {
         if (s.records.contains(node))
             continue;
@@ -151,15 +155,16 @@ void recordPass(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& n
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
 
         if (record.updateFunction && node->getProperty(QStringLiteral("_active")).toBool())
-            s.needsUpdate = true;
+            summary.needsUpdate = true;
         if (record.widget && allocation == QLatin1String("Static"))
-            s.hasStaticChildWidget = true;
+            summary.hasStaticChildWidget = true;
         if (record.dynamic && !record.instanced) {
-            s.hasLazyChild = true;
+            summary.hasLazyChild = true;
             if (!record.persistent)
-                s.hasTransientLazyChild = true;
+                summary.hasTransientLazyChild = true;
         }
     }
+    return summary;
 }
 
 // Every node's C identifier, in record order, after the names that must
@@ -174,14 +179,17 @@ bool isBuiltinSlotName(QString const& name)
     return false;
 }
 
-void namePass(GenerationState& s)
+// Returns the nodes named like a built-in slot, by that name.
+QHash<QString, QSharedPointer<BaseObject>> namePass(GenerationState& s)
 {
+    QHash<QString, QSharedPointer<BaseObject>> slotNamed;
     for (auto it = s.records.begin(); it != s.records.end(); ++it) {
         it.value().documentName = it.key()->getName();
         it.value().name = s.uniqueLocalName(CIdentifiers::annotatedName(it.value().documentName));
         if (isBuiltinSlotName(it.value().name))
-            s.slotNamedNodes.insert(it.value().name, it.key());
+            slotNamed.insert(it.value().name, it.key());
     }
+    return slotNamed;
 }
 
 // The document's own child of that type, else the first in its subtree.
@@ -442,7 +450,6 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     expressions.setNodeEmitters(operators, calls);
     SignalFlowEmitter flow(s, expressions, operators, calls, children);
     DeclarationEmitter declarations(s, helpers, children);
-    BodyEmitter bodies(s, expressions, flow, calls, children);
     FileLayoutEmitter layout(s);
 
     s.document = document;
@@ -467,26 +474,29 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     s.headerText.reserve(64 * nodes.size() + 1024);
     s.sourceText.reserve(256 * nodes.size() + 4096);
     seedNames(s);
-    recordPass(s, nodes);
+    NodeSummary summary = recordPass(s, nodes);
     // Before any text of a node is rendered: a bad type is replaced.
     DocumentChecks(s).check(nodes);
     reservePropertyLiterals(s, nodes);
-    namePass(s);
-    // The connection pass: the wires resolved and ordered, kept by the state
-    // (the records will refer to them by address), then attached.
+    summary.slotNamedNodes = namePass(s);
+    // The connection pass: the wires resolved and ordered, kept here for
+    // the whole generation (the records will refer to them by address),
+    // then attached.
     OrderedWires ordered = resolveConnections(s.records, s.lookup, container);
-    s.resolvedConnections = std::move(ordered.wires);
-    if (attachConnections(s.resolvedConnections, ordered.ends, s))
-        s.needsUpdate = true;
+    std::vector<ResolvedConnection> const wires = std::move(ordered.wires);
+    if (attachConnections(wires, ordered.ends, s))
+        summary.needsUpdate = true;
 
     layout.writeHeads();
     QSet<QString> headerIncludes;
     QSet<QString> sourceIncludes;
     if (m_Includes)
         m_Includes(nodes, headerIncludes, sourceIncludes);
-    layout.writeIncludes(headerIncludes, sourceIncludes);
+    layout.writeIncludes(headerIncludes, sourceIncludes, summary.hasLazyChild);
     layout.writeFallbackMacros();
-    declarations.write();
+    Declarations const declared = declarations.write(summary, wires);
+    expressions.setReturnHelpers(declared.returnHelpers);
+    BodyEmitter bodies(s, summary, declared, expressions, flow, calls, children);
     bodies.write();
     layout.writeEnds();
 

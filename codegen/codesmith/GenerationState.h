@@ -139,20 +139,7 @@ public:
     NameSet usedNames;
     // Reserved for every node before the record pass fills it.
     NodeRecordMap records;
-    // The nodes whose C identifier is the name of a built-in slot, by that
-    // name: the declarations and bodies of the slots ask for these only.
-    QHash<QString, QSharedPointer<BaseObject>> slotNamedNodes;
 
-    // Document-wide flags of the node and connection passes.
-    bool needsUpdate = false;
-    bool hasStaticChildWidget = false;
-    bool hasLazyChild = false;
-    bool hasTransientLazyChild = false;
-
-    // The wires in the order of ConnectionOrder, with their ends as the uuid
-    // lookup resolves them. Filled once by the connection pass and never
-    // changed after, so records may refer to its elements.
-    std::vector<ResolvedConnection> resolvedConnections;
     // The wire feeding one data input of a node, or null; filled after the
     // declarations (DeclarationEmitter::checkDuplicateDataInputs).
     ResolvedConnection const* dataInput(QSharedPointer<BaseObject> const& node, QString const& connector) const;
@@ -168,17 +155,7 @@ public:
 
     // Emission state.
     int indentLevel = 0;
-    QSet<QString> returnHelpers;
 
-    // Child allocation.
-    QHash<BaseObject const*, QString> childInitializers;
-    QStringList insertedStaticChildren;
-
-    // Slots and names fixed by the declarations.
-    QStringList slotList;
-    QSet<QString> bodySlots;
-    QSet<QString> declaredSlots;
-    QString containerFunctionName;
 
 private:
     // What a catalogue type is, learnt once per type.

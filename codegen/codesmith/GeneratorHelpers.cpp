@@ -89,14 +89,3 @@ bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
     return false;
 }
 
-void GeneratorHelpers::initStaticChild(QSharedPointer<BaseObject> const& node)
-{
-    auto it = s.childInitializers.constFind(node.data());
-    if (it != s.childInitializers.constEnd()) {
-        s.source << s.indentation() << it.value() << "(context);\n";
-        return;
-    }
-    s.openBlock();
-    m_Children.writeInitializationBlock(node);
-    s.closeBlock();
-}

@@ -9,8 +9,7 @@ class GenerationState;
 
 // The small per-node steps of a generation: the annotation line of an
 // interface member in the header, a node's comment line, the number of
-// consumers of a connector, whether any node needs a slot, and the
-// initialisation of a static child.
+// consumers of a connector and whether any node needs a slot.
 class GeneratorHelpers
 {
 public:
@@ -24,7 +23,6 @@ public:
     void writeNodeComment(QSharedPointer<BaseObject> const& node, QString const& prefix);
     int countConsumers(QSharedPointer<BaseObject> const& node, QString const& connector) const;
     bool anyNodeNeedsSlot(QString const& slot) const;
-    void initStaticChild(QSharedPointer<BaseObject> const& node);
 
 private:
     // Writes ", Key = value" for one property of the node; nothing when the
