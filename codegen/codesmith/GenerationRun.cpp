@@ -439,7 +439,12 @@ QString GenerationRun::typeNameFor(QString const& name)
 GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& document, QString const& name,
                                          QString const& headerFileName)
 {
-    GenerationState s(m_Library, m_Tables, m_Log);
+    QString const typeName = typeNameFor(name);
+    if (typeName != name && m_Log)
+        m_Log(ErrorTypeWarning, QStringLiteral("Type name '") + name
+                                    + QStringLiteral("' is no usable C identifier; the type is generated as '")
+                                    + typeName + QLatin1Char('\''));
+    GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName);
     // Each emitter is handed the emitters it writes through; the data side
     // is recursive, so the expressions learn theirs once all exist.
     ChildAllocationEmitter children(s);
@@ -452,17 +457,6 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     DeclarationEmitter declarations(s, helpers, children);
     FileLayoutEmitter layout(s);
 
-    s.document = document;
-    s.typeName = typeNameFor(name);
-    if (s.typeName != name)
-        s.log(ErrorTypeWarning, QStringLiteral("Type name '") + name
-                                    + QStringLiteral("' is no usable C identifier; the type is generated as '")
-                                    + s.typeName + QLatin1Char('\''));
-    s.headerFileName = headerFileName;
-    s.lookup = document->getUuidLookup();
-    s.isActor = dynamic_cast<ActorDocument*>(document.data()) != nullptr;
-    s.isWidget = dynamic_cast<WidgetDocument*>(document.data()) != nullptr;
-    s.isApplication = dynamic_cast<ApplicationDocument*>(document.data()) != nullptr;
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
     QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
 
@@ -482,7 +476,7 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     // The connection pass: the wires resolved and ordered, kept here for
     // the whole generation (the records will refer to them by address),
     // then attached.
-    OrderedWires ordered = resolveConnections(s.records, s.lookup, container);
+    OrderedWires ordered = resolveConnections(s.records, document->getUuidLookup(), container);
     std::vector<ResolvedConnection> const wires = std::move(ordered.wires);
     if (attachConnections(wires, ordered.ends, s))
         summary.needsUpdate = true;

@@ -5,6 +5,8 @@
 #include "PropertyLiteral.h"
 #include "TypeText.h"
 
+#include <ActorDocument.h>
+#include <ApplicationDocument.h>
 #include <MetaActorObject.h>
 #include <MetaEnum.h>
 #include <MetaFunction.h>
@@ -15,6 +17,7 @@
 #include <MetaType.h>
 #include <MetaUpdateFunction.h>
 #include <MetaVariable.h>
+#include <WidgetDocument.h>
 #include <WidgetObject.h>
 
 #include <QVarLengthArray>
@@ -89,9 +92,16 @@ GenerationState::DepthGuard::~DepthGuard()
     --m_State.m_CallDepth;
 }
 
-GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log)
+GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
+                                 QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName)
     : library(library)
     , tables(tables)
+    , document(std::move(document))
+    , typeName(std::move(typeName))
+    , headerFileName(std::move(headerFileName))
+    , isActor(dynamic_cast<ActorDocument*>(this->document.data()) != nullptr)
+    , isWidget(dynamic_cast<WidgetDocument*>(this->document.data()) != nullptr)
+    , isApplication(dynamic_cast<ApplicationDocument*>(this->document.data()) != nullptr)
     , header(&headerText)
     , source(&sourceText)
     , m_Log(std::move(log))

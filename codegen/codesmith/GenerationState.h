@@ -28,15 +28,16 @@
 
 class LogicDocument;
 class MetaLibrary;
-class UuidLookup;
 class WidgetPropertyTables;
 struct MetaType;
 
-// Everything one generation of one document works on: the document and its
-// kind, the node records, the names taken, the two texts being written and
-// the emission state that the emitters share (indentation, call depth, data
-// inputs, helpers). Also the small operations every emitter needs: statement
-// framing, unique names, storage types and the call-depth guard.
+// What every pass and emitter of one generation of one document works on:
+// the document and its kind (fixed when the state is made), the node
+// records, the names taken, the two texts being written and the level of
+// indentation. Also the small operations every emitter needs: statement
+// framing, unique names, storage types and the call-depth guard. What one
+// pass finds for later ones is handed on by the run, not kept here; the
+// emitters know each other through their constructors.
 class GenerationState
 {
 public:
@@ -65,7 +66,10 @@ public:
     // generation busy for minutes).
     static constexpr int MaxSequenceCount = 1024;
 
-    GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log);
+    // `typeName` is the C type name of the document, `headerFileName` the
+    // name its source includes the header by.
+    GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
+                    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName);
     ~GenerationState();
     GenerationState(GenerationState const&) = delete;
     GenerationState& operator=(GenerationState const&) = delete;
@@ -123,17 +127,16 @@ public:
     // The catalogue's C type description of a type name, or null.
     MetaType const* metaType(QString const& typeName) const;
 
-    MetaLibrary const* library;
+    MetaLibrary const* const library;
     WidgetPropertyTables const& tables;
 
     // The document and its kind.
-    QSharedPointer<LogicDocument> document;
-    UuidLookup* lookup = nullptr;
-    QString typeName;
-    QString headerFileName;
-    bool isActor = false;
-    bool isWidget = false;
-    bool isApplication = false;
+    QSharedPointer<LogicDocument> const document;
+    QString const typeName;
+    QString const headerFileName;
+    bool const isActor;
+    bool const isWidget;
+    bool const isApplication;
 
     // Names.
     NameSet usedNames;
