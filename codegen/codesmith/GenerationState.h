@@ -7,22 +7,14 @@
 #include "ResolvedConnection.h"
 #include "TextKeyedCache.h"
 
-#include <Connection.h>
 #include <ErrorType.h>
-#include <ListMap.h>
 
 #include <QHash>
-#include <QMap>
-#include <QPair>
-#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
-#include <QUuid>
 #include <QVector>
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <vector>
 
