@@ -46,7 +46,7 @@ void BodyEmitter::write()
         if (m_Declared.bodySlots.contains(slot))
             writeBuiltinSlot(slot);
     }
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it)
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it)
         writeNodeFunctions(it.key(), it.value());
     if (s.isApplication)
         writeApplicationEntryPoints();
@@ -96,7 +96,7 @@ void BodyEmitter::writeBuiltinSlot(QString const& slot)
 
     if (s.isWidget && isStartingSlot(slot))
         s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (slot == QLatin1String("Update"))
             writeUpdateRefresh(it.key(), it.value());
         if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
@@ -388,7 +388,7 @@ void BodyEmitter::writeSimulationBlock()
     s.source << "#include <stdlib.h>\n\n";
 
     LogicCodesmith::FieldMap fields;
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (it.value().tag != NodeRecord::BlockInput)
             continue;
         QString type;
@@ -398,7 +398,7 @@ void BodyEmitter::writeSimulationBlock()
     }
     writeSimulationStruct(T, fields, s.source, true);
 
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         if (it.value().tag != NodeRecord::BlockVariable)
             continue;

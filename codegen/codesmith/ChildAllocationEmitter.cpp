@@ -155,7 +155,7 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
     if (s.isWidget && record.widget) {
         QString parent = QStringLiteral("context");
         QSharedPointer<BaseObject> const parentNode = node->getParent();
-        if (parentNode && s.records.contains(parentNode)) {
+        if (parentNode && s.records().contains(parentNode)) {
             NodeRecord const& parentRecord = s.record(parentNode);
             parent = (parentRecord.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->")
                      + parentRecord.name;

@@ -100,7 +100,7 @@ Declarations DeclarationEmitter::write(NodeSummary const& summary, std::vector<R
     writeTypeAnnotation();
     writeStructHead();
     writeInitializerHead();
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it)
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it)
         writeMember(it.key());
     writeEnds();
     writeHelperPrototypes();
@@ -165,7 +165,7 @@ void DeclarationEmitter::writeInputDefaults()
     // documents "A" with an input "B_C" and "A_B" with an input "C" would
     // both define A_B_C__Default in one program. Only the initializer refers
     // to them.
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         NodeRecord::TypeTag const tag = it.value().tag;
         QString const& name = it.value().name;
@@ -188,7 +188,7 @@ void DeclarationEmitter::writeInputDefaults()
 
 void DeclarationEmitter::writeInstanceGetters()
 {
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         if (it.value().kind != NodeRecord::InstanceNode)
             continue;
@@ -246,9 +246,10 @@ void DeclarationEmitter::planSlots(NodeSummary const& summary)
 
 void DeclarationEmitter::writeSlotTable()
 {
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (it.value().hasWire(NodeRecord::InputWire, QStringLiteral("_widgetContainer")))
-            m_Declared.containerFunctionName = s.typeName + QLatin1Char('_') + it.value().name + QStringLiteral("__Container");
+            m_Declared.containerFunctionName
+                = s.typeName + QLatin1Char('_') + it.value().name + QStringLiteral("__Container");
     }
     if (!s.isWidget)
         return;
@@ -266,7 +267,7 @@ void DeclarationEmitter::writeSlotTable()
 
 void DeclarationEmitter::writeChildPrototypes()
 {
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (it.value().kind != NodeRecord::InstanceNode)
             continue;
         MetaLogicObject const* logic = it.value().logic;
@@ -352,7 +353,7 @@ void DeclarationEmitter::writeStructHead()
     else
         s.header << "\tvoid *Owner;\n";
 
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (it.value().kind == NodeRecord::InstanceNode)
             m_Children.writeChildFunctions(it.key());
     }
@@ -460,7 +461,7 @@ void DeclarationEmitter::writeEnds()
 void DeclarationEmitter::writeHelperPrototypes()
 {
     QStringList functionTypes;
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         NodeRecord const& record = it.value();
         QString const& N = record.name;

@@ -37,7 +37,7 @@ void FileLayoutEmitter::writeIncludes(QSet<QString> headerIncludes, QSet<QString
     // even when it has no page yet.
     if (s.isWidget || s.isApplication)
         headerIncludes.insert(QStringLiteral("Vx_Kro_Widget.h"));
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         if (node->getTypeName() != QLatin1String("_LogicIncludeHeader") || it.value().kind != NodeRecord::BuiltinNode)
             continue;

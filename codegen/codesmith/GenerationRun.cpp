@@ -144,13 +144,14 @@ void reservePropertyLiterals(GenerationState& s, QVector<QSharedPointer<BaseObje
 
 // One record per node, in the order the nodes are first met. Returns what
 // the nodes need of the document as a whole.
-NodeSummary recordPass(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& nodes)
+NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
+                       QVector<QSharedPointer<BaseObject>> const& nodes)
 {
     NodeSummary summary;
     for (QSharedPointer<BaseObject> const& node : nodes) {
-        if (s.records.contains(node))
+        if (records.contains(node))
             continue;
-        NodeRecord& record = s.records[node];
+        NodeRecord& record = records[node];
         s.learnType(record, node);
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
 
@@ -180,10 +181,10 @@ bool isBuiltinSlotName(QString const& name)
 }
 
 // Returns the nodes named like a built-in slot, by that name.
-QHash<QString, QSharedPointer<BaseObject>> namePass(GenerationState& s)
+QHash<QString, QSharedPointer<BaseObject>> namePass(GenerationState& s, NodeRecordMap& records)
 {
     QHash<QString, QSharedPointer<BaseObject>> slotNamed;
-    for (auto it = s.records.begin(); it != s.records.end(); ++it) {
+    for (auto it = records.begin(); it != records.end(); ++it) {
         it.value().documentName = it.key()->getName();
         it.value().name = s.uniqueLocalName(CIdentifiers::annotatedName(it.value().documentName));
         if (isBuiltinSlotName(it.value().name))
@@ -444,7 +445,9 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
         m_Log(ErrorTypeWarning, QStringLiteral("Type name '") + name
                                     + QStringLiteral("' is no usable C identifier; the type is generated as '")
                                     + typeName + QLatin1Char('\''));
-    GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName);
+    // Filled by the passes below; the emitters read them through the state.
+    NodeRecordMap records;
+    GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records);
     // Each emitter is handed the emitters it writes through; the data side
     // is recursive, so the expressions learn theirs once all exist.
     ChildAllocationEmitter children(s);
@@ -460,7 +463,7 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
     QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
 
-    s.records.reserve(nodes.size());
+    records.reserve(nodes.size());
     // Every node, its locals and helpers take names: a few per node.
     s.usedNames.reserve(64 + 4 * nodes.size());
     // Room for the text a node usually gives, so that the texts are not
@@ -468,15 +471,15 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     s.headerText.reserve(64 * nodes.size() + 1024);
     s.sourceText.reserve(256 * nodes.size() + 4096);
     seedNames(s);
-    NodeSummary summary = recordPass(s, nodes);
+    NodeSummary summary = recordPass(s, records, nodes);
     // Before any text of a node is rendered: a bad type is replaced.
     DocumentChecks(s).check(nodes);
     reservePropertyLiterals(s, nodes);
-    summary.slotNamedNodes = namePass(s);
+    summary.slotNamedNodes = namePass(s, records);
     // The connection pass: the wires resolved and ordered, kept here for
     // the whole generation (the records will refer to them by address),
     // then attached.
-    OrderedWires ordered = resolveConnections(s.records, document->getUuidLookup(), container);
+    OrderedWires ordered = resolveConnections(records, document->getUuidLookup(), container);
     std::vector<ResolvedConnection> const wires = std::move(ordered.wires);
     if (attachConnections(wires, ordered.ends, s))
         summary.needsUpdate = true;

@@ -93,7 +93,8 @@ GenerationState::DepthGuard::~DepthGuard()
 }
 
 GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-                                 QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName)
+                                 QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName,
+                                 NodeRecordMap& records)
     : library(library)
     , tables(tables)
     , document(std::move(document))
@@ -105,6 +106,7 @@ GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTable
     , header(&headerText)
     , source(&sourceText)
     , m_Log(std::move(log))
+    , m_Records(records)
 {
 }
 
@@ -118,7 +120,7 @@ void GenerationState::log(ErrorType type, QString const& message) const
 
 NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& node) const
 {
-    return records.recordOf(node.data());
+    return m_Records.recordOf(node.data());
 }
 
 NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node) const
@@ -161,8 +163,8 @@ void GenerationState::addDataInput(ResolvedConnection const& connection)
         }
         inputs.push_back(&connection);
     };
-    auto it = records.find(connection.target);
-    if (it != records.end())
+    auto it = m_Records.find(connection.target);
+    if (it != m_Records.end())
         replaceOrAdd(it.value().dataInputs);
     else
         replaceOrAdd(m_OtherDataInputs[connection.target.data()]);

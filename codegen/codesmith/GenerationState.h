@@ -25,11 +25,12 @@ struct MetaType;
 
 // What every pass and emitter of one generation of one document works on:
 // the document and its kind (fixed when the state is made), the node
-// records, the names taken, the two texts being written and the level of
-// indentation. Also the small operations every emitter needs: statement
-// framing, unique names, storage types and the call-depth guard. What one
-// pass finds for later ones is handed on by the run, not kept here; the
-// emitters know each other through their constructors.
+// records the run's passes filled (read only here, but for the data inputs
+// the declarations enter), the names taken, the two texts being written and
+// the level of indentation. Also the small operations every emitter needs:
+// statement framing, unique names, storage types and the call-depth guard.
+// What one pass finds for later ones is handed on by the run, not kept
+// here; the emitters know each other through their constructors.
 class GenerationState
 {
 public:
@@ -59,9 +60,11 @@ public:
     static constexpr int MaxSequenceCount = 1024;
 
     // `typeName` is the C type name of the document, `headerFileName` the
-    // name its source includes the header by.
+    // name its source includes the header by. `records` is the run's, which
+    // must outlive the state.
     GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-                    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName);
+                    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName,
+                    NodeRecordMap& records);
     ~GenerationState();
     GenerationState(GenerationState const&) = delete;
     GenerationState& operator=(GenerationState const&) = delete;
@@ -132,8 +135,8 @@ public:
 
     // Names.
     NameSet usedNames;
-    // Reserved for every node before the record pass fills it.
-    NodeRecordMap records;
+    // The records of the document's nodes, as the run's passes filled them.
+    NodeRecordMap const& records() const { return m_Records; }
 
     // The wire feeding one data input of a node, or null; filled after the
     // declarations (DeclarationEmitter::checkDuplicateDataInputs).
@@ -169,6 +172,9 @@ private:
     };
 
     LogFunction m_Log;
+    // Filled by the run's record, name and connection passes; the state
+    // itself only enters data inputs.
+    NodeRecordMap& m_Records;
     // The nesting of emitter calls, kept by DepthGuard.
     int m_CallDepth = 0;
     bool m_DepthExceeded = false;

@@ -82,7 +82,7 @@ int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QSt
 
 bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
 {
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
             return true;
     }
