@@ -1,11 +1,13 @@
 #include "BodyEmitter.h"
 
-#include "CodeText.h"
 #include "ChildAllocationEmitter.h"
+#include "CodeText.h"
+#include "Declarations.h"
 #include "ExpressionEmitter.h"
 #include "FunctionCallEmitter.h"
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
+#include "NodeSummary.h"
 #include "SignalFlowEmitter.h"
 #include "SimulationStructText.h"
 #include "WidgetPropertyTables.h"
@@ -25,18 +27,26 @@ bool isStartingSlot(QString const& slot)
 
 } // namespace
 
-BodyEmitter::BodyEmitter(GenerationState& state)
+BodyEmitter::BodyEmitter(GenerationState& state, NodeSummary const& summary, Declarations const& declared,
+                         ExpressionEmitter& expressions, SignalFlowEmitter& flow, FunctionCallEmitter& calls,
+                         ChildAllocationEmitter& children)
     : s(state)
+    , m_Summary(summary)
+    , m_Declared(declared)
+    , m_Expressions(expressions)
+    , m_Flow(flow)
+    , m_Calls(calls)
+    , m_Children(children)
 {
 }
 
 void BodyEmitter::write()
 {
-    for (QString const& slot : s.slotList) {
-        if (s.bodySlots.contains(slot))
+    for (QString const& slot : m_Declared.slotList) {
+        if (m_Declared.bodySlots.contains(slot))
             writeBuiltinSlot(slot);
     }
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it)
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it)
         writeNodeFunctions(it.key(), it.value());
     if (s.isApplication)
         writeApplicationEntryPoints();
@@ -59,10 +69,18 @@ void BodyEmitter::closeFunctionBody()
     s.source << "}\n\n";
 }
 
+void BodyEmitter::writeBaseSlotLine(QString const& slot)
+{
+    if (m_Declared.bodySlots.contains(slot))
+        s.source << '\t' << s.typeName << '_' << slot << "__Builtin(context);\n";
+    else if (s.isWidget && m_Declared.declaredSlots.contains(slot))
+        s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context); \n";
+}
+
 void BodyEmitter::writeBuiltinSlot(QString const& slot)
 {
     QString const& T = s.typeName;
-    QSharedPointer<BaseObject> const named = s.slotNamedNodes.value(slot);
+    QSharedPointer<BaseObject> const named = m_Summary.slotNamedNodes.value(slot);
     if (named && named->getTypeName() != QLatin1String("_LogicBlockSlot"))
         s.log(ErrorTypeError, QStringLiteral("Node conflicts with builtin '") + slot + QStringLiteral("' slot name"));
 
@@ -78,16 +96,16 @@ void BodyEmitter::writeBuiltinSlot(QString const& slot)
 
     if (s.isWidget && isStartingSlot(slot))
         s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (slot == QLatin1String("Update"))
             writeUpdateRefresh(it.key(), it.value());
-        if (s.children->childNeedsSlot(it.key(), it.value(), slot))
+        if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
             writeSlotForwarding(it.key(), slot);
     }
     if (s.isWidget && !isStartingSlot(slot)) {
         s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
         if (slot == QLatin1String("End")) {
-            for (QString const& child : s.insertedStaticChildren)
+            for (QString const& child : m_Children.insertedStaticChildren())
                 s.source << "\tVx_Kro_Widget_Detach((Vx_Kro_Widget *)&context->" << child << "); \n";
         }
     }
@@ -103,11 +121,11 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
 
     if (dynamic && record.hasWire(NodeRecord::UpdateWire, widgetActive)) {
         QString const active = s.uniqueLocalName(QStringLiteral("active"));
-        s.expressions->resolveInput(node, widgetActive, active, QString(), false);
+        m_Expressions.resolveInput(node, widgetActive, active, QString(), false);
         s.source << s.indentation() << "if (" << active << ")\n";
         s.openBlock();
-        s.children->writeValidateCall(node);
-        s.children->openPresenceGuard(node);
+        m_Children.writeValidateCall(node);
+        m_Children.openPresenceGuard(node);
         s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << N << ", 1);\n";
         s.closeBlock();
         s.closeBlock();
@@ -121,7 +139,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
     if (dynamic && !record.instanced && !record.persistent) {
         s.source << s.indentation() << "if (context->" << N << " && !context->" << N << "->Widget.Active)\n";
         s.openBlock();
-        s.children->writeDestroyCall(node);
+        m_Children.writeDestroyCall(node);
         s.closeBlock();
     }
 
@@ -140,7 +158,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
     }
     for (QString const& property : properties) {
         QString const local = s.uniqueLocalName(QStringLiteral("update_variable"));
-        s.expressions->resolveInput(node, property, local, QString(), false);
+        m_Expressions.resolveInput(node, property, local, QString(), false);
         if (property.startsWith(QLatin1String("_widget"))) {
             QString const setter = s.tables.setter(property);
             QString const target = node->getTypeName() == QLatin1String("_WidgetInterface")
@@ -183,7 +201,7 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
                                     : QString(node->getTypeName() + QLatin1Char('_') + slot);
 
         if (widget && dynamic && !record.instanced && end) {
-            s.children->writeDestroyCall(node);
+            m_Children.writeDestroyCall(node);
             return;
         }
         int guards = 0;
@@ -199,8 +217,8 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
         }
         if (dynamic && start) {
             if (widget && active) {
-                s.children->writeValidateCall(node);
-                bool const guarded = s.children->openPresenceGuard(node);
+                m_Children.writeValidateCall(node);
+                bool const guarded = m_Children.openPresenceGuard(node);
                 s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)" << reference << ", 1);\n";
                 if (guarded)
                     s.closeBlock();
@@ -217,7 +235,7 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
         return;
     }
     if (record.updateFunction || record.renderFunction)
-        s.calls->emitCall(node, QString(), QString(), false);
+        m_Calls.emitCall(node, QString(), QString(), false);
 }
 
 void BodyEmitter::writeNodeFunctions(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
@@ -253,7 +271,7 @@ void BodyEmitter::writeOutputFunction(QSharedPointer<BaseObject> const& node)
     s.header << result << ' ' << function << '(' << T << " *context);\n\n";
     s.source << result << ' ' << function << '(' << T << " *context)\n";
     openFunctionBody(false);
-    s.expressions->resolveInput(node, QStringLiteral("value"), QString(), QString(), true);
+    m_Expressions.resolveInput(node, QStringLiteral("value"), QString(), QString(), true);
     closeFunctionBody();
 }
 
@@ -268,10 +286,10 @@ void BodyEmitter::writeSlotNodeFunction(QSharedPointer<BaseObject> const& node)
     openFunctionBody(false);
     bool const starting = isStartingSlot(N);
     if (starting)
-        s.children->writeBaseSlotLine(N);
-    s.flow->emitSignal(node, QStringLiteral("signal"));
+        writeBaseSlotLine(N);
+    m_Flow.emitSignal(node, QStringLiteral("signal"));
     if (!starting)
-        s.children->writeBaseSlotLine(N);
+        writeBaseSlotLine(N);
     closeFunctionBody();
 }
 
@@ -288,15 +306,15 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
             continue;
         s.source << s.storageType(it.value().type) << ' ' << prefix << it.key() << "__Property(void *c)\n";
         openFunctionBody(true);
-        s.expressions->resolveInput(node, it.key(), QString(), QString(), true);
+        m_Expressions.resolveInput(node, it.key(), QString(), QString(), true);
         closeFunctionBody();
     }
 
     QString const activeHelper = prefix + QStringLiteral("_active");
-    if ((s.isActor || s.isApplication) && s.returnHelpers.contains(activeHelper)) {
+    if ((s.isActor || s.isApplication) && m_Declared.returnHelpers.contains(activeHelper)) {
         s.source << "int " << activeHelper << '(' << T << " *context)\n";
         openFunctionBody(false);
-        s.expressions->resolveInput(node, QStringLiteral("_active"), QString(), QString(), true);
+        m_Expressions.resolveInput(node, QStringLiteral("_active"), QString(), QString(), true);
         closeFunctionBody();
     }
 
@@ -305,7 +323,7 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
             continue;
         s.source << "void " << prefix << it.key() << "__Signal(void *c)\n";
         openFunctionBody(true);
-        s.flow->emitFlow(record, NodeRecord::SignalWire, it.key());
+        m_Flow.emitFlow(record, NodeRecord::SignalWire, it.key());
         closeFunctionBody();
     }
 
@@ -315,7 +333,7 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
         QString const type = s.storageType(it.value().type);
         s.source << "void " << prefix << it.key() << "__Writer(void *c, " << type << " value)\n";
         openFunctionBody(true);
-        s.flow->emitWriters(record, it.key(), QStringLiteral("value"), type);
+        m_Flow.emitWriters(record, it.key(), QStringLiteral("value"), type);
         closeFunctionBody();
     }
 }
@@ -324,12 +342,12 @@ void BodyEmitter::writeReturnHelper(QSharedPointer<BaseObject> const& node)
 {
     QString const& T = s.typeName;
     QString const helper = T + QLatin1Char('_') + s.nameOf(node) + QStringLiteral("__return");
-    if (!s.returnHelpers.contains(helper))
+    if (!m_Declared.returnHelpers.contains(helper))
         return;
     MetaFunction const* function = s.record(node).function;
     s.source << s.storageType(function->returnType) << ' ' << helper << '(' << T << " *context)\n";
     openFunctionBody(false);
-    s.calls->emitCall(node, QString(), QString(), true);
+    m_Calls.emitCall(node, QString(), QString(), true);
     closeFunctionBody();
 }
 
@@ -339,11 +357,11 @@ void BodyEmitter::writeContainerFunction(QSharedPointer<BaseObject> const& node)
     if (!record.hasWire(NodeRecord::InputWire, QStringLiteral("_widgetContainer")))
         return;
     QString const function = s.typeName + QLatin1Char('_') + record.name + QStringLiteral("__Container");
-    if (function != s.containerFunctionName)
+    if (function != m_Declared.containerFunctionName)
         return;
     s.source << "Vx_Kro_Widget *" << ' ' << function << "(void *c)\n";
     openFunctionBody(true);
-    s.expressions->resolveInput(node, QStringLiteral("_widgetContainer"), QString(), QString(), true);
+    m_Expressions.resolveInput(node, QStringLiteral("_widgetContainer"), QString(), QString(), true);
     closeFunctionBody();
 }
 
@@ -370,7 +388,7 @@ void BodyEmitter::writeSimulationBlock()
     s.source << "#include <stdlib.h>\n\n";
 
     LogicCodesmith::FieldMap fields;
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (it.value().tag != NodeRecord::BlockInput)
             continue;
         QString type;
@@ -380,7 +398,7 @@ void BodyEmitter::writeSimulationBlock()
     }
     writeSimulationStruct(T, fields, s.source, true);
 
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         if (it.value().tag != NodeRecord::BlockVariable)
             continue;

@@ -6,7 +6,13 @@
 #include <QString>
 
 class BaseObject;
+class ChildAllocationEmitter;
+class ExpressionEmitter;
+class FunctionCallEmitter;
 class GenerationState;
+class SignalFlowEmitter;
+struct Declarations;
+struct NodeSummary;
 
 // Writes the function bodies after the declarations: the built-in slot
 // functions that forward each frame's slots to the children and refresh
@@ -17,7 +23,10 @@ class GenerationState;
 class BodyEmitter
 {
 public:
-    explicit BodyEmitter(GenerationState& state);
+    // `summary` and `declared` must outlive the emitter.
+    BodyEmitter(GenerationState& state, NodeSummary const& summary, Declarations const& declared,
+                ExpressionEmitter& expressions, SignalFlowEmitter& flow, FunctionCallEmitter& calls,
+                ChildAllocationEmitter& children);
 
     void write();
 
@@ -34,9 +43,18 @@ private:
     void writeApplicationEntryPoints();
     void writeSimulationBlock();
 
+    // The call of the generated slot body or of the base widget's slot from
+    // inside the slot node named `slot`.
+    void writeBaseSlotLine(QString const& slot);
     // "{", the owner local and level 1; and the matching end.
     void openFunctionBody(bool castContext);
     void closeFunctionBody();
 
     GenerationState& s;
+    NodeSummary const& m_Summary;
+    Declarations const& m_Declared;
+    ExpressionEmitter& m_Expressions;
+    SignalFlowEmitter& m_Flow;
+    FunctionCallEmitter& m_Calls;
+    ChildAllocationEmitter& m_Children;
 };

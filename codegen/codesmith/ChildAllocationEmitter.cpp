@@ -46,7 +46,7 @@ void ChildAllocationEmitter::writeChildFunctions(QSharedPointer<BaseObject> cons
 
     QString const initializer = T + QStringLiteral("__") + m + QStringLiteral("__Initializer");
     s.usedNames.insert(initializer);
-    s.childInitializers.insert(node.data(), initializer);
+    m_Initializers.insert(node.data(), initializer);
     s.source << "void " << initializer << '(' << T << " *context)\n";
     s.openBlock();
     writeInitializationBlock(node);
@@ -155,14 +155,14 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
     if (s.isWidget && record.widget) {
         QString parent = QStringLiteral("context");
         QSharedPointer<BaseObject> const parentNode = node->getParent();
-        if (parentNode && s.records.contains(parentNode)) {
+        if (parentNode && s.records().contains(parentNode)) {
             NodeRecord const& parentRecord = s.record(parentNode);
             parent = (parentRecord.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->")
                      + parentRecord.name;
         }
         s.source << in << "Vx_Kro_Widget_InsertBottom((Vx_Kro_Widget *)object, (Vx_Kro_Widget *)" << parent << ");\n";
         if (!record.dynamic)
-            s.insertedStaticChildren.append(m);
+            m_InsertedStaticChildren.append(m);
     }
 }
 
@@ -217,14 +217,6 @@ bool ChildAllocationEmitter::childNeedsSlot(QSharedPointer<BaseObject> const& no
     return false;
 }
 
-void ChildAllocationEmitter::writeBaseSlotLine(QString const& slot)
-{
-    if (s.bodySlots.contains(slot))
-        s.source << '\t' << s.typeName << '_' << slot << "__Builtin(context);\n";
-    else if (s.isWidget && s.declaredSlots.contains(slot))
-        s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context); \n";
-}
-
 bool ChildAllocationEmitter::openPresenceGuard(QSharedPointer<BaseObject> const& node)
 {
     NodeRecord const& record = s.record(node);
@@ -233,4 +225,16 @@ bool ChildAllocationEmitter::openPresenceGuard(QSharedPointer<BaseObject> const&
     s.source << s.indentation() << "if (context->" << record.name << ")\n";
     s.openBlock();
     return true;
+}
+
+void ChildAllocationEmitter::initStaticChild(QSharedPointer<BaseObject> const& node)
+{
+    auto it = m_Initializers.constFind(node.data());
+    if (it != m_Initializers.constEnd()) {
+        s.source << s.indentation() << it.value() << "(context);\n";
+        return;
+    }
+    s.openBlock();
+    writeInitializationBlock(node);
+    s.closeBlock();
 }

@@ -3,8 +3,10 @@
 #include "NodeRecord.h"
 #include "codesmith_export.h"
 
+#include <QHash>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 
 class BaseObject;
 class GenerationState;
@@ -32,6 +34,12 @@ public:
     void writeChildFunctions(QSharedPointer<BaseObject> const& node);
     // The statements that initialise one child object, at the current level.
     void writeInitializationBlock(QSharedPointer<BaseObject> const& node);
+    // In the document's initializer: the call of the child's initializer
+    // when writeChildFunctions wrote one, else its statements in a block.
+    void initStaticChild(QSharedPointer<BaseObject> const& node);
+    // The members of the static child widgets inserted so far, in order:
+    // the document's End slot detaches them.
+    QStringList const& insertedStaticChildren() const { return m_InsertedStaticChildren; }
     // One line each; nothing for an instanced child, which has neither.
     void writeValidateCall(QSharedPointer<BaseObject> const& node);
     void writeDestroyCall(QSharedPointer<BaseObject> const& node);
@@ -39,9 +47,6 @@ public:
     bool childNeedsSlot(QSharedPointer<BaseObject> const& node, QString const& slot) const;
     // The same for a node whose record the caller holds.
     bool childNeedsSlot(QSharedPointer<BaseObject> const& node, NodeRecord const& record, QString const& slot) const;
-    // The call of the generated slot body or of the base widget's slot from
-    // inside the slot node named `slot`.
-    void writeBaseSlotLine(QString const& slot);
 
     // "if (context->m)" and its block around an access to a dynamic child;
     // nothing for a static one. Returns whether a block was opened.
@@ -49,4 +54,7 @@ public:
 
 private:
     GenerationState& s;
+    // The initializer function of each child that has one.
+    QHash<BaseObject const*, QString> m_Initializers;
+    QStringList m_InsertedStaticChildren;
 };

@@ -1,11 +1,13 @@
 #include "DeclarationEmitter.h"
 
 #include "AnnotationText.h"
-#include "CodeText.h"
 #include "ChildAllocationEmitter.h"
+#include "CodeText.h"
 #include "GenerationState.h"
 #include "GeneratorHelpers.h"
 #include "LogicCodesmith.h"
+#include "NodeSummary.h"
+#include "ResolvedConnection.h"
 
 #include <LogicDocument.h>
 #include <MetaEnum.h>
@@ -76,17 +78,21 @@ int arraySuffix(QString const& type)
 
 } // namespace
 
-DeclarationEmitter::DeclarationEmitter(GenerationState& state)
+DeclarationEmitter::DeclarationEmitter(GenerationState& state, GeneratorHelpers& helpers,
+                                       ChildAllocationEmitter& children)
     : s(state)
+    , m_Helpers(helpers)
+    , m_Children(children)
 {
 }
 
-void DeclarationEmitter::write()
+Declarations DeclarationEmitter::write(NodeSummary const& summary, std::vector<ResolvedConnection> const& wires)
 {
+    m_Declared = Declarations();
     writeNoopAndExterns();
     writeInputDefaults();
     writeInstanceGetters();
-    planSlots();
+    planSlots(summary);
     writeSlotTable();
     writeChildPrototypes();
     writeContainerPrototype();
@@ -94,11 +100,12 @@ void DeclarationEmitter::write()
     writeTypeAnnotation();
     writeStructHead();
     writeInitializerHead();
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it)
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it)
         writeMember(it.key());
     writeEnds();
     writeHelperPrototypes();
-    checkDuplicateDataInputs();
+    checkDuplicateDataInputs(wires);
+    return std::move(m_Declared);
 }
 
 QSharedPointer<ContainerObject> DeclarationEmitter::widgetContainer() const
@@ -158,7 +165,7 @@ void DeclarationEmitter::writeInputDefaults()
     // documents "A" with an input "B_C" and "A_B" with an input "C" would
     // both define A_B_C__Default in one program. Only the initializer refers
     // to them.
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         NodeRecord::TypeTag const tag = it.value().tag;
         QString const& name = it.value().name;
@@ -181,7 +188,7 @@ void DeclarationEmitter::writeInputDefaults()
 
 void DeclarationEmitter::writeInstanceGetters()
 {
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         if (it.value().kind != NodeRecord::InstanceNode)
             continue;
@@ -204,52 +211,53 @@ void DeclarationEmitter::writeInstanceGetters()
     s.source << '\n';
 }
 
-void DeclarationEmitter::planSlots()
+void DeclarationEmitter::planSlots(NodeSummary const& summary)
 {
     if (!s.isActor && !s.isApplication)
         return;
-    s.slotList << QStringLiteral("Initialize") << QStringLiteral("Start");
+    m_Declared.slotList << QStringLiteral("Initialize") << QStringLiteral("Start");
     if (s.isWidget)
-        s.slotList << QStringLiteral("Enable");
-    s.slotList << QStringLiteral("Update");
+        m_Declared.slotList << QStringLiteral("Enable");
+    m_Declared.slotList << QStringLiteral("Update");
     if (s.isWidget || s.isApplication)
-        s.slotList << QStringLiteral("Render");
-    s.slotList << QStringLiteral("Idle");
+        m_Declared.slotList << QStringLiteral("Render");
+    m_Declared.slotList << QStringLiteral("Idle");
     if (s.isWidget)
-        s.slotList << QStringLiteral("Disable");
-    s.slotList << QStringLiteral("End");
+        m_Declared.slotList << QStringLiteral("Disable");
+    m_Declared.slotList << QStringLiteral("End");
 
-    for (QString const& slot : s.slotList) {
-        bool body = s.isApplication || s.helpers->anyNodeNeedsSlot(slot);
+    for (QString const& slot : m_Declared.slotList) {
+        bool body = s.isApplication || m_Helpers.anyNodeNeedsSlot(slot);
         if (!body) {
-            body = (slot == QLatin1String("Start") && s.hasLazyChild)
-                   || (slot == QLatin1String("Update") && (s.needsUpdate || s.hasTransientLazyChild))
-                   || (slot == QLatin1String("End") && s.hasStaticChildWidget);
+            body = (slot == QLatin1String("Start") && summary.hasLazyChild)
+                   || (slot == QLatin1String("Update") && (summary.needsUpdate || summary.hasTransientLazyChild))
+                   || (slot == QLatin1String("End") && summary.hasStaticChildWidget);
         }
         if (body) {
-            s.bodySlots.insert(slot);
-            s.declaredSlots.insert(slot);
-        } else if (s.slotNamedNodes.contains(slot)) {
-            s.declaredSlots.insert(slot);
+            m_Declared.bodySlots.insert(slot);
+            m_Declared.declaredSlots.insert(slot);
+        } else if (summary.slotNamedNodes.contains(slot)) {
+            m_Declared.declaredSlots.insert(slot);
         }
     }
-    for (QString const& slot : s.slotList)
+    for (QString const& slot : m_Declared.slotList)
         s.usedNames.insert(slot);
 }
 
 void DeclarationEmitter::writeSlotTable()
 {
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (it.value().hasWire(NodeRecord::InputWire, QStringLiteral("_widgetContainer")))
-            s.containerFunctionName = s.typeName + QLatin1Char('_') + it.value().name + QStringLiteral("__Container");
+            m_Declared.containerFunctionName
+                = s.typeName + QLatin1Char('_') + it.value().name + QStringLiteral("__Container");
     }
     if (!s.isWidget)
         return;
     m_SlotTableName = QStringLiteral("s_") + s.typeName + QStringLiteral("__Slots");
     s.usedNames.insert(m_SlotTableName);
     s.source << "static Vx_Kro_WidgetSlots " << m_SlotTableName << " = {\n";
-    for (QString const& slot : s.slotList) {
-        if (s.declaredSlots.contains(slot))
+    for (QString const& slot : m_Declared.slotList) {
+        if (m_Declared.declaredSlots.contains(slot))
             s.source << "\t(void(*)(void *))" << s.typeName << '_' << slot << ",\n";
         else
             s.source << "\t(void(*)(void *))Vx_Kro_Widget_" << slot << ",\n";
@@ -259,7 +267,7 @@ void DeclarationEmitter::writeSlotTable()
 
 void DeclarationEmitter::writeChildPrototypes()
 {
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (it.value().kind != NodeRecord::InstanceNode)
             continue;
         MetaLogicObject const* logic = it.value().logic;
@@ -279,8 +287,8 @@ void DeclarationEmitter::writeChildPrototypes()
 
 void DeclarationEmitter::writeContainerPrototype()
 {
-    if (!s.containerFunctionName.isEmpty())
-        s.source << "Vx_Kro_Widget *" << s.containerFunctionName << "(void *context);\n\n";
+    if (!m_Declared.containerFunctionName.isEmpty())
+        s.source << "Vx_Kro_Widget *" << m_Declared.containerFunctionName << "(void *context);\n\n";
 }
 
 void DeclarationEmitter::writeClassId()
@@ -345,9 +353,9 @@ void DeclarationEmitter::writeStructHead()
     else
         s.header << "\tvoid *Owner;\n";
 
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (it.value().kind == NodeRecord::InstanceNode)
-            s.children->writeChildFunctions(it.key());
+            m_Children.writeChildFunctions(it.key());
     }
 }
 
@@ -381,12 +389,12 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
 
     if (record.kind == NodeRecord::BuiltinNode) {
         if (record.tag == NodeRecord::BlockInput) {
-            s.helpers->writeNodeComment(node, QStringLiteral("\t"));
-            s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_INPUT"), QStringLiteral("default"), true);
+            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
+            m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_INPUT"), QStringLiteral("default"), true);
             s.header << '\t' << s.valueType(node) << "(* " << N << ")(void *context);\n";
             s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Default;\n";
         } else if (record.tag == NodeRecord::BlockSignal) {
-            s.helpers->writeNodeComment(node, QStringLiteral("\t"));
+            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             s.header << "\tKRO_SIGNAL(" << N << ")\n";
             s.header << "\tvoid(* " << N << ")(void *context);\n";
             s.source << "\tcontext->" << N << " = " << m_NoopName << ";\n";
@@ -396,13 +404,13 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             s.literal(node, QStringLiteral("value"), literalType, literal);
             QString const declared = variableType(node, literalType);
             bool const array = declared.contains(QLatin1Char('['));
-            s.helpers->writeNodeComment(node, QStringLiteral("\t"));
-            s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_VARIABLE"), QStringLiteral("value"), true);
+            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
+            m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_VARIABLE"), QStringLiteral("value"), true);
             s.header << '\t' << declaration(declared, N) << ";\n";
             s.source << '\t' << (array ? "// " : "") << "context->" << N << " = " << literal << ";\n";
         } else if (record.tag == NodeRecord::BlockWriter) {
-            s.helpers->writeNodeComment(node, QStringLiteral("\t"));
-            s.helpers->writeMemberAnnotation(node, QStringLiteral("KRO_WRITER"), QString(), false);
+            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
+            m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_WRITER"), QString(), false);
             s.header << "\tvoid(* " << N << ")(void *context, " << s.valueType(node) << " value);\n";
             s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Noop;\n";
         } else if (record.tag == NodeRecord::Watcher) {
@@ -419,7 +427,7 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             s.source << "\tcontext->" << N << " = 0;\n";
         } else {
             s.header << '\t' << type << ' ' << N << ";\n";
-            s.helpers->initStaticChild(node);
+            m_Children.initStaticChild(node);
         }
     } else if (MetaFunction const* function = record.function) {
         if (function->buffered) {
@@ -441,9 +449,9 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
 
 void DeclarationEmitter::writeEnds()
 {
-    if (!s.containerFunctionName.isEmpty())
-        s.source << "\tcontext->Widget.Container = " << s.containerFunctionName << "(context);\n";
-    if (s.declaredSlots.contains(QStringLiteral("Initialize")))
+    if (!m_Declared.containerFunctionName.isEmpty())
+        s.source << "\tcontext->Widget.Container = " << m_Declared.containerFunctionName << "(context);\n";
+    if (m_Declared.declaredSlots.contains(QStringLiteral("Initialize")))
         s.source << '\t' << s.typeName << "_Initialize(context);\n";
     s.source << "}\n\n";
     s.header << "} " << s.typeName << ";\n\n";
@@ -453,7 +461,7 @@ void DeclarationEmitter::writeEnds()
 void DeclarationEmitter::writeHelperPrototypes()
 {
     QStringList functionTypes;
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         NodeRecord const& record = it.value();
         QString const& N = record.name;
@@ -463,21 +471,21 @@ void DeclarationEmitter::writeHelperPrototypes()
             // Not static: nothing in the generated code calls it yet, and an
             // unused static function would be warned about.
             s.source << "int " << helper << '(' << s.typeName << " *context);\n";
-            s.returnHelpers.insert(helper);
+            m_Declared.returnHelpers.insert(helper);
         } else if (MetaFunction const* function = record.function) {
             if (!functionTypes.contains(node->getTypeName()))
                 functionTypes.append(node->getTypeName());
             QString const result = s.storageType(function->returnType);
             MetaType const* resultType = s.metaType(result);
             bool const isVoid = resultType && resultType->nativeType == MetaVariable::NativeVoid;
-            if (!isVoid && !function->buffered && s.helpers->countConsumers(node, QStringLiteral("_return")) > 1) {
+            if (!isVoid && !function->buffered && m_Helpers.countConsumers(node, QStringLiteral("_return")) > 1) {
                 QString const helper = s.typeName + QLatin1Char('_') + N + QStringLiteral("__return");
                 s.source << "static " << result << ' ' << helper << '(' << s.typeName << " *context);\n";
-                s.returnHelpers.insert(helper);
+                m_Declared.returnHelpers.insert(helper);
             }
         }
     }
-    if (!s.returnHelpers.isEmpty())
+    if (!m_Declared.returnHelpers.isEmpty())
         s.source << '\n';
 
     for (QString const& name : functionTypes) {
@@ -500,7 +508,7 @@ void DeclarationEmitter::writeHelperPrototypes()
         s.source << '\n';
 }
 
-void DeclarationEmitter::checkDuplicateDataInputs()
+void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection> const& wires)
 {
     // In the order of the wires, all wires to one connector of one target
     // uuid are next to each other (the order compares the target and its
@@ -508,7 +516,7 @@ void DeclarationEmitter::checkDuplicateDataInputs()
     // input exactly when it names the same target uuid and connector as the
     // data wire before it.
     ResolvedConnection const* previous = nullptr;
-    for (ResolvedConnection const& resolved : s.resolvedConnections) {
+    for (ResolvedConnection const& resolved : wires) {
         switch (resolved.kind) {
         case Connection::OutputInput:
         case Connection::InputInput:

@@ -1,11 +1,19 @@
 #pragma once
 
+#include "Declarations.h"
+
 #include <QSharedPointer>
 #include <QString>
 
+#include <vector>
+
 class BaseObject;
+class ChildAllocationEmitter;
 class ContainerObject;
 class GenerationState;
+class GeneratorHelpers;
+struct NodeSummary;
+struct ResolvedConnection;
 
 // Writes everything between the includes and the first function body: the
 // helper declarations at the top of the source, the slot sets, the class id
@@ -15,15 +23,18 @@ class GenerationState;
 class DeclarationEmitter
 {
 public:
-    explicit DeclarationEmitter(GenerationState& state);
+    DeclarationEmitter(GenerationState& state, GeneratorHelpers& helpers, ChildAllocationEmitter& children);
 
-    void write();
+    // `summary` is what the passes over the nodes found; `wires` are the
+    // document's wires in order, which the records refer to. Returns what the
+    // bodies must follow.
+    Declarations write(NodeSummary const& summary, std::vector<ResolvedConnection> const& wires);
 
 private:
     void writeNoopAndExterns();
     void writeInputDefaults();
     void writeInstanceGetters();
-    void planSlots();
+    void planSlots(NodeSummary const& summary);
     void writeSlotTable();
     void writeChildPrototypes();
     void writeContainerPrototype();
@@ -34,7 +45,7 @@ private:
     void writeMember(QSharedPointer<BaseObject> const& node);
     void writeEnds();
     void writeHelperPrototypes();
-    void checkDuplicateDataInputs();
+    void checkDuplicateDataInputs(std::vector<ResolvedConnection> const& wires);
 
     // The widget document's widget container, or null.
     QSharedPointer<ContainerObject> widgetContainer() const;
@@ -49,8 +60,12 @@ private:
     QString variableType(QSharedPointer<BaseObject> const& node, QString const& literalType) const;
 
     GenerationState& s;
+    GeneratorHelpers& m_Helpers;
+    ChildAllocationEmitter& m_Children;
     // Names only the declarations use: the no-op slot and the widget slot
     // table.
     QString m_NoopName;
     QString m_SlotTableName;
+    // Filled as the declarations are written, handed on at the end.
+    Declarations m_Declared;
 };

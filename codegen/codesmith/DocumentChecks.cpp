@@ -68,7 +68,7 @@ void DocumentChecks::checkWatchedTypes(QSharedPointer<BaseObject> const& node)
 
 void DocumentChecks::checkOperator(QSharedPointer<BaseObject> const& node, bool unary)
 {
-    if (!s.operators->isRejected(node, unary))
+    if (!OperatorEmitter::isRejected(s, node, unary))
         return;
     s.log(ErrorTypeError, QStringLiteral("Operator '") + s.propertyText(node, QStringLiteral("operator"))
                               + QStringLiteral("' of '") + node->getName()

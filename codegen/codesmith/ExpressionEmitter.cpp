@@ -1,7 +1,7 @@
 #include "ExpressionEmitter.h"
 
-#include "CodeText.h"
 #include "ChildAllocationEmitter.h"
+#include "CodeText.h"
 #include "FunctionCallEmitter.h"
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
@@ -33,9 +33,21 @@ bool takesNodeType(NodeRecord::TypeTag tag)
 
 } // namespace
 
-ExpressionEmitter::ExpressionEmitter(GenerationState& state)
+ExpressionEmitter::ExpressionEmitter(GenerationState& state, ChildAllocationEmitter& children)
     : s(state)
+    , m_Children(children)
 {
+}
+
+void ExpressionEmitter::setNodeEmitters(OperatorEmitter& operators, FunctionCallEmitter& calls)
+{
+    m_Operators = &operators;
+    m_Calls = &calls;
+}
+
+void ExpressionEmitter::setReturnHelpers(QSet<QString> const& helpers)
+{
+    m_ReturnHelpers = &helpers;
 }
 
 QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector,
@@ -110,7 +122,7 @@ QString ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& so
     // A lazily allocated child is created first; should that fail, the
     // pointer stays null and the guard below yields the property's value.
     if (record.dynamic && !record.instanced)
-        s.children->writeValidateCall(source);
+        m_Children.writeValidateCall(source);
 
     QString const access = property.startsWith(QLatin1String("_widget"))
                                ? QStringLiteral("Widget.") + s.tables.field(property)
@@ -136,12 +148,12 @@ QString ExpressionEmitter::emitFunctionValue(QSharedPointer<BaseObject> const& s
     QString const& name = record.name;
     QString const helper = s.typeName + QLatin1Char('_') + name + QStringLiteral("__return");
     QString const type = s.storageType(function->returnType);
-    if (s.returnHelpers.contains(helper))
+    if (m_ReturnHelpers && m_ReturnHelpers->contains(helper))
         s.writeStatement(type, target, declaredType, asReturn, helper + QStringLiteral("(context)"));
     else if (function->buffered)
         s.writeStatement(type, target, declaredType, asReturn, QStringLiteral("context->") + name);
     else
-        s.calls->emitCall(source, target, declaredType, asReturn);
+        m_Calls->emitCall(source, target, declaredType, asReturn);
     return type;
 }
 
@@ -181,16 +193,16 @@ void ExpressionEmitter::emitBuiltinValue(QSharedPointer<BaseObject> const& node,
         s.endStatement();
         break;
     case NodeRecord::OperatorUnary:
-        valueType = s.operators->emitUnary(source, target, declaredType, asReturn);
+        valueType = m_Operators->emitUnary(source, target, declaredType, asReturn);
         break;
     case NodeRecord::OperatorBinary:
-        valueType = s.operators->emitBinary(source, target, declaredType, asReturn);
+        valueType = m_Operators->emitBinary(source, target, declaredType, asReturn);
         break;
     case NodeRecord::OperatorTernary:
-        valueType = s.operators->emitTernary(source, target, declaredType, asReturn);
+        valueType = m_Operators->emitTernary(source, target, declaredType, asReturn);
         break;
     case NodeRecord::SwitchSelect:
-        valueType = s.operators->emitSwitchSelect(source, target, declaredType, asReturn);
+        valueType = m_Operators->emitSwitchSelect(source, target, declaredType, asReturn);
         break;
     case NodeRecord::WidgetInterface:
         emitWidgetInterfaceValue(sourceConnector, target, declaredType, asReturn, valueType);
@@ -231,7 +243,7 @@ QString ExpressionEmitter::emitChildOutput(QSharedPointer<BaseObject> const& sou
     MetaLogicObject const* logic = record.logic;
     QString const type = s.storageType(logic ? logic->outputVariables.value(output).type : QString());
     if (record.dynamic && !record.instanced)
-        s.children->writeValidateCall(source);
+        m_Children.writeValidateCall(source);
 
     QString value = source->getTypeName() + QLatin1Char('_') + output + QLatin1Char('(')
                     + (record.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + record.name

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
 class BaseObject;
+class ChildAllocationEmitter;
+class FunctionCallEmitter;
 class GenerationState;
+class OperatorEmitter;
 
 // Writes the data side of a graph: the value that arrives at one input of
 // one node, computed depth first into uniquely named locals, one statement
@@ -14,7 +18,15 @@ class GenerationState;
 class ExpressionEmitter
 {
 public:
-    explicit ExpressionEmitter(GenerationState& state);
+    ExpressionEmitter(GenerationState& state, ChildAllocationEmitter& children);
+
+    // The emitters of operator and function nodes, which in turn compute
+    // their inputs here; set once before anything is written.
+    void setNodeEmitters(OperatorEmitter& operators, FunctionCallEmitter& calls);
+    // The result helper functions the declarations made, which must outlive
+    // the emitter: a function's value is read through its helper where it
+    // has one. None until set.
+    void setReturnHelpers(QSet<QString> const& helpers);
 
     QString resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
                          QString const& declaredType, bool asReturn);
@@ -44,4 +56,8 @@ private:
                                   bool asReturn, QString& valueType);
 
     GenerationState& s;
+    ChildAllocationEmitter& m_Children;
+    OperatorEmitter* m_Operators = nullptr;
+    FunctionCallEmitter* m_Calls = nullptr;
+    QSet<QString> const* m_ReturnHelpers = nullptr;
 };

@@ -29,14 +29,15 @@ bool FileLayoutEmitter::isValidIncludeName(QString const& name) const
     return !name.isEmpty();
 }
 
-void FileLayoutEmitter::writeIncludes(QSet<QString> headerIncludes, QSet<QString> sourceIncludes)
+void FileLayoutEmitter::writeIncludes(QSet<QString> headerIncludes, QSet<QString> sourceIncludes,
+                                      bool allocatesChildren)
 {
     // Widgets build on the framework's widget; an application's source
     // drives its pages through it and names the display size in its types,
     // even when it has no page yet.
     if (s.isWidget || s.isApplication)
         headerIncludes.insert(QStringLiteral("Vx_Kro_Widget.h"));
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         if (node->getTypeName() != QLatin1String("_LogicIncludeHeader") || it.value().kind != NodeRecord::BuiltinNode)
             continue;
@@ -56,7 +57,7 @@ void FileLayoutEmitter::writeIncludes(QSet<QString> headerIncludes, QSet<QString
     // Applications, and documents that allocate children, call the C
     // library's allocation functions.
     QString const stdlib = QStringLiteral("stdlib.h");
-    if ((s.isApplication || s.hasLazyChild) && !headerIncludes.contains(stdlib))
+    if ((s.isApplication || allocatesChildren) && !headerIncludes.contains(stdlib))
         sourceIncludes.insert(stdlib);
 
     QStringList headerList = headerIncludes.values();

@@ -15,8 +15,9 @@ public:
 
     void writeHeads();
     // headerIncludes and sourceIncludes are the include files of the types
-    // the header and the source depend on.
-    void writeIncludes(QSet<QString> headerIncludes, QSet<QString> sourceIncludes);
+    // the header and the source depend on; allocatesChildren tells that the
+    // source allocates children at run time.
+    void writeIncludes(QSet<QString> headerIncludes, QSet<QString> sourceIncludes, bool allocatesChildren);
     void writeFallbackMacros();
     void writeEnds();
 

@@ -9,8 +9,11 @@
 
 #include <QStringList>
 
-FunctionCallEmitter::FunctionCallEmitter(GenerationState& state)
+FunctionCallEmitter::FunctionCallEmitter(GenerationState& state, ExpressionEmitter& expressions,
+                                         OperatorEmitter& operators)
     : s(state)
+    , m_Expressions(expressions)
+    , m_Operators(operators)
 {
 }
 
@@ -28,9 +31,9 @@ void FunctionCallEmitter::emitCall(QSharedPointer<BaseObject> const& node, QStri
     QStringList arguments;
     for (QString const& parameter : function->parameters) {
         QString const local = s.uniqueLocalName(parameter);
-        QString const type = s.expressions->resolveInput(node, parameter, local, QString(), false);
+        QString const type = m_Expressions.resolveInput(node, parameter, local, QString(), false);
         QString const parameterType = s.storageType(function->properties.value(parameter).type);
-        arguments.append(s.operators->convertFixed(local, type, parameterType));
+        arguments.append(m_Operators.convertFixed(local, type, parameterType));
     }
 
     QString call = node->getTypeName() + QLatin1Char('(');

@@ -4,7 +4,9 @@
 #include <QString>
 
 class BaseObject;
+class ExpressionEmitter;
 class GenerationState;
+class OperatorEmitter;
 
 // Writes one call of a library function node: each parameter's value is
 // computed into a local of its own (converted to the parameter's fixed-point
@@ -12,11 +14,13 @@ class GenerationState;
 class FunctionCallEmitter
 {
 public:
-    explicit FunctionCallEmitter(GenerationState& state);
+    FunctionCallEmitter(GenerationState& state, ExpressionEmitter& expressions, OperatorEmitter& operators);
 
     void emitCall(QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType,
                   bool asReturn);
 
 private:
     GenerationState& s;
+    ExpressionEmitter& m_Expressions;
+    OperatorEmitter& m_Operators;
 };

@@ -1,10 +1,11 @@
 #include "GenerationRun.h"
 
 #include "BodyEmitter.h"
-#include "CIdentifiers.h"
 #include "ChildAllocationEmitter.h"
+#include "CIdentifiers.h"
 #include "ConnectionOrder.h"
 #include "DeclarationEmitter.h"
+#include "Declarations.h"
 #include "DocumentChecks.h"
 #include "ExpressionEmitter.h"
 #include "FileLayoutEmitter.h"
@@ -12,6 +13,7 @@
 #include "GenerationState.h"
 #include "GeneratorHelpers.h"
 #include "LogicCodesmith.h"
+#include "NodeSummary.h"
 #include "OperatorEmitter.h"
 #include "SignalFlowEmitter.h"
 #include "TypeText.h"
@@ -140,26 +142,30 @@ void reservePropertyLiterals(GenerationState& s, QVector<QSharedPointer<BaseObje
         reservation.reserve(node);
 }
 
-// One record per node, in the order the nodes are first met.
-void recordPass(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& nodes)
+// One record per node, in the order the nodes are first met. Returns what
+// the nodes need of the document as a whole.
+NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
+                       QVector<QSharedPointer<BaseObject>> const& nodes)
 {
+    NodeSummary summary;
     for (QSharedPointer<BaseObject> const& node : nodes) {
-        if (s.records.contains(node))
+        if (records.contains(node))
             continue;
-        NodeRecord& record = s.records[node];
+        NodeRecord& record = records[node];
         s.learnType(record, node);
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
 
         if (record.updateFunction && node->getProperty(QStringLiteral("_active")).toBool())
-            s.needsUpdate = true;
+            summary.needsUpdate = true;
         if (record.widget && allocation == QLatin1String("Static"))
-            s.hasStaticChildWidget = true;
+            summary.hasStaticChildWidget = true;
         if (record.dynamic && !record.instanced) {
-            s.hasLazyChild = true;
+            summary.hasLazyChild = true;
             if (!record.persistent)
-                s.hasTransientLazyChild = true;
+                summary.hasTransientLazyChild = true;
         }
     }
+    return summary;
 }
 
 // Every node's C identifier, in record order, after the names that must
@@ -174,14 +180,17 @@ bool isBuiltinSlotName(QString const& name)
     return false;
 }
 
-void namePass(GenerationState& s)
+// Returns the nodes named like a built-in slot, by that name.
+QHash<QString, QSharedPointer<BaseObject>> namePass(GenerationState& s, NodeRecordMap& records)
 {
-    for (auto it = s.records.begin(); it != s.records.end(); ++it) {
+    QHash<QString, QSharedPointer<BaseObject>> slotNamed;
+    for (auto it = records.begin(); it != records.end(); ++it) {
         it.value().documentName = it.key()->getName();
         it.value().name = s.uniqueLocalName(CIdentifiers::annotatedName(it.value().documentName));
         if (isBuiltinSlotName(it.value().name))
-            s.slotNamedNodes.insert(it.value().name, it.key());
+            slotNamed.insert(it.value().name, it.key());
     }
+    return slotNamed;
 }
 
 // The document's own child of that type, else the first in its subtree.
@@ -431,38 +440,30 @@ QString GenerationRun::typeNameFor(QString const& name)
 GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& document, QString const& name,
                                          QString const& headerFileName)
 {
-    GenerationState s(m_Library, m_Tables, m_Log);
-    ExpressionEmitter expressions(s);
-    OperatorEmitter operators(s);
-    SignalFlowEmitter flow(s);
-    FunctionCallEmitter calls(s);
-    ChildAllocationEmitter children(s);
-    GeneratorHelpers helpers(s);
-    DeclarationEmitter declarations(s);
-    BodyEmitter bodies(s);
-    FileLayoutEmitter layout(s);
-    s.expressions = &expressions;
-    s.operators = &operators;
-    s.flow = &flow;
-    s.calls = &calls;
-    s.children = &children;
-    s.helpers = &helpers;
-
-    s.document = document;
-    s.typeName = typeNameFor(name);
-    if (s.typeName != name)
-        s.log(ErrorTypeWarning, QStringLiteral("Type name '") + name
+    QString const typeName = typeNameFor(name);
+    if (typeName != name && m_Log)
+        m_Log(ErrorTypeWarning, QStringLiteral("Type name '") + name
                                     + QStringLiteral("' is no usable C identifier; the type is generated as '")
-                                    + s.typeName + QLatin1Char('\''));
-    s.headerFileName = headerFileName;
-    s.lookup = document->getUuidLookup();
-    s.isActor = dynamic_cast<ActorDocument*>(document.data()) != nullptr;
-    s.isWidget = dynamic_cast<WidgetDocument*>(document.data()) != nullptr;
-    s.isApplication = dynamic_cast<ApplicationDocument*>(document.data()) != nullptr;
+                                    + typeName + QLatin1Char('\''));
+    // Filled by the passes below; the emitters read them through the state.
+    NodeRecordMap records;
+    GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records);
+    // Each emitter is handed the emitters it writes through; the data side
+    // is recursive, so the expressions learn theirs once all exist.
+    ChildAllocationEmitter children(s);
+    GeneratorHelpers helpers(s, children);
+    ExpressionEmitter expressions(s, children);
+    OperatorEmitter operators(s, expressions);
+    FunctionCallEmitter calls(s, expressions, operators);
+    expressions.setNodeEmitters(operators, calls);
+    SignalFlowEmitter flow(s, expressions, operators, calls, children);
+    DeclarationEmitter declarations(s, helpers, children);
+    FileLayoutEmitter layout(s);
+
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
     QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
 
-    s.records.reserve(nodes.size());
+    records.reserve(nodes.size());
     // Every node, its locals and helpers take names: a few per node.
     s.usedNames.reserve(64 + 4 * nodes.size());
     // Room for the text a node usually gives, so that the texts are not
@@ -470,26 +471,29 @@ GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& do
     s.headerText.reserve(64 * nodes.size() + 1024);
     s.sourceText.reserve(256 * nodes.size() + 4096);
     seedNames(s);
-    recordPass(s, nodes);
+    NodeSummary summary = recordPass(s, records, nodes);
     // Before any text of a node is rendered: a bad type is replaced.
     DocumentChecks(s).check(nodes);
     reservePropertyLiterals(s, nodes);
-    namePass(s);
-    // The connection pass: the wires resolved and ordered, kept by the state
-    // (the records will refer to them by address), then attached.
-    OrderedWires ordered = resolveConnections(s.records, s.lookup, container);
-    s.resolvedConnections = std::move(ordered.wires);
-    if (attachConnections(s.resolvedConnections, ordered.ends, s))
-        s.needsUpdate = true;
+    summary.slotNamedNodes = namePass(s, records);
+    // The connection pass: the wires resolved and ordered, kept here for
+    // the whole generation (the records will refer to them by address),
+    // then attached.
+    OrderedWires ordered = resolveConnections(records, document->getUuidLookup(), container);
+    std::vector<ResolvedConnection> const wires = std::move(ordered.wires);
+    if (attachConnections(wires, ordered.ends, s))
+        summary.needsUpdate = true;
 
     layout.writeHeads();
     QSet<QString> headerIncludes;
     QSet<QString> sourceIncludes;
     if (m_Includes)
         m_Includes(nodes, headerIncludes, sourceIncludes);
-    layout.writeIncludes(headerIncludes, sourceIncludes);
+    layout.writeIncludes(headerIncludes, sourceIncludes, summary.hasLazyChild);
     layout.writeFallbackMacros();
-    declarations.write();
+    Declarations const declared = declarations.write(summary, wires);
+    expressions.setReturnHelpers(declared.returnHelpers);
+    BodyEmitter bodies(s, summary, declared, expressions, flow, calls, children);
     bodies.write();
     layout.writeEnds();
 

@@ -5,6 +5,8 @@
 #include "PropertyLiteral.h"
 #include "TypeText.h"
 
+#include <ActorDocument.h>
+#include <ApplicationDocument.h>
 #include <MetaActorObject.h>
 #include <MetaEnum.h>
 #include <MetaFunction.h>
@@ -15,6 +17,7 @@
 #include <MetaType.h>
 #include <MetaUpdateFunction.h>
 #include <MetaVariable.h>
+#include <WidgetDocument.h>
 #include <WidgetObject.h>
 
 #include <QVarLengthArray>
@@ -89,12 +92,21 @@ GenerationState::DepthGuard::~DepthGuard()
     --m_State.m_CallDepth;
 }
 
-GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log)
+GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
+                                 QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName,
+                                 NodeRecordMap& records)
     : library(library)
     , tables(tables)
+    , document(std::move(document))
+    , typeName(std::move(typeName))
+    , headerFileName(std::move(headerFileName))
+    , isActor(dynamic_cast<ActorDocument*>(this->document.data()) != nullptr)
+    , isWidget(dynamic_cast<WidgetDocument*>(this->document.data()) != nullptr)
+    , isApplication(dynamic_cast<ApplicationDocument*>(this->document.data()) != nullptr)
     , header(&headerText)
     , source(&sourceText)
     , m_Log(std::move(log))
+    , m_Records(records)
 {
 }
 
@@ -108,7 +120,7 @@ void GenerationState::log(ErrorType type, QString const& message) const
 
 NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& node) const
 {
-    return records.recordOf(node.data());
+    return m_Records.recordOf(node.data());
 }
 
 NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node) const
@@ -151,8 +163,8 @@ void GenerationState::addDataInput(ResolvedConnection const& connection)
         }
         inputs.push_back(&connection);
     };
-    auto it = records.find(connection.target);
-    if (it != records.end())
+    auto it = m_Records.find(connection.target);
+    if (it != m_Records.end())
         replaceOrAdd(it.value().dataInputs);
     else
         replaceOrAdd(m_OtherDataInputs[connection.target.data()]);

@@ -7,42 +7,30 @@
 #include "ResolvedConnection.h"
 #include "TextKeyedCache.h"
 
-#include <Connection.h>
 #include <ErrorType.h>
-#include <ListMap.h>
 
 #include <QHash>
-#include <QMap>
-#include <QPair>
-#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
-#include <QUuid>
 #include <QVector>
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <vector>
 
-class ChildAllocationEmitter;
-class ExpressionEmitter;
-class FunctionCallEmitter;
-class GeneratorHelpers;
 class LogicDocument;
 class MetaLibrary;
-class OperatorEmitter;
-class SignalFlowEmitter;
-class UuidLookup;
 class WidgetPropertyTables;
 struct MetaType;
 
-// Everything one generation of one document works on: the document and its
-// kind, the node records, the names taken, the two texts being written and
-// the emission state that the emitters share (indentation, call depth, data
-// inputs, helpers). Also the small operations every emitter needs: statement
-// framing, unique names, storage types and the call-depth guard.
+// What every pass and emitter of one generation of one document works on:
+// the document and its kind (fixed when the state is made), the node
+// records the run's passes filled (read only here, but for the data inputs
+// the declarations enter), the names taken, the two texts being written and
+// the level of indentation. Also the small operations every emitter needs:
+// statement framing, unique names, storage types and the call-depth guard.
+// What one pass finds for later ones is handed on by the run, not kept
+// here; the emitters know each other through their constructors.
 class GenerationState
 {
 public:
@@ -71,7 +59,12 @@ public:
     // generation busy for minutes).
     static constexpr int MaxSequenceCount = 1024;
 
-    GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log);
+    // `typeName` is the C type name of the document, `headerFileName` the
+    // name its source includes the header by. `records` is the run's, which
+    // must outlive the state.
+    GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
+                    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName,
+                    NodeRecordMap& records);
     ~GenerationState();
     GenerationState(GenerationState const&) = delete;
     GenerationState& operator=(GenerationState const&) = delete;
@@ -129,36 +122,22 @@ public:
     // The catalogue's C type description of a type name, or null.
     MetaType const* metaType(QString const& typeName) const;
 
-    MetaLibrary const* library;
+    MetaLibrary const* const library;
     WidgetPropertyTables const& tables;
 
     // The document and its kind.
-    QSharedPointer<LogicDocument> document;
-    UuidLookup* lookup = nullptr;
-    QString typeName;
-    QString headerFileName;
-    bool isActor = false;
-    bool isWidget = false;
-    bool isApplication = false;
+    QSharedPointer<LogicDocument> const document;
+    QString const typeName;
+    QString const headerFileName;
+    bool const isActor;
+    bool const isWidget;
+    bool const isApplication;
 
     // Names.
     NameSet usedNames;
-    // Reserved for every node before the record pass fills it.
-    NodeRecordMap records;
-    // The nodes whose C identifier is the name of a built-in slot, by that
-    // name: the declarations and bodies of the slots ask for these only.
-    QHash<QString, QSharedPointer<BaseObject>> slotNamedNodes;
+    // The records of the document's nodes, as the run's passes filled them.
+    NodeRecordMap const& records() const { return m_Records; }
 
-    // Document-wide flags of the node and connection passes.
-    bool needsUpdate = false;
-    bool hasStaticChildWidget = false;
-    bool hasLazyChild = false;
-    bool hasTransientLazyChild = false;
-
-    // The wires in the order of ConnectionOrder, with their ends as the uuid
-    // lookup resolves them. Filled once by the connection pass and never
-    // changed after, so records may refer to its elements.
-    std::vector<ResolvedConnection> resolvedConnections;
     // The wire feeding one data input of a node, or null; filled after the
     // declarations (DeclarationEmitter::checkDuplicateDataInputs).
     ResolvedConnection const* dataInput(QSharedPointer<BaseObject> const& node, QString const& connector) const;
@@ -174,25 +153,7 @@ public:
 
     // Emission state.
     int indentLevel = 0;
-    QSet<QString> returnHelpers;
 
-    // Child allocation.
-    QHash<BaseObject const*, QString> childInitializers;
-    QStringList insertedStaticChildren;
-
-    // Slots and names fixed by the declarations.
-    QStringList slotList;
-    QSet<QString> bodySlots;
-    QSet<QString> declaredSlots;
-    QString containerFunctionName;
-
-    // The emitters, owned by the generation run.
-    ExpressionEmitter* expressions = nullptr;
-    OperatorEmitter* operators = nullptr;
-    SignalFlowEmitter* flow = nullptr;
-    FunctionCallEmitter* calls = nullptr;
-    ChildAllocationEmitter* children = nullptr;
-    GeneratorHelpers* helpers = nullptr;
 
 private:
     // What a catalogue type is, learnt once per type.
@@ -211,6 +172,9 @@ private:
     };
 
     LogFunction m_Log;
+    // Filled by the run's record, name and connection passes; the state
+    // itself only enters data inputs.
+    NodeRecordMap& m_Records;
     // The nesting of emitter calls, kept by DepthGuard.
     int m_CallDepth = 0;
     bool m_DepthExceeded = false;

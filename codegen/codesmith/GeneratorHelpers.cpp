@@ -1,13 +1,14 @@
 #include "GeneratorHelpers.h"
 
 #include "AnnotationText.h"
-#include "CodeText.h"
 #include "ChildAllocationEmitter.h"
+#include "CodeText.h"
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
 
-GeneratorHelpers::GeneratorHelpers(GenerationState& state)
+GeneratorHelpers::GeneratorHelpers(GenerationState& state, ChildAllocationEmitter& children)
     : s(state)
+    , m_Children(children)
 {
 }
 
@@ -81,21 +82,10 @@ int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QSt
 
 bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
 {
-    for (auto it = s.records.cbegin(); it != s.records.cend(); ++it) {
-        if (s.children->childNeedsSlot(it.key(), it.value(), slot))
+    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
+        if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
             return true;
     }
     return false;
 }
 
-void GeneratorHelpers::initStaticChild(QSharedPointer<BaseObject> const& node)
-{
-    auto it = s.childInitializers.constFind(node.data());
-    if (it != s.childInitializers.constEnd()) {
-        s.source << s.indentation() << it.value() << "(context);\n";
-        return;
-    }
-    s.openBlock();
-    s.children->writeInitializationBlock(node);
-    s.closeBlock();
-}

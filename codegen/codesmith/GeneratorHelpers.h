@@ -4,16 +4,16 @@
 #include <QString>
 
 class BaseObject;
+class ChildAllocationEmitter;
 class GenerationState;
 
 // The small per-node steps of a generation: the annotation line of an
 // interface member in the header, a node's comment line, the number of
-// consumers of a connector, whether any node needs a slot, and the
-// initialisation of a static child.
+// consumers of a connector and whether any node needs a slot.
 class GeneratorHelpers
 {
 public:
-    explicit GeneratorHelpers(GenerationState& state);
+    GeneratorHelpers(GenerationState& state, ChildAllocationEmitter& children);
 
     // One "\tKRO_...(N, Key = value, ...)" line for the node. `full` adds the
     // editing keys; `defaultProperty` names the property whose text is the
@@ -23,7 +23,6 @@ public:
     void writeNodeComment(QSharedPointer<BaseObject> const& node, QString const& prefix);
     int countConsumers(QSharedPointer<BaseObject> const& node, QString const& connector) const;
     bool anyNodeNeedsSlot(QString const& slot) const;
-    void initStaticChild(QSharedPointer<BaseObject> const& node);
 
 private:
     // Writes ", Key = value" for one property of the node; nothing when the
@@ -32,4 +31,5 @@ private:
                             QString const& defaultProperty, QString& declaredType);
 
     GenerationState& s;
+    ChildAllocationEmitter& m_Children;
 };

@@ -71,8 +71,9 @@ QString scaleOf(int bits)
 
 } // namespace
 
-OperatorEmitter::OperatorEmitter(GenerationState& state)
+OperatorEmitter::OperatorEmitter(GenerationState& state, ExpressionEmitter& expressions)
     : s(state)
+    , m_Expressions(expressions)
 {
 }
 
@@ -97,9 +98,9 @@ bool OperatorEmitter::isBinaryOperator(QString const& op)
     return false;
 }
 
-bool OperatorEmitter::isRejected(QSharedPointer<BaseObject> const& node, bool unary) const
+bool OperatorEmitter::isRejected(GenerationState const& state, QSharedPointer<BaseObject> const& node, bool unary)
 {
-    QString const& op = s.propertyText(node, QStringLiteral("operator"));
+    QString const& op = state.propertyText(node, QStringLiteral("operator"));
     return !op.isEmpty() && !(unary ? isUnaryOperator(op) : isBinaryOperator(op));
 }
 
@@ -127,12 +128,12 @@ QString OperatorEmitter::emitUnary(QSharedPointer<BaseObject> const& node, QStri
         return QString();
 
     QString const& type = s.valueType(node);
-    if (isRejected(node, true)) {
+    if (isRejected(s, node, true)) {
         writeRejected(node, type, target, declaredType, asReturn);
         return type;
     }
     QString v = s.uniqueLocalName(QStringLiteral("value"));
-    QString const vt = s.expressions->resolveInput(node, QStringLiteral("value"), v, QString(), false);
+    QString const vt = m_Expressions.resolveInput(node, QStringLiteral("value"), v, QString(), false);
     QString op = s.propertyText(node, QStringLiteral("operator"));
     checkOperator(op, s.nameOf(node));
     QString const result = op == QLatin1String("!") ? QStringLiteral("int") : type;
@@ -150,14 +151,14 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
 
     static QString const intType = QStringLiteral("int");
     QString const& type = s.valueType(node);
-    if (isRejected(node, false)) {
+    if (isRejected(s, node, false)) {
         writeRejected(node, type, target, declaredType, asReturn);
         return type;
     }
     QString l = s.uniqueLocalName(QStringLiteral("left"));
-    QString const lt = s.expressions->resolveInput(node, QStringLiteral("left"), l, QString(), false);
+    QString const lt = m_Expressions.resolveInput(node, QStringLiteral("left"), l, QString(), false);
     QString r = s.uniqueLocalName(QStringLiteral("right"));
-    QString const rt = s.expressions->resolveInput(node, QStringLiteral("right"), r, QString(), false);
+    QString const rt = m_Expressions.resolveInput(node, QStringLiteral("right"), r, QString(), false);
     QString const* op = &s.propertyText(node, QStringLiteral("operator"));
     QString missing;
     if (op->isEmpty()) {
@@ -299,17 +300,17 @@ QString OperatorEmitter::emitTernary(QSharedPointer<BaseObject> const& node, QSt
 
     QString const type = s.valueType(node);
     QString const condition = s.uniqueLocalName(QStringLiteral("if"));
-    s.expressions->resolveInput(node, QStringLiteral("if"), condition, QString(), false);
+    m_Expressions.resolveInput(node, QStringLiteral("if"), condition, QString(), false);
     declareBranchTarget(type, target, declaredType, asReturn);
     QString const branchType = target.isEmpty() ? QString() : type;
 
     s.source << s.indentation() << "if (" << condition << ")\n";
     s.openBlock();
-    s.expressions->resolveInput(node, QStringLiteral("true"), target, branchType, asReturn);
+    m_Expressions.resolveInput(node, QStringLiteral("true"), target, branchType, asReturn);
     s.closeBlock();
     s.source << s.indentation() << "else\n";
     s.openBlock();
-    s.expressions->resolveInput(node, QStringLiteral("false"), target, branchType, asReturn);
+    m_Expressions.resolveInput(node, QStringLiteral("false"), target, branchType, asReturn);
     s.closeBlock();
     return type;
 }
@@ -323,7 +324,7 @@ QString OperatorEmitter::emitSwitchSelect(QSharedPointer<BaseObject> const& node
 
     QString const type = s.valueType(node);
     QString const value = s.uniqueLocalName(QStringLiteral("value"));
-    s.expressions->resolveInput(node, QStringLiteral("value"), value, QString(), false);
+    m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
     declareBranchTarget(type, target, declaredType, asReturn);
     QString const branchType = target.isEmpty() ? QString() : type;
 
@@ -338,7 +339,7 @@ QString OperatorEmitter::emitSwitchSelect(QSharedPointer<BaseObject> const& node
         LogicCodesmith::makeLiteral(s.library, caseType, literal, node, QStringLiteral("cases"), true, cases.at(i));
         s.source << s.indentation() << "case " << literal << ":\n";
         s.openBlock();
-        s.expressions->resolveInput(node, QStringLiteral("results:") + QString::number(i), target, branchType,
+        m_Expressions.resolveInput(node, QStringLiteral("results:") + QString::number(i), target, branchType,
                                     asReturn);
         if (!asReturn)
             s.source << s.indentation() << "break;\n";
@@ -346,7 +347,7 @@ QString OperatorEmitter::emitSwitchSelect(QSharedPointer<BaseObject> const& node
     }
     s.source << s.indentation() << "default:\n";
     s.openBlock();
-    s.expressions->resolveInput(node, QStringLiteral("default"), target, branchType, asReturn);
+    m_Expressions.resolveInput(node, QStringLiteral("default"), target, branchType, asReturn);
     if (!asReturn)
         s.source << s.indentation() << "break;\n";
     s.closeBlock();

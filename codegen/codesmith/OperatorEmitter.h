@@ -6,6 +6,7 @@
 #include <QString>
 
 class BaseObject;
+class ExpressionEmitter;
 class GenerationState;
 struct MetaType;
 
@@ -17,7 +18,7 @@ struct MetaType;
 class OperatorEmitter
 {
 public:
-    explicit OperatorEmitter(GenerationState& state);
+    OperatorEmitter(GenerationState& state, ExpressionEmitter& expressions);
 
     QString emitUnary(QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType,
                       bool asReturn);
@@ -44,7 +45,7 @@ public:
     // Whether the node's `operator` text is neither empty (reported as
     // missing) nor an operator of its table. The document check logs such
     // a node; the emitters write nothing of it.
-    bool isRejected(QSharedPointer<BaseObject> const& node, bool unary) const;
+    static bool isRejected(GenerationState const& state, QSharedPointer<BaseObject> const& node, bool unary);
     // In place of a rejected operator node's value: a comment naming the
     // node and a zero to the caller's target.
     void writeRejected(QSharedPointer<BaseObject> const& node, QString const& type, QString const& target,
@@ -69,4 +70,5 @@ private:
                              bool asReturn);
 
     GenerationState& s;
+    ExpressionEmitter& m_Expressions;
 };

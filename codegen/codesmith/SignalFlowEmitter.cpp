@@ -1,7 +1,7 @@
 #include "SignalFlowEmitter.h"
 
-#include "CodeText.h"
 #include "ChildAllocationEmitter.h"
+#include "CodeText.h"
 #include "ExpressionEmitter.h"
 #include "FunctionCallEmitter.h"
 #include "GenerationState.h"
@@ -11,8 +11,14 @@
 
 #include <MetaFunction.h>
 
-SignalFlowEmitter::SignalFlowEmitter(GenerationState& state)
+SignalFlowEmitter::SignalFlowEmitter(GenerationState& state, ExpressionEmitter& expressions,
+                                     OperatorEmitter& operators, FunctionCallEmitter& calls,
+                                     ChildAllocationEmitter& children)
     : s(state)
+    , m_Expressions(expressions)
+    , m_Operators(operators)
+    , m_Calls(calls)
+    , m_Children(children)
 {
 }
 
@@ -89,23 +95,23 @@ void SignalFlowEmitter::emitVariableWriter(QSharedPointer<BaseObject> const& nod
     }
     QString value = s.uniqueLocalName(name.toLower());
     QString const type = s.valueType(node);
-    QString const valueType = s.expressions->resolveInput(node, QStringLiteral("value"), value, QString(), false);
-    value = s.operators->convertFixed(value, valueType, type);
+    QString const valueType = m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
+    value = m_Operators.convertFixed(value, valueType, type);
     emitWriters(record, writer, value, type);
 }
 
 void SignalFlowEmitter::emitCondition(QSharedPointer<BaseObject> const& node, bool binary)
 {
-    if (binary && s.operators->isRejected(node, false)) {
+    if (binary && OperatorEmitter::isRejected(s, node, false)) {
         // Neither the condition nor its branches.
-        s.operators->writeRejected(node, QString(), QString(), QString(), false);
+        m_Operators.writeRejected(node, QString(), QString(), QString(), false);
         return;
     }
     QString const condition = s.uniqueLocalName(QStringLiteral("if"));
     if (binary)
-        s.operators->emitBinary(node, condition, QString(), false, s.typeName);
+        m_Operators.emitBinary(node, condition, QString(), false, s.typeName);
     else
-        s.expressions->resolveInput(node, QStringLiteral("if"), condition, QString(), false);
+        m_Expressions.resolveInput(node, QStringLiteral("if"), condition, QString(), false);
     s.source << s.indentation() << "if (" << condition << ")\n";
     s.openBlock();
     emitSignal(node, QStringLiteral("then"));
@@ -119,7 +125,7 @@ void SignalFlowEmitter::emitCondition(QSharedPointer<BaseObject> const& node, bo
 void SignalFlowEmitter::emitSwitch(QSharedPointer<BaseObject> const& node)
 {
     QString const value = s.uniqueLocalName(QStringLiteral("value"));
-    s.expressions->resolveInput(node, QStringLiteral("value"), value, QString(), false);
+    m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
     s.source << s.indentation() << "switch (" << value << ")\n";
     s.openBlock();
     QVariantList const cases = node->getProperty(QStringLiteral("cases")).toList();
@@ -161,7 +167,7 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
             continue;
         QString const local = watched + QStringLiteral("__") + QString::number(i);
         s.usedNames.insert(local);
-        s.expressions->resolveInput(node, input, local, QString(), false);
+        m_Expressions.resolveInput(node, input, local, QString(), false);
         connected.append(i);
     }
     if (connected.isEmpty())
@@ -193,7 +199,7 @@ void SignalFlowEmitter::emitWatcherReset(QSharedPointer<BaseObject> const& node)
         QString const input = QStringLiteral("variables:") + QString::number(i);
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
-        s.expressions->resolveInput(node, input, QStringLiteral("context->") + record.name + QStringLiteral("__")
+        m_Expressions.resolveInput(node, input, QStringLiteral("context->") + record.name + QStringLiteral("__")
                                                      + QString::number(i),
                                     s.storageType(variables.at(i)), false);
     }
@@ -204,16 +210,16 @@ void SignalFlowEmitter::emitChildSlot(QSharedPointer<BaseObject> const& node, QS
     NodeRecord const& record = s.record(node);
     bool const destroy = slot == QLatin1String("_destroy");
     if (record.dynamic && !record.instanced && !destroy)
-        s.children->writeValidateCall(node);
+        m_Children.writeValidateCall(node);
     bool const guarded = record.instanced || (record.dynamic && !destroy);
     if (guarded)
-        s.children->openPresenceGuard(node);
+        m_Children.openPresenceGuard(node);
 
     if (record.dynamic && slot == QLatin1String("_activate"))
         s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << record.name
                  << ", 1);\n";
     else if (record.dynamic && destroy)
-        s.children->writeDestroyCall(node);
+        m_Children.writeDestroyCall(node);
     else
         s.source << s.indentation() << node->getTypeName() << '_' << slot << '(' << (record.dynamic ? "" : "&")
                  << "context->" << record.name << ");\n";
@@ -226,10 +232,10 @@ void SignalFlowEmitter::emitFunction(QSharedPointer<BaseObject> const& node)
 {
     MetaFunction const* function = s.record(node).function;
     if (function->buffered)
-        s.calls->emitCall(node, QStringLiteral("context->") + s.nameOf(node), s.storageType(function->returnType),
+        m_Calls.emitCall(node, QStringLiteral("context->") + s.nameOf(node), s.storageType(function->returnType),
                           false);
     else
-        s.calls->emitCall(node, QString(), QString(), false);
+        m_Calls.emitCall(node, QString(), QString(), false);
 }
 
 void SignalFlowEmitter::emitWriters(NodeRecord const& record, QString const& writer, QString const& value,
@@ -267,8 +273,8 @@ void SignalFlowEmitter::emitWriter(QSharedPointer<BaseObject> const& target, QSt
     QSharedPointer<MetaObject const> const& meta = record.meta;
     QString const targetType = meta->properties.contains(connector) ? meta->properties.value(connector).type : QString();
     if (record.dynamic && !record.instanced)
-        s.children->writeValidateCall(target);
-    bool const guarded = s.children->openPresenceGuard(target);
+        m_Children.writeValidateCall(target);
+    bool const guarded = m_Children.openPresenceGuard(target);
     if (connector.startsWith(QLatin1String("_widget"))) {
         QString const setter = s.tables.setter(connector);
         if (setter.isEmpty()) {

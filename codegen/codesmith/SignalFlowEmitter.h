@@ -6,7 +6,11 @@
 #include <QString>
 
 class BaseObject;
+class ChildAllocationEmitter;
+class ExpressionEmitter;
+class FunctionCallEmitter;
 class GenerationState;
+class OperatorEmitter;
 
 // Writes the control side of a graph: for each (node, slot) a signal or slot
 // reaches, what invoking that slot means — a child's slot call, a function
@@ -16,7 +20,8 @@ class GenerationState;
 class SignalFlowEmitter
 {
 public:
-    explicit SignalFlowEmitter(GenerationState& state);
+    SignalFlowEmitter(GenerationState& state, ExpressionEmitter& expressions, OperatorEmitter& operators,
+                      FunctionCallEmitter& calls, ChildAllocationEmitter& children);
 
     // The flow through every wire of the role at one connector of a node.
     void emitFlow(NodeRecord const& record, NodeRecord::WireRole role, QString const& connector);
@@ -39,4 +44,8 @@ private:
                     QString const& valueType);
 
     GenerationState& s;
+    ExpressionEmitter& m_Expressions;
+    OperatorEmitter& m_Operators;
+    FunctionCallEmitter& m_Calls;
+    ChildAllocationEmitter& m_Children;
 };
