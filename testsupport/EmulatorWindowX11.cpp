@@ -9,6 +9,44 @@
 namespace EmulatorWindowX11 {
 namespace {
 
+// Windows come and go while a test looks at them (the program makes its
+// window anew, or ends): an X error on a window that has gone must not end
+// the test process, as Xlib's default handler would. Errors are noted while
+// one of these is alive and the call reports them as a failure.
+int g_LastError = 0;
+
+int noteError(Display*, XErrorEvent* event)
+{
+    g_LastError = event->error_code;
+    return 0;
+}
+
+class QuietErrors
+{
+public:
+    explicit QuietErrors(Display* display)
+        : m_Display(display)
+    {
+        XSync(m_Display, False);
+        g_LastError = 0;
+        m_Previous = XSetErrorHandler(noteError);
+    }
+    ~QuietErrors()
+    {
+        XSync(m_Display, False);
+        XSetErrorHandler(m_Previous);
+    }
+    bool failed()
+    {
+        XSync(m_Display, False);
+        return g_LastError != 0;
+    }
+
+private:
+    Display* m_Display;
+    XErrorHandler m_Previous;
+};
+
 std::string windowName(Display* display, Window window)
 {
     char* name = nullptr;
@@ -66,6 +104,7 @@ Window findBelow(Display* display, Window parent, long pid)
 
 unsigned long find(Display* display, long pid)
 {
+    QuietErrors quiet(display);
     return findBelow(display, DefaultRootWindow(display), pid);
 }
 
@@ -74,12 +113,16 @@ std::vector<uint32_t> grab(Display* display, unsigned long window, int& width, i
     XWindowAttributes attributes;
     std::vector<uint32_t> pixels;
     width = height = 0;
-    if (!XGetWindowAttributes(display, window, &attributes))
+    QuietErrors quiet(display);
+    if (!XGetWindowAttributes(display, window, &attributes) || quiet.failed())
         return pixels;
     XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
                               AllPlanes, ZPixmap);
-    if (!image)
+    if (!image || quiet.failed()) {
+        if (image)
+            XDestroyImage(image);
         return pixels;
+    }
     width = attributes.width;
     height = attributes.height;
     pixels.resize(size_t(width) * height);

@@ -897,6 +897,13 @@ TEST_F(GeneratedPageTest, ADesktopBuildShowsThePageInTheEmulatorsWindow)
     QImage picture;
     bool const drawn = eventually([&] {
         picture = X11Window::grab(display, window);
+        // A window that has gone (the program made its window anew) is
+        // looked for again.
+        if (picture.isNull()) {
+            if (X11Window::Id const again = X11Window::find(display, long(process.processId())))
+                window = again;
+            return false;
+        }
         return picture.width() == 480 && picture.height() == 272 && (picture.pixel(5, 5) & 0xFFFFFF) == kClear &&
                (picture.pixel(30, 160) & 0xFFFFFF) == kPrimary;
     });

@@ -131,6 +131,13 @@ TEST(WindowHostProgram, ShowsItsPictureInAWindowThatClosesCleanly)
     const bool drawn = eventually(
         [&] {
             picture = EmulatorWindowX11::grab(display, window, width, height);
+            // A window that has gone (the program made its window anew) is
+            // looked for again.
+            if (picture.empty()) {
+                if (Window const again = EmulatorWindowX11::find(display, host.pid()))
+                    window = again;
+                return false;
+            }
             return width == 480 && height == 272 && picture[50 * width + 70] == 0xFFFF0000u;
         },
         20000ms);

@@ -315,6 +315,13 @@ TEST_F(DesktopBuildTest, TheStarterContentRunsInTheEmulatorsWindow)
             int width = 0;
             int height = 0;
             const std::vector<uint32_t> pixels = EmulatorWindowX11::grab(display, window, width, height);
+            // A window that has gone (the program made its window anew) is
+            // looked for again.
+            if (pixels.empty()) {
+                if (const unsigned long again = EmulatorWindowX11::find(display, long(program.processId())))
+                    window = again;
+                return false;
+            }
             if (width != 480 || height != 272)
                 return false;
             picture = QImage(width, height, QImage::Format_RGB32);
