@@ -26,6 +26,7 @@
 namespace {
 
 const QString kWaitingGroup = QStringLiteral("SOURCESWAITING");
+constexpr qint64 kFileClockSlackMs = 50;
 
 bool isDocumentType(const QString& type)
 {
@@ -121,7 +122,10 @@ void SourceManager::dropCaches()
 {
     documentCache.clear();
     typeCache.clear();
-    lastStamp = QDateTime::currentDateTime();
+    // File times come from a coarser clock that lags this one by up to a
+    // tick: a file written just after this moment can carry a time just
+    // before it, and must still count as newer than the caches.
+    lastStamp = QDateTime::currentDateTime().addMSecs(-kFileClockSlackMs);
 }
 
 void SourceManager::setProject(const QSharedPointer<BaseObject>& newProject)
@@ -415,11 +419,19 @@ bool SourceManager::makeFolder(const QString& path, const QString& logGroup)
 
 QSharedPointer<BaseObject> SourceManager::documentOf(const QSharedPointer<ProjectFile>& file)
 {
+    // The document loaded into the proxy is the one the user edits: it wins
+    // over a copy read from disk before it was loaded. A file that has no
+    // document yet (added to the tree before its object is set, or not yet
+    // saved) is not remembered as having none.
+    QSharedPointer<BaseObject> const loaded = file->getObject();
     auto it = documentCache.constFind(file.data());
-    if (it != documentCache.constEnd())
+    if (it != documentCache.constEnd() && (!loaded || it.value() == loaded))
         return it.value();
-    QSharedPointer<BaseObject> object = file->getHiddenObject();
-    documentCache.insert(file.data(), object);
+    QSharedPointer<BaseObject> object = loaded ? loaded : file->getHiddenObject();
+    if (object)
+        documentCache.insert(file.data(), object);
+    else
+        documentCache.remove(file.data());
     return object;
 }
 

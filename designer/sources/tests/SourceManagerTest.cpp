@@ -268,4 +268,25 @@ TEST_F(SourceManagerTest, EditingAnOpenDocumentHandsOverItsTwoFiles)
     EXPECT_EQ(sink.updates[0].added.size(), 2);
 }
 
+// A document's proxy can join the tree before its document is set and
+// saved (as New does): the manager must not remember it as having none.
+TEST_F(SourceManagerTest, AProxyAddedBeforeItsDocumentIsGeneratedOnceTheDocumentComes)
+{
+    auto project = newProject();
+    manager->setProject(project);
+    settle();
+    sink.updates.clear();
+
+    auto link = library->createObject("_ProjectFileLink").dynamicCast<ProjectFileLink>();
+    link->setFileName(rootOf(project), path("Later.logic"));
+    rootOf(project)->add(link);
+    settle();
+    link->setObject(library->createObject("_LogicDocument"));
+    ASSERT_TRUE(link->save());
+    settle();
+
+    EXPECT_TRUE(allAdded().contains(path("Generated/Default/Demo/Later__Generated.c"))) << allAdded().join(" ").toStdString();
+    EXPECT_TRUE(allAdded().contains(path("Generated/Default/Demo/Later.h"))) << allAdded().join(" ").toStdString();
+}
+
 } // namespace
