@@ -35,5 +35,7 @@ function(loomwright_add_tests binary)
   # discovery.
   set_target_properties(${binary} PROPERTIES CROSSCOMPILING_EMULATOR
     "env;QT_QPA_PLATFORM=offscreen;QT_HASH_SEED=0;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LC_ALL=C")
-  gtest_discover_tests(${binary} DISCOVERY_TIMEOUT 60)
+  # Each test carries its program's name as a label, so that one program's
+  # tests can be picked with ctest -L.
+  gtest_discover_tests(${binary} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${binary})
 endfunction()

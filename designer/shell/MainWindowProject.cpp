@@ -252,11 +252,15 @@ void MainWindow::setUpAddedObjects(BaseObject*, QSharedPointer<BaseObject> child
         QSharedPointer<ProjectFile> link = object->getParent().dynamicCast<ProjectFileLink>();
         QUndoStack* stack = link ? object->getUndoStack() : nullptr;
         if (stack) {
-            QObject::disconnect(stack, &QUndoStack::cleanChanged, this, nullptr);
+            // The closer, not the window, is the receiver: documents still
+            // held by the editor tabs die while the window's QWidget part
+            // deletes its children, when the window itself is gone.
+            ProjectCloser* closer = m_Closer;
+            QObject::disconnect(stack, &QUndoStack::cleanChanged, closer, nullptr);
             QWeakPointer<ProjectFile> weak = link;
-            connect(stack, &QUndoStack::cleanChanged, this, [this, weak](bool clean) {
+            connect(stack, &QUndoStack::cleanChanged, closer, [closer, weak](bool clean) {
                 if (QSharedPointer<ProjectFile> strong = weak.toStrongRef())
-                    m_Closer->setModified(strong, !clean);
+                    closer->setModified(strong, !clean);
             });
             if (!stack->isClean())
                 m_Closer->setModified(link, true);
@@ -440,7 +444,7 @@ void MainWindow::setCurrentFile(const QSharedPointer<ProjectFile>& file)
     QUndoStack* stack = file ? file->getUndoStack() : nullptr;
     m_SaveAction->setEnabled(stack && !stack->isClean());
     if (stack)
-        connect(stack, &QUndoStack::cleanChanged, m_SaveAction, [this](bool clean) { m_SaveAction->setEnabled(!clean); });
+        connect(stack, &QUndoStack::cleanChanged, m_SaveAction, [action = m_SaveAction](bool clean) { action->setEnabled(!clean); });
 }
 
 void MainWindow::setCurrentDocument(const QSharedPointer<ProjectFile>& file)

@@ -21,12 +21,12 @@ namespace {
 // which still start at a reset value. They have no name of their own, so
 // they are named by the registers they sit among (third-generation
 // addresses unless the name says otherwise).
-constexpr uint32_t REG_RESET_ONLY_TIMING = 0x302028;          // before REG_LINE_TOTAL
+constexpr uint32_t REG_RESET_ONLY_TIMING = 0x302028; // before REG_LINE_TOTAL
 constexpr uint32_t REG_RESET_ONLY_TIMING_FIRST_GEN = 0x102424; // the same register on the first generation
-constexpr uint32_t REG_RESET_ONLY_INTERRUPT = 0x3020A0;       // before REG_COPRO_INT_RAISE
-constexpr uint32_t REG_RESET_ONLY_JPEG_END = 0x302558;        // just after the JPEG assist's tables
-constexpr uint32_t REG_RESET_ONLY_FLASH = 0x30257C;           // before REG_FLASH_SPI_DIRECTION
-constexpr uint32_t REG_RESET_ONLY_MEDIA_FIFO = 0x309028;      // after the media FIFO offsets
+constexpr uint32_t REG_RESET_ONLY_INTERRUPT = 0x3020A0; // before REG_COPRO_INT_RAISE
+constexpr uint32_t REG_RESET_ONLY_JPEG_END = 0x302558; // just after the JPEG assist's tables
+constexpr uint32_t REG_RESET_ONLY_FLASH = 0x30257C; // before REG_FLASH_SPI_DIRECTION
+constexpr uint32_t REG_RESET_ONLY_MEDIA_FIFO = 0x309028; // after the media FIFO offsets
 
 // The coprocessor counts changes and polls below this address.
 constexpr uint32_t COPROCESSOR_REGISTER_LIMIT = 0x309000;
@@ -34,7 +34,6 @@ constexpr uint32_t COPROCESSOR_REGISTER_LIMIT = 0x309000;
 constexpr uint32_t GENERAL_MEMORY_LIMIT = 0x300000;
 // Registers lie within this many bytes of the register area's start.
 constexpr uint32_t REGISTER_SPAN = 0x600;
-
 
 const ChipMap& mapForMode(int mode)
 {
@@ -46,8 +45,8 @@ const ChipMap& mapForMode(int mode)
 
 } // namespace
 
-Memory::Memory(System& system, int mode, std::mutex& frameLock, ThreadState& mcuThread,
-               ThreadState& coprocessorThread, const std::string& romFilePath, const std::string& otpFilePath)
+Memory::Memory(System& system, int mode, std::mutex& frameLock, ThreadState& mcuThread, ThreadState& coprocessorThread,
+    const std::string& romFilePath, const std::string& otpFilePath)
     : m_system(system)
     , m_mode(mode == 0 ? 0x800 : mode)
     , m_map(mapForMode(mode))
@@ -246,10 +245,14 @@ uint32_t Memory::hostRead32(uint32_t a)
         return __atomic_exchange_n(reinterpret_cast<uint32_t*>(m_ram.get() + a), 0u, __ATOMIC_RELAXED);
     if (a == m.REG_TOUCH_SCREEN_POSITION && m_touch)
         return m_touch->currentPosition();
+    // Acquire where the coprocessor releases (see storeWritten).
+    const auto acquire = [this](uint32_t address) {
+        return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + address), __ATOMIC_ACQUIRE);
+    };
     if (a == m.REG_RING_FREE_SPACE)
-        return 0xFFC - ((load32(m.REG_RING_WRITE_OFFSET) - load32(m.REG_RING_READ_OFFSET)) & 0xFFF);
-    if (a == m.REG_LIST_SWAP)
-        return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + a), __ATOMIC_ACQUIRE);
+        return 0xFFC - ((load32(m.REG_RING_WRITE_OFFSET) - acquire(m.REG_RING_READ_OFFSET)) & 0xFFF);
+    if (isHandOver(a))
+        return acquire(a);
     return load32(a);
 }
 
@@ -321,7 +324,8 @@ uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
     } else if (a == m.REG_RING_APPEND) {
         const uint32_t offset = load32(m.REG_RING_WRITE_OFFSET) & 0xFFF;
         store32(m.RAM_COMMAND + offset, v);
-        store32(m.REG_RING_WRITE_OFFSET, (offset + 4) & 0xFFF);
+        __atomic_store_n(
+            reinterpret_cast<uint32_t*>(m_ram.get() + m.REG_RING_WRITE_OFFSET), (offset + 4) & 0xFFF, __ATOMIC_RELEASE);
     } else if (a == m.REG_FLASH_SPI_DATA) {
         if (m_flash)
             return driveFlash(v);
@@ -378,8 +382,11 @@ void Memory::storeWidth(uint32_t address, uint32_t value, int width)
 
 void Memory::storeWritten(uint32_t a, uint32_t v, int width)
 {
-    if (a == m_map.REG_LIST_SWAP) {
-        // Aligned, as the register is; the byte that holds the request last.
+    // The swap request and the offsets with which host and coprocessor hand
+    // the rings over: the side that sees a new offset must also see what the
+    // other side wrote before it.
+    if (isHandOver(a)) {
+        // Aligned, as the registers are; the byte that holds the request last.
         uint8_t* bytes = m_ram.get() + a;
         if (width == 4)
             __atomic_store_n(reinterpret_cast<uint32_t*>(bytes), v, __ATOMIC_RELEASE);
@@ -467,9 +474,16 @@ uint32_t Memory::coprocessorRead32(uint32_t a)
         return (m_renderStatusToggles.fetch_add(1, std::memory_order_relaxed) + 1) & 1 ? 0x800u : 0u;
     if (a == m.REG_FLASHSEQ_START)
         return __atomic_exchange_n(reinterpret_cast<uint32_t*>(m_ram.get() + a), 0u, __ATOMIC_RELAXED);
-    if (a == m.REG_LIST_SWAP)
+    if (isHandOver(a))
         return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + a), __ATOMIC_ACQUIRE);
     return load32(a);
+}
+
+bool Memory::isHandOver(uint32_t a) const
+{
+    const ChipMap& m = m_map;
+    return a == m.REG_LIST_SWAP || a == m.REG_RING_READ_OFFSET || a == m.REG_RING_WRITE_OFFSET
+        || a == m.REG_MEDIA_READ_OFFSET || a == m.REG_MEDIA_WRITE_OFFSET;
 }
 
 void Memory::coprocessorNarrowRead(uint32_t a)
@@ -513,7 +527,7 @@ void Memory::coprocessorWrite32(uint32_t a, uint32_t v)
     if (m.inRamDl(a)) {
         m_coprocessorWrites[(a - m.RAM_DL) / 4] = m_commandIndex.load(std::memory_order_relaxed);
     } else if (a < COPROCESSOR_REGISTER_LIMIT && a != m.REG_LIST_SWAP && a != m.REG_RING_READ_OFFSET
-               && a != m.REG_COPRO_LIST_OFFSET && a != m.REG_COPRO_INT_RAISE && a != m.REG_INTERRUPT_FLAGS) {
+        && a != m.REG_COPRO_LIST_OFFSET && a != m.REG_COPRO_INT_RAISE && a != m.REG_INTERRUPT_FLAGS) {
         addChange();
     }
 
@@ -544,8 +558,8 @@ void Memory::coprocessorNarrowWrite(uint32_t a, uint32_t v, int width)
     }
     if (width == 1 && a == m.REG_COPRO_INT_RAISE) {
         if (v & 0xFF) {
-            __atomic_fetch_or(reinterpret_cast<uint32_t*>(m_ram.get() + m.REG_INTERRUPT_FLAGS), 0x20u,
-                              __ATOMIC_RELAXED);
+            __atomic_fetch_or(
+                reinterpret_cast<uint32_t*>(m_ram.get() + m.REG_INTERRUPT_FLAGS), 0x20u, __ATOMIC_RELAXED);
             return;
         }
     }

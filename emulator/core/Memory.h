@@ -11,7 +11,8 @@
 #include <mutex>
 #include <string>
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "chip memory is kept in host byte order, which must be little-endian");
+static_assert(
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "chip memory is kept in host byte order, which must be little-endian");
 
 namespace qb2xxemu {
 
@@ -32,7 +33,8 @@ class Touch;
 //
 // Chip memory itself is not locked. Only the display-list swaps caused by
 // register writes take the frame lock, so they never fall into a frame.
-class Memory {
+class Memory
+{
 public:
     using Hook = std::function<void()>;
 
@@ -46,9 +48,8 @@ public:
     // files when given (a short file leaves the rest zero, a missing one the
     // whole area, with a warning in the log), else from the built-in images.
     // The mode must be one ChipMap::generationForMode accepts.
-    Memory(System& system, int mode, std::mutex& frameLock, ThreadState& mcuThread,
-           ThreadState& coprocessorThread, const std::string& romFilePath = std::string(),
-           const std::string& otpFilePath = std::string());
+    Memory(System& system, int mode, std::mutex& frameLock, ThreadState& mcuThread, ThreadState& coprocessorThread,
+        const std::string& romFilePath = std::string(), const std::string& otpFilePath = std::string());
     ~Memory();
     Memory(const Memory&) = delete;
     Memory& operator=(const Memory&) = delete;
@@ -137,7 +138,10 @@ public:
     void setSampleStartHandler(Hook hook) { m_sampleStart = std::move(hook); }
 
 private:
-    enum class Agent { Host, Coprocessor };
+    enum class Agent {
+        Host,
+        Coprocessor
+    };
 
     void loadImages(const std::string& romFilePath, const std::string& otpFilePath);
     void applyResetValues();
@@ -151,6 +155,8 @@ private:
     void storeWidth(uint32_t address, uint32_t value, int width);
     // A register write's store: a swap request is published with release
     // ordering, so that the list written before it is the one swapped in.
+    // The registers through which one side hands memory over to the other.
+    bool isHandOver(uint32_t address) const;
     void storeWritten(uint32_t address, uint32_t value, int width);
     void coprocessorNarrowWrite(uint32_t address, uint32_t value, int width);
     void coprocessorNarrowRead(uint32_t address);

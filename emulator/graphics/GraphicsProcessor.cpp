@@ -15,14 +15,14 @@
 namespace qb2xxemu {
 
 GraphicsProcessor::GraphicsProcessor(System* system, Memory* memory, Touch* touch, bool noMmcss)
-    : system_(system),
-      memory_(memory),
-      touch_(touch),
-      rules_(GenerationRules::of(memory->generation())),
-      context_(system),
-      noMmcss_(noMmcss),
-      processorCount_(System::getCpuCount()),
-      pool_(*this)
+    : system_(system)
+    , memory_(memory)
+    , touch_(touch)
+    , rules_(GenerationRules::of(memory->generation()))
+    , context_(system)
+    , noMmcss_(noMmcss)
+    , processorCount_(System::getCpuCount())
+    , pool_(*this)
 {
     // The process-wide ASTC tables, built once, before any line needs them.
     if (rules_.hasExtendedFormats)
@@ -33,7 +33,7 @@ GraphicsProcessor::GraphicsProcessor(System* system, Memory* memory, Touch* touc
 GraphicsProcessor::~GraphicsProcessor() = default;
 
 void GraphicsProcessor::process(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize,
-                                uint32_t vsize, uint32_t firstLine, uint32_t lineStep)
+    uint32_t vsize, uint32_t firstLine, uint32_t lineStep)
 {
     const ChipMap& map = memory_->map();
     memory_->store32(map.REG_TOUCH_TAG_POSITION, memory_->load32(map.REG_TOUCH_SCREEN_POSITION));
@@ -42,7 +42,8 @@ void GraphicsProcessor::process(uint32_t* buffer, bool upsideDown, bool mirrored
     const uint32_t n = pool_.workerCount() + 1;
     const uint64_t step = uint64_t(lineStep) * n;
     const uint32_t threadStep = uint32_t(std::min<uint64_t>(step, 0xFFFFFFFFu));
-    const DisplayListInterpreter::Frame frame{buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, threadStep, false};
+    const DisplayListInterpreter::Frame frame{
+        buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, threadStep, false};
     context_.beginFrame();
     for (uint32_t i = 1; i < n; ++i) {
         const uint64_t first = uint64_t(firstLine) + uint64_t(i) * lineStep;
@@ -106,14 +107,15 @@ void GraphicsProcessor::runPartOf(const DisplayListInterpreter::Frame& frame, Bi
             limiter_ = LimiterReport();
         return;
     }
-    auto interpreter = std::make_unique<DisplayListInterpreter>(rules_, *memory_, touch_, context_, settings_);
+    auto interpreter = std::make_unique<DisplayListInterpreter>(rules_, *memory_, touch_, context_,
+        RenderSettings{debugMode(), debugMultiplier(), getDebugLimiter(), pwmDimming()});
     const LimiterReport report = interpreter->run<Trace>(frame, table);
     if (frame.firstLine == 0)
         limiter_ = report;
 }
 
 void GraphicsProcessor::processPart(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize,
-                                    uint32_t vsize, uint32_t firstLine, uint32_t lineStep, BitmapHandleTable& table)
+    uint32_t vsize, uint32_t firstLine, uint32_t lineStep, BitmapHandleTable& table)
 {
     processPart({buffer, upsideDown, mirrored, swapXY, hsize, vsize, firstLine, lineStep, false}, table);
 }
@@ -137,8 +139,8 @@ void GraphicsProcessor::processTrace(int32_t* result, int32_t* size, uint32_t x,
     context_.beginTrace(result, size, int32_t(x));
     context_.beginFrame();
     const uint32_t vsize = y + 1 > y ? y + 1 : y;
-    runPart<true>({line.data(), false, false, false, hsize, vsize, y, uint32_t(InterpreterLimits::LineLength), true},
-                  table);
+    runPart<true>(
+        {line.data(), false, false, false, hsize, vsize, y, uint32_t(InterpreterLimits::LineLength), true}, table);
     context_.endFrame();
     context_.endTrace();
 }

@@ -6,6 +6,7 @@
 #include "graphics/RenderContext.h"
 #include "graphics/RenderThreadPool.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace qb2xxemu {
@@ -34,7 +35,7 @@ public:
     // and the render workers (on their own copies); returns when all are
     // done.
     void process(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize, uint32_t vsize,
-                 uint32_t firstLine, uint32_t lineStep);
+        uint32_t firstLine, uint32_t lineStep);
     // Brings the persistent table up to date with the list shown, for a
     // list that becomes current without being rendered, and copies it to
     // every render worker.
@@ -56,7 +57,7 @@ public:
     // below vsize into rows of buffer (hsize × vsize pixels), with the given
     // table. Receiving no line, it resolves that table instead.
     void processPart(uint32_t* buffer, bool upsideDown, bool mirrored, bool swapXY, uint32_t hsize, uint32_t vsize,
-                     uint32_t firstLine, uint32_t lineStep, BitmapHandleTable& table);
+        uint32_t firstLine, uint32_t lineStep, BitmapHandleTable& table);
     // The same for the lines a frame record names (a render worker's job).
     void processPart(const DisplayListInterpreter::Frame& frame, BitmapHandleTable& table);
     // Fills result with the indices of the entries that write pixel (x, y)
@@ -71,16 +72,18 @@ public:
     BitmapHandleTable& bitmapHandles() { return bitmapHandles_; }
     const GenerationRules& rules() const { return rules_; }
 
-    void setDebugMode(int mode) { settings_.debugMode = mode; }
-    int debugMode() const { return settings_.debugMode; }
-    void setDebugMultiplier(int multiplier) { settings_.debugMultiplier = multiplier; }
-    int debugMultiplier() const { return settings_.debugMultiplier; }
-    void setDebugLimiter(int limiter) { settings_.debugLimiter = limiter; }
-    int getDebugLimiter() const { return settings_.debugLimiter; }
+    // The debug keys set these on the audio thread while frames are drawn:
+    // each is an atomic of its own, and a pass takes a copy when it starts.
+    void setDebugMode(int mode) { debugMode_.store(mode, std::memory_order_relaxed); }
+    int debugMode() const { return debugMode_.load(std::memory_order_relaxed); }
+    void setDebugMultiplier(int multiplier) { debugMultiplier_.store(multiplier, std::memory_order_relaxed); }
+    int debugMultiplier() const { return debugMultiplier_.load(std::memory_order_relaxed); }
+    void setDebugLimiter(int limiter) { debugLimiter_.store(limiter, std::memory_order_relaxed); }
+    int getDebugLimiter() const { return debugLimiter_.load(std::memory_order_relaxed); }
     bool getDebugLimiterEffective() const { return limiter_.effective; }
     int getDebugLimiterIndex() const { return limiter_.index; }
-    void enablePwmDimming(bool enabled) { settings_.pwmDimming = enabled; }
-    bool pwmDimming() const { return settings_.pwmDimming; }
+    void enablePwmDimming(bool enabled) { pwmDimming_.store(enabled, std::memory_order_relaxed); }
+    bool pwmDimming() const { return pwmDimming_.load(std::memory_order_relaxed); }
     void setRealtimePriority(bool enabled) { realtimePriority_ = enabled; }
     bool realtimePriority() const { return realtimePriority_; }
     bool noMmcss() const { return noMmcss_; }
@@ -97,7 +100,10 @@ private:
     const GenerationRules& rules_;
     RenderContext context_;
     BitmapHandleTable bitmapHandles_;
-    RenderSettings settings_;
+    std::atomic<int> debugMode_{0};
+    std::atomic<int> debugMultiplier_{1};
+    std::atomic<int> debugLimiter_{0};
+    std::atomic<bool> pwmDimming_{false};
     LimiterReport limiter_;
     bool realtimePriority_ = true;
     bool noMmcss_;

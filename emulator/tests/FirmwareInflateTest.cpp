@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace fw;
@@ -100,7 +101,7 @@ TEST(FirmwareInflate, ZlibStreamsRoundTripBitForBit)
             rig.run(batch);
             rig.expectSame(s.name);
             ASSERT_FALSE(rig.faulted()) << rig.errorMessage();
-            EXPECT_EQ(std::memcmp(rig.target->ram() + ptr, s.data.data(), s.data.size()), 0);
+            EXPECT_TRUE(std::equal(s.data.begin(), s.data.end(), rig.target->ram() + ptr));
             EXPECT_EQ(rig.target->ram()[ptr + s.data.size()], 0x5A) << "nothing written past the end";
             EXPECT_EQ(rig.ringWord(rig.first + 4 * static_cast<uint32_t>(batch.size() - 3)), ptr + s.data.size())
                 << "CMD_GET_POINTER gives the end of the output";
@@ -117,7 +118,7 @@ TEST(FirmwareInflate, OnTheEmulatorsThread)
             SCOPED_TRACE(std::string(s.name) + ", mode " + std::to_string(mode));
             rig.run(inflateBatch(0x800, compress(s.data, s.level, s.strategy)));
             rig.expectSame(s.name);
-            EXPECT_EQ(std::memcmp(rig.target->ram() + 0x800, s.data.data(), s.data.size()), 0);
+            EXPECT_TRUE(std::equal(s.data.begin(), s.data.end(), rig.target->ram() + 0x800));
         }
     }
 }

@@ -96,13 +96,22 @@ TEST(HostAudio, TheSynthesizersToneReachesTheSoundDevice)
 
     HostSpi::write32(e, 0x302084, 128);  // synthesizer volume: half
     HostSpi::write32(e, 0x302088, 0xF0); // 1 kHz sine
-    HostSpi::write32(e, 0x30208C, 1);    // trigger
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(HostSpi::read32(e, 0x30208C) & 0xFF, 0xFFu); // busy while it plays
+    // The trigger reads 1 until the audio thread takes it up, which can take
+    // long on a loaded machine or under a sanitizer: wait for that, not a
+    // fixed time.
+    const auto takenUp = [e] {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        uint32_t v = 1;
+        while ((v = HostSpi::read32(e, 0x30208C) & 0xFF) == 1 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        return v;
+    };
+    HostSpi::write32(e, 0x30208C, 1); // trigger
+    EXPECT_EQ(takenUp(), 0xFFu);      // busy while it plays
+    std::this_thread::sleep_for(300ms); // the length of tone looked at below
     HostSpi::write32(e, 0x302088, 0x20); // no effect: silence follows
     HostSpi::write32(e, 0x30208C, 1);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(HostSpi::read32(e, 0x30208C) & 0xFF, 0u);
+    EXPECT_EQ(takenUp(), 0u);
     QB2XXEMU_destroy(e);
 
     const std::vector<int16_t> sound = disk.played();

@@ -121,7 +121,8 @@ void resizeClient(SdlWindowOutput& window, int width, int height)
 
 TEST(Letterbox, FitsThePictureAndMapsPointsIntoIt)
 {
-    struct Case {
+    struct Case
+    {
         int cw, ch;
         float aspect;
         Letterbox box;
@@ -152,8 +153,8 @@ TEST(Letterbox, FitsThePictureAndMapsPointsIntoIt)
     EXPECT_TRUE(box.toPicture(215 + 528, 299, 480, 272, x, y));
     EXPECT_EQ(x, 479);
     EXPECT_EQ(y, 271);
-    EXPECT_FALSE(box.toPicture(100, 150, 480, 272, x, y));       // left bar
-    EXPECT_FALSE(box.toPicture(214, 150, 480, 272, x, y));       // the bar's last column
+    EXPECT_FALSE(box.toPicture(100, 150, 480, 272, x, y)); // left bar
+    EXPECT_FALSE(box.toPicture(214, 150, 480, 272, x, y)); // the bar's last column
     EXPECT_FALSE(box.toPicture(215 + 529, 150, 480, 272, x, y)); // right bar
     EXPECT_FALSE(Letterbox::fit(0, 0, 1.0f).toPicture(0, 0, 480, 272, x, y));
 }
@@ -171,8 +172,8 @@ TEST(EmulatorWindow, PresentShowsTheFrameOrTheOneShownLast)
     fill(window->backBuffer(), 480, 272, 0xFFFF0000, 0xFF0000FF);
     ASSERT_TRUE(window->present(true, true));
     std::vector<uint32_t> picture = window->readPicture(w, h);
-    EXPECT_EQ(picture[10 * w + 10], 0xFF0000u);          // top half red
-    EXPECT_EQ(picture[(h - 10) * w + 10], 0x0000FFu);    // bottom half blue
+    EXPECT_EQ(picture[10 * w + 10], 0xFF0000u); // top half red
+    EXPECT_EQ(picture[(h - 10) * w + 10], 0x0000FFu); // bottom half blue
 
     // The next frame goes into the other buffer; without a new frame the
     // picture stays the one shown last, twice in a row.
@@ -200,9 +201,9 @@ TEST(EmulatorWindow, PresentShowsTheFrameOrTheOneShownLast)
         picture = window->readPicture(w, h);
         return w == 960 && h == 300 && picture[150 * w + 959] == 0x808080u;
     }));
-    EXPECT_EQ(picture[150 * w + 100], 0x808080u);       // left bar
+    EXPECT_EQ(picture[150 * w + 100], 0x808080u); // left bar
     EXPECT_EQ(picture[150 * w + 214], 0x808080u);
-    EXPECT_EQ(picture[10 * w + 216], 0x00FF00u);        // the picture
+    EXPECT_EQ(picture[10 * w + 216], 0x00FF00u); // the picture
     EXPECT_EQ(picture[290 * w + 742], 0x00FF00u);
     EXPECT_EQ(picture[150 * w + 215 + 529], 0x808080u); // right bar
     EXPECT_EQ(picture[150 * w + 959], 0x808080u);
@@ -224,8 +225,8 @@ TEST(EmulatorWindow, MouseTouchesPointZeroInsideThePictureOnly)
     std::vector<std::string> calls;
     window->setTouchCallback([&](int index, int x, int y, int pressure) {
         std::lock_guard<std::mutex> lock(mutex);
-        calls.push_back("touch " + std::to_string(index) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                        std::to_string(pressure));
+        calls.push_back("touch " + std::to_string(index) + " " + std::to_string(x) + " " + std::to_string(y) + " "
+            + std::to_string(pressure));
     });
     window->setReleaseCallback([&](int index) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -331,14 +332,25 @@ TEST(EmulatorWindow, WithoutADisplayNoWindowIsMade)
 TEST(EmulatorKeyboard, SdlKeysMapToThePcScanCodes)
 {
     const std::pair<SDL_Scancode, int> cases[] = {
-        {SDL_SCANCODE_F3, KeyboardInput::KEY_F3},         {SDL_SCANCODE_F6, KeyboardInput::KEY_F6},
-        {SDL_SCANCODE_F7, KeyboardInput::KEY_F7},         {SDL_SCANCODE_F8, KeyboardInput::KEY_F8},
+        {SDL_SCANCODE_F3, KeyboardInput::KEY_F3},
+        {SDL_SCANCODE_F6, KeyboardInput::KEY_F6},
+        {SDL_SCANCODE_F7, KeyboardInput::KEY_F7},
+        {SDL_SCANCODE_F8, KeyboardInput::KEY_F8},
         {SDL_SCANCODE_KP_MINUS, KeyboardInput::KEY_KEYPAD_MINUS},
         {SDL_SCANCODE_KP_PLUS, KeyboardInput::KEY_KEYPAD_PLUS},
         {SDL_SCANCODE_KP_DIVIDE, KeyboardInput::KEY_KEYPAD_DIVIDE},
-        {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_0, 0x0B}, {SDL_SCANCODE_A, 0x1E},
-        {SDL_SCANCODE_Z, 0x2C},      {SDL_SCANCODE_F10, 0x44}, {SDL_SCANCODE_F12, 0x58}, {SDL_SCANCODE_UP, 0xC8},
-        {SDL_SCANCODE_RCTRL, 0x9D},  {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_F13, 0}, {SDL_SCANCODE_UNKNOWN, 0},
+        {SDL_SCANCODE_ESCAPE, 0x01},
+        {SDL_SCANCODE_1, 0x02},
+        {SDL_SCANCODE_0, 0x0B},
+        {SDL_SCANCODE_A, 0x1E},
+        {SDL_SCANCODE_Z, 0x2C},
+        {SDL_SCANCODE_F10, 0x44},
+        {SDL_SCANCODE_F12, 0x58},
+        {SDL_SCANCODE_UP, 0xC8},
+        {SDL_SCANCODE_RCTRL, 0x9D},
+        {SDL_SCANCODE_KP_ENTER, 0x9C},
+        {SDL_SCANCODE_F13, 0},
+        {SDL_SCANCODE_UNKNOWN, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(setOneScanCode(c.first), c.second) << SDL_GetScancodeName(c.first);
@@ -393,7 +405,8 @@ TEST(EmulatorKeyboard, KeysChangeAtEachPollAndFocusLossReleasesThem)
 
 namespace {
 
-struct RunningEmulator {
+struct RunningEmulator
+{
     explicit RunningEmulator(uint32_t flags, QB2XXEMU_MainCallback main = nullptr, void* context = nullptr)
     {
         QB2XXEMU_EmulatorParameters p;
@@ -402,9 +415,15 @@ struct RunningEmulator {
         p.mainCallback = main;
         p.userContext = context;
         if (main) {
-            // run stores the emulator before it starts the host's main.
+            // run stores the emulator before it starts the host's main: the
+            // host's main, wrapped, says when it has started, and so
+            // publishes the stored emulator to this thread.
+            hostMain = main;
+            hostContext = context;
+            p.mainCallback = &RunningEmulator::startedMain;
+            p.userContext = this;
             runner = std::thread([this, p] { QB2XXEMU_run(QB2XXEMU_VERSION_API, &emulator, &p); });
-            eventually([this] { return __atomic_load_n(&emulator, __ATOMIC_ACQUIRE) != nullptr; });
+            eventually([this] { return started.load(std::memory_order_acquire); });
         } else {
             QB2XXEMU_run(QB2XXEMU_VERSION_API, &emulator, &p);
         }
@@ -419,8 +438,18 @@ struct RunningEmulator {
     }
     ChipEmulator& chip() { return *static_cast<ChipEmulator*>(emulator); }
 
+    static void startedMain(QB2XXEMU_Emulator* e, void* self)
+    {
+        auto* running = static_cast<RunningEmulator*>(self);
+        running->started.store(true, std::memory_order_release);
+        running->hostMain(e, running->hostContext);
+    }
+
     QB2XXEMU_Emulator* emulator = nullptr;
     std::thread runner;
+    QB2XXEMU_MainCallback hostMain = nullptr;
+    void* hostContext = nullptr;
+    std::atomic<bool> started{false};
 };
 
 // Window ids are small numbers counted from 1 in each process.
@@ -449,7 +478,8 @@ TEST(EmulatorKeyboard, TheDebugKeysArePolledOnTheEmulatorsWindow)
 
 namespace {
 
-struct MainContext {
+struct MainContext
+{
     std::atomic<uint32_t> frames{0};
     std::atomic<bool> returned{false};
 };

@@ -5,7 +5,8 @@
 
 namespace {
 
-// Hands key releases to a node as the scene does.
+// Hands key releases to a node as the scene does. The nodes in the scene are
+// plain ObjectNodes: reached through member pointers, never by a cast.
 class KeyNode : public ObjectNode
 {
 public:
@@ -19,7 +20,7 @@ protected:
     void key(const QSharedPointer<BaseObject>& on, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QKeyEvent event(QEvent::KeyRelease, k, modifiers, QString(), false, 1);
-        static_cast<KeyNode*>(nodeOf(on))->keyReleaseEvent(&event);
+        (nodeOf(on)->*(&KeyNode::keyReleaseEvent))(&event);
     }
     void select(std::initializer_list<QSharedPointer<BaseObject>> objects)
     {
@@ -176,7 +177,7 @@ TEST_F(ArrangementTest, ZStepsStopAtTheLimitsAndShowAsNearestIntegers)
     }
     // From a menu value: one step beyond it, and the selection is left alone.
     const int value = 41;
-    static_cast<KeyNode*>(n)->setNodeZValue(true, &value);
+    (n->*(&KeyNode::setNodeZValue))(true, &value);
     EXPECT_EQ(n->getView().getZOrderPercent(), 42);
     EXPECT_FALSE(n->isSelected());
     EXPECT_DOUBLE_EQ(n->zValue(), n->getView().getZValue());

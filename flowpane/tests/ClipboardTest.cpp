@@ -103,13 +103,14 @@ TEST_F(ClipboardTest, ForeignOrEmptyTextPastesNothing)
 {
     node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
     const int steps = stack()->count();
+    static const char kBinary[] = "\xff\xfe\x00\x01 binary \x80\x81";
     const QByteArray cases[] = {
         QByteArray(),
         QByteArray("hello from another program"),
         QByteArray("<html><body><p>not logic</p></body></html>"),
         QByteArray("<?xml version=\"1.0\"?><_LogicDocument><_NodeContainer><unterminated"),
         QByteArray("<_LogicDocument><_ProjectFileLink path=\"/etc/passwd\"/></_LogicDocument>"),
-        QByteArray("\xff\xfe\x00\x01 binary \x80\x81", 16),
+        QByteArray(kBinary, sizeof kBinary - 1),
         QByteArray(100000, '<'),
     };
     for (const QByteArray& bytes : cases) {

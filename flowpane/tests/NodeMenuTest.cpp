@@ -9,6 +9,8 @@
 
 namespace {
 
+// The nodes in the scene are plain ObjectNodes: these members are reached
+// through member pointers taken here, never by casting a node to this class.
 class MenuNode : public ObjectNode
 {
 public:
@@ -47,7 +49,7 @@ class NodeMenuTest : public LogicEditorFixture
 protected:
     std::unique_ptr<QMenu> menuOf(const QSharedPointer<BaseObject>& o)
     {
-        return std::unique_ptr<QMenu>(static_cast<MenuNode*>(nodeOf(o))->buildContextMenu());
+        return std::unique_ptr<QMenu>((nodeOf(o)->*(&MenuNode::buildContextMenu))());
     }
     static QStringList texts(const QMenu* menu)
     {
@@ -166,8 +168,8 @@ TEST_F(NodeMenuTest, ZOrderEntriesFollowTheOverlappingNodes)
     open();
     const int four = 4;
     const int nineteen = 19;
-    static_cast<MenuNode*>(nodeOf(a))->setNodeZValue(true, &four);
-    static_cast<MenuNode*>(nodeOf(over))->setNodeZValue(true, &nineteen);
+    (nodeOf(a)->*(&MenuNode::setNodeZValue))(true, &four);
+    (nodeOf(over)->*(&MenuNode::setNodeZValue))(true, &nineteen);
     ASSERT_EQ(nodeOf(a)->getView().getZOrderPercent(), 5);
     ASSERT_EQ(nodeOf(over)->getView().getZOrderPercent(), 20);
 

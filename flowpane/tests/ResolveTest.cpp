@@ -6,6 +6,8 @@
 
 namespace {
 
+// The nodes in the scene are plain ObjectNodes: these members are reached
+// through member pointers taken here, never by casting a node to this class.
 class ResolveNode : public ObjectNode
 {
 public:
@@ -17,7 +19,6 @@ public:
 class ResolveTest : public LogicEditorFixture
 {
 protected:
-    ResolveNode* at(const QSharedPointer<BaseObject>& o) { return static_cast<ResolveNode*>(nodeOf(o)); }
     void select(const QList<QSharedPointer<BaseObject>>& objects)
     {
         editor->scene()->clearSelection();
@@ -27,7 +28,7 @@ protected:
     // The Align submenu's first entry, opened on `on`.
     QString resolveEntry(const QSharedPointer<BaseObject>& on, bool trigger)
     {
-        std::unique_ptr<QMenu> menu(at(on)->buildContextMenu());
+        std::unique_ptr<QMenu> menu((nodeOf(on)->*(&ResolveNode::buildContextMenu))());
         for (QAction* a : menu->actions()) {
             if (a->text() == "Align" && a->menu() && !a->menu()->actions().isEmpty()) {
                 QAction* first = a->menu()->actions().first();
@@ -40,7 +41,7 @@ protected:
     }
     QList<QTimeLine*> timeLines(const QSharedPointer<BaseObject>& on)
     {
-        return at(on)->findChildren<QTimeLine*>();
+        return nodeOf(on)->findChildren<QTimeLine*>();
     }
     // Ring number of a target around the origin node, in grid pitches.
     int ringOf(const QSharedPointer<BaseObject>& moved, const QSharedPointer<BaseObject>& origin, QSizeF pitch)
@@ -98,7 +99,7 @@ TEST_F(ResolveTest, WhoMovesFollowsTheConflictChain)
     ASSERT_FALSE(nodeOf(a)->collidesWithItem(nodeOf(c)));
     select({a, b, c});
     EXPECT_EQ(resolveEntry(a, false), "Resolve 1");
-    QList<QPointer<ObjectNode>> moving = at(a)->nodesToResolve();
+    QList<QPointer<ObjectNode>> moving = (nodeOf(a)->*(&ResolveNode::nodesToResolve))();
     ASSERT_EQ(moving.size(), 1);
     EXPECT_EQ(moving.first().data(), nodeOf(b));
 
@@ -175,7 +176,7 @@ TEST_F(ResolveTest, NodesWithoutAFreeCellAreShownAgainWhereTheyWere)
     nodeOf(c)->setVisible(false);
     QHash<int, QList<QRect>> cells{{1, {QRect(800, 0, 10, 10)}}};
     const int steps = stack()->count();
-    at(a)->resolveConflictedNodes({nodeOf(b), nodeOf(c)}, cells);
+    (nodeOf(a)->*(&ResolveNode::resolveConflictedNodes))({nodeOf(b), nodeOf(c)}, cells);
     EXPECT_EQ(stack()->count(), steps + 1);
     EXPECT_EQ(b->getX(), 800);
     EXPECT_EQ(c->getX(), 0);

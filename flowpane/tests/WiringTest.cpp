@@ -11,7 +11,9 @@
 
 namespace {
 
-// Shows a node's guides to the tests.
+// Open the node's protected members to the tests. The nodes in the scene are
+// plain ObjectNodes, so they are reached through member pointers taken here,
+// never by casting a node to one of these classes.
 class GuideNode : public ObjectNode
 {
 public:
@@ -24,6 +26,11 @@ public:
     using ObjectNode::buildContextMenu;
     using ObjectNode::keyReleaseEvent;
 };
+
+const QHash<QString, QGraphicsLineItem*>& guidesOf(ObjectNode* node)
+{
+    return node->*(&GuideNode::alignmentGrids);
+}
 
 // An editor that takes output-to-variable wires, as the actor editor does.
 class VariableWiringEditor : public TestLogicEditor
@@ -256,25 +263,25 @@ TEST_F(WiringTest, GuidesSnapNearEdgesAndLeaveWithTheRelease)
     auto hidden = node(QStringLiteral("TestAllKinds"), QStringLiteral("hidden"), 0, 600);
     open();
     nodeOf(hidden)->setVisible(false);
-    auto* moving = static_cast<GuideNode*>(nodeOf(small));
+    ObjectNode* moving = nodeOf(small);
     ASSERT_GT(nodeOf(tall)->sceneBoundingRect().height() - moving->sceneBoundingRect().height(), 40);
     const QPointF grip = moving->pos() + QPointF(10, 6);
     // The drag brings the top 3 below the tall node's top: green, snapped.
     press(grip);
     move(grip + QPointF(0, -50));
     move(grip + QPointF(0, -197));
-    ASSERT_TRUE(moving->alignmentGrids.contains(QStringLiteral("Top")));
-    EXPECT_EQ(moving->alignmentGrids.value(QStringLiteral("Top"))->pen().color(), QColor(0, 128, 0));
-    EXPECT_EQ(moving->alignmentGrids.size(), 1) << "the hidden node gives no guide";
+    ASSERT_TRUE(guidesOf(moving).contains(QStringLiteral("Top")));
+    EXPECT_EQ(guidesOf(moving).value(QStringLiteral("Top"))->pen().color(), QColor(0, 128, 0));
+    EXPECT_EQ(guidesOf(moving).size(), 1) << "the hidden node gives no guide";
     EXPECT_EQ(moving->pos().y(), 100);
     // 8 away: grey, no snap.
     move(grip + QPointF(0, -192));
-    ASSERT_TRUE(moving->alignmentGrids.contains(QStringLiteral("Top")));
-    EXPECT_EQ(moving->alignmentGrids.value(QStringLiteral("Top"))->pen().color(), QColor(128, 128, 128));
+    ASSERT_TRUE(guidesOf(moving).contains(QStringLiteral("Top")));
+    EXPECT_EQ(guidesOf(moving).value(QStringLiteral("Top"))->pen().color(), QColor(128, 128, 128));
     EXPECT_EQ(moving->pos().y(), 108);
     EXPECT_FALSE(guidesInScene().isEmpty());
     release(grip + QPointF(0, -192));
-    EXPECT_TRUE(moving->alignmentGrids.isEmpty());
+    EXPECT_TRUE(guidesOf(moving).isEmpty());
     EXPECT_TRUE(guidesInScene().isEmpty());
 }
 
@@ -285,15 +292,15 @@ TEST_F(WiringTest, OverlappingNodesGiveNoGuidesAndTheShortestGuideWins)
     auto near = node(QStringLiteral("TestCompact"), QStringLiteral("near"), 400, 302);
     auto far = node(QStringLiteral("TestCompact"), QStringLiteral("far"), 900, 298);
     open();
-    auto* n = static_cast<GuideNode*>(nodeOf(moving));
+    ObjectNode* n = nodeOf(moving);
     const QPointF grip = n->pos() + QPointF(10, 6);
     press(grip);
     move(grip + QPointF(1, 0));
     move(grip + QPointF(2, 0));
     // "under" overlaps and gives nothing; "near" and "far" both give a
     // centre line, and the shorter one, to "near", is kept.
-    ASSERT_EQ(n->alignmentGrids.size(), 1);
-    const QGraphicsLineItem* guide = n->alignmentGrids.value(QStringLiteral("CenterY"));
+    ASSERT_EQ(guidesOf(n).size(), 1);
+    const QGraphicsLineItem* guide = guidesOf(n).value(QStringLiteral("CenterY"));
     ASSERT_TRUE(guide);
     EXPECT_NEAR(guide->line().p1().x(), nodeOf(near)->sceneBoundingRect().center().x(), 0.5);
     EXPECT_EQ(n->pos().y(), 302) << "snapped to the node whose guide is kept";
@@ -322,9 +329,9 @@ TEST_F(WiringTest, WithoutAnUndoStackEveryGestureStillActs)
     nodeOf(a)->setSelected(true);
     nodeOf(b)->setSelected(true);
     QKeyEvent key(QEvent::KeyRelease, Qt::Key_W, Qt::ShiftModifier, QString(), false, 1);
-    static_cast<MenuAccess*>(nodeOf(a))->keyReleaseEvent(&key);
+    (nodeOf(a)->*(&MenuAccess::keyReleaseEvent))(&key);
     EXPECT_EQ(a->getY(), 40);
-    std::unique_ptr<QMenu> menu(static_cast<MenuAccess*>(nodeOf(a))->buildContextMenu());
+    std::unique_ptr<QMenu> menu((nodeOf(a)->*(&MenuAccess::buildContextMenu))());
     for (QAction* action : menu->actions()) {
         if (action->text() == "Title")
             action->menu()->actions().last()->trigger();

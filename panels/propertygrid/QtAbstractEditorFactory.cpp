@@ -15,9 +15,9 @@ void QtAbstractEditorFactory::addPropertyManager(QtAbstractPropertyManager* mana
         return;
     m_Managers.insert(manager);
     connectPropertyManager(manager);
-    connect(manager, &QObject::destroyed, this, [this](QObject* gone) {
-        m_Managers.remove(static_cast<QtAbstractPropertyManager*>(gone));
-    });
+    // By the time destroyed() is sent the object is a bare QObject: keep the
+    // typed pointer as the key instead of casting it back.
+    connect(manager, &QObject::destroyed, this, [this, manager] { m_Managers.remove(manager); });
 }
 
 void QtAbstractEditorFactory::removePropertyManager(QtAbstractPropertyManager* manager)

@@ -45,9 +45,11 @@ void QtAbstractPropertyBrowser::watch(QtAbstractPropertyManager* manager)
     connect(manager, &QtAbstractPropertyManager::propertyChanged, this, &QtAbstractPropertyBrowser::propertyChanged);
     connect(manager, &QtAbstractPropertyManager::propertyDestroyed, this,
             &QtAbstractPropertyBrowser::propertyDestroyed);
-    connect(manager, &QObject::destroyed, this, [this](QObject* gone) {
-        m_Watched.removeAll(static_cast<QtAbstractPropertyManager*>(gone));
-        m_Factories.remove(static_cast<QtAbstractPropertyManager*>(gone));
+    // Keyed by the typed pointer: by the time destroyed() is sent the object
+    // is a bare QObject, and casting it back is undefined.
+    connect(manager, &QObject::destroyed, this, [this, manager] {
+        m_Watched.removeAll(manager);
+        m_Factories.remove(manager);
     });
 }
 

@@ -119,9 +119,9 @@ QWidget* QtVariantEditorFactory::createEditor(QtProperty* property, QWidget* par
         return nullptr;
     editor->setProperty("propertyGridImmediate", immediate);
     m_Editors.insert(editor, property);
-    connect(editor, &QObject::destroyed, this, [this](QObject* gone) {
-        m_Editors.remove(static_cast<QWidget*>(gone));
-    });
+    // Keyed by the typed pointer: by the time destroyed() is sent the object
+    // is a bare QObject, and casting it back is undefined.
+    connect(editor, &QObject::destroyed, this, [this, editor] { m_Editors.remove(editor); });
     setEditorValue(editor, property);
     return editor;
 }
