@@ -49,8 +49,8 @@ public:
         ++updates;
         lastAdded = added.size();
     }
-    void setDataPath(const QString&) override {}
-    void stopAndEmpty() override {}
+    void setDataPath(const QString&) override { }
+    void stopAndEmpty() override { }
 
     int updates = 0;
     int lastAdded = 0;
@@ -86,8 +86,8 @@ Catalogue& catalogue()
 }
 
 // A saved project of `count` saved logic documents in a fresh folder.
-QSharedPointer<ProjectFileLink> makeProject(const QString& folder, int count,
-                                            QList<QSharedPointer<ProjectFileLink>>* links = nullptr)
+QSharedPointer<ProjectFileLink> makeProject(
+    const QString& folder, int count, QList<QSharedPointer<ProjectFileLink>>* links = nullptr)
 {
     MetaLibrary* library = &catalogue().library;
     auto project = library->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();

@@ -24,12 +24,10 @@ QString const kLocked = QStringLiteral("_locked");
 // reading can tell.
 bool differsFromUuid(QString const& text, QUuid const& uuid)
 {
-    uchar const bytes[16] = {uchar(uuid.data1 >> 24), uchar(uuid.data1 >> 16), uchar(uuid.data1 >> 8),
-                             uchar(uuid.data1),       uchar(uuid.data2 >> 8),  uchar(uuid.data2),
-                             uchar(uuid.data3 >> 8),  uchar(uuid.data3),       uuid.data4[0],
-                             uuid.data4[1],           uuid.data4[2],           uuid.data4[3],
-                             uuid.data4[4],           uuid.data4[5],           uuid.data4[6],
-                             uuid.data4[7]};
+    uchar const bytes[16]
+        = {uchar(uuid.data1 >> 24), uchar(uuid.data1 >> 16), uchar(uuid.data1 >> 8), uchar(uuid.data1),
+            uchar(uuid.data2 >> 8), uchar(uuid.data2), uchar(uuid.data3 >> 8), uchar(uuid.data3), uuid.data4[0],
+            uuid.data4[1], uuid.data4[2], uuid.data4[3], uuid.data4[4], uuid.data4[5], uuid.data4[6], uuid.data4[7]};
     QChar const* c = text.constData();
     QChar const* const end = c + text.size();
     if (c < end && *c == QLatin1Char('{'))
@@ -597,18 +595,18 @@ void BaseObject::announceClearLog(QWeakPointer<BaseObject> const& sender)
         emit m_Signals->clearLog(sender);
 }
 
-void BaseObject::watchProperty(QString name, QObject* context,
-                               std::function<void(BaseObject*, QString const&, QVariant const&)> fn)
+void BaseObject::watchProperty(
+    QString name, QObject* context, std::function<void(BaseObject*, QString const&, QVariant const&)> fn)
 {
     if (!fn)
         return;
     fn(this, name, getProperty(name));
     BaseObjectSignals* carrier = getSignals();
     QObject::connect(carrier, &BaseObjectSignals::propertyChanged, context ? context : carrier,
-                     [name, fn](BaseObject* sender, QString const& changed, QVariant const& value) {
-                         if (changed == name)
-                             fn(sender, name, value);
-                     });
+        [name, fn](BaseObject* sender, QString const& changed, QVariant const& value) {
+            if (changed == name)
+                fn(sender, name, value);
+        });
 }
 
 // --- Comparison ------------------------------------------------------------
@@ -646,8 +644,18 @@ bool BaseObject::equalsRecurse(QSharedPointer<BaseObject> other, bool compareUui
         return false;
     QList<QSharedPointer<BaseObject>> mine;
     QList<QSharedPointer<BaseObject>> theirs;
-    recurse([&](QSharedPointer<BaseObject> object) { mine.append(object); return true; }, true);
-    other->recurse([&](QSharedPointer<BaseObject> object) { theirs.append(object); return true; }, true);
+    recurse(
+        [&](QSharedPointer<BaseObject> object) {
+            mine.append(object);
+            return true;
+        },
+        true);
+    other->recurse(
+        [&](QSharedPointer<BaseObject> object) {
+            theirs.append(object);
+            return true;
+        },
+        true);
     if (mine.size() != theirs.size())
         return false;
     for (int i = 0; i < mine.size(); ++i) {
@@ -680,8 +688,7 @@ QList<QSharedPointer<BaseObject>> BaseObject::getUnsortedChildren()
 }
 
 void BaseObject::postInternaliseProperties()
-{
-}
+{ }
 
 // --- Dynamic meta properties ---------------------------------------------------
 

@@ -119,8 +119,8 @@ public:
     // Replaces the carrier, cutting every listener, and makes the object's
     // internal connections anew.
     void disconnectSignals();
-    void watchProperty(QString name, QObject* context,
-                       std::function<void(BaseObject*, QString const&, QVariant const&)> fn);
+    void watchProperty(
+        QString name, QObject* context, std::function<void(BaseObject*, QString const&, QVariant const&)> fn);
 
     // Comparison.
     bool equalsLocal(QSharedPointer<BaseObject> other, bool compareUuid);
@@ -139,20 +139,20 @@ public:
     BaseObjectRecursive recursive(bool sorted, bool includeRoot);
     QSharedPointer<BaseObject> findChildByType(QString const& typeName);
     void watchChildren(QObject* context, std::function<void(QSharedPointer<BaseObject>)> added,
-                       std::function<void(QSharedPointer<BaseObject>)> removed, bool includeSelf);
+        std::function<void(QSharedPointer<BaseObject>)> removed, bool includeSelf);
 
     // Uuids.
     QSharedPointer<BaseObject> getUuidPropertyObject(QString const& name);
     void regenerateUuids();
 
     // Loading.
-    static QSharedPointer<BaseObject> internaliseFile(MetaLibrary const* library, QString const& path,
-                                                      QSharedPointer<BaseObject> parent);
-    static QSharedPointer<BaseObject> internaliseDom(MetaLibrary const* library, QDomDocument& document,
-                                                     QSharedPointer<BaseObject> parent);
+    static QSharedPointer<BaseObject> internaliseFile(
+        MetaLibrary const* library, QString const& path, QSharedPointer<BaseObject> parent);
+    static QSharedPointer<BaseObject> internaliseDom(
+        MetaLibrary const* library, QDomDocument& document, QSharedPointer<BaseObject> parent);
     // Builds an object tree from a parsed document; null on failure.
-    static QSharedPointer<BaseObject> internaliseXml(MetaLibrary const* library, XmlDocument& document,
-                                                     QSharedPointer<BaseObject> parent);
+    static QSharedPointer<BaseObject> internaliseXml(
+        MetaLibrary const* library, XmlDocument& document, QSharedPointer<BaseObject> parent);
 
     static int getObjectCount();
 
@@ -189,7 +189,7 @@ protected:
     // Writes the property elements of one property, given its storage and its
     // declared default; opens `__Properties` on first use.
     static void writePropertyElements(QXmlStreamWriter& writer, QString const& name, PropertyValue const& stored,
-                                      QVariant const& metaDefault, bool& propertiesOpen);
+        QVariant const& metaDefault, bool& propertiesOpen);
     // Reads a child element below this object: creates it through the
     // catalogue and reads it with `parent` and `target` in place. Null, with
     // a report, for an element whose name cannot be written again.

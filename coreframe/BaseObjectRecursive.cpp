@@ -43,8 +43,7 @@ BaseObjectRecursive::BaseObjectRecursive(QSharedPointer<BaseObject> root, bool s
     : m_Root(std::move(root))
     , m_Sorted(sorted)
     , m_IncludeRoot(includeRoot)
-{
-}
+{ }
 
 BaseObjectRecursive::Iterator BaseObjectRecursive::begin() const
 {

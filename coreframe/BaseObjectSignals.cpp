@@ -2,7 +2,6 @@
 
 BaseObjectSignals::BaseObjectSignals()
     : QObject(nullptr)
-{
-}
+{ }
 
 BaseObjectSignals::~BaseObjectSignals() = default;

@@ -160,24 +160,38 @@ QSharedPointer<BaseObject> BaseObject::findChildByType(QString const& typeName)
 }
 
 void BaseObject::watchChildren(QObject* context, std::function<void(QSharedPointer<BaseObject>)> added,
-                               std::function<void(QSharedPointer<BaseObject>)> removed, bool includeSelf)
+    std::function<void(QSharedPointer<BaseObject>)> removed, bool includeSelf)
 {
     if (added) {
-        recurse([&](QSharedPointer<BaseObject> object) { added(object); return true; }, includeSelf);
+        recurse(
+            [&](QSharedPointer<BaseObject> object) {
+                added(object);
+                return true;
+            },
+            includeSelf);
     }
     BaseObjectSignals* carrier = getSignals();
     QObject* receiver = context ? context : carrier;
-    QObject::connect(carrier, &BaseObjectSignals::childAdded, receiver,
-                     [added](BaseObject*, QSharedPointer<BaseObject> child) {
-                         if (added && child)
-                             child->recurse([&](QSharedPointer<BaseObject> object) { added(object); return true; }, true);
-                     });
-    QObject::connect(carrier, &BaseObjectSignals::childRemoved, receiver,
-                     [removed](BaseObject*, QSharedPointer<BaseObject> child) {
-                         if (removed && child)
-                             child->recurse([&](QSharedPointer<BaseObject> object) { removed(object); return true; },
-                                            true);
-                     });
+    QObject::connect(
+        carrier, &BaseObjectSignals::childAdded, receiver, [added](BaseObject*, QSharedPointer<BaseObject> child) {
+            if (added && child)
+                child->recurse(
+                    [&](QSharedPointer<BaseObject> object) {
+                        added(object);
+                        return true;
+                    },
+                    true);
+        });
+    QObject::connect(
+        carrier, &BaseObjectSignals::childRemoved, receiver, [removed](BaseObject*, QSharedPointer<BaseObject> child) {
+            if (removed && child)
+                child->recurse(
+                    [&](QSharedPointer<BaseObject> object) {
+                        removed(object);
+                        return true;
+                    },
+                    true);
+        });
 }
 
 // --- Uuids -----------------------------------------------------------------
@@ -221,7 +235,12 @@ void BaseObject::listUuidPropertyValues(QString const& name, std::function<void(
     QSharedPointer<BaseObject> root = getRoot();
     if (!root || !fn)
         return;
-    root->recurse([&](QSharedPointer<BaseObject> object) { fn(object); return true; }, false);
+    root->recurse(
+        [&](QSharedPointer<BaseObject> object) {
+            fn(object);
+            return true;
+        },
+        false);
 }
 
 void BaseObject::replaceAndInvalidate(QSharedPointer<BaseObject> other)

@@ -50,8 +50,7 @@ QString printableName(QString const& name)
 {
     QString result;
     for (QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_NotAssigned
-            || c.isSurrogate())
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_NotAssigned || c.isSurrogate())
             result += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         else
             result += c;
@@ -62,24 +61,25 @@ QString printableName(QString const& name)
 void reportNameNotLoaded(BaseObject& object, QString const& name, int line)
 {
     object.log(ErrorTypeWarning,
-               QStringLiteral("<h1>Property not loaded</h1><p><b>Name: </b>") + printableName(name)
-                   + QStringLiteral("<br><b>Line: </b>") + QString::number(line)
-                   + QStringLiteral("<br>The name is not allowed in XML, so the value could never be saved "
-                                    "again; it was left out.</p>"));
+        QStringLiteral("<h1>Property not loaded</h1><p><b>Name: </b>") + printableName(name)
+            + QStringLiteral("<br><b>Line: </b>") + QString::number(line)
+            + QStringLiteral("<br>The name is not allowed in XML, so the value could never be saved "
+                             "again; it was left out.</p>"));
 }
 
 void reportNameNotSaved(BaseObject& object, QString const& name)
 {
-    object.log(ErrorTypeWarning, QStringLiteral("<h1>Property not saved</h1><p><b>Name: </b>") + printableName(name)
-                                     + QStringLiteral("<br>The name is not allowed in XML; the value was left out "
-                                                      "of the file.</p>"));
+    object.log(ErrorTypeWarning,
+        QStringLiteral("<h1>Property not saved</h1><p><b>Name: </b>") + printableName(name)
+            + QStringLiteral("<br>The name is not allowed in XML; the value was left out "
+                             "of the file.</p>"));
 }
 
 QString xmlErrorReport(QString const& message, int line, int column)
 {
     return QStringLiteral("<h1>Unable to load XML document</h1><p><b>Error: </b>") + message.toHtmlEscaped()
-           + QStringLiteral("<br><b>Line: </b>") + QString::number(line) + QStringLiteral("<br><b>Column: </b>")
-           + QString::number(column) + QStringLiteral("</p>");
+        + QStringLiteral("<br><b>Line: </b>") + QString::number(line) + QStringLiteral("<br><b>Column: </b>")
+        + QString::number(column) + QStringLiteral("</p>");
 }
 
 QString parentName(QSharedPointer<BaseObject> const& parent)
@@ -97,9 +97,9 @@ bool BaseObject::externaliseFile(QString const& path)
     // failed write leaves the old file as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        log(ErrorTypeError, QStringLiteral("<h1>Unable to save file</h1><p><b>Path: </b>") + path.toHtmlEscaped()
-                                + QStringLiteral("<br><b>Reason: </b>") + file.errorString().toHtmlEscaped()
-                                + QStringLiteral("</p>"));
+        log(ErrorTypeError,
+            QStringLiteral("<h1>Unable to save file</h1><p><b>Path: </b>") + path.toHtmlEscaped()
+                + QStringLiteral("<br><b>Reason: </b>") + file.errorString().toHtmlEscaped() + QStringLiteral("</p>"));
         return false;
     }
     if (!canBeWritten()) {
@@ -117,16 +117,16 @@ bool BaseObject::externaliseFile(QString const& path)
     if (writer.hasError() || !file.commit()) {
         QString const reason = file.errorString();
         file.cancelWriting();
-        log(ErrorTypeError, QStringLiteral("<h1>Unable to save file</h1><p><b>Path: </b>") + path.toHtmlEscaped()
-                                + QStringLiteral("<br><b>Reason: </b>") + reason.toHtmlEscaped()
-                                + QStringLiteral("</p>"));
+        log(ErrorTypeError,
+            QStringLiteral("<h1>Unable to save file</h1><p><b>Path: </b>") + path.toHtmlEscaped()
+                + QStringLiteral("<br><b>Reason: </b>") + reason.toHtmlEscaped() + QStringLiteral("</p>"));
         return false;
     }
     return true;
 }
 
 void BaseObject::writePropertyElements(QXmlStreamWriter& writer, QString const& name, PropertyValue const& stored,
-                                       QVariant const& metaDefault, bool& propertiesOpen)
+    QVariant const& metaDefault, bool& propertiesOpen)
 {
     if (!propertiesOpen) {
         writer.writeStartElement(kProperties);
@@ -350,9 +350,10 @@ bool BaseObject::canBeWritten()
 {
     if (XmlNames::isValid(m_TypeName))
         return true;
-    log(ErrorTypeError, QStringLiteral("<h1>Object not saved</h1><p><b>Type: </b>") + printableName(m_TypeName)
-                            + QStringLiteral("<br>The type name is not allowed in XML; the object was left out of "
-                                             "the file.</p>"));
+    log(ErrorTypeError,
+        QStringLiteral("<h1>Object not saved</h1><p><b>Type: </b>") + printableName(m_TypeName)
+            + QStringLiteral("<br>The type name is not allowed in XML; the object was left out of "
+                             "the file.</p>"));
     return false;
 }
 
@@ -362,10 +363,11 @@ QSharedPointer<BaseObject> BaseObject::internaliseChild(XmlElement& element, QSt
     // A name that could not be written again (a reader took what another
     // refuses): the object is left out.
     if (!XmlNames::isValid(type)) {
-        log(ErrorTypeWarning, QStringLiteral("<h1>Object not loaded</h1><p><b>Type: </b>") + printableName(type)
-                                  + QStringLiteral("<br><b>Line: </b>") + QString::number(element.lineNumber())
-                                  + QStringLiteral("<br>The type name is not allowed in XML; the object was left "
-                                                   "out.</p>"));
+        log(ErrorTypeWarning,
+            QStringLiteral("<h1>Object not loaded</h1><p><b>Type: </b>") + printableName(type)
+                + QStringLiteral("<br><b>Line: </b>") + QString::number(element.lineNumber())
+                + QStringLiteral("<br>The type name is not allowed in XML; the object was left "
+                                 "out.</p>"));
         return {};
     }
     QString const superType = element.attribute(kSuper);
@@ -383,8 +385,8 @@ QSharedPointer<BaseObject> BaseObject::internaliseChild(XmlElement& element, QSt
     return child;
 }
 
-QSharedPointer<BaseObject> BaseObject::internaliseDom(MetaLibrary const* library, QDomDocument& document,
-                                                      QSharedPointer<BaseObject> parent)
+QSharedPointer<BaseObject> BaseObject::internaliseDom(
+    MetaLibrary const* library, QDomDocument& document, QSharedPointer<BaseObject> parent)
 {
     XmlDocument xml;
     QString message;
@@ -397,21 +399,23 @@ QSharedPointer<BaseObject> BaseObject::internaliseDom(MetaLibrary const* library
     return internaliseXml(library, xml, parent);
 }
 
-QSharedPointer<BaseObject> BaseObject::internaliseXml(MetaLibrary const* library, XmlDocument& document,
-                                                      QSharedPointer<BaseObject> parent)
+QSharedPointer<BaseObject> BaseObject::internaliseXml(
+    MetaLibrary const* library, XmlDocument& document, QSharedPointer<BaseObject> parent)
 {
     XmlElement* const root = document.documentElement();
     QString const type = root ? root->tagName() : QString();
     if (!root || !library || !library->get(type)) {
-        reportLoad(parent, QStringLiteral("<h1>Unable to load object</h1><p><b>Reason: </b>Unknown type<br><b>Type: </b>")
-                               + type.toHtmlEscaped() + QStringLiteral("<br></p>"));
+        reportLoad(parent,
+            QStringLiteral("<h1>Unable to load object</h1><p><b>Reason: </b>Unknown type<br><b>Type: </b>")
+                + type.toHtmlEscaped() + QStringLiteral("<br></p>"));
         return {};
     }
     QSharedPointer<BaseObject> object = library->createObject(type);
     if (!object) {
         reportLoad(parent,
-                   QStringLiteral("<h1>Unable to load object</h1><p><b>Reason: </b>Failed to construct object<br><b>Type: </b>")
-                       + type.toHtmlEscaped() + QStringLiteral("<br></p>"));
+            QStringLiteral(
+                "<h1>Unable to load object</h1><p><b>Reason: </b>Failed to construct object<br><b>Type: </b>")
+                + type.toHtmlEscaped() + QStringLiteral("<br></p>"));
         return {};
     }
     QString target;
@@ -429,22 +433,24 @@ QSharedPointer<BaseObject> BaseObject::internaliseXml(MetaLibrary const* library
         object->internalise(*root);
     } catch (std::exception const& error) {
         object->m_Parent.clear();
-        reportLoad(parent, QStringLiteral("<h1>Unable to load object</h1><p><b>Reason: </b>")
-                               + QString::fromUtf8(error.what()).toHtmlEscaped()
-                               + QStringLiteral("<br><b>Type: </b>") + type.toHtmlEscaped() + QStringLiteral("<br></p>"));
+        reportLoad(parent,
+            QStringLiteral("<h1>Unable to load object</h1><p><b>Reason: </b>")
+                + QString::fromUtf8(error.what()).toHtmlEscaped() + QStringLiteral("<br><b>Type: </b>")
+                + type.toHtmlEscaped() + QStringLiteral("<br></p>"));
         return {};
     }
     object->m_Parent.clear();
     return object;
 }
 
-QSharedPointer<BaseObject> BaseObject::internaliseFile(MetaLibrary const* library, QString const& path,
-                                                       QSharedPointer<BaseObject> parent)
+QSharedPointer<BaseObject> BaseObject::internaliseFile(
+    MetaLibrary const* library, QString const& path, QSharedPointer<BaseObject> parent)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        reportLoad(parent, QStringLiteral("<h1>Unable to open file</h1><p><b>Path: </b>") + path.toHtmlEscaped()
-                               + QStringLiteral("</p>"));
+        reportLoad(parent,
+            QStringLiteral("<h1>Unable to open file</h1><p><b>Path: </b>") + path.toHtmlEscaped()
+                + QStringLiteral("</p>"));
         return {};
     }
     XmlDocument document;

@@ -9,13 +9,11 @@
 
 ContainerObject::ContainerObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName)
     : BaseObject(library, typeName, superTypeName)
-{
-}
+{ }
 
 ContainerObject::ContainerObject(ContainerObject const& other)
     : BaseObject(other)
-{
-}
+{ }
 
 ContainerObject& ContainerObject::operator=(ContainerObject const& other)
 {
@@ -178,7 +176,7 @@ QList<QSharedPointer<BaseObject>> ContainerObject::getSortedChildren()
 {
     QList<QSharedPointer<BaseObject>> children = m_Children.values();
     std::sort(children.begin(), children.end(),
-              [this](QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b) { return less(a, b); });
+        [this](QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b) { return less(a, b); });
     return children;
 }
 

@@ -21,13 +21,15 @@ public:
     using reference = V&;
 
     EntryIterator() = default;
-    explicit EntryIterator(Position position) : m_Position(position) {}
+    explicit EntryIterator(Position position)
+        : m_Position(position)
+    { }
     template <class OtherPosition, class OtherV,
-              class = std::enable_if_t<std::is_convertible<OtherPosition, Position>::value
-                                       && !std::is_same<OtherPosition, Position>::value>>
-    EntryIterator(EntryIterator<OtherPosition, K, OtherV> const& other) : m_Position(other.base())
-    {
-    }
+        class = std::enable_if_t<std::is_convertible<OtherPosition, Position>::value
+            && !std::is_same<OtherPosition, Position>::value>>
+    EntryIterator(EntryIterator<OtherPosition, K, OtherV> const& other)
+        : m_Position(other.base())
+    { }
 
     K const& key() const { return m_Position->key; }
     V& value() const { return m_Position->value; }

@@ -60,14 +60,18 @@ class ListMap
     {
     public:
         Position() = default;
-        Position(BlockPtr block, int offset) : m_Block(block), m_Offset(offset) {}
+        Position(BlockPtr block, int offset)
+            : m_Block(block)
+            , m_Offset(offset)
+        { }
         // A mutable position converts to the const one.
         template <class OtherBlock, class OtherEntry,
-                  class = std::enable_if_t<std::is_convertible<OtherBlock, BlockPtr>::value
-                                           && !std::is_same<OtherBlock, BlockPtr>::value>>
-        Position(Position<OtherBlock, OtherEntry> const& other) : m_Block(other.block()), m_Offset(other.offset())
-        {
-        }
+            class = std::enable_if_t<std::is_convertible<OtherBlock, BlockPtr>::value
+                && !std::is_same<OtherBlock, BlockPtr>::value>>
+        Position(Position<OtherBlock, OtherEntry> const& other)
+            : m_Block(other.block())
+            , m_Offset(other.offset())
+        { }
 
         EntryPtr operator->() const { return m_Block->entries() + m_Offset; }
         Position& operator++()
@@ -106,8 +110,16 @@ public:
     using const_iterator = EntryIterator<ConstPosition, K, V const>;
 
     ListMap() = default;
-    ListMap(ListMap const& other) : defaultValue(other.defaultValue) { copyEntries(other); }
-    ListMap(ListMap&& other) noexcept : defaultValue(std::move(other.defaultValue)) { take(other); }
+    ListMap(ListMap const& other)
+        : defaultValue(other.defaultValue)
+    {
+        copyEntries(other);
+    }
+    ListMap(ListMap&& other) noexcept
+        : defaultValue(std::move(other.defaultValue))
+    {
+        take(other);
+    }
     ListMap& operator=(ListMap const& other)
     {
         if (this != &other) {

@@ -79,8 +79,8 @@ void MetaLibrary::add(QString const& source, QString const& name, QSharedPointer
     emit metaObjectChanged(name, get(name));
 }
 
-int MetaLibrary::replaceEntry(QString const& name, QSharedPointer<MetaObject> const& previous,
-                              QSharedPointer<MetaObject> const& meta)
+int MetaLibrary::replaceEntry(
+    QString const& name, QSharedPointer<MetaObject> const& previous, QSharedPointer<MetaObject> const& meta)
 {
     // The newest registration of a name comes first. When the previous one
     // of this source is first, the new one takes its node; otherwise it is
@@ -196,8 +196,8 @@ QHash<QString, QSharedPointer<MetaObject>> const& MetaLibrary::list(QString cons
     return sources[source];
 }
 
-void MetaLibrary::listNames(QStringList& names,
-                            std::function<bool(QString const&, QSharedPointer<MetaObject const>)> filter) const
+void MetaLibrary::listNames(
+    QStringList& names, std::function<bool(QString const&, QSharedPointer<MetaObject const>)> filter) const
 {
     for (auto const& table : sources) {
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
@@ -269,7 +269,7 @@ void MetaLibrary::validate(QString const& name, int knownCount)
     emit clearLog(key);
     if (count >= 2) {
         emit log(key, ErrorTypeError,
-                 QStringLiteral("Duplicate meta object '") + name + QStringLiteral("' (defined ")
-                     + QString::number(count) + QStringLiteral(" times)"));
+            QStringLiteral("Duplicate meta object '") + name + QStringLiteral("' (defined ") + QString::number(count)
+                + QStringLiteral(" times)"));
     }
 }

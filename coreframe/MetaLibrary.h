@@ -35,8 +35,8 @@ public:
     QSharedPointer<MetaObject const> get(QString const& name) const;
     QStringList getEnum(QString const& name) const;
     QHash<QString, QSharedPointer<MetaObject>> const& list(QString const& source);
-    void listNames(QStringList& names,
-                   std::function<bool(QString const&, QSharedPointer<MetaObject const>)> filter) const;
+    void listNames(
+        QStringList& names, std::function<bool(QString const&, QSharedPointer<MetaObject const>)> filter) const;
     QSharedPointer<MetaObject> clone(QString const& name);
 
     QSharedPointer<BaseObject> createObject(QString const& type) const;
@@ -61,8 +61,8 @@ private:
     void validate(QString const& name, int knownCount = -1);
     void removeEntries(QString const& name, QSharedPointer<MetaObject> const& meta);
     // Returns how many registrations the name has afterwards.
-    int replaceEntry(QString const& name, QSharedPointer<MetaObject> const& previous,
-                      QSharedPointer<MetaObject> const& meta);
+    int replaceEntry(
+        QString const& name, QSharedPointer<MetaObject> const& previous, QSharedPointer<MetaObject> const& meta);
     // Emits metaObjectChanged with what the name now resolves to.
     void announce(QString const& name);
     static void addLockedLook(MetaObject& meta);

@@ -128,8 +128,8 @@ QString const* MetaObject::findEditRole(MetaProperty::PropertyRole role) const
     return nullptr;
 }
 
-QSharedPointer<BaseObject> MetaObject::defaultFactory(MetaLibrary const* library, QString const& typeName,
-                                                      QString const& superTypeName)
+QSharedPointer<BaseObject> MetaObject::defaultFactory(
+    MetaLibrary const* library, QString const& typeName, QString const& superTypeName)
 {
     return (new BaseObject(library, typeName, superTypeName))->getSharedPointer();
 }

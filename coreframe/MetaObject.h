@@ -53,8 +53,8 @@ struct COREFRAME_EXPORT MetaObject
     QString const* findEditRole(int role) const { return findEditRole(static_cast<MetaProperty::PropertyRole>(role)); }
 
     // The factory every MetaObject starts with.
-    static QSharedPointer<BaseObject> defaultFactory(MetaLibrary const* library, QString const& typeName,
-                                                     QString const& superTypeName);
+    static QSharedPointer<BaseObject> defaultFactory(
+        MetaLibrary const* library, QString const& typeName, QString const& superTypeName);
 };
 
 Q_DECLARE_METATYPE(QSharedPointer<MetaObject const>)

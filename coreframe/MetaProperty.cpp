@@ -5,11 +5,19 @@
 MetaProperty::PropertyRole MetaProperty::getPropertyRoleFromString(QString const& text)
 {
     static QHash<QString, PropertyRole> const table = {
-        {QString(), RoleNone},     {QStringLiteral("none"), RoleNone},    {QStringLiteral("x"), RoleX},
-        {QStringLiteral("x0"), RoleX}, {QStringLiteral("y"), RoleY},      {QStringLiteral("y0"), RoleY},
-        {QStringLiteral("x1"), RoleX1}, {QStringLiteral("y1"), RoleY1},   {QStringLiteral("width"), RoleWidth},
-        {QStringLiteral("height"), RoleHeight}, {QStringLiteral("bitmap"), RoleBitmap},
-        {QStringLiteral("sort"), RoleSort}, {QStringLiteral("library"), RoleLibrary},
+        {QString(), RoleNone},
+        {QStringLiteral("none"), RoleNone},
+        {QStringLiteral("x"), RoleX},
+        {QStringLiteral("x0"), RoleX},
+        {QStringLiteral("y"), RoleY},
+        {QStringLiteral("y0"), RoleY},
+        {QStringLiteral("x1"), RoleX1},
+        {QStringLiteral("y1"), RoleY1},
+        {QStringLiteral("width"), RoleWidth},
+        {QStringLiteral("height"), RoleHeight},
+        {QStringLiteral("bitmap"), RoleBitmap},
+        {QStringLiteral("sort"), RoleSort},
+        {QStringLiteral("library"), RoleLibrary},
     };
     return table.value(text.toLower(), RoleNone);
 }

@@ -11,8 +11,7 @@ struct COREFRAME_EXPORT MetaProperty : public MetaVariable
 {
     // What a property stands for, so that editors and the generator find the
     // property holding a position, a size or a type whatever its name.
-    enum PropertyRole
-    {
+    enum PropertyRole {
         RoleNone = 0,
         RoleUuid = 1,
         RoleX = 2,

@@ -11,8 +11,7 @@
 struct COREFRAME_EXPORT MetaVariable
 {
     // How a value is stored in the target's C code.
-    enum NativeType
-    {
+    enum NativeType {
         NativeVoid = 0,
         NativeInt64 = 1,
         NativeInt32 = 2,
@@ -35,8 +34,7 @@ struct COREFRAME_EXPORT MetaVariable
     };
 
     // How a value is edited and held in a QVariant.
-    enum EditType
-    {
+    enum EditType {
         EditUnknown = 0,
         EditInteger = 1,
         EditReal = 2,
@@ -50,8 +48,7 @@ struct COREFRAME_EXPORT MetaVariable
 
     // Which member of a BinaryPropertyValue binaryValue wrote: the integer
     // types a value can be written as straight into the running program.
-    enum BinaryKind
-    {
+    enum BinaryKind {
         BinaryNone = 0,
         BinaryInt64 = 1,
         BinaryInt32 = 2,
@@ -77,6 +74,6 @@ struct COREFRAME_EXPORT MetaVariable
     static QString literalValue(QVariant const& value, NativeType native, EditType edit, int fixedBits);
     static QString literalEnum(QVariant const& value, bool flags);
     // kind: a BinaryKind, BinaryNone for values without a binary form.
-    static void binaryValue(int& kind, BinaryPropertyValue& out, QVariant value, NativeType native, EditType edit,
-                            int fixedBits);
+    static void binaryValue(
+        int& kind, BinaryPropertyValue& out, QVariant value, NativeType native, EditType edit, int fixedBits);
 };

@@ -170,7 +170,7 @@ QString specialReal(double d, bool isFloat)
     if (std::isnan(d))
         return QStringLiteral("(") + zero + QStringLiteral(" / ") + zero + QStringLiteral(")");
     return QStringLiteral("(") + (d < 0 ? QStringLiteral("-") : QString()) + one + QStringLiteral(" / ") + zero
-           + QStringLiteral(")");
+        + QStringLiteral(")");
 }
 
 // Doubles keep the familiar twelve-decimal form when it carries the value;
@@ -292,8 +292,8 @@ QString fixedLiteral(double d, MetaVariable::NativeType native, int bits)
     quint64 const integer = scaled >> bits;
     quint64 const fraction = scaled & ((quint64(1) << bits) - 1);
     return sign + QLatin1Char('(') + QString::number(integer) + suffix + QStringLiteral(" * (1") + suffix
-           + QStringLiteral(" << ") + QString::number(bits) + QStringLiteral(") + 0x") + hex(fraction) + suffix
-           + QLatin1Char(')');
+        + QStringLiteral(" << ") + QString::number(bits) + QStringLiteral(") + 0x") + hex(fraction) + suffix
+        + QLatin1Char(')');
 }
 
 } // namespace
@@ -306,7 +306,8 @@ QString MetaVariable::literalValue(QVariant const& value, NativeType native, Edi
         QColor const color = value.value<QColor>();
         bool const alpha = edit == EditColorArgb;
         if (native == NativeUInt32)
-            return QStringLiteral("0x") + hex(alpha ? color.rgba() : (color.rgba() & 0x00FFFFFFu)) + QStringLiteral("UL");
+            return QStringLiteral("0x") + hex(alpha ? color.rgba() : (color.rgba() & 0x00FFFFFFu))
+                + QStringLiteral("UL");
         if (native == NativeUInt64)
             return QStringLiteral("0x") + hex(alpha ? argb64(color) : rgb64(color)) + QStringLiteral("ULL");
     }
@@ -340,7 +341,7 @@ QString MetaVariable::literalValue(QVariant const& value, NativeType native, Edi
         quint64 const v = asULongLong(value);
         // Above the signed range a decimal constant needs its unsigned suffix.
         return QString::number(v)
-               + (v > quint64(std::numeric_limits<qint64>::max()) ? QStringLiteral("ULL") : QString());
+            + (v > quint64(std::numeric_limits<qint64>::max()) ? QStringLiteral("ULL") : QString());
     }
     case NativeDouble:
         return doubleLiteral(value.toDouble());
@@ -373,8 +374,8 @@ QString MetaVariable::literalEnum(QVariant const& value, bool flags)
     return value.toString();
 }
 
-void MetaVariable::binaryValue(int& kind, BinaryPropertyValue& out, QVariant value, NativeType native,
-                               EditType edit, int fixedBits)
+void MetaVariable::binaryValue(
+    int& kind, BinaryPropertyValue& out, QVariant value, NativeType native, EditType edit, int fixedBits)
 {
     kind = BinaryNone;
     std::memset(&out, 0, sizeof(out));

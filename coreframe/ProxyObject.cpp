@@ -20,14 +20,12 @@ void clearOwnUndoStack(BaseObject* object)
 
 ProxyObject::ProxyObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName)
     : BaseObject(library, typeName, superTypeName)
-{
-}
+{ }
 
 ProxyObject::ProxyObject(ProxyObject const& other)
     : BaseObject(other)
     , m_SubTarget(other.m_SubTarget)
-{
-}
+{ }
 
 ProxyObject& ProxyObject::operator=(ProxyObject const& other)
 {

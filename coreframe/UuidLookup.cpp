@@ -25,15 +25,15 @@ bool UuidLookup::reconnect()
     // Connections to a carrier that was replaced went with it.
     disconnect(root->getSignals(), nullptr, this, nullptr);
     connect(root->getSignals(), &BaseObjectSignals::childAdded, this,
-            [this](BaseObject*, QSharedPointer<BaseObject> child) {
-                if (child)
-                    enterTree(child);
-            });
+        [this](BaseObject*, QSharedPointer<BaseObject> child) {
+            if (child)
+                enterTree(child);
+        });
     connect(root->getSignals(), &BaseObjectSignals::childRemoved, this,
-            [this](BaseObject*, QSharedPointer<BaseObject> child) {
-                if (child)
-                    leaveTree(child);
-            });
+        [this](BaseObject*, QSharedPointer<BaseObject> child) {
+            if (child)
+                leaveTree(child);
+        });
     return true;
 }
 
@@ -71,10 +71,8 @@ void UuidLookup::enter(QSharedPointer<BaseObject> const& object)
     QVarLengthArray<Entry, 1>& entries = m_Map[object->getUuid()];
     if (!entries.isEmpty()) {
         entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [&](Entry const& entry) {
-                                         return entry.object.isNull() || entry.object == object;
-                                     }),
-                      entries.end());
+                          [&](Entry const& entry) { return entry.object.isNull() || entry.object == object; }),
+            entries.end());
     }
     // Among the objects of this step the tree's order decides; they stand
     // last, in that order.
@@ -92,8 +90,8 @@ void UuidLookup::leave(QSharedPointer<BaseObject> const& object)
     // Only the entry that names this object goes; an object of the tree that
     // shares the uuid stays findable.
     it->erase(std::remove_if(it->begin(), it->end(),
-                             [&](Entry const& entry) { return entry.object.isNull() || entry.object == object; }),
-              it->end());
+                  [&](Entry const& entry) { return entry.object.isNull() || entry.object == object; }),
+        it->end());
     if (it->isEmpty())
         m_Map.erase(it);
 }

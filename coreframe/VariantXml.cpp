@@ -87,7 +87,6 @@ QString escape(QString const& text)
     return result;
 }
 
-
 // The reverse of escape; a backslash that starts no escape stays as it is.
 QString unescape(QString const& text)
 {

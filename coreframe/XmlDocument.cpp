@@ -110,9 +110,9 @@ QString const* XmlDocument::keep(QString const& name)
     m_NameStore.push_back(name);
     QString const* stored = &m_NameStore.back();
     // The key points into the stored string, which is never changed.
-    m_Names.emplace(std::u16string_view(reinterpret_cast<char16_t const*>(stored->constData()),
-                                        static_cast<size_t>(stored->size())),
-                    stored);
+    m_Names.emplace(std::u16string_view(
+                        reinterpret_cast<char16_t const*>(stored->constData()), static_cast<size_t>(stored->size())),
+        stored);
     return stored;
 }
 
@@ -195,8 +195,7 @@ bool XmlDocument::readStream(QXmlStreamReader& reader, QString* errorMessage, in
             }
             QStringRef const name = reader.qualifiedName();
             XmlElement* element = newElement(intern(name.constData(), name.size()),
-                                             static_cast<int>(reader.lineNumber()),
-                                             static_cast<int>(reader.columnNumber()));
+                static_cast<int>(reader.lineNumber()), static_cast<int>(reader.columnNumber()));
             QXmlStreamAttributes const attributes = reader.attributes();
             element->m_AttributeCount = attributes.size();
             element->m_Attributes = newAttributes(attributes.size());
@@ -263,7 +262,8 @@ bool XmlDocument::setContent(QDomDocument const& document, QString* errorMessage
                 return false;
             }
             QString const tagName = element.tagName();
-            made = newElement(intern(tagName.constData(), tagName.size()), element.lineNumber(), element.columnNumber());
+            made
+                = newElement(intern(tagName.constData(), tagName.size()), element.lineNumber(), element.columnNumber());
             QDomNamedNodeMap const attributes = element.attributes();
             made->m_AttributeCount = attributes.count();
             made->m_Attributes = newAttributes(attributes.count());

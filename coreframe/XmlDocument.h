@@ -34,17 +34,17 @@ public:
 
     // Parse a whole document; on failure the document is empty and the
     // message, line and column of the problem are given where asked for.
-    bool setContent(QByteArray const& data, QString* errorMessage = nullptr, int* errorLine = nullptr,
-                    int* errorColumn = nullptr);
-    bool setContent(QIODevice* device, QString* errorMessage = nullptr, int* errorLine = nullptr,
-                    int* errorColumn = nullptr);
+    bool setContent(
+        QByteArray const& data, QString* errorMessage = nullptr, int* errorLine = nullptr, int* errorColumn = nullptr);
+    bool setContent(
+        QIODevice* device, QString* errorMessage = nullptr, int* errorLine = nullptr, int* errorColumn = nullptr);
     // Text that is already decoded (an encoding named in it is ignored).
-    bool setContent(QString const& text, QString* errorMessage = nullptr, int* errorLine = nullptr,
-                    int* errorColumn = nullptr);
+    bool setContent(
+        QString const& text, QString* errorMessage = nullptr, int* errorLine = nullptr, int* errorColumn = nullptr);
     // Takes over the elements, attributes and text of a DOM document; fails
     // like the others when its elements nest too deep.
     bool setContent(QDomDocument const& document, QString* errorMessage = nullptr, int* errorLine = nullptr,
-                    int* errorColumn = nullptr);
+        int* errorColumn = nullptr);
 
     // Elements nest at most this deep (the root is at depth 1). The readers
     // of objects and values go down the tree recursively, so a deeper

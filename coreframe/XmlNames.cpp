@@ -26,8 +26,8 @@ bool readersAccept(QString const& name)
     while (!stream.atEnd()) {
         if (stream.readNext() == QXmlStreamReader::StartElement) {
             QXmlStreamAttributes const attributes = stream.attributes();
-            sawName = stream.qualifiedName() == name && attributes.size() == 1
-                      && attributes.at(0).qualifiedName() == name;
+            sawName
+                = stream.qualifiedName() == name && attributes.size() == 1 && attributes.at(0).qualifiedName() == name;
         }
     }
     if (stream.hasError() || !sawName)

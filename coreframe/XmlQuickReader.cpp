@@ -56,8 +56,7 @@ void appendCode(QString& out, uint code)
 
 XmlQuickReader::XmlQuickReader(XmlDocument& document)
     : m_Document(document)
-{
-}
+{ }
 
 bool XmlQuickReader::read(QByteArray const& data)
 {
@@ -115,8 +114,7 @@ bool XmlQuickReader::attempt(Read read)
 bool XmlQuickReader::run()
 {
     // A byte order mark of UTF-8 is allowed; it counts as no column.
-    while (m_End - m_Pos < 3 && refill(m_Pos)) {
-    }
+    while (m_End - m_Pos < 3 && refill(m_Pos)) { }
     if (startsWith("\xEF\xBB\xBF"))
         m_Pos += 3;
     m_Counted = m_ColumnFrom = m_Pos;
@@ -147,7 +145,8 @@ bool XmlQuickReader::run()
                 return false;
             continue;
         }
-        bool const ok = *m_Pos == '<' ? attempt([this] { return readMarkup(); }) : attempt([this] { return readText(); });
+        bool const ok
+            = *m_Pos == '<' ? attempt([this] { return readMarkup(); }) : attempt([this] { return readText(); });
         if (!ok)
             return false;
     }
@@ -522,7 +521,8 @@ bool XmlQuickReader::appendExpanded(char const* begin, char const* end, bool asc
 bool XmlQuickReader::readReference(QString& out)
 {
     ++m_Pos; // '&'
-    char const* const semicolon = static_cast<char const*>(std::memchr(m_Pos, ';', static_cast<size_t>(std::min<std::ptrdiff_t>(m_End - m_Pos, 12))));
+    char const* const semicolon = static_cast<char const*>(
+        std::memchr(m_Pos, ';', static_cast<size_t>(std::min<std::ptrdiff_t>(m_End - m_Pos, 12))));
     if (!semicolon)
         return false;
     std::string_view const name(m_Pos, static_cast<size_t>(semicolon - m_Pos));

@@ -15,11 +15,11 @@ namespace {
 // Flash sizes beyond what 24-bit addresses reach make no sense here.
 constexpr uint32_t kMaxSize = 16u * 1024 * 1024;
 
-struct FlashObject : QB2XXEMU_Flash {
+struct FlashObject : QB2XXEMU_Flash
+{
     explicit FlashObject(std::vector<uint8_t> contents)
         : flash(std::move(contents))
-    {
-    }
+    { }
     flashdev::SpiNorFlash flash;
     std::string imagePath;
     bool saveOnDestroy = false;
@@ -61,8 +61,8 @@ const QB2XXEMU_FlashFunctions kFunctions = {&destroyFlash, &transferSpi4, &flash
 
 } // namespace
 
-extern "C" FLASHDEV_EXPORT QB2XXEMU_Flash* QB2XXEMU_Flash_create(uint32_t version,
-                                                                 const QB2XXEMU_FlashParameters* params)
+extern "C" FLASHDEV_EXPORT QB2XXEMU_Flash* QB2XXEMU_Flash_create(
+    uint32_t version, const QB2XXEMU_FlashParameters* params)
 {
     if (version != QB2XXEMU_FLASH_API_VERSION) {
         std::fprintf(stderr, "flashdev: incompatible interface version %u\n", version);

@@ -8,7 +8,8 @@
 namespace flashdev {
 
 // The flash contents kept in a file between runs.
-class ImageFile {
+class ImageFile
+{
 public:
     // A NUL-terminated UTF-16 path of at most maxUnits units as UTF-8;
     // false when it is not terminated or not valid UTF-16.

@@ -18,8 +18,7 @@ constexpr unsigned kQuadReadDummyClocks = 4;
 
 SpiNorFlash::SpiNorFlash(std::vector<uint8_t> contents)
     : m_data(std::move(contents))
-{
-}
+{ }
 
 uint8_t SpiNorFlash::capacityCode() const
 {

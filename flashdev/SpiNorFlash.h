@@ -11,7 +11,8 @@ namespace flashdev {
 // falling edge. Single-line commands take data on IO0 and answer on IO1;
 // the quad I/O read takes its address on all four lines and answers on all
 // four. Programs and erases finish at once when chip select rises.
-class SpiNorFlash {
+class SpiNorFlash
+{
 public:
     static constexpr uint8_t MANUFACTURER_ID = 0x4C;
     static constexpr uint8_t MEMORY_TYPE = 0x60;
@@ -42,7 +43,15 @@ public:
     uint8_t capacityCode() const;
 
 private:
-    enum class Phase { Command, Address, Mode, Dummy, DataIn, DataOut, Ignore };
+    enum class Phase {
+        Command,
+        Address,
+        Mode,
+        Dummy,
+        DataIn,
+        DataOut,
+        Ignore
+    };
 
     void select();
     void deselect();
@@ -58,16 +67,16 @@ private:
     uint8_t m_output = 0; // data lines the device drives
 
     Phase m_phase = Phase::Command;
-    bool m_quad = false;       // address, mode and data on four lines
-    unsigned m_bits = 0;       // bits taken in the current phase
-    unsigned m_totalBits = 0;  // bits clocked since select
+    bool m_quad = false; // address, mode and data on four lines
+    unsigned m_bits = 0; // bits taken in the current phase
+    unsigned m_totalBits = 0; // bits clocked since select
     uint32_t m_shift = 0;
     uint8_t m_command = 0;
     uint32_t m_address = 0;
     unsigned m_dummyClocks = 0;
     uint8_t m_outByte = 0;
-    int m_outUnit = -1;        // next bit (single) or nibble (quad) of m_outByte; -1 = none yet
-    unsigned m_outIndex = 0;   // bytes answered so far
+    int m_outUnit = -1; // next bit (single) or nibble (quad) of m_outByte; -1 = none yet
+    unsigned m_outIndex = 0; // bytes answered so far
     std::vector<uint8_t> m_pageData;
     bool m_writeEnabled = false;
 };

@@ -11,8 +11,7 @@
 
 ActorEditor::ActorEditor(QSharedPointer<ActorDocument> document, QWidget* parent)
     : LogicEditor(document, parent)
-{
-}
+{ }
 
 ActorEditor::~ActorEditor() = default;
 

@@ -22,8 +22,8 @@ bool ActorNode::isActive() const
 
 void ActorNode::prepareInterfaces()
 {
-    const auto logic = object ? object->getSafeType().dynamicCast<const MetaLogicObject>()
-                              : QSharedPointer<const MetaLogicObject>();
+    const auto logic
+        = object ? object->getSafeType().dynamicCast<const MetaLogicObject>() : QSharedPointer<const MetaLogicObject>();
     if (logic && isActive()
         && (logic->slotCallbacks.contains(QStringLiteral("Update"))
             || logic->slotCallbacks.contains(QStringLiteral("Idle")))) {

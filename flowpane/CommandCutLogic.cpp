@@ -6,13 +6,12 @@
 #include <ContainerObject.h>
 #include <LogicDocument.h>
 
-CommandCutLogic::CommandCutLogic(QSharedPointer<LogicDocument> document,
-                                 const QSet<QSharedPointer<BaseObject>>& objects, QUndoCommand* parent)
+CommandCutLogic::CommandCutLogic(
+    QSharedPointer<LogicDocument> document, const QSet<QSharedPointer<BaseObject>>& objects, QUndoCommand* parent)
     : QUndoCommand(parent)
     , document(document)
     , objects(objects)
-{
-}
+{ }
 
 CommandCutLogic::~CommandCutLogic() = default;
 

@@ -16,8 +16,8 @@ class LogicDocument;
 class FLOWPANE_EXPORT CommandCutLogic : public QUndoCommand
 {
 public:
-    CommandCutLogic(QSharedPointer<LogicDocument> document, const QSet<QSharedPointer<BaseObject>>& objects,
-                    QUndoCommand* parent);
+    CommandCutLogic(
+        QSharedPointer<LogicDocument> document, const QSet<QSharedPointer<BaseObject>>& objects, QUndoCommand* parent);
     ~CommandCutLogic() override;
 
     void undo() override;

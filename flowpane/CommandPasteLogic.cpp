@@ -4,13 +4,12 @@
 #include <ContainerObject.h>
 #include <LogicDocument.h>
 
-CommandPasteLogic::CommandPasteLogic(QSharedPointer<LogicDocument> document,
-                                     const QSet<QSharedPointer<BaseObject>>& objects, QUndoCommand* parent)
+CommandPasteLogic::CommandPasteLogic(
+    QSharedPointer<LogicDocument> document, const QSet<QSharedPointer<BaseObject>>& objects, QUndoCommand* parent)
     : QUndoCommand(parent)
     , document(document)
     , objects(objects)
-{
-}
+{ }
 
 CommandPasteLogic::~CommandPasteLogic() = default;
 

@@ -15,8 +15,8 @@ class LogicDocument;
 class FLOWPANE_EXPORT CommandPasteLogic : public QUndoCommand
 {
 public:
-    CommandPasteLogic(QSharedPointer<LogicDocument> document, const QSet<QSharedPointer<BaseObject>>& objects,
-                      QUndoCommand* parent);
+    CommandPasteLogic(
+        QSharedPointer<LogicDocument> document, const QSet<QSharedPointer<BaseObject>>& objects, QUndoCommand* parent);
     ~CommandPasteLogic() override;
 
     void undo() override;

@@ -65,9 +65,9 @@ void ConnectionLine::deferredCheck(LogicEditor* editor, QSharedPointer<Connectio
             line->recalculateRenderPoints(false);
         return;
     }
-    connection->log(ErrorType(0), QStringLiteral("Connection missing source '") + (source ? source->getName() : QString())
-                                      + QStringLiteral("' or target '") + (target ? target->getName() : QString())
-                                      + QStringLiteral("'"));
+    connection->log(ErrorType(0),
+        QStringLiteral("Connection missing source '") + (source ? source->getName() : QString())
+            + QStringLiteral("' or target '") + (target ? target->getName() : QString()) + QStringLiteral("'"));
 }
 
 void ConnectionLine::recalculateRenderPoints(bool force)

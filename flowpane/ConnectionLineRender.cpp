@@ -37,7 +37,7 @@ QPainterPath ConnectionLineRender::curve() const
 QRectF ConnectionLineRender::boundingRect() const
 {
     return QRectF(std::min(fromPoint.x(), toPoint.x()) - 6, std::min(fromPoint.y(), toPoint.y()) - 6,
-                  std::abs(fromPoint.x() - toPoint.x()) + 12, std::abs(fromPoint.y() - toPoint.y()) + 12);
+        std::abs(fromPoint.x() - toPoint.x()) + 12, std::abs(fromPoint.y() - toPoint.y()) + 12);
 }
 
 QPainterPath ConnectionLineRender::shape() const
@@ -133,10 +133,10 @@ void ConnectionLineRender::paint(QPainter* painter, const QStyleOptionGraphicsIt
         const bool endRound = style == Connection::OutputInput;
         const bool startTurned = style == Connection::WriterVariable;
         const bool endTurned = style == Connection::WriterVariable || style == Connection::OutputVariable;
-        drawMarker(painter, reverse ? toPoint : fromPoint, startRound ? Qt::RoundCap : Qt::SquareCap, startTurned,
-                   lineColor);
-        drawMarker(painter, reverse ? fromPoint : toPoint, endRound ? Qt::RoundCap : Qt::SquareCap, endTurned,
-                   lineColor);
+        drawMarker(
+            painter, reverse ? toPoint : fromPoint, startRound ? Qt::RoundCap : Qt::SquareCap, startTurned, lineColor);
+        drawMarker(
+            painter, reverse ? fromPoint : toPoint, endRound ? Qt::RoundCap : Qt::SquareCap, endTurned, lineColor);
     }
     painter->setPen(QPen(QBrush(lineColor), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(Qt::NoBrush);

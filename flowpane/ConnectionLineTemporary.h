@@ -8,6 +8,5 @@ class FLOWPANE_EXPORT ConnectionLineTemporary : public ConnectionLineRender
 public:
     explicit ConnectionLineTemporary(QGraphicsItem* parent = nullptr)
         : ConnectionLineRender(parent)
-    {
-    }
+    { }
 };

@@ -81,8 +81,8 @@ void InteractiveGraphicsView::wheelEvent(QWheelEvent* event)
         // The view follows the mouse only while interactive; tell it where
         // the mouse is so the zoom keeps that point in place.
         setInteractive(true);
-        QMouseEvent move(QEvent::MouseMove, event->position(), event->globalPosition(), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(
+            QEvent::MouseMove, event->position(), event->globalPosition(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QGraphicsView::mouseMoveEvent(&move);
     }
 

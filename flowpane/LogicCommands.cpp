@@ -19,8 +19,8 @@ void LogicCommands::setClipboardText(const QString& text)
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 
-void LogicCommands::copyLogic(QSharedPointer<LogicDocument> document, const QSet<QSharedPointer<BaseObject>>& objects,
-                              bool flag)
+void LogicCommands::copyLogic(
+    QSharedPointer<LogicDocument> document, const QSet<QSharedPointer<BaseObject>>& objects, bool flag)
 {
     if (!document)
         return;

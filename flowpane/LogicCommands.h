@@ -17,8 +17,8 @@ class FLOWPANE_EXPORT LogicCommands
 public:
     LogicCommands() = delete;
 
-    static void copyLogic(QSharedPointer<LogicDocument> document, const QSet<QSharedPointer<BaseObject>>& objects,
-                          bool flag);
+    static void copyLogic(
+        QSharedPointer<LogicDocument> document, const QSet<QSharedPointer<BaseObject>>& objects, bool flag);
     static void cutLogic(QSharedPointer<LogicDocument> document, const QSet<QSharedPointer<BaseObject>>& objects);
     // The pasted objects, empty when the clipboard held nothing to paste.
     static QSet<QSharedPointer<BaseObject>> pasteLogic(QSharedPointer<LogicDocument> document);

@@ -20,7 +20,7 @@ LogicEditor::LogicEditor(QSharedPointer<LogicDocument> document, QWidget* parent
     setScene(new QGraphicsScene(this));
     if (library) {
         connect(library, &MetaLibrary::metaObjectChanged, this,
-                [this](const QString& name, QSharedPointer<const MetaObject>) { onMetaObjectChanged(name); });
+            [this](const QString& name, QSharedPointer<const MetaObject>) { onMetaObjectChanged(name); });
     }
     InitialiseKeyEventHandle();
     qInfo() << "LogicEditor is contructed.";
@@ -70,12 +70,11 @@ void LogicEditor::init()
             },
             false);
         connect(nodeContainer->getSignals(), &BaseObjectSignals::childAdded, this,
-                [this](BaseObject*, QSharedPointer<BaseObject> child) { nodeAdded(child); });
+            [this](BaseObject*, QSharedPointer<BaseObject> child) { nodeAdded(child); });
         connect(nodeContainer->getSignals(), &BaseObjectSignals::childRemoved, this,
-                [this](BaseObject*, QSharedPointer<BaseObject> child) { nodeRemoved(child); });
+            [this](BaseObject*, QSharedPointer<BaseObject> child) { nodeRemoved(child); });
     }
-    auto connections =
-        document->findChildByType(QStringLiteral("_ConnectionContainer")).dynamicCast<ContainerObject>();
+    auto connections = document->findChildByType(QStringLiteral("_ConnectionContainer")).dynamicCast<ContainerObject>();
     if (connections) {
         connections->recurse(
             [this](QSharedPointer<BaseObject> object) {
@@ -85,15 +84,15 @@ void LogicEditor::init()
             },
             false);
         connect(connections->getSignals(), &BaseObjectSignals::childAdded, this,
-                [this](BaseObject*, QSharedPointer<BaseObject> child) {
-                    if (auto connection = child.dynamicCast<Connection>())
-                        connectionAdded(connection);
-                });
+            [this](BaseObject*, QSharedPointer<BaseObject> child) {
+                if (auto connection = child.dynamicCast<Connection>())
+                    connectionAdded(connection);
+            });
         connect(connections->getSignals(), &BaseObjectSignals::childRemoved, this,
-                [this](BaseObject*, QSharedPointer<BaseObject> child) {
-                    if (auto connection = child.dynamicCast<Connection>())
-                        connectionRemoved(connection);
-                });
+            [this](BaseObject*, QSharedPointer<BaseObject> child) {
+                if (auto connection = child.dynamicCast<Connection>())
+                    connectionRemoved(connection);
+            });
     }
     connect(scene(), &QGraphicsScene::selectionChanged, this, &LogicEditor::updateSelectedItems);
     initialised = true;
@@ -263,7 +262,7 @@ void LogicEditor::removeSelectionNodes(const QSet<QSharedPointer<BaseObject>>& o
 }
 
 void LogicEditor::getDifSet(const QSet<QSharedPointer<BaseObject>>& a, const QSet<QSharedPointer<BaseObject>>& b,
-                            QSet<QSharedPointer<BaseObject>>& out) const
+    QSet<QSharedPointer<BaseObject>>& out) const
 {
     out.clear();
     for (const auto& object : a) {
@@ -311,8 +310,8 @@ QList<QSharedPointer<BaseObject>> LogicEditor::getSelectedItemsPlusConnections()
     return result;
 }
 
-void LogicEditor::iterateSelectedNodes(std::function<void(QPointer<ObjectNode>)> visit,
-                                       QPointer<ObjectNode> except) const
+void LogicEditor::iterateSelectedNodes(
+    std::function<void(QPointer<ObjectNode>)> visit, QPointer<ObjectNode> except) const
 {
     if (!scene())
         return;

@@ -58,7 +58,7 @@ public:
     void commandCreateFinish(QSharedPointer<BaseObject> object, QSharedPointer<ContainerObject> container);
     void commandDelete();
     bool findTargetedConnection(const QPointF& scenePoint, QSharedPointer<BaseObject>& object, QPointF& position,
-                                QString& name, Connection::InterfaceType& type, bool& right);
+        QString& name, Connection::InterfaceType& type, bool& right);
 
     // The name a new object based on `base` gets: `base`, else "base 2",
     // "base 3" ... whichever no object of the document bears.
@@ -99,7 +99,7 @@ private:
     void addSelectionNodes(const QSet<QSharedPointer<BaseObject>>& objects);
     void removeSelectionNodes(const QSet<QSharedPointer<BaseObject>>& objects);
     void getDifSet(const QSet<QSharedPointer<BaseObject>>& a, const QSet<QSharedPointer<BaseObject>>& b,
-                   QSet<QSharedPointer<BaseObject>>& out) const;
+        QSet<QSharedPointer<BaseObject>>& out) const;
     QStringList getNodeNames(std::function<bool(ObjectNode*)> filter) const;
     ObjectNode* getObjectNode(const QString& name) const;
     bool handleToolTip(QHelpEvent* event);

@@ -99,8 +99,7 @@ void LogicEditor::commandDelete()
 }
 
 bool LogicEditor::findTargetedConnection(const QPointF& scenePoint, QSharedPointer<BaseObject>& object,
-                                         QPointF& position, QString& name, Connection::InterfaceType& type,
-                                         bool& right)
+    QPointF& position, QString& name, Connection::InterfaceType& type, bool& right)
 {
     for (auto it = nodes.cbegin(); it != nodes.cend(); ++it) {
         ObjectNode* node = it.value();
@@ -152,14 +151,16 @@ QKeyEvent keyRelease(int key, Qt::KeyboardModifiers modifiers)
 void LogicEditor::InitialiseKeyEventHandle()
 {
     keyRegistry.acceptAutoRepeat = false;
-    keyRegistry.registerEvent(keyRelease(Qt::Key_F, Qt::ControlModifier), [this](const QKeyEvent&) { runFind(); },
-                              true);
-    keyRegistry.registerEvent(keyRelease(Qt::Key_Delete, Qt::NoModifier),
-                              [this](const QKeyEvent&) { commandDelete(); }, true);
-    keyRegistry.registerEvent(keyRelease(Qt::Key_H, Qt::AltModifier), [this](const QKeyEvent&) { runHide(); }, true);
-    keyRegistry.registerEvent(keyRelease(Qt::Key_S, Qt::AltModifier), [this](const QKeyEvent&) { runShow(); }, true);
-    keyRegistry.registerEvent(keyRelease(Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier),
-                              [this](const QKeyEvent&) { runShowAll(); }, true);
+    keyRegistry.registerEvent(
+        keyRelease(Qt::Key_F, Qt::ControlModifier), [this](const QKeyEvent&) { runFind(); }, true);
+    keyRegistry.registerEvent(
+        keyRelease(Qt::Key_Delete, Qt::NoModifier), [this](const QKeyEvent&) { commandDelete(); }, true);
+    keyRegistry.registerEvent(
+        keyRelease(Qt::Key_H, Qt::AltModifier), [this](const QKeyEvent&) { runHide(); }, true);
+    keyRegistry.registerEvent(
+        keyRelease(Qt::Key_S, Qt::AltModifier), [this](const QKeyEvent&) { runShow(); }, true);
+    keyRegistry.registerEvent(
+        keyRelease(Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier), [this](const QKeyEvent&) { runShowAll(); }, true);
 }
 
 void LogicEditor::keyReleaseEvent(QKeyEvent* event)
@@ -203,8 +204,8 @@ void LogicEditor::runFind()
 void LogicEditor::runHide()
 {
     bool ok = false;
-    const QString name =
-        chooseName(tr("Hide Node"), getNodeNames([](ObjectNode* node) { return node && node->isVisible(); }), ok);
+    const QString name
+        = chooseName(tr("Hide Node"), getNodeNames([](ObjectNode* node) { return node && node->isVisible(); }), ok);
     if (!ok)
         return;
     ObjectNode* node = getObjectNode(name);
@@ -225,8 +226,8 @@ void LogicEditor::showNode(const QString& name)
 void LogicEditor::runShow()
 {
     bool ok = false;
-    const QString name =
-        chooseName(tr("Show Node"), getNodeNames([](ObjectNode* node) { return node && !node->isVisible(); }), ok);
+    const QString name
+        = chooseName(tr("Show Node"), getNodeNames([](ObjectNode* node) { return node && !node->isVisible(); }), ok);
     if (ok)
         showNode(name);
 }

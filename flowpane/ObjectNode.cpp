@@ -59,16 +59,13 @@ ObjectNode::ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, Q
     setCacheMode(DeviceCoordinateCache);
 
     object->watchProperty(QStringLiteral("_x"), this,
-                          [this](BaseObject*, const QString&, const QVariant& value) { setX(value.toInt()); });
+        [this](BaseObject*, const QString&, const QVariant& value) { setX(value.toInt()); });
     object->watchProperty(QStringLiteral("_y"), this,
-                          [this](BaseObject*, const QString&, const QVariant& value) { setY(value.toInt()); });
-    object->watchProperty(QStringLiteral("_color"), this, [this](BaseObject*, const QString&, const QVariant& value) {
-        view.setColor(asColor(value));
-    });
+        [this](BaseObject*, const QString&, const QVariant& value) { setY(value.toInt()); });
+    object->watchProperty(QStringLiteral("_color"), this,
+        [this](BaseObject*, const QString&, const QVariant& value) { view.setColor(asColor(value)); });
     object->watchProperty(QStringLiteral("_background"), this,
-                          [this](BaseObject*, const QString&, const QVariant& value) {
-                              view.setBackground(asColor(value));
-                          });
+        [this](BaseObject*, const QString&, const QVariant& value) { view.setBackground(asColor(value)); });
     connect(object->getSignals(), &BaseObjectSignals::propertyChanged, this, &ObjectNode::onPropertyChanged);
 
     ObjectNode::InitialiseKeyEventHandle();
@@ -80,9 +77,8 @@ ObjectNode::~ObjectNode()
 {
     // A scene that is being cleared may have deleted the rubber wire and the
     // guides already: only what is still in it, or never was in one, goes.
-    const QList<QGraphicsItem*> sceneItems = scene() && (temporaryLine || !alignmentGrids.isEmpty())
-        ? scene()->items()
-        : QList<QGraphicsItem*>();
+    const QList<QGraphicsItem*> sceneItems
+        = scene() && (temporaryLine || !alignmentGrids.isEmpty()) ? scene()->items() : QList<QGraphicsItem*>();
     if (temporaryLine && (sceneItems.contains(temporaryLine) || !scene()))
         delete temporaryLine;
     for (QGraphicsLineItem* guide : qAsConst(alignmentGrids)) {
@@ -131,7 +127,6 @@ void ObjectNode::prepareInterfaces()
     model.prepareInterfaces();
 }
 
-
 void ObjectNode::InitialiseItemChangeEventHandle()
 {
     itemChangeRegistry.registerID(ItemSelectedHasChanged, [this](const int&, const QVariant& value) {
@@ -179,8 +174,8 @@ QVariant ObjectNode::itemChange(GraphicsItemChange change, const QVariant& value
     return QGraphicsObject::itemChange(change, value);
 }
 
-bool ObjectNode::findConnection(const QString& name, QPointF& position, Connection::InterfaceType& type,
-                                QColor& color, bool right) const
+bool ObjectNode::findConnection(
+    const QString& name, QPointF& position, Connection::InterfaceType& type, QColor& color, bool right) const
 {
     InterfaceInfo pin;
     if (!model.findInterface(name, pin))
@@ -191,8 +186,8 @@ bool ObjectNode::findConnection(const QString& name, QPointF& position, Connecti
     return !pin.name.isEmpty();
 }
 
-bool ObjectNode::findTargetedConnection(const QPointF& point, QPointF& position, QString& name,
-                                        Connection::InterfaceType& type, bool& right) const
+bool ObjectNode::findTargetedConnection(
+    const QPointF& point, QPointF& position, QString& name, Connection::InterfaceType& type, bool& right) const
 {
     InterfaceInfo pin;
     if (!model.interfaceAt(point, pin))
@@ -303,12 +298,13 @@ namespace {
 
 QPen& alignmentGridPen()
 {
-    static QPen pen(QBrush(QColor(QStringLiteral("green")), Qt::SolidPattern), 1.0, Qt::DashDotDotLine, Qt::FlatCap,
-                    Qt::BevelJoin);
+    static QPen pen(
+        QBrush(QColor(QStringLiteral("green")), Qt::SolidPattern), 1.0, Qt::DashDotDotLine, Qt::FlatCap, Qt::BevelJoin);
     return pen;
 }
 
-struct GuideRule {
+struct GuideRule
+{
     const char* key;
     bool yAxis;
     qreal (*difference)(const QRectF& r, const QRectF& m);
@@ -318,25 +314,33 @@ struct GuideRule {
 // Tried in this order; the first relation that holds names the guide.
 const GuideRule kGuideRules[] = {
     {"CenterY", true, [](const QRectF& r, const QRectF& m) { return r.center().y() - m.center().y(); },
-     [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.center().y(), m.center().x(), r.center().y()); }},
+        [](const QRectF& r, const QRectF& m) {
+            return QLineF(r.center().x(), r.center().y(), m.center().x(), r.center().y());
+        }},
     {"CenterX", false, [](const QRectF& r, const QRectF& m) { return r.center().x() - m.center().x(); },
-     [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.center().y(), r.center().x(), m.center().y()); }},
+        [](const QRectF& r, const QRectF& m) {
+            return QLineF(r.center().x(), r.center().y(), r.center().x(), m.center().y());
+        }},
     {"Top", true, [](const QRectF& r, const QRectF& m) { return r.top() - m.top(); },
-     [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.top(), m.center().x(), r.top()); }},
+        [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.top(), m.center().x(), r.top()); }},
     {"TopBottom", true, [](const QRectF& r, const QRectF& m) { return r.top() - m.bottom(); },
-     [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.top(), m.center().x(), r.top()); }},
+        [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.top(), m.center().x(), r.top()); }},
     {"Bottom", true, [](const QRectF& r, const QRectF& m) { return r.bottom() - m.bottom(); },
-     [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.bottom(), m.center().x(), r.bottom()); }},
+        [](const QRectF& r, const QRectF& m) {
+            return QLineF(r.center().x(), r.bottom(), m.center().x(), r.bottom());
+        }},
     {"BottomTop", true, [](const QRectF& r, const QRectF& m) { return r.bottom() - m.top(); },
-     [](const QRectF& r, const QRectF& m) { return QLineF(r.center().x(), r.bottom(), m.center().x(), r.bottom()); }},
+        [](const QRectF& r, const QRectF& m) {
+            return QLineF(r.center().x(), r.bottom(), m.center().x(), r.bottom());
+        }},
     {"Left", false, [](const QRectF& r, const QRectF& m) { return r.left() - m.left(); },
-     [](const QRectF& r, const QRectF& m) { return QLineF(r.left(), r.center().y(), r.left(), m.center().y()); }},
+        [](const QRectF& r, const QRectF& m) { return QLineF(r.left(), r.center().y(), r.left(), m.center().y()); }},
     {"LeftRight", false, [](const QRectF& r, const QRectF& m) { return r.left() - m.right(); },
-     [](const QRectF& r, const QRectF& m) { return QLineF(r.left(), r.center().y(), r.left(), m.center().y()); }},
+        [](const QRectF& r, const QRectF& m) { return QLineF(r.left(), r.center().y(), r.left(), m.center().y()); }},
     {"Right", false, [](const QRectF& r, const QRectF& m) { return r.right() - m.right(); },
-     [](const QRectF& r, const QRectF& m) { return QLineF(r.right(), r.center().y(), r.right(), m.center().y()); }},
+        [](const QRectF& r, const QRectF& m) { return QLineF(r.right(), r.center().y(), r.right(), m.center().y()); }},
     {"RightLeft", false, [](const QRectF& r, const QRectF& m) { return r.right() - m.left(); },
-     [](const QRectF& r, const QRectF& m) { return QLineF(r.right(), r.center().y(), r.right(), m.center().y()); }},
+        [](const QRectF& r, const QRectF& m) { return QLineF(r.right(), r.center().y(), r.right(), m.center().y()); }},
 };
 
 } // namespace
@@ -400,8 +404,8 @@ void ObjectNode::updateTitle()
     const QString& typeName = object->getTypeName();
     if (typeName == QLatin1String("_LogicOperatorBinary") || typeName == QLatin1String("_LogicOperatorUnary")
         || typeName == QLatin1String("_LogicConditionBinary"))
-        title = QStringLiteral("[") + object->getProperty(QStringLiteral("operator")).toString()
-            + QStringLiteral("] ") + title;
+        title = QStringLiteral("[") + object->getProperty(QStringLiteral("operator")).toString() + QStringLiteral("] ")
+            + title;
     view.setTitle(title);
 }
 
@@ -498,7 +502,7 @@ void ObjectNode::mousePressEvent(QGraphicsSceneMouseEvent* event)
 }
 
 bool ObjectNode::acceptedTarget(const QPointF& scenePoint, QSharedPointer<BaseObject>& target, QPointF& dot,
-                                QString& pinName, Connection::ConnectionType& candidate)
+    QString& pinName, Connection::ConnectionType& candidate)
 {
     Connection::InterfaceType kind = Connection::InterfaceNone;
     bool right = false;
@@ -574,8 +578,8 @@ void ObjectNode::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         clearAlignmentGrids();
 }
 
-void ObjectNode::makeConnection(const QSharedPointer<BaseObject>& target, const QString& pinName,
-                                Connection::ConnectionType type)
+void ObjectNode::makeConnection(
+    const QSharedPointer<BaseObject>& target, const QString& pinName, Connection::ConnectionType type)
 {
     if (!editor || !target || !library)
         return;

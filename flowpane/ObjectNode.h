@@ -33,7 +33,12 @@ class FLOWPANE_EXPORT ObjectNode : public QGraphicsObject
 
 public:
     // The edge an alignment lines the selected nodes up on.
-    enum class Edge { Top, Bottom, Left, Right };
+    enum class Edge {
+        Top,
+        Bottom,
+        Left,
+        Right
+    };
 
     ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, QGraphicsItem* parent = nullptr);
     ~ObjectNode() override;
@@ -44,10 +49,10 @@ public:
     virtual void iterateInterfaces(std::function<void(const logicEditor::objectNode::InterfaceInfo&)> fn) const;
     virtual void helpEvent(QHelpEvent* event, QPointF pos);
 
-    bool findConnection(const QString& name, QPointF& position, Connection::InterfaceType& type, QColor& color,
-                        bool right) const;
-    bool findTargetedConnection(const QPointF& point, QPointF& position, QString& name,
-                                Connection::InterfaceType& type, bool& right) const;
+    bool findConnection(
+        const QString& name, QPointF& position, Connection::InterfaceType& type, QColor& color, bool right) const;
+    bool findTargetedConnection(
+        const QPointF& point, QPointF& position, QString& name, Connection::InterfaceType& type, bool& right) const;
 
     bool addConnectionLine(QGraphicsItem* line, const QPoint& point);
     bool removeConnectionLine(QGraphicsItem* line);
@@ -117,8 +122,8 @@ protected:
     void addResolveAction(QMenu& menu, const QString& text, const QList<QPointer<ObjectNode>>& nodes);
     void findFreeSlots(const QList<QPointer<ObjectNode>>& nodes, QMenu* menu);
     void resolveConflictedNodes(const QList<QPointer<ObjectNode>>& nodes, QHash<int, QList<QRect>>& freeSlots);
-    void setNodeTransitionAnimation(QPointer<ObjectNode>& node, int milliseconds, const QPointF& from,
-                                    const QPoint& to);
+    void setNodeTransitionAnimation(
+        QPointer<ObjectNode>& node, int milliseconds, const QPointF& from, const QPoint& to);
     // Picks cells within a ring; seeded when free cells are searched.
     void seedResolveRandom(quint32 seed);
 
@@ -147,10 +152,10 @@ protected:
 private:
     // Looks for a pin under a scene point that would take the wire being
     // dragged; gives the wire kind and the pin's dot when it would.
-    bool acceptedTarget(const QPointF& scenePoint, QSharedPointer<BaseObject>& target, QPointF& dot,
-                        QString& pinName, Connection::ConnectionType& candidate);
-    void makeConnection(const QSharedPointer<BaseObject>& target, const QString& pinName,
-                        Connection::ConnectionType type);
+    bool acceptedTarget(const QPointF& scenePoint, QSharedPointer<BaseObject>& target, QPointF& dot, QString& pinName,
+        Connection::ConnectionType& candidate);
+    void makeConnection(
+        const QSharedPointer<BaseObject>& target, const QString& pinName, Connection::ConnectionType type);
 
     // The node-relative dot each wire end was registered at, so the end is
     // released at the same dot even after the node has moved.

@@ -42,7 +42,8 @@ qreal edgeOf(const QRectF& r, ObjectNode::Edge edge)
 void ObjectNode::InitialiseKeyEventHandle()
 {
     keyRegistry.acceptAutoRepeat = false;
-    struct Row {
+    struct Row
+    {
         int key;
         Qt::KeyboardModifiers modifiers;
         std::function<void()> action;
@@ -65,7 +66,8 @@ void ObjectNode::InitialiseKeyEventHandle()
     };
     for (const Row& row : rows) {
         const std::function<void()> action = row.action;
-        keyRegistry.registerEvent(keyRelease(row.key, row.modifiers), [action](const QKeyEvent&) { action(); }, true);
+        keyRegistry.registerEvent(
+            keyRelease(row.key, row.modifiers), [action](const QKeyEvent&) { action(); }, true);
     }
 }
 

@@ -120,9 +120,8 @@ void ObjectNode::addActionColorCustom(QMenu& menu, const QString& kind)
     const QList<QColor> recent = recentCustomColors();
     for (const QColor& colour : recent) {
         QAction* action = addItem(menu, colour.name().toUpper());
-        connect(action, &QAction::triggered, this, [this, colour, kind]() {
-            setNodeColorUndoCommand(kind, colour, QStringLiteral("MenuSelectCustomColor"));
-        });
+        connect(action, &QAction::triggered, this,
+            [this, colour, kind]() { setNodeColorUndoCommand(kind, colour, QStringLiteral("MenuSelectCustomColor")); });
     }
 }
 

@@ -26,9 +26,9 @@ bool isVoid(const QString& returnType)
 
 const QStringList& standardEvents()
 {
-    static const QStringList events{QStringLiteral("Initialize"), QStringLiteral("Start"),  QStringLiteral("Enable"),
-                                    QStringLiteral("Update"),     QStringLiteral("Idle"),   QStringLiteral("Render"),
-                                    QStringLiteral("Disable"),    QStringLiteral("End")};
+    static const QStringList events{QStringLiteral("Initialize"), QStringLiteral("Start"), QStringLiteral("Enable"),
+        QStringLiteral("Update"), QStringLiteral("Idle"), QStringLiteral("Render"), QStringLiteral("Disable"),
+        QStringLiteral("End")};
     return events;
 }
 
@@ -65,11 +65,10 @@ void clearTypeColors()
 ObjectNodeModel::ObjectNodeModel(QSharedPointer<BaseObject> object)
     : object(std::move(object))
     , rect(0, 0, 200, 16)
-{
-}
+{ }
 
-void ObjectNodeModel::append(int type, const QString& name, const QString& label, bool left, bool right,
-                             const QColor& color)
+void ObjectNodeModel::append(
+    int type, const QString& name, const QString& label, bool left, bool right, const QColor& color)
 {
     InterfaceInfo pin;
     pin.interfaceType = type;
@@ -112,8 +111,8 @@ void ObjectNodeModel::prepareSlots()
     if (auto logic = type.dynamicCast<const MetaLogicObject>()) {
         for (const QString& event : standardEvents()) {
             if (logic->slotCallbacks.contains(event))
-                append(Connection::InterfaceSlot, event, logic->slotCallbacks.value(event).displayName, true, true,
-                       kGrey);
+                append(
+                    Connection::InterfaceSlot, event, logic->slotCallbacks.value(event).displayName, true, true, kGrey);
         }
         for (auto it = logic->slotCallbacks.begin(); it != logic->slotCallbacks.end(); ++it) {
             if (!standardEvents().contains(it.key()))
@@ -129,13 +128,13 @@ void ObjectNodeModel::prepareSignals()
         const QVariantList cases = object->getProperty(QStringLiteral("cases")).toList();
         for (int i = 0; i < cases.size(); ++i)
             append(Connection::InterfaceSignal, QStringLiteral("cases:") + QString::number(i), cases.at(i).toString(),
-                   true, true, kGrey);
+                true, true, kGrey);
     }
     if (typeName == QLatin1String("_LogicSequence")) {
         const int count = object->getProperty(QStringLiteral("count")).toInt();
         for (int i = 0; i < count; ++i)
             append(Connection::InterfaceSignal, QStringLiteral("then:") + QString::number(i),
-                   QStringLiteral("Then ") + QString::number(i), true, true, kGrey);
+                QStringLiteral("Then ") + QString::number(i), true, true, kGrey);
     }
     if (auto logic = object->getSafeType().dynamicCast<const MetaLogicObject>()) {
         for (auto it = logic->signalCallbacks.begin(); it != logic->signalCallbacks.end(); ++it)
@@ -152,8 +151,8 @@ void ObjectNodeModel::prepareInputs()
             const MetaProperty& property = function->properties.value(parameter);
             if (property.isStatic)
                 continue;
-            append(Connection::InterfaceInput, parameter, property.displayName, true, false,
-                   colorForType(property.type));
+            append(
+                Connection::InterfaceInput, parameter, property.displayName, true, false, colorForType(property.type));
         }
         return;
     }
@@ -161,8 +160,7 @@ void ObjectNodeModel::prepareInputs()
         if (!it.value().variable && !it.value().isStatic) {
             MetaProperty property = it.value();
             object->transformDynamicMetaProperty(property);
-            append(Connection::InterfaceInput, it.key(), property.displayName, true, true,
-                   colorForType(property.type));
+            append(Connection::InterfaceInput, it.key(), property.displayName, true, true, colorForType(property.type));
         }
         if (it.key() == QLatin1String("results") && typeName == QLatin1String("_LogicSwitchSelect")) {
             const QVariantList results = object->getProperty(QStringLiteral("results")).toList();
@@ -171,14 +169,14 @@ void ObjectNodeModel::prepareInputs()
             const int n = std::min(results.size(), cases.size());
             for (int i = 0; i < n; ++i)
                 append(Connection::InterfaceInput, QStringLiteral("results:") + QString::number(i),
-                       cases.at(i).toString() + QStringLiteral(": ") + results.at(i).toString(), true, true, color);
+                    cases.at(i).toString() + QStringLiteral(": ") + results.at(i).toString(), true, true, color);
         }
         if (it.key() == QLatin1String("variables") && typeName == QLatin1String("_LogicWatcher")) {
             const QVariantList variables = object->getProperty(QStringLiteral("variables")).toList();
             for (int i = 0; i < variables.size(); ++i) {
                 const QString cType = variables.at(i).toString();
                 append(Connection::InterfaceInput, QStringLiteral("variables:") + QString::number(i),
-                       QStringLiteral("(") + cType + QStringLiteral(")"), true, false, colorForType(cType));
+                    QStringLiteral("(") + cType + QStringLiteral(")"), true, false, colorForType(cType));
             }
         }
     }
@@ -193,8 +191,7 @@ void ObjectNodeModel::prepareVariables()
         MetaProperty property = it.value();
         object->transformDynamicMetaProperty(property);
         const bool left = !property.readOnly && !property.type.contains(QLatin1Char('['));
-        append(Connection::InterfaceVariable, it.key(), property.displayName, left, true,
-               colorForType(property.type));
+        append(Connection::InterfaceVariable, it.key(), property.displayName, left, true, colorForType(property.type));
     }
 }
 
@@ -204,12 +201,12 @@ void ObjectNodeModel::prepareOutputs()
     if (auto function = type.dynamicCast<const MetaFunction>()) {
         if (!isVoid(function->returnType))
             append(Connection::InterfaceOutput, QStringLiteral("_return"), QStringLiteral("Out"), true, true,
-                   colorForType(function->returnType));
+                colorForType(function->returnType));
     }
     if (auto logic = type.dynamicCast<const MetaLogicObject>()) {
         for (auto it = logic->outputVariables.begin(); it != logic->outputVariables.end(); ++it)
             append(Connection::InterfaceOutput, it.key(), it.value().displayName, true, true,
-                   colorForType(it.value().type));
+                colorForType(it.value().type));
     }
 }
 
@@ -218,7 +215,7 @@ void ObjectNodeModel::prepareWriters()
     if (auto logic = object->getSafeType().dynamicCast<const MetaLogicObject>()) {
         for (auto it = logic->writerVariables.begin(); it != logic->writerVariables.end(); ++it)
             append(Connection::InterfaceWriter, it.key(), it.value().displayName, true, true,
-                   colorForType(it.value().type));
+                colorForType(it.value().type));
     }
 }
 
@@ -237,8 +234,8 @@ void ObjectNodeModel::clearInterfaces()
 
 bool ObjectNodeModel::layoutInterface(const QString& name)
 {
-    auto pin = std::find_if(interfaces.begin(), interfaces.end(),
-                            [&name](const InterfaceInfo& info) { return info.name == name; });
+    auto pin = std::find_if(
+        interfaces.begin(), interfaces.end(), [&name](const InterfaceInfo& info) { return info.name == name; });
     if (pin == interfaces.end())
         return false;
 
@@ -317,7 +314,8 @@ QColor ObjectNodeModel::colorForType(const QString& typeName) const
     const auto metaType = meta.dynamicCast<const MetaType>();
     QColor color = kUnknownType;
     if (metaType) {
-        const QVariant::Type variant = MetaVariable::editVariantType(static_cast<MetaVariable::EditType>(metaType->editType));
+        const QVariant::Type variant
+            = MetaVariable::editVariantType(static_cast<MetaVariable::EditType>(metaType->editType));
         if (wasEnum)
             color = QColor(224, 195, 32);
         else if (metaType->fixedBits != 0)

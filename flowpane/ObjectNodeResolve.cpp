@@ -28,7 +28,15 @@ const QRect kCanvas(-5000, -2000, 10000, 4000);
 const QList<int>& regionDirections(int region)
 {
     static const QList<int> table[] = {
-        {1, 2, 3, 4, 5, 6, 7, 8}, {1, 5, 8}, {2, 5, 6}, {3, 6, 7}, {4, 7, 8}, {5}, {6}, {7}, {8},
+        {1, 2, 3, 4, 5, 6, 7, 8},
+        {1, 5, 8},
+        {2, 5, 6},
+        {3, 6, 7},
+        {4, 7, 8},
+        {5},
+        {6},
+        {7},
+        {8},
     };
     return table[region];
 }
@@ -122,9 +130,8 @@ void ObjectNode::findFreeSlots(const QList<QPointer<ObjectNode>>& nodes, QMenu* 
     // Cells outside the canvas are never free (a node put there would be
     // clamped back onto another); once a ring lies wholly outside, every
     // later one does too.
-    const int lastRing = int(std::ceil(std::max(double(kCanvas.width()) / pitchWidth,
-                                                double(kCanvas.height()) / pitchHeight)))
-        + 1;
+    const int lastRing
+        = int(std::ceil(std::max(double(kCanvas.width()) / pitchWidth, double(kCanvas.height()) / pitchHeight))) + 1;
 
     const QRect origin = sceneBoundingRect().toRect();
     QSet<QPair<int, int>> visited{qMakePair(origin.x(), origin.y())};
@@ -141,7 +148,7 @@ void ObjectNode::findFreeSlots(const QList<QPointer<ObjectNode>>& nodes, QMenu* 
             for (int direction : regionDirections(cell.second)) {
                 const QPoint step = directionStep(direction);
                 const QRect candidate(cell.first.x() + pitchWidth * step.x(), cell.first.y() + pitchHeight * step.y(),
-                                      pitchWidth - kSlotMargin, pitchHeight - kSlotMargin);
+                    pitchWidth - kSlotMargin, pitchHeight - kSlotMargin);
                 const auto key = qMakePair(candidate.x(), candidate.y());
                 if (visited.contains(key))
                     continue;
@@ -150,8 +157,8 @@ void ObjectNode::findFreeSlots(const QList<QPointer<ObjectNode>>& nodes, QMenu* 
                 if (!kCanvas.contains(candidate))
                     continue;
                 bool occupied = false;
-                const QList<QGraphicsItem*> items =
-                    scene()->items(QRectF(candidate), Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
+                const QList<QGraphicsItem*> items
+                    = scene()->items(QRectF(candidate), Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
                 for (QGraphicsItem* item : items) {
                     if (dynamic_cast<ObjectNode*>(item)) {
                         occupied = true;
@@ -168,15 +175,15 @@ void ObjectNode::findFreeSlots(const QList<QPointer<ObjectNode>>& nodes, QMenu* 
     resolveConflictedNodes(nodes, freeSlots);
 }
 
-void ObjectNode::resolveConflictedNodes(const QList<QPointer<ObjectNode>>& nodes,
-                                        QHash<int, QList<QRect>>& freeSlots)
+void ObjectNode::resolveConflictedNodes(const QList<QPointer<ObjectNode>>& nodes, QHash<int, QList<QRect>>& freeSlots)
 {
     if (nodes.isEmpty())
         return;
     QList<int> rings = freeSlots.keys();
     std::sort(rings.begin(), rings.end());
     int index = 0;
-    struct Move {
+    struct Move
+    {
         QPointer<ObjectNode> node;
         QPointF from;
         QPointF old;
@@ -225,8 +232,8 @@ void ObjectNode::resolveConflictedNodes(const QList<QPointer<ObjectNode>>& nodes
     }
 }
 
-void ObjectNode::setNodeTransitionAnimation(QPointer<ObjectNode>& node, int milliseconds, const QPointF& from,
-                                            const QPoint& to)
+void ObjectNode::setNodeTransitionAnimation(
+    QPointer<ObjectNode>& node, int milliseconds, const QPointF& from, const QPoint& to)
 {
     auto* animation = new QGraphicsItemAnimation(this);
     animation->setItem(node.data());

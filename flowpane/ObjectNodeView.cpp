@@ -25,8 +25,10 @@ namespace objectNode {
 QHash<int, double>& detailThresholds()
 {
     static QHash<int, double> table{
-        {ObjectNodeView::DetailTitle, 0.25},     {ObjectNodeView::DetailValues, 1.0},
-        {ObjectNodeView::DetailLabels, 0.5},     {ObjectNodeView::DetailDotRing, double(0.33f)},
+        {ObjectNodeView::DetailTitle, 0.25},
+        {ObjectNodeView::DetailValues, 1.0},
+        {ObjectNodeView::DetailLabels, 0.5},
+        {ObjectNodeView::DetailDotRing, double(0.33f)},
         {ObjectNodeView::DetailSideShade, 0.25},
     };
     return table;
@@ -34,8 +36,8 @@ QHash<int, double>& detailThresholds()
 
 const QHash<QString, QColor>& colorRoles()
 {
-    static const QHash<QString, QColor> roles{{QStringLiteral("BCS"), QColor(Qt::white)},
-                                              {QStringLiteral("BC"), QColor(Qt::black)}};
+    static const QHash<QString, QColor> roles{
+        {QStringLiteral("BCS"), QColor(Qt::white)}, {QStringLiteral("BC"), QColor(Qt::black)}};
     return roles;
 }
 
@@ -229,7 +231,7 @@ void ObjectNodeView::paintTitle(QPainter* painter)
 }
 
 void ObjectNodeView::paintText(const QString& text, const QRectF& area, QPainter* painter, const QColor& color,
-                               double scale, Qt::TextElideMode elide, const QTextOption& option)
+    double scale, Qt::TextElideMode elide, const QTextOption& option)
 {
     if (text.isEmpty())
         return;
@@ -244,8 +246,8 @@ void ObjectNodeView::paintText(const QString& text, const QRectF& area, QPainter
     painter->restore();
 }
 
-void ObjectNodeView::paintConnector(QPainter* painter, const QPointF& center, int style, const QColor& color,
-                                    bool connected)
+void ObjectNodeView::paintConnector(
+    QPainter* painter, const QPointF& center, int style, const QColor& color, bool connected)
 {
     const Qt::PenCapStyle cap = style == Connection::OutputInput ? Qt::RoundCap : Qt::SquareCap;
     QPen pen(QBrush(palette.color(QPalette::Window).darker(150)), 14, Qt::SolidLine, cap, Qt::BevelJoin);
@@ -322,7 +324,7 @@ void ObjectNodeView::paintInterfaces(QPainter* painter, const ObjectNodeModel& m
                         label = value;
                 }
                 paintText(label, g.textRect(false), painter, text, 0.9, Qt::ElideRight,
-                          QTextOption(Qt::AlignLeft | Qt::AlignVCenter));
+                    QTextOption(Qt::AlignLeft | Qt::AlignVCenter));
             }
         }
         if (g.rightActive && g.rightStyle != 0) {
@@ -331,13 +333,13 @@ void ObjectNodeView::paintInterfaces(QPainter* painter, const ObjectNodeModel& m
             const bool variableOnlyRight = kind == Connection::InterfaceVariable && !pin.leftConnectable;
             if (labels && (variableOnlyRight || majorRight))
                 paintText(pin.label, g.textRect(true), painter, text, 0.9, Qt::ElideMiddle,
-                          QTextOption(Qt::AlignRight | Qt::AlignVCenter));
+                    QTextOption(Qt::AlignRight | Qt::AlignVCenter));
         }
         if (levelOfDetail >= threshold(DetailValues) && g.leftActive && (g.rightActive || !g.compact)) {
             const QString value = model.connectorValueText(pin.name);
             if (!value.isEmpty())
                 paintText(value, g.textRect(true), painter, valueColor, 0.9, Qt::ElideMiddle,
-                          QTextOption(Qt::AlignRight | Qt::AlignVCenter));
+                    QTextOption(Qt::AlignRight | Qt::AlignVCenter));
         }
     }
 }
@@ -387,8 +389,8 @@ QString ObjectNodeView::toolTipAt(const QPointF& position, const ObjectNodeModel
         pin.geometry.hitDots(position, onLeft, onRight);
         const QString type = model.connectorTypeText(pin.name);
         if (onLeft)
-            return (type + QStringLiteral(" : ") + pin.label + QStringLiteral(" \n")
-                    + model.connectorDescription(pin.name))
+            return (
+                type + QStringLiteral(" : ") + pin.label + QStringLiteral(" \n") + model.connectorDescription(pin.name))
                 .trimmed();
         if (onRight) {
             const QString value = model.connectorValueText(pin.name);

@@ -86,7 +86,7 @@ signals:
 private:
     void updateGradient();
     void paintText(const QString& text, const QRectF& rect, QPainter* painter, const QColor& color, double scale,
-                   Qt::TextElideMode elide, const QTextOption& option);
+        Qt::TextElideMode elide, const QTextOption& option);
     void paintConnector(QPainter* painter, const QPointF& center, int style, const QColor& color, bool connected);
     QString nodeToolTip(const ObjectNodeModel& model) const;
     const QFontMetricsF& titleMetrics() const;

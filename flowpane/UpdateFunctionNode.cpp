@@ -8,8 +8,7 @@ using logicEditor::objectNode::InterfaceInfo;
 
 UpdateFunctionNode::UpdateFunctionNode(QSharedPointer<BaseObject> object, ActorEditor* editor, QGraphicsItem* parent)
     : ObjectNode(object, editor, parent)
-{
-}
+{ }
 
 UpdateFunctionNode::~UpdateFunctionNode() = default;
 

@@ -30,8 +30,7 @@ struct Chip
 {
     explicit Chip(int mode)
         : chip(mode, false)
-    {
-    }
+    { }
     GraphicsChip chip;
     size_t written = 0; // bytes of general RAM the last input filled
 };

@@ -45,8 +45,14 @@ struct Input
     uint32_t width(uint32_t maxLineLength) const { return 1 + widthField % maxLineLength; }
 };
 
-inline uint32_t read16(uint8_t const* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-inline uint32_t read32(uint8_t const* p) { return read16(p) | read16(p + 2) << 16; }
+inline uint32_t read16(uint8_t const* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+inline uint32_t read32(uint8_t const* p)
+{
+    return read16(p) | read16(p + 2) << 16;
+}
 
 // False when the input is too short to hold its header.
 inline bool decode(uint8_t const* data, size_t size, Input& in)
@@ -94,7 +100,7 @@ inline std::vector<uint8_t> encode(Input const& in, std::vector<uint8_t> const& 
     std::vector<uint8_t> out;
     out.push_back(uint8_t(in.generationIndex));
     out.push_back(uint8_t((in.swapXY ? 1 : 0) | (in.mirrored ? 2 : 0) | (in.upsideDown ? 4 : 0)
-                          | (in.pwmDimming ? 8 : 0) | (in.debugMode << 4)));
+        | (in.pwmDimming ? 8 : 0) | (in.debugMode << 4)));
     put16(out, in.widthField);
     out.push_back(uint8_t(in.height - 1));
     out.push_back(uint8_t(in.debugLimiter ? 192 + in.debugLimiter : 0));

@@ -36,35 +36,33 @@ std::vector<Seed> seeds()
 {
     std::vector<Seed> list;
     list.push_back({"clear-rectangle",
-                    {D::clearRgb(0x203040), D::clear(true, true, true), D::rgb(0xFF8000), D::begin(D::Rectangles),
-                     D::vertex(16, 16), D::vertex(400, 200), D::end()}});
+        {D::clearRgb(0x203040), D::clear(true, true, true), D::rgb(0xFF8000), D::begin(D::Rectangles),
+            D::vertex(16, 16), D::vertex(400, 200), D::end()}});
     list.push_back({"points-lines",
-                    {D::pointRadius(40), D::begin(D::Points), D::vertex(80, 80), D::vertexInt(30, 8), D::lineWidth(24),
-                     D::begin(D::Lines), D::vertex(0, 0), D::vertex(900, 200), D::begin(D::LineStrip),
-                     D::vertexInt(1, 1), D::vertexInt(40, 12), D::vertexInt(60, 2), D::end()}});
+        {D::pointRadius(40), D::begin(D::Points), D::vertex(80, 80), D::vertexInt(30, 8), D::lineWidth(24),
+            D::begin(D::Lines), D::vertex(0, 0), D::vertex(900, 200), D::begin(D::LineStrip), D::vertexInt(1, 1),
+            D::vertexInt(40, 12), D::vertexInt(60, 2), D::end()}});
     list.push_back({"edge-strips",
-                    {D::begin(D::EdgeRight), D::vertexInt(10, 2), D::vertexInt(30, 14), D::begin(D::EdgeAbove),
-                     D::vertexInt(5, 5), D::vertexInt(60, 9), D::begin(D::EdgeBelow), D::vertexInt(2, 12),
-                     D::vertexInt(50, 3), D::end()}});
+        {D::begin(D::EdgeRight), D::vertexInt(10, 2), D::vertexInt(30, 14), D::begin(D::EdgeAbove), D::vertexInt(5, 5),
+            D::vertexInt(60, 9), D::begin(D::EdgeBelow), D::vertexInt(2, 12), D::vertexInt(50, 3), D::end()}});
     list.push_back({"blend-stencil-scissor",
-                    {D::stencilTest(2, 1, 255), D::stencilAction(1, 2), D::blend(2, 4), D::alphaTest(3, 128),
-                     D::colorMask(true, false, true, true), D::clipOrigin(4, 2), D::clipExtent(40, 10),
-                     D::begin(D::Rectangles), D::vertex(0, 0), D::vertex(1000, 1000), D::tag(7), D::tagMask(1),
-                     D::end()}});
+        {D::stencilTest(2, 1, 255), D::stencilAction(1, 2), D::blend(2, 4), D::alphaTest(3, 128),
+            D::colorMask(true, false, true, true), D::clipOrigin(4, 2), D::clipExtent(40, 10), D::begin(D::Rectangles),
+            D::vertex(0, 0), D::vertex(1000, 1000), D::tag(7), D::tagMask(1), D::end()}});
     for (uint32_t format : {1u, 2u, 3u, 7u, 8u, 17u}) {
         list.push_back({"bitmap-format-" + std::to_string(format),
-                  {D::handle(2), D::bitmapAddress(64), D::bitmapFormat(format, 16, 8), D::bitmapExtent(1, 1, 0, 24, 12),
-                   D::matrix('A', 0x8000), D::begin(D::Bitmaps), D::vertexInt(3, 2, 2, 0), D::vertexInt(30, 5, 2, 1),
-                   D::end()},
-                  pattern(512)});
+            {D::handle(2), D::bitmapAddress(64), D::bitmapFormat(format, 16, 8), D::bitmapExtent(1, 1, 0, 24, 12),
+                D::matrix('A', 0x8000), D::begin(D::Bitmaps), D::vertexInt(3, 2, 2, 0), D::vertexInt(30, 5, 2, 1),
+                D::end()},
+            pattern(512)});
     }
     list.push_back({"palette-bitmap",
-                    {D::palette(256), D::bitmapAddress(0), D::bitmapFormat(11, 8, 8), D::bitmapExtent(0, 0, 0, 8, 8),
-                     D::begin(D::Bitmaps), D::vertexInt(4, 4), D::end()},
-                    pattern(1280)});
+        {D::palette(256), D::bitmapAddress(0), D::bitmapFormat(11, 8, 8), D::bitmapExtent(0, 0, 0, 8, 8),
+            D::begin(D::Bitmaps), D::vertexInt(4, 4), D::end()},
+        pattern(1280)});
     list.push_back({"call-jump-macro",
-                    {D::call(4), D::macro(0), D::jump(7), D::end(), D::push(), D::rgb(0x00FF00), D::ret(),
-                     D::begin(D::Points), D::vertexInt(8, 8), D::pop(), D::end()}});
+        {D::call(4), D::macro(0), D::jump(7), D::end(), D::push(), D::rgb(0x00FF00), D::ret(), D::begin(D::Points),
+            D::vertexInt(8, 8), D::pop(), D::end()}});
     return list;
 }
 

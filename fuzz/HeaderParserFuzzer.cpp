@@ -20,10 +20,9 @@ namespace {
 
 // A good reading of the same file first, so that a rejected one has
 // something to leave alone.
-char const kGoodHeader[] =
-    "KRO_LOGIC(L, DisplayName = \"a, b\")\n\tKRO_INPUT(x, Type = int, Default = 5)\n"
-    "KRO_VARIABLE(v, Private)\nKRO_SLOT(Go)\nKRO_END()\n"
-    "KRO_ENUM(E, Flags)\nenum e { A = 1, B, };\n#define C 4\nKRO_END()\n";
+char const kGoodHeader[] = "KRO_LOGIC(L, DisplayName = \"a, b\")\n\tKRO_INPUT(x, Type = int, Default = 5)\n"
+                           "KRO_VARIABLE(v, Private)\nKRO_SLOT(Go)\nKRO_END()\n"
+                           "KRO_ENUM(E, Flags)\nenum e { A = 1, B, };\n#define C 4\nKRO_END()\n";
 
 void write(QString const& path, QByteArray const& bytes)
 {
@@ -36,8 +35,9 @@ void write(QString const& path, QByteArray const& bytes)
 // is in memory where the machine has such a place.
 QString const& headerPath()
 {
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz-header-XXXXXX")
-                                                                       : QDir::tempPath() + QStringLiteral("/fuzz-header-XXXXXX"));
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+            ? QStringLiteral("/dev/shm/fuzz-header-XXXXXX")
+            : QDir::tempPath() + QStringLiteral("/fuzz-header-XXXXXX"));
     static QString const path = dir.filePath(QStringLiteral("Fuzz.h"));
     return path;
 }
@@ -61,15 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     bool anyError = false;
     int const lines = input.count('\n') + 1;
     bool reading = false;
-    QObject::connect(&parser, &MetaParser::log,
-                     [&](QString const&, ErrorType type, QString const& message, int line, int column) {
-                         if (!reading)
-                             return;
-                         anyError = anyError || type == ErrorTypeError;
-                         FUZZ_CHECK(line >= 0 && line < lines && column >= 0,
-                                    QStringLiteral("message at %1:%2 in a file of %3 lines: %4")
-                                        .arg(line).arg(column).arg(lines).arg(message).toUtf8());
-                     });
+    QObject::connect(
+        &parser, &MetaParser::log, [&](QString const&, ErrorType type, QString const& message, int line, int column) {
+            if (!reading)
+                return;
+            anyError = anyError || type == ErrorTypeError;
+            FUZZ_CHECK(line >= 0 && line < lines && column >= 0,
+                QStringLiteral("message at %1:%2 in a file of %3 lines: %4")
+                    .arg(line)
+                    .arg(column)
+                    .arg(lines)
+                    .arg(message)
+                    .toUtf8());
+        });
 
     write(path, kGoodHeader);
     FUZZ_CHECK(parser.parseFile(path));

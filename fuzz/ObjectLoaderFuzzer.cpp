@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     QSharedPointer<BaseObject> stable = load(library(), second, &why);
     FUZZ_CHECK(stable, "a saved document, saved again, does not load (" + why + "):\n" + second);
     QByteArray const third = save(stable);
-    FUZZ_CHECK(third == second, "saving a reloaded document again changes it:\n--- before\n" + second
-                                    + "\n--- after\n" + third);
+    FUZZ_CHECK(third == second,
+        "saving a reloaded document again changes it:\n--- before\n" + second + "\n--- after\n" + third);
     return 0;
 }

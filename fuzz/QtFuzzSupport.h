@@ -15,10 +15,10 @@ void startApplication();
 // A broken promise: says what, then aborts so that libFuzzer keeps the input.
 [[noreturn]] void fail(char const* what, QByteArray const& detail = QByteArray());
 
-#define FUZZ_CHECK(condition, ...)                                                                                  \
-    do {                                                                                                            \
-        if (!(condition))                                                                                           \
-            ::fuzzsupport::fail("check failed: " #condition, ##__VA_ARGS__);                                       \
+#define FUZZ_CHECK(condition, ...)                                                                                     \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::fuzzsupport::fail("check failed: " #condition, ##__VA_ARGS__);                                           \
     } while (0)
 
 } // namespace fuzzsupport

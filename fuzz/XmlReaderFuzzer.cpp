@@ -38,8 +38,11 @@ QString describe(XmlElement const* root)
     QList<QPair<XmlElement const*, int>> pending{{root, 0}};
     while (!pending.isEmpty()) {
         auto const [element, depth] = pending.takeLast();
-        result += QStringLiteral("%1 %2 @%3:%4").arg(depth).arg(element->tagName())
-                      .arg(element->lineNumber()).arg(element->columnNumber());
+        result += QStringLiteral("%1 %2 @%3:%4")
+                      .arg(depth)
+                      .arg(element->tagName())
+                      .arg(element->lineNumber())
+                      .arg(element->columnNumber());
         for (int i = 0; i < element->attributeCount(); ++i)
             result += QStringLiteral(" [%1=%2]").arg(element->attributeName(i), element->attributeValue(i));
         result += QStringLiteral(" text=[%1]\n").arg(element->text());
@@ -68,10 +71,14 @@ QString reference(QByteArray const& data)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            QString head = QStringLiteral("%1 %2 @%3:%4").arg(open.size()).arg(reader.qualifiedName().toString())
-                               .arg(reader.lineNumber()).arg(reader.columnNumber());
+            QString head = QStringLiteral("%1 %2 @%3:%4")
+                               .arg(open.size())
+                               .arg(reader.qualifiedName().toString())
+                               .arg(reader.lineNumber())
+                               .arg(reader.columnNumber());
             for (auto const& attribute : reader.attributes())
-                head += QStringLiteral(" [%1=%2]").arg(attribute.qualifiedName().toString(), attribute.value().toString());
+                head += QStringLiteral(" [%1=%2]")
+                            .arg(attribute.qualifiedName().toString(), attribute.value().toString());
             open.append(Open{head, QString(), order++});
             break;
         }
@@ -91,7 +98,10 @@ QString reference(QByteArray const& data)
         }
     }
     if (reader.hasError())
-        return QStringLiteral("error %1 @%2:%3").arg(reader.errorString()).arg(reader.lineNumber()).arg(reader.columnNumber());
+        return QStringLiteral("error %1 @%2:%3")
+            .arg(reader.errorString())
+            .arg(reader.lineNumber())
+            .arg(reader.columnNumber());
     return QStringList(lines.values()).join(QString());
 }
 
@@ -160,12 +170,12 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     QString const expected = reference(input);
 
     QString const fromMemory = parsed(input);
-    FUZZ_CHECK(fromMemory == expected, "read from memory:\n" + fromMemory.toUtf8() + "\n--- the stream reader:\n"
-                                           + expected.toUtf8());
+    FUZZ_CHECK(fromMemory == expected,
+        "read from memory:\n" + fromMemory.toUtf8() + "\n--- the stream reader:\n" + expected.toUtf8());
 
     ChoppyDevice device(input, 1 + qint64(size % 61));
     QString const fromDevice = parsed(static_cast<QIODevice*>(&device));
-    FUZZ_CHECK(fromDevice == expected, "read from a device:\n" + fromDevice.toUtf8() + "\n--- the stream reader:\n"
-                                           + expected.toUtf8());
+    FUZZ_CHECK(fromDevice == expected,
+        "read from a device:\n" + fromDevice.toUtf8() + "\n--- the stream reader:\n" + expected.toUtf8());
     return 0;
 }

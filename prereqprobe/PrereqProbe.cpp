@@ -13,8 +13,8 @@
 #include <cstdio>
 
 const char* const PrereqProbe::kCaption = "Setup - Loomwright";
-const char* const PrereqProbe::kFirstPart =
-    "Loomwright has the following dependant components seems to be missing in this PC.";
+const char* const PrereqProbe::kFirstPart
+    = "Loomwright has the following dependant components seems to be missing in this PC.";
 const char* const PrereqProbe::kItemPrefix = "\n\t- ";
 const char* const PrereqProbe::kLastPart = "\nWould you like to install it now?";
 const char* const PrereqProbe::kLocationFailure = "Fatal Error: program location unknown\n";
@@ -49,8 +49,8 @@ bool guiAvailable()
 
 QString PrereqProbe::dataFolder(const QString& programDir, const PrereqChecker& checker)
 {
-    const QStringList candidates = {folderPath(programDir, QStringLiteral(".")),
-                                    folderPath(programDir, QStringLiteral("../share/Loomwright"))};
+    const QStringList candidates
+        = {folderPath(programDir, QStringLiteral(".")), folderPath(programDir, QStringLiteral("../share/Loomwright"))};
     for (const QString& folder : candidates)
         if (checker.folderExists(folder + QStringLiteral("TinyCC")))
             return folder;
@@ -79,9 +79,8 @@ int PrereqProbe::check(const PrereqChecker& checker, const QString& dataFolder, 
     const QStringList missing = Prerequisite::missing(Prerequisite::standard(), checker, dataFolder);
     if (missing.isEmpty())
         return 0;
-    const QMessageBox::StandardButton answer =
-        Prompt::message(nullptr, QMessageBox::Warning, QString::fromUtf8(kCaption), questionText(missing),
-                        QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer = Prompt::message(nullptr, QMessageBox::Warning,
+        QString::fromUtf8(kCaption), questionText(missing), QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes && !(page.isValid() && QDesktopServices::openUrl(page)))
         // The set-up goes on either way; the line tells why nothing opened.
         qWarning().noquote() << "Could not open the install page" << page.toString();

@@ -12,12 +12,11 @@ class PrereqChecker;
 // must be there.
 struct PREREQPROBECORE_EXPORT Prerequisite
 {
-    enum Kind
-    {
-        Library,    // shared libraries, by soname
-        DataFile,   // files below the data folder
+    enum Kind {
+        Library, // shared libraries, by soname
+        DataFile, // files below the data folder
         DataFolder, // folders below the data folder
-        Program,    // programs, by absolute path or on PATH
+        Program, // programs, by absolute path or on PATH
     };
 
     // The component as the user reads it in the question.
@@ -35,6 +34,6 @@ struct PREREQPROBECORE_EXPORT Prerequisite
     QStringList missingPieces(const PrereqChecker& checker, const QString& dataFolder) const;
 
     // One line per missing component: its name and its missing pieces.
-    static QStringList missing(const QVector<Prerequisite>& prerequisites, const PrereqChecker& checker,
-                               const QString& dataFolder);
+    static QStringList missing(
+        const QVector<Prerequisite>& prerequisites, const PrereqChecker& checker, const QString& dataFolder);
 };

@@ -17,8 +17,7 @@ const QString kPageContainer = QStringLiteral("_PageContainer");
 
 ApplicationEditor::ApplicationEditor(QSharedPointer<ApplicationDocument> document, QWidget* parent)
     : LogicEditor(document, parent)
-{
-}
+{ }
 
 ApplicationEditor::~ApplicationEditor() = default;
 

@@ -5,8 +5,7 @@
 
 DummyWidget::DummyWidget(QWidget* parent)
     : QWidget(parent)
-{
-}
+{ }
 
 DummyWidget::~DummyWidget() = default;
 

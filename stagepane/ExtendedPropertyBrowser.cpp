@@ -4,13 +4,12 @@
 
 ExtendedPropertyBrowser::ExtendedPropertyBrowser(const MetaLibrary* library, QWidget* parent)
     : PropertyBrowser(library, parent)
-{
-}
+{ }
 
 ExtendedPropertyBrowser::~ExtendedPropertyBrowser() = default;
 
-PropertyBrowser::LibraryFilter ExtendedPropertyBrowser::getLibraryFilter(QSharedPointer<BaseObject>, QString,
-                                                                         const MetaProperty& meta)
+PropertyBrowser::LibraryFilter ExtendedPropertyBrowser::getLibraryFilter(
+    QSharedPointer<BaseObject>, QString, const MetaProperty& meta)
 {
     // "const " is dropped from the property's type only: a function that
     // returns a const type never matches.

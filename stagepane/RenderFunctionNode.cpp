@@ -6,11 +6,9 @@
 
 using logicEditor::objectNode::InterfaceInfo;
 
-RenderFunctionNode::RenderFunctionNode(QSharedPointer<BaseObject> object, WidgetEditor* editor,
-                                       QGraphicsItem* parent)
+RenderFunctionNode::RenderFunctionNode(QSharedPointer<BaseObject> object, WidgetEditor* editor, QGraphicsItem* parent)
     : ObjectNode(object, editor, parent)
-{
-}
+{ }
 
 RenderFunctionNode::~RenderFunctionNode() = default;
 

@@ -22,9 +22,8 @@ ResizeHandle::~ResizeHandle() = default;
 
 Qt::CursorShape ResizeHandle::cursorFor(HandlePos pos)
 {
-    static const Qt::CursorShape shapes[8] = {Qt::SizeVerCursor,  Qt::SizeBDiagCursor, Qt::SizeHorCursor,
-                                              Qt::SizeFDiagCursor, Qt::SizeVerCursor,  Qt::SizeBDiagCursor,
-                                              Qt::SizeHorCursor,  Qt::SizeFDiagCursor};
+    static const Qt::CursorShape shapes[8] = {Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor, Qt::SizeFDiagCursor};
     return shapes[pos];
 }
 

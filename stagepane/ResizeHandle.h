@@ -11,7 +11,16 @@
 class STAGEPANE_EXPORT ResizeHandle : public QGraphicsItem
 {
 public:
-    enum HandlePos { Top = 0, TopRight, Right, BottomRight, Bottom, BottomLeft, Left, TopLeft };
+    enum HandlePos {
+        Top = 0,
+        TopRight,
+        Right,
+        BottomRight,
+        Bottom,
+        BottomLeft,
+        Left,
+        TopLeft
+    };
 
     ResizeHandle(QGraphicsItem* parent, HandlePos pos);
     ~ResizeHandle() override;

@@ -27,8 +27,7 @@ double firstOffset(int scroll, double step)
 
 Ruler::Ruler(QWidget* parent)
     : QWidget(parent)
-{
-}
+{ }
 
 Ruler::~Ruler() = default;
 

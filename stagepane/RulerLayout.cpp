@@ -104,8 +104,8 @@ void RulerLayout::sync()
     vRuler->setCursorPos(cursor);
 
     const QWidget* viewport = widgetDesigner->viewport();
-    const QRectF visible =
-        widgetDesigner->mapToScene(QRect(0, 0, viewport->width(), viewport->height())).boundingRect();
+    const QRectF visible
+        = widgetDesigner->mapToScene(QRect(0, 0, viewport->width(), viewport->height())).boundingRect();
     const QSize screen = widgetDesigner->currentPixmap().size();
     const bool fits = visible.left() <= 0 && visible.top() <= 0 && visible.bottom() >= screen.height()
         && visible.right() >= screen.width();

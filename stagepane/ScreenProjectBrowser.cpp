@@ -39,8 +39,7 @@ bool insideWidgetContainer(const QSharedPointer<BaseObject>& object)
 
 ScreenProjectBrowser::ScreenProjectBrowser(const MetaLibrary* library, QWidget* parent)
     : ProjectBrowser(library, parent)
-{
-}
+{ }
 
 ScreenProjectBrowser::~ScreenProjectBrowser() = default;
 
@@ -58,8 +57,8 @@ bool ScreenProjectBrowser::widgetsDraggable(const QList<QSharedPointer<BaseObjec
     return true;
 }
 
-bool ScreenProjectBrowser::targetOutsideSelection(const QSharedPointer<BaseObject>& target,
-                                                  const QList<QSharedPointer<BaseObject>>& selection)
+bool ScreenProjectBrowser::targetOutsideSelection(
+    const QSharedPointer<BaseObject>& target, const QList<QSharedPointer<BaseObject>>& selection)
 {
     for (const QSharedPointer<BaseObject>& object : selection) {
         if (target->hasHierarchicalParent(object))

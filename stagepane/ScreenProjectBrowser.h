@@ -25,8 +25,8 @@ public:
 
     // The three checks on a selection and a drop target.
     static bool widgetsDraggable(const QList<QSharedPointer<BaseObject>>& selection);
-    static bool targetOutsideSelection(const QSharedPointer<BaseObject>& target,
-                                       const QList<QSharedPointer<BaseObject>>& selection);
+    static bool targetOutsideSelection(
+        const QSharedPointer<BaseObject>& target, const QList<QSharedPointer<BaseObject>>& selection);
     static bool targetAccepts(const QMimeData* data, const QSharedPointer<BaseObject>& target);
 
 protected:

@@ -5,8 +5,7 @@
 
 ScrollCornerWidget::ScrollCornerWidget(QWidget* parent)
     : QWidget(parent)
-{
-}
+{ }
 
 ScrollCornerWidget::~ScrollCornerWidget() = default;
 

@@ -24,8 +24,7 @@ bool isRenderFunction(const QSharedPointer<BaseObject>& object)
 
 WidgetEditor::WidgetEditor(QSharedPointer<WidgetDocument> document, QWidget* parent)
     : ActorEditor(document, parent)
-{
-}
+{ }
 
 WidgetEditor::~WidgetEditor() = default;
 

@@ -40,8 +40,8 @@ double zOf(const QSharedPointer<BaseObject>& object)
 
 } // namespace
 
-WidgetLayoutDesigner::WidgetLayoutDesigner(QSharedPointer<WidgetDocument> document, LogicEditor* logicEditor,
-                                           SimPortal* portal, QWidget* parent)
+WidgetLayoutDesigner::WidgetLayoutDesigner(
+    QSharedPointer<WidgetDocument> document, LogicEditor* logicEditor, SimPortal* portal, QWidget* parent)
     : InteractiveGraphicsView(parent)
     , document(document)
     , logicEditor(logicEditor)
@@ -104,9 +104,7 @@ WidgetLayoutDesigner::WidgetLayoutDesigner(QSharedPointer<WidgetDocument> docume
     setDragMode(QGraphicsView::RubberBandDrag);
     connect(editScene, &QGraphicsScene::selectionChanged, this, &WidgetLayoutDesigner::setSelectedItems);
     this->document->watchProperty(QStringLiteral("simulation"), this,
-                                  [this](BaseObject*, const QString&, const QVariant& value) {
-                                      modeSwitch(value.toBool());
-                                  });
+        [this](BaseObject*, const QString&, const QVariant& value) { modeSwitch(value.toBool()); });
     if (QSharedPointer<BaseObject> container = this->document->findChildByType(kContainerType)) {
         container->watchChildren(
             this, [this](QSharedPointer<BaseObject> w) { addedWidget(w); },
@@ -114,7 +112,7 @@ WidgetLayoutDesigner::WidgetLayoutDesigner(QSharedPointer<WidgetDocument> docume
     }
     if (metaLibrary) {
         connect(metaLibrary, &MetaLibrary::metaObjectChanged, this,
-                [this](const QString& name, QSharedPointer<MetaObject const>) { rebuildItems(name); });
+            [this](const QString& name, QSharedPointer<MetaObject const>) { rebuildItems(name); });
     }
     selection = new WidgetSelection(this);
     editScene->addItem(selection);
@@ -432,8 +430,7 @@ QList<QSharedPointer<BaseObject>> WidgetLayoutDesigner::getSelectedItems() const
 }
 
 void WidgetLayoutDesigner::getDifSet(const QSet<QSharedPointer<BaseObject>>& a,
-                                     const QSet<QSharedPointer<BaseObject>>& b,
-                                     QSet<QSharedPointer<BaseObject>>& out) const
+    const QSet<QSharedPointer<BaseObject>>& b, QSet<QSharedPointer<BaseObject>>& out) const
 {
     out.clear();
     for (const auto& o : a) {
@@ -639,8 +636,8 @@ void WidgetLayoutDesigner::dropEvent(QDropEvent* event)
         return;
     }
     event->setDropAction(Qt::CopyAction);
-    QSharedPointer<BaseObject> object = logicEditor ? logicEditor->commandCreateBegin(typeName)
-                                                    : QSharedPointer<BaseObject>();
+    QSharedPointer<BaseObject> object
+        = logicEditor ? logicEditor->commandCreateBegin(typeName) : QSharedPointer<BaseObject>();
     if (!object) {
         event->accept();
         return;
@@ -671,7 +668,7 @@ void WidgetLayoutDesigner::dropEvent(QDropEvent* event)
 // --- Z order and context menu -----------------------------------------------
 
 void WidgetLayoutDesigner::pushZ(const QString& text, const QList<QPair<QSharedPointer<BaseObject>, double>>& order,
-                                 std::function<double(const QSharedPointer<BaseObject>&, double)> newZ)
+    std::function<double(const QSharedPointer<BaseObject>&, double)> newZ)
 {
     // Each widget sees the values already given to the ones before it: they
     // are written as the gesture goes, and the step records them with their
@@ -689,15 +686,14 @@ void WidgetLayoutDesigner::pushZ(const QString& text, const QList<QPair<QSharedP
 
 namespace {
 
-QList<QPair<QSharedPointer<BaseObject>, double>> sortedByZ(const QList<QSharedPointer<BaseObject>>& widgets,
-                                                           bool ascending)
+QList<QPair<QSharedPointer<BaseObject>, double>> sortedByZ(
+    const QList<QSharedPointer<BaseObject>>& widgets, bool ascending)
 {
     QList<QPair<QSharedPointer<BaseObject>, double>> list;
     for (const auto& w : widgets)
         list.append({w, zOf(w)});
-    std::stable_sort(list.begin(), list.end(), [ascending](const auto& a, const auto& b) {
-        return ascending ? a.second < b.second : a.second > b.second;
-    });
+    std::stable_sort(list.begin(), list.end(),
+        [ascending](const auto& a, const auto& b) { return ascending ? a.second < b.second : a.second > b.second; });
     return list;
 }
 

@@ -40,7 +40,7 @@ class STAGEPANE_EXPORT WidgetLayoutDesigner : public InteractiveGraphicsView
 
 public:
     WidgetLayoutDesigner(QSharedPointer<WidgetDocument> document, LogicEditor* logicEditor, SimPortal* portal,
-                         QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
     ~WidgetLayoutDesigner() override;
 
     void wantUpdate() { updateWanted = true; }
@@ -61,10 +61,10 @@ public:
     int viewCount() const { return widgetViews.size(); }
 
     // Drop targets.
-    QSharedPointer<ContainerObject> findDropContainer(const QPoint& viewPos,
-                                                      const QSet<QSharedPointer<BaseObject>>& excluded) const;
-    QSharedPointer<ContainerObject> findDropContainer(QGraphicsItem* item,
-                                                      const QSet<QSharedPointer<BaseObject>>& excluded) const;
+    QSharedPointer<ContainerObject> findDropContainer(
+        const QPoint& viewPos, const QSet<QSharedPointer<BaseObject>>& excluded) const;
+    QSharedPointer<ContainerObject> findDropContainer(
+        QGraphicsItem* item, const QSet<QSharedPointer<BaseObject>>& excluded) const;
     void setHighlightedContainer(QSharedPointer<ContainerObject> container);
     QSharedPointer<ContainerObject> getHighlightedContainer() const { return highlightedContainer.toStrongRef(); }
 
@@ -115,13 +115,13 @@ private:
     void removedWidget(QSharedPointer<BaseObject> widget);
     void rebuildItems(const QString& name);
     void getDifSet(const QSet<QSharedPointer<BaseObject>>& a, const QSet<QSharedPointer<BaseObject>>& b,
-                   QSet<QSharedPointer<BaseObject>>& out) const;
+        QSet<QSharedPointer<BaseObject>>& out) const;
     void addSelectionNodes(QSet<QSharedPointer<BaseObject>>& items);
     void removeSelectionNodes(QSet<QSharedPointer<BaseObject>>& items);
     bool acceptableDrag(const QMimeData* mime) const;
     void dragOver(QDragMoveEvent* event, bool move);
     void pushZ(const QString& text, const QList<QPair<QSharedPointer<BaseObject>, double>>& order,
-               std::function<double(const QSharedPointer<BaseObject>&, double)> newZ);
+        std::function<double(const QSharedPointer<BaseObject>&, double)> newZ);
 
     QSharedPointer<WidgetDocument> document;
     LogicEditor* logicEditor;

@@ -15,10 +15,9 @@ WidgetNode::~WidgetNode() = default;
 
 const QStringList& WidgetNode::standardEvents()
 {
-    static const QStringList events{QStringLiteral("Initialize"), QStringLiteral("Start"),
-                                    QStringLiteral("Enable"),     QStringLiteral("Update"),
-                                    QStringLiteral("Render"),     QStringLiteral("Idle"),
-                                    QStringLiteral("Disable"),    QStringLiteral("End")};
+    static const QStringList events{QStringLiteral("Initialize"), QStringLiteral("Start"), QStringLiteral("Enable"),
+        QStringLiteral("Update"), QStringLiteral("Render"), QStringLiteral("Idle"), QStringLiteral("Disable"),
+        QStringLiteral("End")};
     return events;
 }
 

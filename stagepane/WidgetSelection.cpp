@@ -72,19 +72,19 @@ WidgetSelection::WidgetSelection(WidgetLayoutDesigner* designer)
     setFlag(ItemContainsChildrenInShape, false);
     if (const MetaLibrary* library = designer->getMetaLibrary()) {
         QObject::connect(library, &MetaLibrary::metaObjectChanged, watchContext,
-                         [this](const QString& name, QSharedPointer<MetaObject const>) {
-                             const auto current = selectedWidgets;
-                             for (const auto& w : current) {
-                                 if (w->getTypeName() == name)
-                                     replaceSelection(selectedWidgets);
-                             }
-                         });
+            [this](const QString& name, QSharedPointer<MetaObject const>) {
+                const auto current = selectedWidgets;
+                for (const auto& w : current) {
+                    if (w->getTypeName() == name)
+                        replaceSelection(selectedWidgets);
+                }
+            });
     }
     QObject::connect(designer, &WidgetLayoutDesigner::totalSelectionChanged, watchContext,
-                     [this](const QSet<QSharedPointer<BaseObject>>&) {
-                         if (this->designer->getCurrentSelectedItems() != selectedWidgets)
-                             replaceSelection(this->designer->getCurrentSelectedItems());
-                     });
+        [this](const QSet<QSharedPointer<BaseObject>>&) {
+            if (this->designer->getCurrentSelectedItems() != selectedWidgets)
+                replaceSelection(this->designer->getCurrentSelectedItems());
+        });
     updateBoundingRect();
 }
 
@@ -172,10 +172,9 @@ void WidgetSelection::updateBoundingRect()
         if (changed) {
             const qreal midX = (frame.left() + frame.right()) * 0.5;
             const qreal midY = (frame.top() + frame.bottom()) * 0.5;
-            const QPointF positions[8] = {{midX, frame.top()},         {frame.right(), frame.top()},
-                                          {frame.right(), midY},       {frame.right(), frame.bottom()},
-                                          {midX, frame.bottom()},      {frame.left(), frame.bottom()},
-                                          {frame.left(), midY},        {frame.left(), frame.top()}};
+            const QPointF positions[8] = {{midX, frame.top()}, {frame.right(), frame.top()}, {frame.right(), midY},
+                {frame.right(), frame.bottom()}, {midX, frame.bottom()}, {frame.left(), frame.bottom()},
+                {frame.left(), midY}, {frame.left(), frame.top()}};
             for (int i = 0; i < 8; ++i)
                 handles[i]->setPos(positions[i]);
         }
@@ -300,8 +299,8 @@ void WidgetSelection::resizeByHandle(ResizeHandle::HandlePos pos, QPointF delta)
 {
     const QPoint d = delta.toPoint();
     const bool top = pos == ResizeHandle::Top || pos == ResizeHandle::TopRight || pos == ResizeHandle::TopLeft;
-    const bool bottom =
-        pos == ResizeHandle::Bottom || pos == ResizeHandle::BottomRight || pos == ResizeHandle::BottomLeft;
+    const bool bottom
+        = pos == ResizeHandle::Bottom || pos == ResizeHandle::BottomRight || pos == ResizeHandle::BottomLeft;
     const bool left = pos == ResizeHandle::Left || pos == ResizeHandle::TopLeft || pos == ResizeHandle::BottomLeft;
     const bool right = pos == ResizeHandle::Right || pos == ResizeHandle::TopRight || pos == ResizeHandle::BottomRight;
     // Extents never go below zero: an edge dragged past the opposite one
@@ -391,12 +390,8 @@ void WidgetSelection::endResize()
         const QSharedPointer<BaseObject>& w = it.key();
         const QRectF o = it.value();
         const Geometry g(w);
-        const QPair<const QString*, double> entries[] = {{g.x, o.x()},
-                                                         {g.y, o.y()},
-                                                         {g.width, o.width()},
-                                                         {g.height, o.height()},
-                                                         {g.x1, o.x() + o.width()},
-                                                         {g.y1, o.y() + o.height()}};
+        const QPair<const QString*, double> entries[] = {{g.x, o.x()}, {g.y, o.y()}, {g.width, o.width()},
+            {g.height, o.height()}, {g.x1, o.x() + o.width()}, {g.y1, o.y() + o.height()}};
         for (const auto& e : entries) {
             if (!e.first)
                 continue;
@@ -530,8 +525,8 @@ void WidgetSelection::moveIntoContainer(const QPoint& viewPos)
             continue;
         const QPointF offset = oldRect.topLeft() - targetRect.topLeft();
         const Geometry g(w);
-        const QPair<const QString*, double> entries[] = {
-            {g.x, offset.x()}, {g.y, offset.y()}, {g.x1, offset.x()}, {g.y1, offset.y()}};
+        const QPair<const QString*, double> entries[]
+            = {{g.x, offset.x()}, {g.y, offset.y()}, {g.x1, offset.x()}, {g.y1, offset.y()}};
         for (const auto& e : entries) {
             if (!e.first || qFuzzyIsNull(e.second))
                 continue;

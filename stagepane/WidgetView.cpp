@@ -43,10 +43,10 @@ WidgetView::WidgetView(QSharedPointer<BaseObject> widget, WidgetLayoutDesigner* 
     // A redefined type may change the roles, limits and flags read here.
     if (const MetaLibrary* library = widget->getMetaLibrary()) {
         QObject::connect(library, &MetaLibrary::metaObjectChanged, watchContext,
-                         [this](const QString& name, QSharedPointer<MetaObject const>) {
-                             if (name == this->widget->getTypeName())
-                                 setupPropertiesWatch();
-                         });
+            [this](const QString& name, QSharedPointer<MetaObject const>) {
+                if (name == this->widget->getTypeName())
+                    setupPropertiesWatch();
+            });
     }
     setupPropertiesWatch();
     updateBoundingRect();
@@ -108,9 +108,8 @@ void WidgetView::watchWidgetRect(QSharedPointer<BaseObject> widget, QObject* con
         return;
     }
     const auto type = widget->getSafeType();
-    const MetaProperty::PropertyRole roles[] = {MetaProperty::RoleX,      MetaProperty::RoleY,
-                                                MetaProperty::RoleWidth,  MetaProperty::RoleHeight,
-                                                MetaProperty::RoleX1,     MetaProperty::RoleY1};
+    const MetaProperty::PropertyRole roles[] = {MetaProperty::RoleX, MetaProperty::RoleY, MetaProperty::RoleWidth,
+        MetaProperty::RoleHeight, MetaProperty::RoleX1, MetaProperty::RoleY1};
     for (auto role : roles) {
         if (const QString* name = roleName(type, role))
             widget->watchProperty(*name, context, fn);
@@ -204,13 +203,13 @@ void WidgetView::setupPropertiesWatch()
     outlineColor = container ? QColor(255, 255, 255) : widgetDepthColors[widget->getRootDepth() % 3];
 
     if ((container || topLevel) && root) {
-        root->watchProperty(QStringLiteral("purpose"), watchContext,
-                            [this](BaseObject*, const QString&, const QVariant& value) {
-                                const bool page = value.toString() == QLatin1String("Page");
-                                setFlag(ItemIsSelectable, !page);
-                                hiddenAsPage = page;
-                                update();
-                            });
+        root->watchProperty(
+            QStringLiteral("purpose"), watchContext, [this](BaseObject*, const QString&, const QVariant& value) {
+                const bool page = value.toString() == QLatin1String("Page");
+                setFlag(ItemIsSelectable, !page);
+                hiddenAsPage = page;
+                update();
+            });
     }
 
     watchWidgetRect(widget, watchContext, [this]() { setupResizeHandles(); });
@@ -219,7 +218,7 @@ void WidgetView::setupPropertiesWatch()
         setZValue(isSelected() ? 1e8 : -1e8);
     } else {
         widget->watchProperty(QStringLiteral("_z"), watchContext,
-                              [this](BaseObject*, const QString&, const QVariant&) { applyZ(isSelected()); });
+            [this](BaseObject*, const QString&, const QVariant&) { applyZ(isSelected()); });
         if (!instance)
             outlineStyle = Qt::DashDotDotLine;
     }

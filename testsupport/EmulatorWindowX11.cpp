@@ -69,9 +69,9 @@ long windowPid(Display* display, Window window)
     unsigned long after;
     unsigned char* data = nullptr;
     long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == 0 &&
-        data && count == 1)
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            == 0
+        && data && count == 1)
         pid = long(*reinterpret_cast<unsigned long*>(data));
     if (data)
         XFree(data);
@@ -89,8 +89,8 @@ Window findBelow(Display* display, Window parent, long pid)
     Window found = 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
-        if (windowName(display, children[i]) == "QB2XX Emulator" && windowPid(display, children[i]) == pid &&
-            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+        if (windowName(display, children[i]) == "QB2XX Emulator" && windowPid(display, children[i]) == pid
+            && XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
             found = children[i];
         else
             found = findBelow(display, children[i], pid);
@@ -116,8 +116,8 @@ std::vector<uint32_t> grab(Display* display, unsigned long window, int& width, i
     QuietErrors quiet(display);
     if (!XGetWindowAttributes(display, window, &attributes) || quiet.failed())
         return pixels;
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
+    XImage* image
+        = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!image || quiet.failed()) {
         if (image)
             XDestroyImage(image);

@@ -36,7 +36,10 @@ public:
 #endif
     }
 
-    void TearDown() override { m_Application.reset(); }
+    void TearDown() override
+    {
+        m_Application.reset();
+    }
 
 private:
     std::unique_ptr<QApplication> m_Application;

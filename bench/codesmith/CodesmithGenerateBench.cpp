@@ -61,11 +61,10 @@ public:
     explicit DocumentBuilder(MetaLibrary* library)
         : m_Library(library)
         , m_Document(library->createObject(QStringLiteral("_ActorDocument")).dynamicCast<LogicDocument>())
-    {
-    }
+    { }
 
     QSharedPointer<BaseObject> node(QString const& type, QString const& name,
-                                    std::initializer_list<std::pair<char const*, QVariant>> properties = {})
+        std::initializer_list<std::pair<char const*, QVariant>> properties = {})
     {
         QSharedPointer<BaseObject> object = m_Library->createObject(type);
         object->setName(name);
@@ -78,7 +77,7 @@ public:
     }
 
     void wire(QSharedPointer<BaseObject> const& source, char const* sc, QSharedPointer<BaseObject> const& target,
-              char const* tc, Connection::ConnectionType kind)
+        char const* tc, Connection::ConnectionType kind)
     {
         auto connection = m_Library->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
         connection->setConnectionType(kind);
@@ -116,7 +115,7 @@ QSharedPointer<LogicDocument> makeDocument(MetaLibrary* library, int& nodes)
         char const* const ops[] = {"+", "*", "-", "<<", "|", "&", "^", "+"};
         for (int i = 0; i < 8; ++i) {
             auto op = b.node("_LogicOperatorBinary", "Op" + n + "_" + QString::number(i),
-                             {{"operator", ops[i]}, {"_type", i == 1 ? "vx_fixed16_t" : "int"}, {"right", i + 1}});
+                {{"operator", ops[i]}, {"_type", i == 1 ? "vx_fixed16_t" : "int"}, {"right", i + 1}});
             b.wire(previous, previous == in1 ? "value" : "result", op, "left", C::OutputInput);
             if (i == 1)
                 b.wire(in2, "value", op, "right", C::OutputInput);
@@ -155,9 +154,8 @@ void Generate(benchmark::State& state)
     auto document = makeDocument(library.get(), nodes);
     LogicCodesmith codesmith(library.get());
     int errors = 0;
-    QObject::connect(&codesmith, &LogicCodesmith::log, [&errors](QString const&, ErrorType type, QString const&) {
-        errors += type == ErrorTypeError ? 1 : 0;
-    });
+    QObject::connect(&codesmith, &LogicCodesmith::log,
+        [&errors](QString const&, ErrorType type, QString const&) { errors += type == ErrorTypeError ? 1 : 0; });
     QTemporaryDir dir;
     QString const source = dir.filePath(QStringLiteral("Bench.c"));
     QString const header = dir.filePath(QStringLiteral("Bench.h"));

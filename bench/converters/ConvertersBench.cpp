@@ -139,8 +139,7 @@ void ConverterProgram(benchmark::State& state)
     for (auto _ : state) {
         QProcess process;
         process.start(QStringLiteral(BITMAPCONVERTER),
-                      {"--generatedDir", dir.path(), "--dataDir", dir.path(), "--cacheDir", dir.path(), "--name",
-                       "screen"});
+            {"--generatedDir", dir.path(), "--dataDir", dir.path(), "--cacheDir", dir.path(), "--name", "screen"});
         process.waitForFinished(60000);
         if (process.exitCode() != 0)
             state.SkipWithError("conversion failed");

@@ -77,7 +77,7 @@ struct Project
         MetaParser parser(&library);
         for (const char* name : {"VX_Ixa_Hal", "VX_Kro_Framework", "VX_Kro_Widgets"}) {
             QDirIterator it(QStringLiteral(LOOMWRIGHT_DATA_LIBRARIES) + QLatin1String(name),
-                            {QStringLiteral("*.c"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+                {QStringLiteral("*.c"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext())
                 sources.append(it.next());
         }
@@ -151,23 +151,22 @@ struct Project
             QStringList words{command.program};
             for (const QString& argument : command.arguments)
                 words << quoted(argument);
-            rules += object + QStringLiteral(": ") + compiled[i] + QStringLiteral("\n\t@") + words.join(QLatin1Char(' '))
-                     + QLatin1Char('\n');
+            rules += object + QStringLiteral(": ") + compiled[i] + QStringLiteral("\n\t@")
+                + words.join(QLatin1Char(' ')) + QLatin1Char('\n');
         }
         QStringList libraries;
         for (const QString& path : toolchain.LibraryPath)
             libraries << expandEnvironmentStrings(path);
-        const ToolCommand link = CommandTemplates::makeLinkCommand(toolchain.LinkerCommand.first(),
-                                                                   dir.filePath(QStringLiteral("Make/Demo")), objects,
-                                                                   libraries);
+        const ToolCommand link = CommandTemplates::makeLinkCommand(
+            toolchain.LinkerCommand.first(), dir.filePath(QStringLiteral("Make/Demo")), objects, libraries);
         QStringList words{link.program};
         for (const QString& argument : link.arguments)
             words << quoted(argument);
         QFile makefile(dir.filePath(QStringLiteral("Makefile")));
         makefile.open(QIODevice::WriteOnly);
-        makefile.write(("all: " + dir.filePath(QStringLiteral("Make/Demo")) + "\n" + dir.filePath(QStringLiteral("Make/Demo"))
-                        + ": " + objects.join(QLatin1Char(' ')) + "\n\t@" + words.join(QLatin1Char(' ')).replace(QStringLiteral("$"), QStringLiteral("$$"))
-                        + "\n" + rules)
+        makefile.write(("all: " + dir.filePath(QStringLiteral("Make/Demo")) + "\n"
+            + dir.filePath(QStringLiteral("Make/Demo")) + ": " + objects.join(QLatin1Char(' ')) + "\n\t@"
+            + words.join(QLatin1Char(' ')).replace(QStringLiteral("$"), QStringLiteral("$$")) + "\n" + rules)
                            .toUtf8());
         compiledCount = compiled.size();
     }
@@ -189,7 +188,7 @@ class UrlSink : public QObject
 {
     Q_OBJECT
 public slots:
-    void open(const QUrl&) {}
+    void open(const QUrl&) { }
 };
 
 Project& project()

@@ -43,21 +43,26 @@ QApplication& application()
 // 100 documents, 20 of each kind, each with a few nodes.
 struct LargeProject
 {
-    LargeProject() : documents(catalogue.library())
+    LargeProject()
+        : documents(catalogue.library())
     {
         for (int i = 0; i < 20; ++i) {
             const QString n = QString::number(i);
             QSharedPointer<LogicDocument> made[] = {
                 QSharedPointer<LogicDocument>(documents.page(QStringLiteral("pages/P") + n + QStringLiteral(".page"))),
-                QSharedPointer<LogicDocument>(documents.widget(QStringLiteral("widgets/W") + n + QStringLiteral(".widget"))),
-                QSharedPointer<LogicDocument>(documents.application(QStringLiteral("apps/A") + n + QStringLiteral(".main"))),
-                QSharedPointer<LogicDocument>(documents.actor(QStringLiteral("actors/M") + n + QStringLiteral(".actor"))),
-                QSharedPointer<LogicDocument>(documents.logic(QStringLiteral("logic/L") + n + QStringLiteral(".logic"))),
+                QSharedPointer<LogicDocument>(
+                    documents.widget(QStringLiteral("widgets/W") + n + QStringLiteral(".widget"))),
+                QSharedPointer<LogicDocument>(
+                    documents.application(QStringLiteral("apps/A") + n + QStringLiteral(".main"))),
+                QSharedPointer<LogicDocument>(
+                    documents.actor(QStringLiteral("actors/M") + n + QStringLiteral(".actor"))),
+                QSharedPointer<LogicDocument>(
+                    documents.logic(QStringLiteral("logic/L") + n + QStringLiteral(".logic"))),
             };
             for (const QSharedPointer<LogicDocument>& document : made)
                 for (int k = 0; k < 5; ++k)
                     PanelDocuments::addNode(document, QStringLiteral("TestAllKinds"),
-                                            QStringLiteral("Node") + QString::number(k), 200 * k, 0);
+                        QStringLiteral("Node") + QString::number(k), 200 * k, 0);
         }
     }
 

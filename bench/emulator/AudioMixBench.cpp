@@ -17,12 +17,12 @@ using namespace qb2xxemu;
 
 namespace {
 
-class NullOutput : public AudioOutput {
+class NullOutput : public AudioOutput
+{
 public:
     explicit NullOutput(int rate)
         : m_rate(rate)
-    {
-    }
+    { }
     int sampleRate() const override { return m_rate; }
     int channels() const override { return 2; }
     void beginBuffer(int16_t*& samples, uint32_t& frames) override
@@ -30,7 +30,7 @@ public:
         samples = nullptr;
         frames = 0;
     }
-    void endBuffer() override {}
+    void endBuffer() override { }
 
 private:
     int m_rate;
@@ -61,8 +61,8 @@ void mixTick(benchmark::State& state)
         render.mix(buffer.data(), frames);
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.counters["frames/s"] = benchmark::Counter(double(frames) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"]
+        = benchmark::Counter(double(frames) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 } // namespace

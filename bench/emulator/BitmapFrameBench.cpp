@@ -8,22 +8,22 @@
 #include <cmath>
 #include <vector>
 
+using qb2xxemu::bench::renderFrames;
 using qb2xxemu::test::DisplayListEncoder;
 using qb2xxemu::test::GraphicsChip;
-using qb2xxemu::bench::renderFrames;
 using D = DisplayListEncoder;
 
 namespace {
 
 constexpr uint32_t Width = 800;
 constexpr uint32_t Height = 480;
-constexpr uint32_t Rgb565At = 0x000000;  // 800 x 480 x 2 bytes
-constexpr uint32_t Argb4At = 0x0C0000;   // 256 x 256 x 2 bytes
-constexpr uint32_t AstcAt = 0x0E0000;    // 100 x 60 blocks of 16 bytes
+constexpr uint32_t Rgb565At = 0x000000; // 800 x 480 x 2 bytes
+constexpr uint32_t Argb4At = 0x0C0000; // 256 x 256 x 2 bytes
+constexpr uint32_t AstcAt = 0x0E0000; // 100 x 60 blocks of 16 bytes
 
 // BITMAP_FORMAT with the high entry, BITMAP_EXTENT with the high entry.
 void layout(std::vector<uint32_t>& l, uint32_t format, uint32_t stride, uint32_t rows, uint32_t w, uint32_t h,
-            uint32_t filter, uint32_t wrap)
+    uint32_t filter, uint32_t wrap)
 {
     l.push_back(D::bitmapFormat(format, stride, rows));
     l.push_back(D::formatHigh(stride >> 10, rows >> 9));
@@ -36,7 +36,8 @@ void BM_FullScreenRgb565(benchmark::State& state)
     GraphicsChip chip;
     for (uint32_t y = 0; y < Height; ++y)
         for (uint32_t x = 0; x < Width; ++x)
-            chip.memory.store16(Rgb565At + 2 * (y * Width + x), uint16_t((x * 31 / Width) << 11 | (y * 63 / Height) << 5));
+            chip.memory.store16(
+                Rgb565At + 2 * (y * Width + x), uint16_t((x * 31 / Width) << 11 | (y * 63 / Height) << 5));
     std::vector<uint32_t> l = {D::clear(true, true, true), D::bitmapAddress(Rgb565At)};
     layout(l, 7, 2 * Width, Height, Width, Height, 0, 0);
     l.insert(l.end(), {D::begin(D::Bitmaps), D::vertexInt(0, 0, 0, 0), D::end()});
@@ -57,10 +58,11 @@ void BM_RotatedScaledBilinearArgb4(benchmark::State& state)
     const int32_t b = int32_t(std::lround(std::sin(angle) * scale * 256));
     std::vector<uint32_t> l = {D::clear(true, true, true), D::bitmapAddress(Argb4At)};
     layout(l, 6, 512, 256, Width, Height, 1, 1);
-    l.insert(l.end(), {D::matrix('A', uint32_t(a) & 0x1FFFF), D::matrix('B', uint32_t(b) & 0x1FFFF),
-                       D::matrix('C', uint32_t(128 * 256) & 0x1FFFFF), D::matrix('D', uint32_t(-b) & 0x1FFFF),
-                       D::matrix('E', uint32_t(a) & 0x1FFFF), D::matrix('F', uint32_t(64 * 256) & 0x1FFFFF),
-                       D::begin(D::Bitmaps), D::vertexInt(0, 0, 0, 0), D::end()});
+    l.insert(l.end(),
+        {D::matrix('A', uint32_t(a) & 0x1FFFF), D::matrix('B', uint32_t(b) & 0x1FFFF),
+            D::matrix('C', uint32_t(128 * 256) & 0x1FFFFF), D::matrix('D', uint32_t(-b) & 0x1FFFF),
+            D::matrix('E', uint32_t(a) & 0x1FFFF), D::matrix('F', uint32_t(64 * 256) & 0x1FFFFF), D::begin(D::Bitmaps),
+            D::vertexInt(0, 0, 0, 0), D::end()});
     renderFrames(state, chip, l, Width, Height);
 }
 BENCHMARK(BM_RotatedScaledBilinearArgb4)->Unit(benchmark::kMillisecond);

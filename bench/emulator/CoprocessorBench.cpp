@@ -13,7 +13,8 @@ using namespace qb2xxemu;
 
 namespace {
 
-struct Chip : TestChip {
+struct Chip : TestChip
+{
     explicit Chip(const std::string& source)
     {
         cop = std::make_unique<Coprocessor>(system, *memory, std::string(), 0x815);

@@ -30,11 +30,10 @@ std::vector<uint32_t> typicalScreen(uint32_t clearColor)
     std::vector<uint32_t> b = {CMD_LIST_START, 0x02000000 | (clearColor & 0xFFFFFF), 0x26000007};
     const char* labels[] = {"Temperature", "Set point", "Fan speed", "Mode: auto", "Alarm 3", "12:45:07"};
     for (int i = 0; i < 30; ++i)
-        text(b, 10 + (i % 3) * 260, 10 + (i / 3) * 30, 20 + i % 9, i % 4 == 0 ? OPTION_CENTER_Y : 0,
-             labels[i % 6]);
+        text(b, 10 + (i % 3) * 260, 10 + (i / 3) * 30, 20 + i % 9, i % 4 == 0 ? OPTION_CENTER_Y : 0, labels[i % 6]);
     for (int i = 0; i < 10; ++i)
-        button(b, 10 + (i % 5) * 150, 320 + (i / 5) * 70, 140, 60, 27, i % 2 ? OPTION_FLAT : 0,
-               i % 2 ? "Cancel" : "OK");
+        button(
+            b, 10 + (i % 5) * 150, 320 + (i / 5) * 70, 140, 60, 27, i % 2 ? OPTION_FLAT : 0, i % 2 ? "Cancel" : "OK");
     b.push_back(0); // the end of the list
     b.push_back(CMD_LIST_SWAP);
     return b;
@@ -53,8 +52,8 @@ void TypicalScreenStepped(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * kCommands);
-    state.counters["commands/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kCommands), benchmark::Counter::kIsRate);
+    state.counters["commands/s"]
+        = benchmark::Counter(static_cast<double>(state.iterations() * kCommands), benchmark::Counter::kIsRate);
 }
 BENCHMARK(TypicalScreenStepped)->Unit(benchmark::kMicrosecond);
 
@@ -69,8 +68,8 @@ void TypicalScreenOnEmulator(benchmark::State& state)
         const uint32_t* shown = QB2XXEMU_getDisplayList(chip.emulator());
         while (__atomic_load_n(&shown[0], __ATOMIC_ACQUIRE) != word)
             shown = QB2XXEMU_getDisplayList(chip.emulator());
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - chip.lastWrite()).count();
+        const double seconds
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - chip.lastWrite()).count();
         state.SetIterationTime(seconds);
         total += seconds;
         chip.waitIdle();

@@ -90,17 +90,23 @@ void inflateBench(benchmark::State& state, int level)
     }
     const double mb = static_cast<double>(data.size()) / 1e6;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
-    state.counters["host MB/s"] = benchmark::Counter(mb * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["host MB/s"]
+        = benchmark::Counter(mb * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["chip MB/s"] = mb / (static_cast<double>(instructions) / clockHz);
     state.counters["instructions/byte"] = static_cast<double>(instructions) / static_cast<double>(data.size());
     state.counters["ratio"] = static_cast<double>(data.size()) / (4.0 * static_cast<double>(stream.size()));
 }
 
-void InflateDynamic(benchmark::State& state) { inflateBench(state, 6); }
+void InflateDynamic(benchmark::State& state)
+{
+    inflateBench(state, 6);
+}
 BENCHMARK(InflateDynamic)->Unit(benchmark::kMillisecond);
 
-void InflateStored(benchmark::State& state) { inflateBench(state, 0); }
+void InflateStored(benchmark::State& state)
+{
+    inflateBench(state, 0);
+}
 BENCHMARK(InflateStored)->Unit(benchmark::kMillisecond);
 
 std::vector<uint32_t> widgets()
@@ -139,8 +145,8 @@ void WidgetCommands(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * commands);
-    state.counters["commands/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * commands), benchmark::Counter::kIsRate);
+    state.counters["commands/s"]
+        = benchmark::Counter(static_cast<double>(state.iterations() * commands), benchmark::Counter::kIsRate);
     state.counters["chip commands/s"] = commands / (static_cast<double>(instructions) / clockHz);
 }
 BENCHMARK(WidgetCommands)->Unit(benchmark::kMillisecond);

@@ -18,13 +18,16 @@ using namespace qb2xxemu;
 
 namespace {
 
-class UnpacedTiming : public FrameTiming {
+class UnpacedTiming : public FrameTiming
+{
 public:
-    explicit UnpacedTiming(System& system) : m_system(system) {}
+    explicit UnpacedTiming(System& system)
+        : m_system(system)
+    { }
     int64_t nowMicros() override { return m_system.getMicros(); }
-    void wait(int) override {}
+    void wait(int) override { }
     bool consumeWake() override { return false; }
-    void yield() override {}
+    void yield() override { }
 
 private:
     System& m_system;
@@ -49,8 +52,8 @@ void BM_FrameLoop800x480(benchmark::State& state)
     UnpacedTiming timing(chip.system);
     ThreadState master;
     FrameLoop loop(FrameLoop::Links{memory, graphics, *chip.touch, output, timing, chip.frameLock, master,
-                                    chip.mcuThread, chip.coprocessorThread},
-                   FrameLoop::Settings());
+                       chip.mcuThread, chip.coprocessorThread},
+        FrameLoop::Settings());
 
     const ChipMap& m = memory.map();
     const auto list = bench::typicalList();

@@ -18,8 +18,8 @@ namespace {
 std::vector<uint32_t> fill(bool valid)
 {
     return {D::clear(true, true, true), valid ? D::blend(2, 4) : D::blend(6, 7),
-            valid ? D::stencilAction(1, 2) : D::stencilAction(6, 7), D::begin(D::Rectangles), D::vertexInt(0, 0),
-            D::vertexInt(799, 479), D::end()};
+        valid ? D::stencilAction(1, 2) : D::stencilAction(6, 7), D::begin(D::Rectangles), D::vertexInt(0, 0),
+        D::vertexInt(799, 479), D::end()};
 }
 
 void BM_BlendAndStencilFullScreen(benchmark::State& state)

@@ -16,7 +16,7 @@ namespace qb2xxemu::bench {
 // iteration; reports frames per second, and fails when the list logged an
 // error.
 inline void renderFrames(benchmark::State& state, test::GraphicsChip& chip, const std::vector<uint32_t>& list,
-                         uint32_t width, uint32_t height)
+    uint32_t width, uint32_t height)
 {
     chip.setList(list);
     std::vector<uint32_t> frame(size_t(width) * height);

@@ -9,7 +9,8 @@ using namespace qb2xxemu;
 namespace {
 
 // The chip as the emulator runs it, with the polling boost on.
-struct Chip : TestChip {
+struct Chip : TestChip
+{
     Chip() { memory->setPollingBoost(true); }
 };
 

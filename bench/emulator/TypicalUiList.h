@@ -79,8 +79,8 @@ inline std::vector<uint32_t> typicalList()
 // Text in a ROM font as the coprocessor draws it: one bitmap vertex per
 // character, the pen moving on by the character's width from the font's
 // table in chip memory.
-inline void romText(std::vector<uint32_t>& l, const Memory& memory, uint32_t handle, uint32_t x, uint32_t y,
-                    const std::string& text)
+inline void romText(
+    std::vector<uint32_t>& l, const Memory& memory, uint32_t handle, uint32_t x, uint32_t y, const std::string& text)
 {
     const uint32_t block = memory.load32(memory.map().ROM_FONT_TABLE_ADDRESS) + 148 * (handle - 16);
     l.push_back(D::handle(handle));

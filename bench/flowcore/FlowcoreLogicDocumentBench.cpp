@@ -70,13 +70,18 @@ private:
         path = dir.filePath(QStringLiteral("Large.logic"));
         QSharedPointer<LogicDocument> document = build();
         objects = 0;
-        document->recurse([this](QSharedPointer<BaseObject>) { ++objects; return true; }, true);
+        document->recurse(
+            [this](QSharedPointer<BaseObject>) {
+                ++objects;
+                return true;
+            },
+            true);
         document->externaliseFile(path);
         bytes = QFileInfo(path).size();
     }
 
     QSharedPointer<BaseObject> node(QSharedPointer<ContainerObject> const& nodes, char const* type, int index,
-                                    std::initializer_list<std::pair<char const*, QVariant>> properties)
+        std::initializer_list<std::pair<char const*, QVariant>> properties)
     {
         QSharedPointer<BaseObject> object = library->createObject(QString::fromLatin1(type));
         object->setName(QStringLiteral("%1_%2").arg(QString::fromLatin1(type + 6)).arg(index));
@@ -104,7 +109,7 @@ private:
             made << node(nodes, "_LogicBlockVariable", i + 1, {{"_type", "int"}, {"value", 0}});
             for (int k = 0; k < 5; ++k) {
                 made << node(nodes, "_LogicOperatorBinary", i + 2 + k,
-                             {{"operator", operators[(i / 10 + k) % 8]}, {"_type", "int"}, {"right", k + 1}});
+                    {{"operator", operators[(i / 10 + k) % 8]}, {"_type", "int"}, {"right", k + 1}});
             }
             made << node(nodes, "_LogicCondition", i + 7, {});
             made << node(nodes, "_LogicVariableWriter", i + 8, {{"_type", "int"}});

@@ -46,14 +46,12 @@ struct LargeDocument
         document = documents.logic();
         QList<QSharedPointer<BaseObject>> nodes;
         const char* kinds[] = {"TestCompact", "_LogicOperatorBinary", "TestFnValue", "_LogicConditionBinary",
-                               "TestCompact", "TestFnVoid", "_LogicOperatorUnary", "TestCompact",
-                               "TestFnInline", "TestAllKinds"};
+            "TestCompact", "TestFnVoid", "_LogicOperatorUnary", "TestCompact", "TestFnInline", "TestAllKinds"};
         for (int i = 0; i < 2000; ++i) {
             const int column = i % 40;
             const int row = i / 40;
             nodes << PanelDocuments::addNode(document, QString::fromLatin1(kinds[i % 10]),
-                                             QStringLiteral("node %1").arg(i), -4800 + column * 240,
-                                             -1950 + row * 78);
+                QStringLiteral("node %1").arg(i), -4800 + column * 240, -1950 + row * 78);
         }
         auto container = document->getConnectionContainer();
         for (int i = 0; i < 3000; ++i) {
@@ -62,7 +60,7 @@ struct LargeDocument
             auto c = catalogue.library()->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
             c->setSourceObject(from->getUuid());
             c->setSourceConnector(from->getTypeName() == QLatin1String("TestCompact") ? QStringLiteral("out")
-                                                                                        : QStringLiteral("_return"));
+                                                                                      : QStringLiteral("_return"));
             c->setTargetObject(to->getUuid());
             c->setTargetConnector(QStringLiteral("value"));
             container->add(c);

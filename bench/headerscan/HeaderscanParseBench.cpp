@@ -19,7 +19,6 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
-
 namespace {
 
 constexpr int kLines = 5000;
@@ -48,7 +47,8 @@ QStringList block(int n)
         QStringLiteral(" * Gauge widget number %1: shows a value between its limits").arg(id),
         QStringLiteral(" * and signals when it changes."),
         QStringLiteral(" */"),
-        QStringLiteral("KRO_WIDGET(Gauge_%1, Width = 120, Height = 40, DisplayName = \"Gauge %1, \\\"round\\\"\")").arg(id),
+        QStringLiteral("KRO_WIDGET(Gauge_%1, Width = 120, Height = 40, DisplayName = \"Gauge %1, \\\"round\\\"\")")
+            .arg(id),
         QStringLiteral("typedef struct"),
         QStringLiteral("{"),
         QStringLiteral("\tunion { void *Owner; Vx_Kro_Widget Widget; };"),
@@ -90,7 +90,7 @@ QStringList block(int n)
 QByteArray header()
 {
     QStringList lines = {QStringLiteral("#ifndef GAUGES_H"), QStringLiteral("#define GAUGES_H"),
-                         QStringLiteral("#include \"Vx_Kro_Widget.h\""), QString()};
+        QStringLiteral("#include \"Vx_Kro_Widget.h\""), QString()};
     for (int n = 0; lines.size() < kLines; ++n)
         lines += block(n);
     lines = lines.mid(0, kLines - 1);
@@ -104,17 +104,17 @@ void appendImage(QByteArray& text, int n, int cells)
 {
     QByteArray const name = "Image_" + QByteArray::number(n);
     text += "KRO_FUNCTION(" + name + ", Type = Vx_Kro_BitmapCell, Include = \"" + name
-            + ".h\", Category = Images, Icon = \":/icons/images-stack.png\")\n"
-              "KRO_PARAMETER(cell, Type = vx_uint16_t, Default = 0)\n"
-              "KRO_END()\n\n";
+        + ".h\", Category = Images, Icon = \":/icons/images-stack.png\")\n"
+          "KRO_PARAMETER(cell, Type = vx_uint16_t, Default = 0)\n"
+          "KRO_END()\n\n";
     for (int i = 0; i < cells; ++i) {
         QByteArray const cell = name + "_" + QByteArray::number(i);
         text += "KRO_FUNCTION(" + cell + ", Type = Vx_Kro_BitmapCell, DisplayName = \"" + name + " cell "
-                + QByteArray::number(i) + "\", Include = \"" + name
-                + ".h\", Category = Images, Icon = \":/icons/image.png\", Macro)\n"
-                  "#define "
-                + cell + "() ((Vx_Kro_BitmapCell){ .Info = &" + name + "__Info, .Cell = " + QByteArray::number(i)
-                + " })\n\n";
+            + QByteArray::number(i) + "\", Include = \"" + name
+            + ".h\", Category = Images, Icon = \":/icons/image.png\", Macro)\n"
+              "#define "
+            + cell + "() ((Vx_Kro_BitmapCell){ .Info = &" + name + "__Info, .Cell = " + QByteArray::number(i)
+            + " })\n\n";
     }
 }
 

@@ -17,10 +17,18 @@ std::vector<quint32> pageList(int length, quint32 seed)
     std::vector<quint32> words(Inspector::ListWords, 0);
     for (int i = 0; i < length; ++i) {
         switch (i % 4) {
-        case 0: words[size_t(i)] = (4u << 24) | ((seed * 2654435761u + quint32(i)) & 0xFFFFFF); break;
-        case 1: words[size_t(i)] = (31u << 24) | 9u; break;
-        case 2: words[size_t(i)] = 0x40000000u | (quint32(i) << 15) | quint32(i); break;
-        default: words[size_t(i)] = 0x80000000u | (quint32(i & 0x1FF) << 21) | (quint32(i & 0x1FF) << 12); break;
+        case 0:
+            words[size_t(i)] = (4u << 24) | ((seed * 2654435761u + quint32(i)) & 0xFFFFFF);
+            break;
+        case 1:
+            words[size_t(i)] = (31u << 24) | 9u;
+            break;
+        case 2:
+            words[size_t(i)] = 0x40000000u | (quint32(i) << 15) | quint32(i);
+            break;
+        default:
+            words[size_t(i)] = 0x80000000u | (quint32(i & 0x1FF) << 21) | (quint32(i & 0x1FF) << 12);
+            break;
         }
     }
     return words;
@@ -74,8 +82,9 @@ void BM_RecordingAtItsLimit(benchmark::State& state)
     inspector.setRecordingLimit(int(Inspector::DefaultRecordingLimit));
     const std::vector<quint32> a = pageList(512, 1);
     const std::vector<quint32> b = pageList(512, 2);
-    inspector.findChild<QObject*>(QStringLiteral("recordButton"))->metaObject()->invokeMethod(
-        inspector.findChild<QObject*>(QStringLiteral("recordButton")), "click");
+    inspector.findChild<QObject*>(QStringLiteral("recordButton"))
+        ->metaObject()
+        ->invokeMethod(inspector.findChild<QObject*>(QStringLiteral("recordButton")), "click");
     for (int i = 0; i < int(Inspector::DefaultRecordingLimit); ++i)
         inspector.updateDisplayList(0x815, a.data());
     bool flip = false;

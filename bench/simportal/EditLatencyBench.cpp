@@ -37,12 +37,12 @@ void BM_PropertyEditToChangedFrame(benchmark::State& state)
     }
     quint32 expected = 0;
     bool seen = false;
-    QObject::connect(live.portal.get(), &SimPortal::graphics, live.portal.get(),
-                     [&](QPixmap const& pixmap, bool changed, bool) {
-                         if (changed && !seen &&
-                             (pixmap.toImage().pixel(pixmap.width() / 2, pixmap.height() / 2) & 0xFFFFFF) == expected)
-                             seen = true;
-                     });
+    QObject::connect(
+        live.portal.get(), &SimPortal::graphics, live.portal.get(), [&](QPixmap const& pixmap, bool changed, bool) {
+            if (changed && !seen
+                && (pixmap.toImage().pixel(pixmap.width() / 2, pixmap.height() / 2) & 0xFFFFFF) == expected)
+                seen = true;
+        });
     std::vector<double> latencies;
     quint32 color = 0x000080;
     for (auto _ : state) {

@@ -25,7 +25,8 @@ QByteArray generatedFile(int n)
     for (int f = 0; f < 12; ++f)
         text += "\tint32_t field" + QByteArray::number(f) + ";\n";
     text += "\tfloat ratio;\n\tuint8_t flags[16];\n} " + T + ";\n\n";
-    text += "static int32_t " + T + "_Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }\n\n";
+    text += "static int32_t " + T
+        + "_Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }\n\n";
     for (char const* slot : {"Start", "Update", "Render", "Idle", "End"}) {
         text += "void " + T + "_" + slot + "(" + T + " *context)\n{\n";
         text += "\tint32_t i;\n\tfor (i = 0; i < 16; ++i) {\n";
@@ -37,11 +38,12 @@ QByteArray generatedFile(int n)
         text += "\t\tcontext->field6 = context->field3 / context->field5;\n}\n\n";
     }
     text += "#ifdef KRO_SIMULATION\n";
-    text += "void *" + T + "__Create__KRO(void) { " + T + " *c = calloc(1, sizeof *c); " + T + "_Start(c); return c; }\n";
+    text += "void *" + T + "__Create__KRO(void) { " + T + " *c = calloc(1, sizeof *c); " + T
+        + "_Start(c); return c; }\n";
     text += "void " + T + "__Destroy__KRO(void *context) { free(context); }\n";
     for (int f = 0; f < 12; ++f)
-        text += "void " + T + "__Set_field" + QByteArray::number(f) + "__KRO(void *context, int32_t value) { ((" + T +
-                " *)context)->field" + QByteArray::number(f) + " = value; }\n";
+        text += "void " + T + "__Set_field" + QByteArray::number(f) + "__KRO(void *context, int32_t value) { ((" + T
+            + " *)context)->field" + QByteArray::number(f) + " = value; }\n";
     text += "#endif\n";
     if (n == 0)
         text += "int main(void) { return 0; }\n";

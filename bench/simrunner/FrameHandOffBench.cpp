@@ -46,7 +46,7 @@ QB2XXEMU_Emulator* startEmulator(QB2XXEMU_GraphicsCallback callback)
     write32(e, 0x302034, 800);
     write32(e, 0x302048, 480);
     uint32_t const list[] = {0x02203040, 0x26000007, 0x04C08020, 0x1F000009, 0x40000000 | (100u * 16 << 15) | 80u * 16,
-                             0x40000000 | (700u * 16 << 15) | 400u * 16, 0x21000000, 0x00000000};
+        0x40000000 | (700u * 16 << 15) | 400u * 16, 0x21000000, 0x00000000};
     for (uint32_t i = 0; i < sizeof list / sizeof list[0]; ++i)
         write32(e, 0x300000 + 4 * i, list[i]);
     write32(e, 0x302054, 2);
@@ -83,7 +83,7 @@ void BM_EmulatorOwnFrames800x480(benchmark::State& state)
 BENCHMARK(BM_EmulatorOwnFrames800x480)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 int32_t handOffCallback(QB2XXEMU_Emulator* e, void* context, int32_t output, uint32_t const* buffer, uint32_t hsize,
-                        uint32_t vsize, int32_t flags)
+    uint32_t vsize, int32_t flags)
 {
     QB2XXEMU_poke(e);
     return HostSymbols::graphicsCallback(e, context, output, buffer, hsize, vsize, flags);
@@ -141,7 +141,8 @@ void BM_LockstepHandOff800x480(benchmark::State& state)
     }
     runner.trackedEmulator = nullptr;
     QB2XXEMU_destroy(e);
-    QMetaObject::invokeMethod(&anchor, [host] { delete host; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &anchor, [host] { delete host; }, Qt::BlockingQueuedConnection);
     hostThread.quit();
     hostThread.wait();
 }

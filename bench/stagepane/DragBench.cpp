@@ -41,9 +41,9 @@ QApplication& application()
 class QuietPortal : public SimPortal
 {
 public:
-    void setSyncInt(int) override {}
-    void touchSetXY(int, int, int, int) override {}
-    void touchResetXY(int) override {}
+    void setSyncInt(int) override { }
+    void touchSetXY(int, int, int, int) override { }
+    void touchResetXY(int) override { }
 };
 
 // 500 widgets: 25 layout panels in a 5 x 5 grid, each holding 19 widgets.
@@ -89,12 +89,12 @@ struct LargePage
         editor.reset();
     }
 
-    QSharedPointer<BaseObject> add(const QSharedPointer<ContainerObject>& parent, const QString& type, QRect local,
-                                   QPoint origin)
+    QSharedPointer<BaseObject> add(
+        const QSharedPointer<ContainerObject>& parent, const QString& type, QRect local, QPoint origin)
     {
         static int count = 0;
-        auto w = PanelDocuments::addWidget(parent, type, QStringLiteral("w%1").arg(++count), local.x(), local.y(),
-                                           local.width(), local.height());
+        auto w = PanelDocuments::addWidget(
+            parent, type, QStringLiteral("w%1").arg(++count), local.x(), local.y(), local.width(), local.height());
         w->setProperty(QStringLiteral("_widgetGlobalRect"), local.translated(origin));
         origins.insert(w.data(), origin);
         return w;
@@ -116,9 +116,9 @@ struct LargePage
             return;
         for (const auto& w : selected) {
             const QRect local(w->getProperty(QStringLiteral("_widgetX")).toInt(),
-                              w->getProperty(QStringLiteral("_widgetY")).toInt(),
-                              w->getProperty(QStringLiteral("_widgetWidth")).toInt(),
-                              w->getProperty(QStringLiteral("_widgetHeight")).toInt());
+                w->getProperty(QStringLiteral("_widgetY")).toInt(),
+                w->getProperty(QStringLiteral("_widgetWidth")).toInt(),
+                w->getProperty(QStringLiteral("_widgetHeight")).toInt());
             w->setProperty(QStringLiteral("_widgetGlobalRect"), local.translated(origins.value(w.data())));
         }
     }

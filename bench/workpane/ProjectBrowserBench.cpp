@@ -46,8 +46,8 @@ struct LargeProject
             const QString name = QStringLiteral("Folder%1/Document%2.kro").arg(file % 10).arg(file);
             QSharedPointer<LogicDocument> document = documents.logic(name);
             for (int node = 0; node < 36; ++node)
-                PanelDocuments::addNode(document, QStringLiteral("TestAllKinds"), QStringLiteral("node%1").arg(node),
-                                        node * 10, 0);
+                PanelDocuments::addNode(
+                    document, QStringLiteral("TestAllKinds"), QStringLiteral("node%1").arg(node), node * 10, 0);
             if (!first)
                 first = document->getRootProxy().dynamicCast<ProjectFileLink>();
         }
@@ -92,7 +92,7 @@ public:
         if (request.kind == PromptRequest::Text) {
             answer.accepted = true;
             answer.text = request.value == QLatin1String("Document0.kro") ? QStringLiteral("Renamed.kro")
-                                                                           : QStringLiteral("Document0.kro");
+                                                                          : QStringLiteral("Document0.kro");
         } else {
             answer.button = QMessageBox::Cancel;
         }

@@ -23,7 +23,8 @@ namespace romfont {
 
 namespace {
 
-struct Bits {
+struct Bits
+{
     uint8_t bytes[16] = {};
     void set(int offset, int count, uint32_t value)
     {
@@ -51,7 +52,8 @@ bool plainBits(int range)
 }
 
 // One way to encode a block: a block mode with its grid and ranges.
-struct Candidate {
+struct Candidate
+{
     int mode;
     int gridWidth, gridHeight;
     int weightRange, weightBits;
@@ -73,13 +75,15 @@ int nearestLevel(const uint8_t* table, int levels, int target)
     return best;
 }
 
-struct Fit {
-    int e0 = 0, e1 = 0;     // quantised endpoints
+struct Fit
+{
+    int e0 = 0, e1 = 0; // quantised endpoints
     uint8_t weights[64] = {}; // quantised grid weights
     uint64_t error = ~uint64_t(0);
 };
 
-class BlockModel {
+class BlockModel
+{
 public:
     BlockModel(int width, int height, const uint8_t* coverage, const Candidate& c)
         : m_texels(width * height)
@@ -88,8 +92,7 @@ public:
         , m_infill(AstcTables::lookupAstcFootprint(width, height)->infill(c.gridWidth, c.gridHeight))
         , m_weightTable(AstcUnquantisation::weightTable(c.weightRange))
         , m_levels(AstcIntegerSequence::range(c.weightRange).levels)
-    {
-    }
+    { }
 
     Fit fit() const
     {
@@ -213,9 +216,8 @@ std::vector<Candidate> candidatesFor(int width, int height)
         if (endpointRange < 4 || !plainBits(endpointRange))
             continue;
         Candidate c{mode, m.gridWidth, m.gridHeight, m.weightRange, m.weightBits, endpointRange};
-        auto same = std::find_if(best.begin(), best.end(), [&](const Candidate& o) {
-            return o.gridWidth == c.gridWidth && o.gridHeight == c.gridHeight;
-        });
+        auto same = std::find_if(best.begin(), best.end(),
+            [&](const Candidate& o) { return o.gridWidth == c.gridWidth && o.gridHeight == c.gridHeight; });
         if (same == best.end())
             best.push_back(c);
         else if (c.weightRange > same->weightRange)
@@ -224,8 +226,8 @@ std::vector<Candidate> candidatesFor(int width, int height)
     return best;
 }
 
-uint64_t decodedError(int width, int height, const uint8_t* coverage, const uint8_t block[16],
-                      std::vector<int>* luminance)
+uint64_t decodedError(
+    int width, int height, const uint8_t* coverage, const uint8_t block[16], std::vector<int>* luminance)
 {
     AstcTexelBlock texels;
     AstcDecoder::decode(width, height, block, texels);
@@ -271,7 +273,8 @@ AstcLuminanceEncoder::Result AstcLuminanceEncoder::encode(int width, int height,
         for (int i = 0; i < texels; ++i)
             expected.push_back(channelOf(int(l)));
     } else {
-        struct Scored {
+        struct Scored
+        {
             Candidate candidate;
             Fit fit;
         };
@@ -280,13 +283,13 @@ AstcLuminanceEncoder::Result AstcLuminanceEncoder::encode(int width, int height,
             BlockModel model(width, height, coverage, c);
             scored.push_back({c, model.fit()});
         }
-        std::sort(scored.begin(), scored.end(),
-                  [](const Scored& a, const Scored& b) { return a.fit.error < b.fit.error; });
+        std::sort(
+            scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.fit.error < b.fit.error; });
         const size_t refined = std::min<size_t>(3, scored.size());
         for (size_t k = 0; k < refined; ++k)
             BlockModel(width, height, coverage, scored[k].candidate).refine(scored[k].fit);
         auto best = std::min_element(scored.begin(), scored.begin() + long(refined),
-                                     [](const Scored& a, const Scored& b) { return a.fit.error < b.fit.error; });
+            [](const Scored& a, const Scored& b) { return a.fit.error < b.fit.error; });
         BlockModel model(width, height, coverage, best->candidate);
         model.pack(best->fit, result.block);
         for (int i = 0; i < texels; ++i)

@@ -9,12 +9,14 @@ namespace romfont {
 // luminance endpoints (endpoint mode 0) and plain-bit weights. It tries the
 // weight grids the footprint permits, refines the weights of the best ones,
 // and checks the chosen block by decoding it with the emulator's decoder.
-class AstcLuminanceEncoder {
+class AstcLuminanceEncoder
+{
 public:
-    struct Result {
+    struct Result
+    {
         uint8_t block[16];
         uint64_t squaredError; // against the coverage, after decoding
-        bool verified;         // the decoder gave what the encoder expected
+        bool verified; // the decoder gave what the encoder expected
     };
 
     // coverage: width * height values, row by row; luminance of each texel.

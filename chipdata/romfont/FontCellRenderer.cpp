@@ -8,7 +8,8 @@ namespace romfont {
 
 namespace {
 
-struct Extent {
+struct Extent
+{
     int top = -1000;
     int bottom = 1000;
     int maxAdvance = 0;

@@ -13,7 +13,8 @@ class GlyphRasteriser;
 // size: picks the largest pixel size at which every printable ASCII glyph
 // fits the cell, puts the lowest descender on the bottom row, and records
 // each character's advance as its width byte (0 for codes without a glyph).
-class FontCellRenderer {
+class FontCellRenderer
+{
 public:
     static bool render(const FontSlot& slot, GlyphRasteriser& rasteriser, GlyphCells& cells, std::string& error);
 

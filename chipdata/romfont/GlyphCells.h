@@ -7,7 +7,8 @@ namespace romfont {
 
 // The 128 glyph cells of one ROM font handle as coverage (0..255 per pixel,
 // width x height each) and the width byte of each character.
-struct GlyphCells {
+struct GlyphCells
+{
     uint32_t width = 0;
     uint32_t height = 0;
     int pixelSize = 0; // the size the glyphs were drawn at

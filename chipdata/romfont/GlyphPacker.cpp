@@ -19,8 +19,8 @@ uint32_t GlyphPacker::astcBlockOffset(uint32_t bx, uint32_t by, uint32_t stride,
     return pairBase + 16 * k;
 }
 
-bool GlyphPacker::pack(const FontSlot& slot, const GlyphCells& cells, std::vector<uint8_t>& out, Statistics& stats,
-                       std::string& error)
+bool GlyphPacker::pack(
+    const FontSlot& slot, const GlyphCells& cells, std::vector<uint8_t>& out, Statistics& stats, std::string& error)
 {
     const uint32_t cellBytes = slot.cellBytes();
     out.assign(size_t(cellBytes) * 128, 0);

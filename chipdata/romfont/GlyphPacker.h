@@ -13,15 +13,17 @@ namespace romfont {
 // layout format: 128 cells of stride x rows bytes each, cell c at
 // c * stride * rows. ASTC cells are split into 8x8 blocks, each encoded and
 // placed in the chip's block order.
-class GlyphPacker {
+class GlyphPacker
+{
 public:
-    struct Statistics {
+    struct Statistics
+    {
         uint64_t astcBlocks = 0;
         uint64_t astcSquaredError = 0;
     };
 
     static bool pack(const FontSlot& slot, const GlyphCells& cells, std::vector<uint8_t>& out, Statistics& stats,
-                     std::string& error);
+        std::string& error);
 
     // Byte offset of block (bx, by) in an ASTC cell: block rows are stored
     // in pairs, column pairs in groups of four (top-left, bottom-left,

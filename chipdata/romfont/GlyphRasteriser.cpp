@@ -5,15 +5,15 @@
 
 namespace romfont {
 
-struct GlyphRasteriser::Library {
+struct GlyphRasteriser::Library
+{
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 };
 
 GlyphRasteriser::GlyphRasteriser()
     : m_library(new Library)
-{
-}
+{ }
 
 GlyphRasteriser::~GlyphRasteriser()
 {

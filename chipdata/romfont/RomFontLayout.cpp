@@ -5,9 +5,12 @@ namespace romfont {
 uint32_t FontSlot::layoutFormat() const
 {
     switch (format) {
-    case GlyphFormat::L1: return 1;
-    case GlyphFormat::L4: return 2;
-    case GlyphFormat::Astc8x8: return 0x93B7;
+    case GlyphFormat::L1:
+        return 1;
+    case GlyphFormat::L4:
+        return 2;
+    case GlyphFormat::Astc8x8:
+        return 0x93B7;
     }
     return 0;
 }

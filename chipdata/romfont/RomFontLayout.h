@@ -8,8 +8,8 @@ namespace romfont {
 
 // How the glyphs of one ROM font handle are stored.
 enum class GlyphFormat {
-    L1,      // one bit per texel, layout format 1
-    L4,      // four bits per texel, layout format 2
+    L1, // one bit per texel, layout format 1
+    L4, // four bits per texel, layout format 2
     Astc8x8, // ASTC blocks of 8x8 texels, layout format 0x93B7
 };
 
@@ -23,13 +23,17 @@ enum class Typeface {
 // Which 128 characters a handle's cells hold: codes 0..127, or the upper
 // half 128..255 (for the character-grid formats that read handles 17 and
 // 19 for codes from 128).
-enum class CharacterHalf { Lower, Upper };
+enum class CharacterHalf {
+    Lower,
+    Upper
+};
 
-struct FontSlot {
+struct FontSlot
+{
     int handle;
     GlyphFormat format;
     uint32_t stride; // bytes per layout row
-    uint32_t width;  // glyph cell width in pixels
+    uint32_t width; // glyph cell width in pixels
     uint32_t height; // glyph cell height in pixels
     Typeface typeface;
     CharacterHalf half;
@@ -49,14 +53,16 @@ struct FontSlot {
 };
 
 // The font region of one chip generation's ROM.
-struct GenerationLayout {
-    std::string name;     // First, Second or Third, as the emulator names them
-    uint32_t romArea;     // chip address of the ROM
-    uint32_t romSize;     // bytes
+struct GenerationLayout
+{
+    std::string name; // First, Second or Third, as the emulator names them
+    uint32_t romArea; // chip address of the ROM
+    uint32_t romSize; // bytes
     std::vector<FontSlot> slots; // handles 16 to 31 in order
 };
 
-class RomFontLayout {
+class RomFontLayout
+{
 public:
     static std::vector<GenerationLayout> generations();
 };

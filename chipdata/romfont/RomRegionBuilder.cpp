@@ -20,8 +20,7 @@ uint32_t alignUp(uint32_t v, uint32_t a)
 } // namespace
 
 bool RomRegionBuilder::build(const GenerationLayout& layout, const std::vector<const GlyphCells*>& cells,
-                             const std::vector<const std::vector<uint8_t>*>& glyphData, RomRegion& region,
-                             std::string& error)
+    const std::vector<const std::vector<uint8_t>*>& glyphData, RomRegion& region, std::string& error)
 {
     const size_t slots = layout.slots.size();
     if (slots != 16 || cells.size() != slots || glyphData.size() != slots) {

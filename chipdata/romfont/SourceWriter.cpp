@@ -39,7 +39,7 @@ std::string hex(uint32_t v)
 } // namespace
 
 bool SourceWriter::write(const std::string& path, const std::vector<GenerationLayout>& layouts,
-                         const std::vector<RomRegion>& regions, std::string& error)
+    const std::vector<RomRegion>& regions, std::string& error)
 {
     std::ostringstream out;
     out << "// Made by the ROM font generator (chipdata/romfont) from the DejaVu fonts.\n"

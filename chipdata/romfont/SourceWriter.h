@@ -12,10 +12,11 @@ namespace romfont {
 // region of every generation's built-in ROM and
 // qb2xxemu::RomFontImage::forGeneration. The file is replaced only once it
 // is complete.
-class SourceWriter {
+class SourceWriter
+{
 public:
     static bool write(const std::string& path, const std::vector<GenerationLayout>& layouts,
-                      const std::vector<RomRegion>& regions, std::string& error);
+        const std::vector<RomRegion>& regions, std::string& error);
 };
 
 } // namespace romfont

@@ -27,9 +27,12 @@ namespace {
 const char* fileOf(Typeface typeface)
 {
     switch (typeface) {
-    case Typeface::SansMono: return "DejaVuSansMono.ttf";
-    case Typeface::SansMonoBold: return "DejaVuSansMono-Bold.ttf";
-    case Typeface::Sans: return "DejaVuSans.ttf";
+    case Typeface::SansMono:
+        return "DejaVuSansMono.ttf";
+    case Typeface::SansMonoBold:
+        return "DejaVuSansMono-Bold.ttf";
+    case Typeface::Sans:
+        return "DejaVuSans.ttf";
     }
     return "";
 }
@@ -59,7 +62,8 @@ int main(int argc, char** argv)
 
     // A handle drawn the same way in several generations is drawn once.
     using SlotKey = std::tuple<int, int, uint32_t>;
-    struct Drawn {
+    struct Drawn
+    {
         GlyphCells cells;
         std::vector<uint8_t> data;
     };
@@ -102,7 +106,7 @@ int main(int argc, char** argv)
         return fail(error);
     if (stats.astcBlocks > 0)
         std::printf("romfont_generator: %llu ASTC blocks, RMS error %.2f\n",
-                    static_cast<unsigned long long>(stats.astcBlocks),
-                    std::sqrt(double(stats.astcSquaredError) / double(stats.astcBlocks * 64)));
+            static_cast<unsigned long long>(stats.astcBlocks),
+            std::sqrt(double(stats.astcSquaredError) / double(stats.astcBlocks * 64)));
     return 0;
 }

@@ -28,8 +28,8 @@ bool isStartingSlot(QString const& slot)
 } // namespace
 
 BodyEmitter::BodyEmitter(GenerationState& state, NodeSummary const& summary, Declarations const& declared,
-                         ExpressionEmitter& expressions, SignalFlowEmitter& flow, FunctionCallEmitter& calls,
-                         ChildAllocationEmitter& children)
+    ExpressionEmitter& expressions, SignalFlowEmitter& flow, FunctionCallEmitter& calls,
+    ChildAllocationEmitter& children)
     : s(state)
     , m_Summary(summary)
     , m_Declared(declared)
@@ -37,8 +37,7 @@ BodyEmitter::BodyEmitter(GenerationState& state, NodeSummary const& summary, Dec
     , m_Flow(flow)
     , m_Calls(calls)
     , m_Children(children)
-{
-}
+{ }
 
 void BodyEmitter::write()
 {
@@ -162,11 +161,11 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
         if (property.startsWith(QLatin1String("_widget"))) {
             QString const setter = s.tables.setter(property);
             QString const target = node->getTypeName() == QLatin1String("_WidgetInterface")
-                                       ? QStringLiteral("context")
-                                       : (dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + N;
+                ? QStringLiteral("context")
+                : (dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + N;
             if (setter.isEmpty()) {
                 QString const message = QStringLiteral("Widget property '") + property + QStringLiteral("' of '") + N
-                                        + QStringLiteral("' cannot be written");
+                    + QStringLiteral("' cannot be written");
                 s.source << s.indentation() << "// ERROR: " << CodeText::lineComment(message) << '\n';
                 s.log(ErrorTypeError, message);
             } else {
@@ -193,12 +192,12 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
         bool const active = widget && node->getProperty(QStringLiteral("_widgetActive")).toBool();
         bool const start = slot == QLatin1String("Start");
         bool const end = slot == QLatin1String("End");
-        bool const activityGuard = widget && !start && !end && slot != QLatin1String("Enable")
-                                   && slot != QLatin1String("Disable");
+        bool const activityGuard
+            = widget && !start && !end && slot != QLatin1String("Enable") && slot != QLatin1String("Disable");
         QString const reference = (dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + N;
-        QString const call = widget ? QString(QStringLiteral("((Vx_Kro_Widget *)") + reference
-                                              + QStringLiteral(")->Slots->") + slot)
-                                    : QString(node->getTypeName() + QLatin1Char('_') + slot);
+        QString const call = widget
+            ? QString(QStringLiteral("((Vx_Kro_Widget *)") + reference + QStringLiteral(")->Slots->") + slot)
+            : QString(node->getTypeName() + QLatin1Char('_') + slot);
 
         if (widget && dynamic && !record.instanced && end) {
             m_Children.writeDestroyCall(node);

@@ -25,8 +25,8 @@ class BodyEmitter
 public:
     // `summary` and `declared` must outlive the emitter.
     BodyEmitter(GenerationState& state, NodeSummary const& summary, Declarations const& declared,
-                ExpressionEmitter& expressions, SignalFlowEmitter& flow, FunctionCallEmitter& calls,
-                ChildAllocationEmitter& children);
+        ExpressionEmitter& expressions, SignalFlowEmitter& flow, FunctionCallEmitter& calls,
+        ChildAllocationEmitter& children);
 
     void write();
 

@@ -22,8 +22,7 @@ bool isOneOf(QString const& slot, std::initializer_list<char const*> names)
 
 ChildAllocationEmitter::ChildAllocationEmitter(GenerationState& state)
     : s(state)
-{
-}
+{ }
 
 QString ChildAllocationEmitter::readAllocation(BaseObject const& node, NodeRecord& record)
 {
@@ -125,7 +124,7 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
             continue;
         bool const builtinWidget = name.startsWith(QLatin1String("_widget"));
         bool const set = builtinWidget || (!property.variable && record.hasWire(NodeRecord::InputWire, name))
-                         || node->getProperty(name).toString() != property.defaultValue.toString();
+            || node->getProperty(name).toString() != property.defaultValue.toString();
         if (!set)
             continue;
         if (property.variable) {
@@ -158,7 +157,7 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
         if (parentNode && s.records().contains(parentNode)) {
             NodeRecord const& parentRecord = s.record(parentNode);
             parent = (parentRecord.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->")
-                     + parentRecord.name;
+                + parentRecord.name;
         }
         s.source << in << "Vx_Kro_Widget_InsertBottom((Vx_Kro_Widget *)object, (Vx_Kro_Widget *)" << parent << ");\n";
         if (!record.dynamic)
@@ -187,8 +186,8 @@ bool ChildAllocationEmitter::childNeedsSlot(QSharedPointer<BaseObject> const& no
     return childNeedsSlot(node, s.record(node), slot);
 }
 
-bool ChildAllocationEmitter::childNeedsSlot(QSharedPointer<BaseObject> const& node, NodeRecord const& record,
-                                            QString const& slot) const
+bool ChildAllocationEmitter::childNeedsSlot(
+    QSharedPointer<BaseObject> const& node, NodeRecord const& record, QString const& slot) const
 {
     if (record.kind != NodeRecord::InstanceNode && record.kind != NodeRecord::FunctionNode)
         return false;

@@ -15,8 +15,7 @@ class CodeStream
 public:
     explicit CodeStream(QString* text)
         : m_Text(text)
-    {
-    }
+    { }
 
     CodeStream& operator<<(QString const& text)
     {

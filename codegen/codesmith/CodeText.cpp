@@ -44,7 +44,7 @@ bool CodeText::needsQuotes(QString const& text)
         }
     }
     return text.contains(QLatin1String("/*")) || text.contains(QLatin1String("//"))
-           || text.contains(QLatin1String("*/"));
+        || text.contains(QLatin1String("*/"));
 }
 
 QString CodeText::value(QString const& text)

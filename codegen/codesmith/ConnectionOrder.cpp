@@ -11,8 +11,7 @@
 
 ConnectionOrder::ConnectionOrder(UuidLookup const* lookup)
     : m_Lookup(lookup)
-{
-}
+{ }
 
 std::vector<Connection const*> ConnectionOrder::collect(QSharedPointer<BaseObject> const& container)
 {
@@ -50,7 +49,7 @@ QPair<int, QString> const& ConnectionOrder::targetOf(QSharedPointer<BaseObject> 
 }
 
 ConnectionOrder::Key ConnectionOrder::key(QUuid const& target, QString const& connector, QUuid const& uuid,
-                                          QSharedPointer<BaseObject> const& targetNode) const
+    QSharedPointer<BaseObject> const& targetNode) const
 {
     Key key;
     key.target = target;
@@ -66,7 +65,7 @@ ConnectionOrder::Key ConnectionOrder::key(QUuid const& target, QString const& co
 }
 
 ConnectionOrder::KeyView ConnectionOrder::keyView(QUuid const& target, QString const& connector, QUuid const& uuid,
-                                                  QSharedPointer<BaseObject> const& targetNode) const
+    QSharedPointer<BaseObject> const& targetNode) const
 {
     KeyView key;
     key.target = &target;
@@ -84,7 +83,7 @@ ConnectionOrder::KeyView ConnectionOrder::keyView(QUuid const& target, QString c
 bool ConnectionOrder::less(Key const& a, Key const& b)
 {
     return less(KeyView{a.missing, a.y, &a.name, &a.target, &a.connector, a.uuid},
-                KeyView{b.missing, b.y, &b.name, &b.target, &b.connector, b.uuid});
+        KeyView{b.missing, b.y, &b.name, &b.target, &b.connector, b.uuid});
 }
 
 bool ConnectionOrder::less(KeyView const& a, KeyView const& b)
@@ -109,7 +108,7 @@ ConnectionOrder::Key ConnectionOrder::keyOf(QSharedPointer<Connection> const& co
 {
     QUuid const target = connection->getTargetObject();
     return key(target, connection->getTargetConnector(), connection->getUuid(),
-               m_Lookup ? m_Lookup->get(target) : QSharedPointer<BaseObject>());
+        m_Lookup ? m_Lookup->get(target) : QSharedPointer<BaseObject>());
 }
 
 void ConnectionOrder::sort(QList<QSharedPointer<Connection>>& connections) const
@@ -119,7 +118,7 @@ void ConnectionOrder::sort(QList<QSharedPointer<Connection>>& connections) const
     for (int i = 0; i < connections.size(); ++i)
         keys.emplace_back(keyOf(connections.at(i)), i);
     std::stable_sort(keys.begin(), keys.end(),
-                     [](std::pair<Key, int> const& a, std::pair<Key, int> const& b) { return less(a.first, b.first); });
+        [](std::pair<Key, int> const& a, std::pair<Key, int> const& b) { return less(a.first, b.first); });
     QList<QSharedPointer<Connection>> sorted;
     sorted.reserve(connections.size());
     for (auto const& entry : keys)

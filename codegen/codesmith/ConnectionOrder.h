@@ -57,11 +57,11 @@ public:
     // The key of a wire whose target node is known already (null when it
     // is missing).
     Key key(QUuid const& target, QString const& connector, QUuid const& uuid,
-            QSharedPointer<BaseObject> const& targetNode) const;
+        QSharedPointer<BaseObject> const& targetNode) const;
     // The same as a view; it refers to `target`, `connector` and this order's
     // own record of the target node.
     KeyView keyView(QUuid const& target, QString const& connector, QUuid const& uuid,
-                    QSharedPointer<BaseObject> const& targetNode) const;
+        QSharedPointer<BaseObject> const& targetNode) const;
     static bool less(Key const& a, Key const& b);
     static bool less(KeyView const& a, KeyView const& b);
 

@@ -19,7 +19,6 @@
 #include <MetaVariable.h>
 #include <WidgetDocument.h>
 
-
 namespace {
 
 // White space as the regular expressions of Qt read "\s": the ASCII
@@ -78,13 +77,12 @@ int arraySuffix(QString const& type)
 
 } // namespace
 
-DeclarationEmitter::DeclarationEmitter(GenerationState& state, GeneratorHelpers& helpers,
-                                       ChildAllocationEmitter& children)
+DeclarationEmitter::DeclarationEmitter(
+    GenerationState& state, GeneratorHelpers& helpers, ChildAllocationEmitter& children)
     : s(state)
     , m_Helpers(helpers)
     , m_Children(children)
-{
-}
+{ }
 
 Declarations DeclarationEmitter::write(NodeSummary const& summary, std::vector<ResolvedConnection> const& wires)
 {
@@ -132,7 +130,7 @@ QString DeclarationEmitter::storedType(QString const& text) const
     if (suffix < 0)
         return s.storageType(s.standardized(text));
     return s.storageType(s.standardized(text.left(suffix)))
-           + text.mid(suffix).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+        + text.mid(suffix).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
 }
 
 QString DeclarationEmitter::variableType(QSharedPointer<BaseObject> const& node, QString const& literalType) const
@@ -173,8 +171,8 @@ void DeclarationEmitter::writeInputDefaults()
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("default"), literalType, literal);
-            s.source << "static " << literalType << ' ' << s.typeName << '_' << name << "__Default(void *context) { return "
-                     << literal << "; }\n";
+            s.source << "static " << literalType << ' ' << s.typeName << '_' << name
+                     << "__Default(void *context) { return " << literal << "; }\n";
         } else if (tag == NodeRecord::BlockWriter) {
             QString literalType;
             QString literal;
@@ -198,7 +196,7 @@ void DeclarationEmitter::writeInstanceGetters()
             if (property.isStatic || property.variable)
                 continue;
             QString const function = s.typeName + QLatin1Char('_') + it.value().name + QLatin1Char('_') + p.key()
-                                     + QStringLiteral("__Property");
+                + QStringLiteral("__Property");
             QString type;
             QString literal;
             s.literal(node, p.key(), type, literal);
@@ -230,8 +228,8 @@ void DeclarationEmitter::planSlots(NodeSummary const& summary)
         bool body = s.isApplication || m_Helpers.anyNodeNeedsSlot(slot);
         if (!body) {
             body = (slot == QLatin1String("Start") && summary.hasLazyChild)
-                   || (slot == QLatin1String("Update") && (summary.needsUpdate || summary.hasTransientLazyChild))
-                   || (slot == QLatin1String("End") && summary.hasStaticChildWidget);
+                || (slot == QLatin1String("Update") && (summary.needsUpdate || summary.hasTransientLazyChild))
+                || (slot == QLatin1String("End") && summary.hasStaticChildWidget);
         }
         if (body) {
             m_Declared.bodySlots.insert(slot);
@@ -309,8 +307,8 @@ void DeclarationEmitter::writeTypeAnnotation()
         s.header << "/* " << CodeText::blockComment(comment) << " */\n";
 
     char const* macro = s.isApplication ? "KRO_APPLICATION"
-                        : s.isWidget    ? "KRO_WIDGET"
-                        : s.isActor     ? "KRO_ACTOR"
+        : s.isWidget                    ? "KRO_WIDGET"
+        : s.isActor                     ? "KRO_ACTOR"
                                         : "KRO_LOGIC";
     s.header << macro << '(' << s.typeName << ", Include = " << AnnotationText::quoted(s.headerFileName);
     s.header << ", Callback";
@@ -438,8 +436,8 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
                 s.source << "\t// WARNING: context->" << N << " buffered output is not initialized\n";
             } else {
                 QString literal;
-                LogicCodesmith::makeLiteralOverrideType(s.library, function->returnType, literal, node,
-                                                        QStringLiteral("_initial"));
+                LogicCodesmith::makeLiteralOverrideType(
+                    s.library, function->returnType, literal, node, QStringLiteral("_initial"));
                 s.source << "\tcontext->" << N << " = " << literal << ";\n";
             }
         }

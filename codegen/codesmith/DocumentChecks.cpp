@@ -15,8 +15,7 @@ const QString kInt = QStringLiteral("int");
 
 DocumentChecks::DocumentChecks(GenerationState& state)
     : s(state)
-{
-}
+{ }
 
 void DocumentChecks::check(QVector<QSharedPointer<BaseObject>> const& nodes)
 {
@@ -51,8 +50,9 @@ void DocumentChecks::checkValueType(QSharedPointer<BaseObject> const& node)
     QString const text = s.propertyText(node, kType);
     if (isTypeText(text))
         return;
-    s.log(ErrorTypeError, QStringLiteral("Type '") + text + QStringLiteral("' of '") + node->getName()
-                              + QStringLiteral("' is not a C type; 'int' is used"));
+    s.log(ErrorTypeError,
+        QStringLiteral("Type '") + text + QStringLiteral("' of '") + node->getName()
+            + QStringLiteral("' is not a C type; 'int' is used"));
     s.replacePropertyText(node, kType, kInt);
 }
 
@@ -61,8 +61,9 @@ void DocumentChecks::checkWatchedTypes(QSharedPointer<BaseObject> const& node)
     for (QVariant const& element : node->getProperty(QStringLiteral("variables")).toList()) {
         QString const text = element.toString();
         if (!isTypeText(text))
-            s.log(ErrorTypeError, QStringLiteral("Watched type '") + text + QStringLiteral("' of '")
-                                      + node->getName() + QStringLiteral("' is not a C type; 'int' is used"));
+            s.log(ErrorTypeError,
+                QStringLiteral("Watched type '") + text + QStringLiteral("' of '") + node->getName()
+                    + QStringLiteral("' is not a C type; 'int' is used"));
     }
 }
 
@@ -70,9 +71,9 @@ void DocumentChecks::checkOperator(QSharedPointer<BaseObject> const& node, bool 
 {
     if (!OperatorEmitter::isRejected(s, node, unary))
         return;
-    s.log(ErrorTypeError, QStringLiteral("Operator '") + s.propertyText(node, QStringLiteral("operator"))
-                              + QStringLiteral("' of '") + node->getName()
-                              + QStringLiteral("' is not a known operator; nothing is generated for it"));
+    s.log(ErrorTypeError,
+        QStringLiteral("Operator '") + s.propertyText(node, QStringLiteral("operator")) + QStringLiteral("' of '")
+            + node->getName() + QStringLiteral("' is not a known operator; nothing is generated for it"));
 }
 
 void DocumentChecks::checkSequence(QSharedPointer<BaseObject> const& node)
@@ -81,7 +82,8 @@ void DocumentChecks::checkSequence(QSharedPointer<BaseObject> const& node)
     if (count <= GenerationState::MaxSequenceCount)
         return;
     QString const limit = QString::number(GenerationState::MaxSequenceCount);
-    s.log(ErrorTypeError, QStringLiteral("Sequence '") + node->getName() + QStringLiteral("' count ")
-                              + QString::number(count) + QStringLiteral(" is above the limit of ") + limit
-                              + QStringLiteral("; only the first ") + limit + QStringLiteral(" branches are generated"));
+    s.log(ErrorTypeError,
+        QStringLiteral("Sequence '") + node->getName() + QStringLiteral("' count ") + QString::number(count)
+            + QStringLiteral(" is above the limit of ") + limit + QStringLiteral("; only the first ") + limit
+            + QStringLiteral(" branches are generated"));
 }

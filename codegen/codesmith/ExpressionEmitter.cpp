@@ -36,8 +36,7 @@ bool takesNodeType(NodeRecord::TypeTag tag)
 ExpressionEmitter::ExpressionEmitter(GenerationState& state, ChildAllocationEmitter& children)
     : s(state)
     , m_Children(children)
-{
-}
+{ }
 
 void ExpressionEmitter::setNodeEmitters(OperatorEmitter& operators, FunctionCallEmitter& calls)
 {
@@ -51,7 +50,7 @@ void ExpressionEmitter::setReturnHelpers(QSet<QString> const& helpers)
 }
 
 QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector,
-                                        QString const& target, QString const& declaredType, bool asReturn)
+    QString const& target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
@@ -72,8 +71,8 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
     switch (sourceRecord.kind) {
     case NodeRecord::BuiltinNode: {
         QString valueType;
-        emitBuiltinValue(node, connector, target, declaredType, asReturn, sourceRecord.name, source, sourceConnector,
-                         valueType);
+        emitBuiltinValue(
+            node, connector, target, declaredType, asReturn, sourceRecord.name, source, sourceConnector, valueType);
         return valueType;
     }
     case NodeRecord::InstanceNode:
@@ -86,7 +85,7 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
 }
 
 QString ExpressionEmitter::emitChildValue(QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
-                                          QString const& target, QString const& declaredType, bool asReturn)
+    QString const& target, QString const& declaredType, bool asReturn)
 {
     NodeRecord const& record = s.record(source);
     MetaLogicObject const* meta = record.logic;
@@ -98,19 +97,18 @@ QString ExpressionEmitter::emitChildValue(QSharedPointer<BaseObject> const& sour
     if (sourceConnector == QLatin1String("_context")) {
         QString const type = source->getTypeName() + QStringLiteral(" *");
         s.writeStatement(type, target, declaredType, asReturn,
-                         (record.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->")
-                             + record.name);
+            (record.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + record.name);
         return type;
     }
-    QString const message = QStringLiteral("Connector '") + sourceConnector + QStringLiteral("' type unknown on object '")
-                            + record.name + QLatin1Char('\'');
+    QString const message = QStringLiteral("Connector '") + sourceConnector
+        + QStringLiteral("' type unknown on object '") + record.name + QLatin1Char('\'');
     s.source << s.indentation() << "// " << CodeText::lineComment(message) << '\n';
     s.log(ErrorTypeError, message);
     return QString();
 }
 
 QString ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& source, QString const& property,
-                                            QString const& target, QString const& declaredType, bool asReturn)
+    QString const& target, QString const& declaredType, bool asReturn)
 {
     NodeRecord const& record = s.record(source);
     QString type;
@@ -125,23 +123,22 @@ QString ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& so
         m_Children.writeValidateCall(source);
 
     QString const access = property.startsWith(QLatin1String("_widget"))
-                               ? QStringLiteral("Widget.") + s.tables.field(property)
-                               : property;
+        ? QStringLiteral("Widget.") + s.tables.field(property)
+        : property;
     QString const member = QStringLiteral("context->") + record.name + (record.dynamic ? "->" : ".") + access;
     QSharedPointer<MetaObject const> const& meta = record.meta;
-    QString value = meta->properties.value(property).variable
-                        ? member
-                        : member + QStringLiteral("(context->") + record.name + (record.dynamic ? "->" : ".")
-                              + QStringLiteral("Owner)");
+    QString value = meta->properties.value(property).variable ? member
+                                                              : member + QStringLiteral("(context->") + record.name
+            + (record.dynamic ? "->" : ".") + QStringLiteral("Owner)");
     if (record.dynamic)
         value = QStringLiteral("(context->") + record.name + QStringLiteral(" ? (") + value + QStringLiteral(") : (")
-                + literal + QStringLiteral("))");
+            + literal + QStringLiteral("))");
     s.writeStatement(type, target, declaredType, asReturn, value);
     return type;
 }
 
-QString ExpressionEmitter::emitFunctionValue(QSharedPointer<BaseObject> const& source, QString const& target,
-                                             QString const& declaredType, bool asReturn)
+QString ExpressionEmitter::emitFunctionValue(
+    QSharedPointer<BaseObject> const& source, QString const& target, QString const& declaredType, bool asReturn)
 {
     NodeRecord const& record = s.record(source);
     MetaFunction const* function = record.function;
@@ -158,20 +155,19 @@ QString ExpressionEmitter::emitFunctionValue(QSharedPointer<BaseObject> const& s
 }
 
 QString ExpressionEmitter::emitUnconnected(QSharedPointer<BaseObject> const& node, QString const& connector,
-                                           QString const& target, QString const& declaredType, bool asReturn)
+    QString const& target, QString const& declaredType, bool asReturn)
 {
     NodeRecord::Literal const& literal = s.literalOf(node, connector);
     NodeRecord const& record = s.record(node);
-    QString const& type = record.kind == NodeRecord::BuiltinNode && takesNodeType(record.tag) ? s.valueType(node)
-                                                                                               : literal.type;
+    QString const& type
+        = record.kind == NodeRecord::BuiltinNode && takesNodeType(record.tag) ? s.valueType(node) : literal.type;
     s.writeStatement(type, target, declaredType, asReturn, literal.literal);
     return type;
 }
 
 void ExpressionEmitter::emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector,
-                                         QString const& target, QString const& declaredType, bool asReturn,
-                                         QString const& sourceName, QSharedPointer<BaseObject> const& source,
-                                         QString const& sourceConnector, QString& valueType)
+    QString const& target, QString const& declaredType, bool asReturn, QString const& sourceName,
+    QSharedPointer<BaseObject> const& source, QString const& sourceConnector, QString& valueType)
 {
     Q_UNUSED(node)
     Q_UNUSED(connector)
@@ -212,8 +208,8 @@ void ExpressionEmitter::emitBuiltinValue(QSharedPointer<BaseObject> const& node,
     }
 }
 
-void ExpressionEmitter::emitWidgetInterfaceValue(QString const& connector, QString const& target,
-                                                 QString const& declaredType, bool asReturn, QString& valueType)
+void ExpressionEmitter::emitWidgetInterfaceValue(
+    QString const& connector, QString const& target, QString const& declaredType, bool asReturn, QString& valueType)
 {
     QString expression;
     if (connector.endsWith(QLatin1String("Rect"))) {
@@ -233,7 +229,7 @@ void ExpressionEmitter::emitWidgetInterfaceValue(QString const& connector, QStri
 }
 
 QString ExpressionEmitter::emitChildOutput(QSharedPointer<BaseObject> const& source, QString const& output,
-                                           QString const& target, QString const& declaredType, bool asReturn)
+    QString const& target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
@@ -246,8 +242,8 @@ QString ExpressionEmitter::emitChildOutput(QSharedPointer<BaseObject> const& sou
         m_Children.writeValidateCall(source);
 
     QString value = source->getTypeName() + QLatin1Char('_') + output + QLatin1Char('(')
-                    + (record.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + record.name
-                    + QLatin1Char(')');
+        + (record.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + record.name
+        + QLatin1Char(')');
     if (record.dynamic)
         value = QStringLiteral("(context->") + record.name + QStringLiteral(" ? (") + value + QStringLiteral(") : 0)");
     s.writeStatement(type, target, declaredType, asReturn, value);

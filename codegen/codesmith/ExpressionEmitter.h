@@ -29,31 +29,30 @@ public:
     void setReturnHelpers(QSet<QString> const& helpers);
 
     QString resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
-                         QString const& declaredType, bool asReturn);
+        QString const& declaredType, bool asReturn);
 
     // The value of an output of a built-in node (operators, interface
     // nodes); valueType receives its C type and is left alone when nothing
     // is written.
     void emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
-                          QString const& declaredType, bool asReturn, QString const& sourceName,
-                          QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
-                          QString& valueType);
+        QString const& declaredType, bool asReturn, QString const& sourceName, QSharedPointer<BaseObject> const& source,
+        QString const& sourceConnector, QString& valueType);
 
     // The value of an output connector of a child object.
     QString emitChildOutput(QSharedPointer<BaseObject> const& source, QString const& output, QString const& target,
-                            QString const& declaredType, bool asReturn);
+        QString const& declaredType, bool asReturn);
 
 private:
     QString emitChildValue(QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
-                           QString const& target, QString const& declaredType, bool asReturn);
-    QString emitPropertyRead(QSharedPointer<BaseObject> const& source, QString const& property,
-                             QString const& target, QString const& declaredType, bool asReturn);
-    QString emitFunctionValue(QSharedPointer<BaseObject> const& source, QString const& target,
-                              QString const& declaredType, bool asReturn);
+        QString const& target, QString const& declaredType, bool asReturn);
+    QString emitPropertyRead(QSharedPointer<BaseObject> const& source, QString const& property, QString const& target,
+        QString const& declaredType, bool asReturn);
+    QString emitFunctionValue(
+        QSharedPointer<BaseObject> const& source, QString const& target, QString const& declaredType, bool asReturn);
     QString emitUnconnected(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
-                            QString const& declaredType, bool asReturn);
+        QString const& declaredType, bool asReturn);
     void emitWidgetInterfaceValue(QString const& connector, QString const& target, QString const& declaredType,
-                                  bool asReturn, QString& valueType);
+        bool asReturn, QString& valueType);
 
     GenerationState& s;
     ChildAllocationEmitter& m_Children;

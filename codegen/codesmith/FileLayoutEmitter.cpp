@@ -7,8 +7,7 @@
 
 FileLayoutEmitter::FileLayoutEmitter(GenerationState& state)
     : s(state)
-{
-}
+{ }
 
 void FileLayoutEmitter::writeHeads()
 {
@@ -29,8 +28,8 @@ bool FileLayoutEmitter::isValidIncludeName(QString const& name) const
     return !name.isEmpty();
 }
 
-void FileLayoutEmitter::writeIncludes(QSet<QString> headerIncludes, QSet<QString> sourceIncludes,
-                                      bool allocatesChildren)
+void FileLayoutEmitter::writeIncludes(
+    QSet<QString> headerIncludes, QSet<QString> sourceIncludes, bool allocatesChildren)
 {
     // Widgets build on the framework's widget; an application's source
     // drives its pages through it and names the display size in its types,
@@ -47,8 +46,9 @@ void FileLayoutEmitter::writeIncludes(QSet<QString> headerIncludes, QSet<QString
         if (isValidIncludeName(name))
             headerIncludes.insert(name);
         else
-            s.log(ErrorTypeError, QStringLiteral("Header file name '") + CodeText::lineComment(name)
-                                      + QStringLiteral("' cannot be included"));
+            s.log(ErrorTypeError,
+                QStringLiteral("Header file name '") + CodeText::lineComment(name)
+                    + QStringLiteral("' cannot be included"));
     }
     // A document never includes its own header.
     headerIncludes.remove(s.headerFileName);

@@ -9,16 +9,15 @@
 
 #include <QStringList>
 
-FunctionCallEmitter::FunctionCallEmitter(GenerationState& state, ExpressionEmitter& expressions,
-                                         OperatorEmitter& operators)
+FunctionCallEmitter::FunctionCallEmitter(
+    GenerationState& state, ExpressionEmitter& expressions, OperatorEmitter& operators)
     : s(state)
     , m_Expressions(expressions)
     , m_Operators(operators)
-{
-}
+{ }
 
-void FunctionCallEmitter::emitCall(QSharedPointer<BaseObject> const& node, QString const& target,
-                                   QString const& declaredType, bool asReturn)
+void FunctionCallEmitter::emitCall(
+    QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())

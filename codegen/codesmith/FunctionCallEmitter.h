@@ -16,8 +16,8 @@ class FunctionCallEmitter
 public:
     FunctionCallEmitter(GenerationState& state, ExpressionEmitter& expressions, OperatorEmitter& operators);
 
-    void emitCall(QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType,
-                  bool asReturn);
+    void emitCall(
+        QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn);
 
 private:
     GenerationState& s;

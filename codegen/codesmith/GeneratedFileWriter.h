@@ -10,8 +10,7 @@
 class CODESMITH_EXPORT GeneratedFileWriter
 {
 public:
-    enum class Result
-    {
+    enum class Result {
         Written,
         Unchanged,
         Failed,

@@ -39,8 +39,8 @@ namespace {
 void seedNames(GenerationState& s)
 {
     static char const* const names[] = {"", "_", "NULL", "if", "while", "do", "throw", "define", "void", "const",
-                                        "Parent", "parent", "Owner", "owner", "Context", "context", "c", "Layout",
-                                        "layout", "Widget", "widget", "CLASSID", "ClassId", "classId", "classid"};
+        "Parent", "parent", "Owner", "owner", "Context", "context", "c", "Layout", "layout", "Widget", "widget",
+        "CLASSID", "ClassId", "classId", "classid"};
     for (char const* name : names)
         s.usedNames.insert(QString::fromLatin1(name));
     s.usedNames.insert(s.typeName);
@@ -64,15 +64,14 @@ class LiteralReservation
 public:
     explicit LiteralReservation(GenerationState& state)
         : s(state)
-    {
-    }
+    { }
 
     void reserve(QSharedPointer<BaseObject> const& node)
     {
         for (Candidate const& candidate : candidatesOf(*s.record(node).meta)) {
             bool const word = candidate.typeProperty
-                                  ? isWordType(s.standardized(s.propertyText(node, *candidate.typeProperty)))
-                                  : candidate.word;
+                ? isWordType(s.standardized(s.propertyText(node, *candidate.typeProperty)))
+                : candidate.word;
             if (!word)
                 continue;
             QString type;
@@ -144,8 +143,8 @@ void reservePropertyLiterals(GenerationState& s, QVector<QSharedPointer<BaseObje
 
 // One record per node, in the order the nodes are first met. Returns what
 // the nodes need of the document as a whole.
-NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
-                       QVector<QSharedPointer<BaseObject>> const& nodes)
+NodeSummary recordPass(
+    GenerationState const& s, NodeRecordMap& records, QVector<QSharedPointer<BaseObject>> const& nodes)
 {
     NodeSummary summary;
     for (QSharedPointer<BaseObject> const& node : nodes) {
@@ -250,8 +249,7 @@ bool declaresSlot(NodeRecord const& target, QString const& connector)
     if (target.logic->slotCallbacks.contains(connector))
         return true;
     // The slots the designer offers on widgets allocated at run time.
-    return target.dynamic
-           && (connector == QLatin1String("_activate") || connector == QLatin1String("_destroy"));
+    return target.dynamic && (connector == QLatin1String("_activate") || connector == QLatin1String("_destroy"));
 }
 
 bool declaresVariable(NodeRecord const& target, QString const& connector)
@@ -271,8 +269,8 @@ struct OrderedWires
 // The first phase of the connection pass: every wire is read and its ends
 // looked up once, then put in order. It needs the records only to find the
 // ends and to learn the targets' positions.
-OrderedWires resolveConnections(NodeRecordMap& records, UuidLookup* lookup,
-                                QSharedPointer<ContainerObject> const& container)
+OrderedWires resolveConnections(
+    NodeRecordMap& records, UuidLookup* lookup, QSharedPointer<ContainerObject> const& container)
 {
     std::vector<Connection const*> const collected = ConnectionOrder::collect(container);
     ConnectionOrder const order(lookup);
@@ -311,17 +309,16 @@ OrderedWires resolveConnections(NodeRecordMap& records, UuidLookup* lookup,
                 targetRecord->yKnown = true;
             }
             keys.emplace_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
-                                                       &resolved.targetUuid, &resolved.targetConnector,
-                                                       connection->getUuid()},
-                              i);
+                                  &resolved.targetUuid, &resolved.targetConnector, connection->getUuid()},
+                i);
         } else {
-            keys.emplace_back(order.keyView(resolved.targetUuid, resolved.targetConnector, connection->getUuid(),
-                                            resolved.target),
-                              i);
+            keys.emplace_back(
+                order.keyView(resolved.targetUuid, resolved.targetConnector, connection->getUuid(), resolved.target),
+                i);
         }
     }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](auto const& a, auto const& b) { return ConnectionOrder::less(a.first, b.first); });
+    std::stable_sort(
+        keys.begin(), keys.end(), [](auto const& a, auto const& b) { return ConnectionOrder::less(a.first, b.first); });
     OrderedWires ordered;
     ordered.wires.reserve(keys.size());
     ordered.ends.reserve(keys.size());
@@ -338,7 +335,7 @@ OrderedWires resolveConnections(NodeRecordMap& records, UuidLookup* lookup,
 // generation. Problems go to `log`. True when a wire updates a variable (the
 // document then needs its update function).
 bool attachConnections(std::vector<ResolvedConnection> const& wires,
-                       std::vector<std::pair<NodeRecord*, NodeRecord*>> const& ends, GenerationState const& s)
+    std::vector<std::pair<NodeRecord*, NodeRecord*>> const& ends, GenerationState const& s)
 {
     bool needsUpdate = false;
     for (size_t i = 0; i < wires.size(); ++i) {
@@ -346,13 +343,15 @@ bool attachConnections(std::vector<ResolvedConnection> const& wires,
         QSharedPointer<BaseObject> const& target = resolved.target;
         QSharedPointer<BaseObject> const& source = resolved.source;
         if (!ends[i].first) {
-            s.log(ErrorTypeError, QStringLiteral("Connection target uuid ") + resolved.targetUuid.toString()
-                                      + QStringLiteral(" missing\n"));
+            s.log(ErrorTypeError,
+                QStringLiteral("Connection target uuid ") + resolved.targetUuid.toString()
+                    + QStringLiteral(" missing\n"));
             continue;
         }
         if (!ends[i].second) {
-            s.log(ErrorTypeError, QStringLiteral("Connection source uuid ") + resolved.sourceUuid.toString()
-                                      + QStringLiteral(" missing\n"));
+            s.log(ErrorTypeError,
+                QStringLiteral("Connection source uuid ") + resolved.sourceUuid.toString()
+                    + QStringLiteral(" missing\n"));
             continue;
         }
         QString const& tc = resolved.targetConnector;
@@ -365,9 +364,9 @@ bool attachConnections(std::vector<ResolvedConnection> const& wires,
         bool const slotWire = kind == Connection::SignalSlot || kind == Connection::SlotSlot;
         if ((slotWire && !declaresSlot(targetRecord, tc))
             || (kind == Connection::WriterVariable && !declaresVariable(targetRecord, tc))) {
-            s.log(ErrorTypeError, between() + QStringLiteral(" names connector '") + tc
-                                      + QStringLiteral("' that type ") + target->getTypeName()
-                                      + QStringLiteral(" does not declare; the connection is ignored\n"));
+            s.log(ErrorTypeError,
+                between() + QStringLiteral(" names connector '") + tc + QStringLiteral("' that type ")
+                    + target->getTypeName() + QStringLiteral(" does not declare; the connection is ignored\n"));
             continue;
         }
         switch (kind) {
@@ -384,9 +383,9 @@ bool attachConnections(std::vector<ResolvedConnection> const& wires,
         case Connection::InputInput:
         case Connection::VariableInput:
             if (targetRecord.hasWire(NodeRecord::InputWire, tc)) {
-                s.log(ErrorTypeError, QStringLiteral("Connection target ") + target->getName()
-                                          + QStringLiteral(" property ") + tc
-                                          + QStringLiteral(" has more than one incoming connection\n"));
+                s.log(ErrorTypeError,
+                    QStringLiteral("Connection target ") + target->getName() + QStringLiteral(" property ") + tc
+                        + QStringLiteral(" has more than one incoming connection\n"));
                 break;
             }
             targetRecord.wires.append({NodeRecord::InputWire, &resolved});
@@ -400,9 +399,9 @@ bool attachConnections(std::vector<ResolvedConnection> const& wires,
         case Connection::InputVariable:
         case Connection::VariableVariable:
             if (targetRecord.hasWire(NodeRecord::UpdateWire, tc)) {
-                s.log(ErrorTypeError, QStringLiteral("Connection target ") + target->getName()
-                                          + QStringLiteral(" variable ") + tc
-                                          + QStringLiteral(" has more than one incoming update connection\n"));
+                s.log(ErrorTypeError,
+                    QStringLiteral("Connection target ") + target->getName() + QStringLiteral(" variable ") + tc
+                        + QStringLiteral(" has more than one incoming update connection\n"));
                 break;
             }
             targetRecord.wires.append({NodeRecord::UpdateWire, &resolved});
@@ -420,14 +419,13 @@ bool attachConnections(std::vector<ResolvedConnection> const& wires,
 
 } // namespace
 
-GenerationRun::GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-                             IncludeFunction includes)
+GenerationRun::GenerationRun(
+    MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log, IncludeFunction includes)
     : m_Library(library)
     , m_Tables(tables)
     , m_Log(std::move(log))
     , m_Includes(std::move(includes))
-{
-}
+{ }
 
 QString GenerationRun::typeNameFor(QString const& name)
 {
@@ -437,14 +435,15 @@ QString GenerationRun::typeNameFor(QString const& name)
     return result;
 }
 
-GenerationRun::Output GenerationRun::run(QSharedPointer<LogicDocument> const& document, QString const& name,
-                                         QString const& headerFileName)
+GenerationRun::Output GenerationRun::run(
+    QSharedPointer<LogicDocument> const& document, QString const& name, QString const& headerFileName)
 {
     QString const typeName = typeNameFor(name);
     if (typeName != name && m_Log)
-        m_Log(ErrorTypeWarning, QStringLiteral("Type name '") + name
-                                    + QStringLiteral("' is no usable C identifier; the type is generated as '")
-                                    + typeName + QLatin1Char('\''));
+        m_Log(ErrorTypeWarning,
+            QStringLiteral("Type name '") + name
+                + QStringLiteral("' is no usable C identifier; the type is generated as '") + typeName
+                + QLatin1Char('\''));
     // Filled by the passes below; the emitters read them through the state.
     NodeRecordMap records;
     GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records);

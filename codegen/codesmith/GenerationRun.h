@@ -39,8 +39,8 @@ public:
         QString typeName;
     };
 
-    GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-                  IncludeFunction includes);
+    GenerationRun(
+        MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log, IncludeFunction includes);
 
     Output run(QSharedPointer<LogicDocument> const& document, QString const& name, QString const& headerFileName);
 

@@ -81,7 +81,7 @@ GenerationState::DepthGuard::DepthGuard(GenerationState& state)
         m_Stopped = true;
     } else if (m_State.m_CallDepth > MaxCallDepth) {
         m_State.log(ErrorTypeError,
-                    QStringLiteral("Logic editor call depth exceeded. May be caused by an infinite loop in the logic\n"));
+            QStringLiteral("Logic editor call depth exceeded. May be caused by an infinite loop in the logic\n"));
         m_State.m_DepthExceeded = true;
         m_Stopped = true;
     }
@@ -93,8 +93,7 @@ GenerationState::DepthGuard::~DepthGuard()
 }
 
 GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-                                 QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName,
-                                 NodeRecordMap& records)
+    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap& records)
     : library(library)
     , tables(tables)
     , document(std::move(document))
@@ -107,8 +106,7 @@ GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTable
     , source(&sourceText)
     , m_Log(std::move(log))
     , m_Records(records)
-{
-}
+{ }
 
 GenerationState::~GenerationState() = default;
 
@@ -137,8 +135,8 @@ NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node
     return unrecorded.value();
 }
 
-ResolvedConnection const* GenerationState::dataInput(QSharedPointer<BaseObject> const& node,
-                                                     QString const& connector) const
+ResolvedConnection const* GenerationState::dataInput(
+    QSharedPointer<BaseObject> const& node, QString const& connector) const
 {
     if (NodeRecord const* recorded = findRecord(node))
         return recorded->dataInput(connector);
@@ -218,8 +216,8 @@ QString const& GenerationState::indentation() const
     return m_Indentations.at(level);
 }
 
-void GenerationState::beginStatement(QString const& type, QString const& target, QString const& declaredType,
-                                     bool asReturn)
+void GenerationState::beginStatement(
+    QString const& type, QString const& target, QString const& declaredType, bool asReturn)
 {
     source << indentation();
     if (target.isEmpty()) {
@@ -243,8 +241,8 @@ void GenerationState::endStatement()
     source << ";\n";
 }
 
-void GenerationState::writeStatement(QString const& type, QString const& target, QString const& declaredType,
-                                     bool asReturn, QString const& expression)
+void GenerationState::writeStatement(
+    QString const& type, QString const& target, QString const& declaredType, bool asReturn, QString const& expression)
 {
     beginStatement(type, target, declaredType, asReturn);
     source << expression;
@@ -305,16 +303,16 @@ bool GenerationState::isNameTaken(QStringView name) const
     return usedNames.contains(name) || CIdentifiers::isReserved(name);
 }
 
-void GenerationState::literal(QSharedPointer<BaseObject> const& node, QString const& property, QString& type,
-                              QString& literal) const
+void GenerationState::literal(
+    QSharedPointer<BaseObject> const& node, QString const& property, QString& type, QString& literal) const
 {
     NodeRecord::Literal const& known = literalOf(node, property);
     type = known.type;
     literal = known.literal;
 }
 
-NodeRecord::Literal const& GenerationState::literalOf(QSharedPointer<BaseObject> const& node,
-                                                      QString const& property) const
+NodeRecord::Literal const& GenerationState::literalOf(
+    QSharedPointer<BaseObject> const& node, QString const& property) const
 {
     NodeRecord const& known = record(node);
     if (NodeRecord::Literal const* cached = known.findLiteral(property))
@@ -363,8 +361,8 @@ QString const& GenerationState::propertyText(QSharedPointer<BaseObject> const& n
     return known.propertyTexts.front().second;
 }
 
-void GenerationState::replacePropertyText(QSharedPointer<BaseObject> const& node, QString const& property,
-                                          QString const& text)
+void GenerationState::replacePropertyText(
+    QSharedPointer<BaseObject> const& node, QString const& property, QString const& text)
 {
     NodeRecord const& known = record(node);
     for (auto& entry : known.propertyTexts) {

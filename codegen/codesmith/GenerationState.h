@@ -63,8 +63,7 @@ public:
     // name its source includes the header by. `records` is the run's, which
     // must outlive the state.
     GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-                    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName,
-                    NodeRecordMap& records);
+        QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap& records);
     ~GenerationState();
     GenerationState(GenerationState const&) = delete;
     GenerationState& operator=(GenerationState const&) = delete;
@@ -87,7 +86,7 @@ public:
     void beginStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn);
     void endStatement();
     void writeStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn,
-                        QString const& expression);
+        QString const& expression);
     // Opens "{" at the current level and raises it; closes with "}".
     void openBlock();
     void closeBlock();
@@ -99,8 +98,8 @@ public:
 
     // The C type and literal of a node's current value of a property
     // (LogicCodesmith::makeLiteral), rendered once per generation.
-    void literal(QSharedPointer<BaseObject> const& node, QString const& property, QString& type,
-                 QString& literal) const;
+    void literal(
+        QSharedPointer<BaseObject> const& node, QString const& property, QString& type, QString& literal) const;
     // The same in place; it lives as long as the generation.
     NodeRecord::Literal const& literalOf(QSharedPointer<BaseObject> const& node, QString const& property) const;
 
@@ -153,7 +152,6 @@ public:
 
     // Emission state.
     int indentLevel = 0;
-
 
 private:
     // What a catalogue type is, learnt once per type.

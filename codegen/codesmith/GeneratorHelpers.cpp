@@ -9,26 +9,25 @@
 GeneratorHelpers::GeneratorHelpers(GenerationState& state, ChildAllocationEmitter& children)
     : s(state)
     , m_Children(children)
-{
-}
+{ }
 
-void GeneratorHelpers::writeMemberAnnotation(QSharedPointer<BaseObject> const& node, QString const& macro,
-                                             QString const& defaultProperty, bool full)
+void GeneratorHelpers::writeMemberAnnotation(
+    QSharedPointer<BaseObject> const& node, QString const& macro, QString const& defaultProperty, bool full)
 {
     QString declaredType;
     s.header << '\t' << macro << '(' << s.nameOf(node);
-    writeAnnotationKey(node, QStringLiteral("DisplayName"), QStringLiteral("_displayName"), defaultProperty,
-                       declaredType);
+    writeAnnotationKey(
+        node, QStringLiteral("DisplayName"), QStringLiteral("_displayName"), defaultProperty, declaredType);
     writeAnnotationKey(node, QStringLiteral("Type"), QStringLiteral("_type"), defaultProperty, declaredType);
     if (full) {
-        writeAnnotationKey(node, QStringLiteral("EditRole"), QStringLiteral("_editRole"), defaultProperty,
-                           declaredType);
+        writeAnnotationKey(
+            node, QStringLiteral("EditRole"), QStringLiteral("_editRole"), defaultProperty, declaredType);
         writeAnnotationKey(node, QStringLiteral("Min"), QStringLiteral("_min"), defaultProperty, declaredType);
         writeAnnotationKey(node, QStringLiteral("Max"), QStringLiteral("_max"), defaultProperty, declaredType);
-        writeAnnotationKey(node, QStringLiteral("SingleStep"), QStringLiteral("_singleStep"), defaultProperty,
-                           declaredType);
-        writeAnnotationKey(node, QStringLiteral("EnumType"), QStringLiteral("_enumType"), defaultProperty,
-                           declaredType);
+        writeAnnotationKey(
+            node, QStringLiteral("SingleStep"), QStringLiteral("_singleStep"), defaultProperty, declaredType);
+        writeAnnotationKey(
+            node, QStringLiteral("EnumType"), QStringLiteral("_enumType"), defaultProperty, declaredType);
         if (!defaultProperty.isEmpty())
             writeAnnotationKey(node, QStringLiteral("Default"), defaultProperty, defaultProperty, declaredType);
         if (s.record(node).tag == NodeRecord::BlockVariable) {
@@ -43,8 +42,7 @@ void GeneratorHelpers::writeMemberAnnotation(QSharedPointer<BaseObject> const& n
 }
 
 void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node, QString const& key,
-                                          QString const& property, QString const& defaultProperty,
-                                          QString& declaredType)
+    QString const& property, QString const& defaultProperty, QString& declaredType)
 {
     bool const typeProperty = property == QLatin1String("_type");
     QString text = typeProperty ? s.propertyText(node, property) : node->getProperty(property).toString();
@@ -88,4 +86,3 @@ bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
     }
     return false;
 }
-

@@ -18,8 +18,8 @@ public:
     // One "\tKRO_...(N, Key = value, ...)" line for the node. `full` adds the
     // editing keys; `defaultProperty` names the property whose text is the
     // Default key (none when empty).
-    void writeMemberAnnotation(QSharedPointer<BaseObject> const& node, QString const& macro,
-                               QString const& defaultProperty, bool full);
+    void writeMemberAnnotation(
+        QSharedPointer<BaseObject> const& node, QString const& macro, QString const& defaultProperty, bool full);
     void writeNodeComment(QSharedPointer<BaseObject> const& node, QString const& prefix);
     int countConsumers(QSharedPointer<BaseObject> const& node, QString const& connector) const;
     bool anyNodeNeedsSlot(QString const& slot) const;
@@ -28,7 +28,7 @@ private:
     // Writes ", Key = value" for one property of the node; nothing when the
     // property's text is empty.
     void writeAnnotationKey(QSharedPointer<BaseObject> const& node, QString const& key, QString const& property,
-                            QString const& defaultProperty, QString& declaredType);
+        QString const& defaultProperty, QString& declaredType);
 
     GenerationState& s;
     ChildAllocationEmitter& m_Children;

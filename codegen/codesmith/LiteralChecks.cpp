@@ -21,8 +21,7 @@ bool LiteralChecks::isCIdentifier(QString const& text)
     return true;
 }
 
-LiteralChecks::Result LiteralChecks::libraryFunction(MetaLibrary const* library, QVariant const& value,
-                                                     QString& name)
+LiteralChecks::Result LiteralChecks::libraryFunction(MetaLibrary const* library, QVariant const& value, QString& name)
 {
     name = value.toString().trimmed();
     if (name.endsWith(QLatin1Char('(')))
@@ -34,15 +33,14 @@ LiteralChecks::Result LiteralChecks::libraryFunction(MetaLibrary const* library,
     return Invalid;
 }
 
-LiteralChecks::Result LiteralChecks::enumerationValue(MetaEnum const& enumeration, QVariant const& value,
-                                                      QString& literal)
+LiteralChecks::Result LiteralChecks::enumerationValue(
+    MetaEnum const& enumeration, QVariant const& value, QString& literal)
 {
     literal = MetaVariable::literalEnum(value, enumeration.flags).trimmed();
     if (literal.isEmpty())
         return Empty;
-    auto known = [&enumeration](QString const& name) {
-        return name == QLatin1String("0") || enumeration.values.contains(name);
-    };
+    auto known = [&enumeration](
+                     QString const& name) { return name == QLatin1String("0") || enumeration.values.contains(name); };
     if (known(literal))
         return Valid;
     if (!enumeration.flags || !literal.contains(QLatin1Char('|')))

@@ -15,8 +15,7 @@ struct MetaEnum;
 class CODESMITH_EXPORT LiteralChecks
 {
 public:
-    enum Result
-    {
+    enum Result {
         // No value: the caller renders its zero.
         Empty,
         Valid,

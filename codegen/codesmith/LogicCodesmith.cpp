@@ -10,13 +10,12 @@
 LogicCodesmith::LogicCodesmith(MetaLibrary* library, QObject* parent)
     : QObject(parent)
     , library(library)
-{
-}
+{ }
 
 LogicCodesmith::~LogicCodesmith() = default;
 
-void LogicCodesmith::generate(QSharedPointer<LogicDocument> document, QString const& name, QString const& sourcePath,
-                              QString const& headerPath)
+void LogicCodesmith::generate(
+    QSharedPointer<LogicDocument> document, QString const& name, QString const& sourcePath, QString const& headerPath)
 {
     emit clearLog(sourcePath);
     auto report = [this, &sourcePath](ErrorType type, QString const& message) { emit log(sourcePath, type, message); };
@@ -25,7 +24,7 @@ void LogicCodesmith::generate(QSharedPointer<LogicDocument> document, QString co
         return;
     }
     auto includes = [this](QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerFiles,
-                           QSet<QString>& sourceFiles) {
+                        QSet<QString>& sourceFiles) {
         QSet<QString> headerNames;
         QSet<QString> sourceNames;
         collectTypeDependencies(nodes, headerNames, sourceNames);
@@ -39,6 +38,7 @@ void LogicCodesmith::generate(QSharedPointer<LogicDocument> document, QString co
     for (auto const& file : {qMakePair(headerPath, output.header), qMakePair(sourcePath, output.source)}) {
         QString error;
         if (GeneratedFileWriter::write(file.first, file.second, &error) == GeneratedFileWriter::Result::Failed)
-            report(ErrorTypeError, QStringLiteral("Unable to write file '") + file.first + QStringLiteral("': ") + error);
+            report(
+                ErrorTypeError, QStringLiteral("Unable to write file '") + file.first + QStringLiteral("': ") + error);
     }
 }

@@ -51,14 +51,14 @@ public:
     // that cannot be written is reported as an error and left as it was, and
     // a file whose text is unchanged is not touched.
     void generate(QSharedPointer<LogicDocument> document, QString const& name, QString const& sourcePath,
-                  QString const& headerPath);
+        QString const& headerPath);
 
     // --- Type dependencies and include files --------------------------------
 
     // Adds the names of the catalogue entries the document depends on:
     // function nodes to sourceNames, every other node to headerNames.
-    void listTypeDependencies(QSharedPointer<LogicDocument> document, QSet<QString>& headerNames,
-                              QSet<QString>& sourceNames) const;
+    void listTypeDependencies(
+        QSharedPointer<LogicDocument> document, QSet<QString>& headerNames, QSet<QString>& sourceNames) const;
     // Adds the `Include` file of every named entry that has one.
     void includeFiles(QSet<QString> const& names, QSet<QString>& files) const;
 
@@ -71,27 +71,26 @@ public:
     // first when withInstance), with its accessors and its create and
     // destroy functions. The create function allocates the wrapper zeroed
     // and returns null when memory runs out.
-    static void generateSimulationStruct(QString const& name, FieldMap const& fields, QTextStream& out,
-                                         bool withInstance);
+    static void generateSimulationStruct(
+        QString const& name, FieldMap const& fields, QTextStream& out, bool withInstance);
 
     // --- Values for C code and the running program --------------------------
 
     // The C type and literal of the object's current value of a property; the
     // property may be an element reference "array:index".
     static void makeLiteral(MetaLibrary const* library, QString& type, QString& literal,
-                            QSharedPointer<BaseObject> const& object, QString const& property);
+        QSharedPointer<BaseObject> const& object, QString const& property);
     // The same for a given value, rendered by the rules of the property;
     // `element` takes the value as one element of an array property.
     static void makeLiteral(MetaLibrary const* library, QString& type, QString& literal,
-                            QSharedPointer<BaseObject> const& object, QString const& property, bool element,
-                            QVariant const& value);
+        QSharedPointer<BaseObject> const& object, QString const& property, bool element, QVariant const& value);
     // The literal of the object's current value rendered for a given C type.
     static void makeLiteralOverrideType(MetaLibrary const* library, QString const& type, QString& literal,
-                                        QSharedPointer<BaseObject> const& object, QString const& property);
+        QSharedPointer<BaseObject> const& object, QString const& property);
     // The binary form of the object's current value; kind 0 when there is
     // none.
     static void makeBinary(MetaLibrary const* library, int& kind, BinaryPropertyValue& value,
-                           QSharedPointer<BaseObject> const& object, QString const& property);
+        QSharedPointer<BaseObject> const& object, QString const& property);
 
     static QString makeClassIdSymbol(QString const& name);
     static QString makeClassIdValue(QString const& name);
@@ -103,8 +102,8 @@ signals:
 private:
     // The dependency walk over nodes already collected in the order of the
     // document's iterateNodes.
-    void collectTypeDependencies(QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerNames,
-                                 QSet<QString>& sourceNames) const;
+    void collectTypeDependencies(
+        QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerNames, QSet<QString>& sourceNames) const;
 
     MetaLibrary* library;
     // The built-in widget properties: the Vx_Kro_Widget field holding each

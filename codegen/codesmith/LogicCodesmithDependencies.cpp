@@ -28,8 +28,7 @@ public:
         : m_Catalogue(catalogue)
         , m_HeaderNames(headerNames)
         , m_SourceNames(sourceNames)
-    {
-    }
+    { }
 
     void visit(BaseObject& node);
 
@@ -212,8 +211,8 @@ void DependencyWalk::visit(BaseObject& node)
         added.valueType = valueType;
         for (int i = 0; i < type.properties.size(); ++i) {
             Property const& property = type.properties.at(i);
-            bool const reference = property.followsValueType ? typeName(typeOf(property)).libraryReference
-                                                             : property.libraryReference;
+            bool const reference
+                = property.followsValueType ? typeName(typeOf(property)).libraryReference : property.libraryReference;
             if (reference)
                 added.references.append(i);
         }
@@ -236,15 +235,15 @@ void DependencyWalk::visit(BaseObject& node)
 
 } // namespace
 
-void LogicCodesmith::listTypeDependencies(QSharedPointer<LogicDocument> document, QSet<QString>& headerNames,
-                                          QSet<QString>& sourceNames) const
+void LogicCodesmith::listTypeDependencies(
+    QSharedPointer<LogicDocument> document, QSet<QString>& headerNames, QSet<QString>& sourceNames) const
 {
     DependencyWalk walk(library, headerNames, sourceNames);
     document->iterateNodes([&walk](QSharedPointer<BaseObject> node) { walk.visit(*node); });
 }
 
-void LogicCodesmith::collectTypeDependencies(QVector<QSharedPointer<BaseObject>> const& nodes,
-                                             QSet<QString>& headerNames, QSet<QString>& sourceNames) const
+void LogicCodesmith::collectTypeDependencies(
+    QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerNames, QSet<QString>& sourceNames) const
 {
     DependencyWalk walk(library, headerNames, sourceNames);
     for (QSharedPointer<BaseObject> const& node : nodes)

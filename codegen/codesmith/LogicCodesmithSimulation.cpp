@@ -15,14 +15,14 @@
 #include <QStringList>
 #include <QTextStream>
 
-void LogicCodesmith::generateSimulationStruct(QString const& name, FieldMap const& fields, QTextStream& out,
-                                              bool withInstance)
+void LogicCodesmith::generateSimulationStruct(
+    QString const& name, FieldMap const& fields, QTextStream& out, bool withInstance)
 {
     writeSimulationStruct(name, fields, out, withInstance);
 }
 
-void LogicCodesmith::generateSimulation(QString const& name, QSharedPointer<MetaObject const> function,
-                                        QTextStream& out)
+void LogicCodesmith::generateSimulation(
+    QString const& name, QSharedPointer<MetaObject const> function, QTextStream& out)
 {
     out << "/* Simulation wrapper for '" << name << "' */\n"
         << "\n";
@@ -43,8 +43,8 @@ void LogicCodesmith::generateSimulation(QString const& name, QSharedPointer<Meta
         QStringList types;
         for (QString const& parameter : render->parameters)
             types.append(simulationFieldType(library, render->properties.value(parameter).type));
-        out << simulationFieldType(library, render->returnType) << " " << name << "(" << types.join(QStringLiteral(", "))
-            << ");\n"
+        out << simulationFieldType(library, render->returnType) << " " << name << "("
+            << types.join(QStringLiteral(", ")) << ");\n"
             << "\n";
     }
 

@@ -37,7 +37,7 @@ QString readValueType(BaseObject const& object, QString const& typeProperty)
 
 // `meta` is the object's catalogue type (getSafeType).
 PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
-                    QString const& name, ValueTypeOf const& valueTypeOf)
+    QString const& name, ValueTypeOf const& valueTypeOf)
 {
     PropertyRule rule;
     MetaProperty const& property = meta.properties.value(name);
@@ -51,8 +51,8 @@ PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, QSharedP
     return rule;
 }
 
-void warnInvalid(QSharedPointer<BaseObject> const& object, QString const& property, QString const& type,
-                 QString const& value)
+void warnInvalid(
+    QSharedPointer<BaseObject> const& object, QString const& property, QString const& type, QString const& value)
 {
     qWarning().noquote() << QStringLiteral("Property '%1' of '%2': '%3' is not a valid value of type '%4'")
                                 .arg(property, object->getName(), value, type);
@@ -65,7 +65,7 @@ QString structZero(QString const& type)
 
 // The literal of an enumeration value; invalid values become a zero.
 QString enumLiteral(MetaEnum const& enumeration, QVariant const& value, QSharedPointer<BaseObject> const& object,
-                    QString const& property, QString const& typeName)
+    QString const& property, QString const& typeName)
 {
     QString literal;
     switch (LiteralChecks::enumerationValue(enumeration, value, literal)) {
@@ -83,7 +83,7 @@ QString enumLiteral(MetaEnum const& enumeration, QVariant const& value, QSharedP
 // The literal of a value of a C type (library references, structs and
 // plain values); `type` is the C type as it is written in the code.
 QString typeLiteral(MetaLibrary const* library, MetaType const& meta, QString const& type, QVariant const& value,
-                    QSharedPointer<BaseObject> const& object, QString const& property)
+    QSharedPointer<BaseObject> const& object, QString const& property)
 {
     bool const isStruct = meta.nativeType == MetaVariable::NativeStruct;
     if (meta.editType == MetaVariable::EditLibrary) {
@@ -102,11 +102,11 @@ QString typeLiteral(MetaLibrary const* library, MetaType const& meta, QString co
     if (isStruct)
         return structZero(type);
     return MetaVariable::literalValue(value, static_cast<MetaVariable::NativeType>(meta.nativeType),
-                                      static_cast<MetaVariable::EditType>(meta.editType), meta.fixedBits);
+        static_cast<MetaVariable::EditType>(meta.editType), meta.fixedBits);
 }
 
 void renderValue(MetaLibrary const* library, QString& type, QString& literal, QSharedPointer<BaseObject> const& object,
-                 QString const& property, PropertyRule const& rule, bool element, QVariant const& value)
+    QString const& property, PropertyRule const& rule, bool element, QVariant const& value)
 {
     if (rule.array && !element) {
         literal += QStringLiteral("{ ");
@@ -136,23 +136,22 @@ void renderValue(MetaLibrary const* library, QString& type, QString& literal, QS
 } // namespace
 
 void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QString& literal,
-                                 QSharedPointer<BaseObject> const& object, QString const& property, bool element,
-                                 QVariant const& value)
+    QSharedPointer<BaseObject> const& object, QString const& property, bool element, QVariant const& value)
 {
     QSharedPointer<MetaObject const> const meta = object->getSafeType();
     renderValue(library, type, literal, object, property, ruleOf(library, *meta, object, property, readValueType),
-                element, value);
+        element, value);
 }
 
 void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QString& literal,
-                                 QSharedPointer<BaseObject> const& object, QString const& property)
+    QSharedPointer<BaseObject> const& object, QString const& property)
 {
     QSharedPointer<MetaObject const> const meta = object->getSafeType();
     makePropertyLiteral(library, *meta, object, property, readValueType, type, literal);
 }
 
 void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
-                         QString const& property, ValueTypeOf const& valueTypeOf, QString& type, QString& literal)
+    QString const& property, ValueTypeOf const& valueTypeOf, QString& type, QString& literal)
 {
     QString name = property;
     QVariant value;
@@ -178,7 +177,7 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
 }
 
 void LogicCodesmith::makeLiteralOverrideType(MetaLibrary const* library, QString const& type, QString& literal,
-                                             QSharedPointer<BaseObject> const& object, QString const& property)
+    QSharedPointer<BaseObject> const& object, QString const& property)
 {
     QSharedPointer<MetaObject const> const entry = library ? library->get(type) : QSharedPointer<MetaObject const>();
     QVariant const value = object->getProperty(property);
@@ -191,7 +190,7 @@ void LogicCodesmith::makeLiteralOverrideType(MetaLibrary const* library, QString
 }
 
 void LogicCodesmith::makeBinary(MetaLibrary const* library, int& kind, BinaryPropertyValue& value,
-                                QSharedPointer<BaseObject> const& object, QString const& property)
+    QSharedPointer<BaseObject> const& object, QString const& property)
 {
     kind = 0;
     value.asUInt64 = 0;
@@ -201,8 +200,8 @@ void LogicCodesmith::makeBinary(MetaLibrary const* library, int& kind, BinaryPro
     if (!meta || meta->editType == MetaVariable::EditLibrary || meta->nativeType == MetaVariable::NativeStruct)
         return;
     MetaVariable::binaryValue(kind, value, object->getProperty(property),
-                              static_cast<MetaVariable::NativeType>(meta->nativeType),
-                              static_cast<MetaVariable::EditType>(meta->editType), meta->fixedBits);
+        static_cast<MetaVariable::NativeType>(meta->nativeType), static_cast<MetaVariable::EditType>(meta->editType),
+        meta->fixedBits);
     if (kind == 0)
         value.asUInt64 = 0;
 }
@@ -214,5 +213,6 @@ QString LogicCodesmith::makeClassIdSymbol(QString const& name)
 
 QString LogicCodesmith::makeClassIdValue(QString const& name)
 {
-    return QStringLiteral("0x") + QString::number(MetaLibrary::makeClassId(name), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+    return QStringLiteral("0x")
+        + QString::number(MetaLibrary::makeClassId(name), 16).toUpper().rightJustified(8, QLatin1Char('0'));
 }

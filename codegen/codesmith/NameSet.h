@@ -92,9 +92,9 @@ private:
     bool holds(Slot const& slot, QStringView name) const
     {
         return slot.size == name.size()
-               && std::memcmp(m_Characters.constData() + slot.offset, name.data(),
-                              sizeof(QChar) * static_cast<size_t>(slot.size))
-                      == 0;
+            && std::memcmp(
+                   m_Characters.constData() + slot.offset, name.data(), sizeof(QChar) * static_cast<size_t>(slot.size))
+            == 0;
     }
 
     void rehash(int capacity)

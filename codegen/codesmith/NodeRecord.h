@@ -21,8 +21,7 @@ struct MetaLogicObject;
 struct NodeRecord
 {
     // What a wire is to the node it is recorded at.
-    enum WireRole : unsigned char
-    {
+    enum WireRole : unsigned char {
         // The single value wire feeding an input connector.
         InputWire,
         // The single update wire feeding a variable connector.
@@ -46,8 +45,7 @@ struct NodeRecord
         // update wire, the source end of every other.
         QString const& connector() const
         {
-            return role == InputWire || role == UpdateWire ? connection->targetConnector
-                                                           : connection->sourceConnector;
+            return role == InputWire || role == UpdateWire ? connection->targetConnector : connection->sourceConnector;
         }
     };
 
@@ -118,8 +116,7 @@ struct NodeRecord
     bool persistent = false;
 
     // What the node is, looked up once per generation.
-    enum Kind
-    {
+    enum Kind {
         OtherNode,
         // A built-in logic node (MetaLogicBuiltin).
         BuiltinNode,
@@ -131,8 +128,7 @@ struct NodeRecord
     Kind kind = OtherNode;
     // The built-in node the node's type name names, the emitters tell
     // apart; OtherType for every other type.
-    enum TypeTag : unsigned char
-    {
+    enum TypeTag : unsigned char {
         OtherType,
         BlockInput,
         BlockOutput,

@@ -39,7 +39,7 @@ bool isFloating(MetaType const* type)
 bool isColour(MetaType const* type)
 {
     return (type->editType == MetaVariable::EditColorArgb || type->editType == MetaVariable::EditColorRgb)
-           && type->nativeType == MetaVariable::NativeUInt32;
+        && type->nativeType == MetaVariable::NativeUInt32;
 }
 
 bool isColourEdit(MetaType const* type)
@@ -74,8 +74,7 @@ QString scaleOf(int bits)
 OperatorEmitter::OperatorEmitter(GenerationState& state, ExpressionEmitter& expressions)
     : s(state)
     , m_Expressions(expressions)
-{
-}
+{ }
 
 bool OperatorEmitter::isUnaryOperator(QString const& op)
 {
@@ -89,8 +88,8 @@ bool OperatorEmitter::isUnaryOperator(QString const& op)
 
 bool OperatorEmitter::isBinaryOperator(QString const& op)
 {
-    static char const* const operators[] = {"==", "!=", "&&", "&", "||", "|", "*", "/", "%", "^",
-                                            "+",  "-",  ",",  ">", "<",  ">=", "<=", "<<", ">>"};
+    static char const* const operators[]
+        = {"==", "!=", "&&", "&", "||", "|", "*", "/", "%", "^", "+", "-", ",", ">", "<", ">=", "<=", "<<", ">>"};
     for (char const* known : operators) {
         if (op == QLatin1String(known))
             return true;
@@ -104,8 +103,8 @@ bool OperatorEmitter::isRejected(GenerationState const& state, QSharedPointer<Ba
     return !op.isEmpty() && !(unary ? isUnaryOperator(op) : isBinaryOperator(op));
 }
 
-void OperatorEmitter::writeRejected(QSharedPointer<BaseObject> const& node, QString const& type,
-                                    QString const& target, QString const& declaredType, bool asReturn)
+void OperatorEmitter::writeRejected(QSharedPointer<BaseObject> const& node, QString const& type, QString const& target,
+    QString const& declaredType, bool asReturn)
 {
     s.source << s.indentation() << "// ERROR: Unknown operator in '" << s.nameOf(node) << "'\n";
     if (!target.isEmpty() || asReturn)
@@ -120,8 +119,8 @@ void OperatorEmitter::checkOperator(QString& op, QString const& name)
     op = QStringLiteral("/* operator missing */");
 }
 
-QString OperatorEmitter::emitUnary(QSharedPointer<BaseObject> const& node, QString const& target,
-                                   QString const& declaredType, bool asReturn)
+QString OperatorEmitter::emitUnary(
+    QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
@@ -143,7 +142,7 @@ QString OperatorEmitter::emitUnary(QSharedPointer<BaseObject> const& node, QStri
 }
 
 QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QString const& target,
-                                    QString const& declaredType, bool asReturn, QString const& name)
+    QString const& declaredType, bool asReturn, QString const& name)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
@@ -194,19 +193,20 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
             if (isOperator(*op, '*')) {
                 QString const wide = wideType(*mt);
                 expression = QLatin1Char('(') + result + QLatin1Char(')')
-                             + alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QStringLiteral(") * ((")
-                                              + wide + QLatin1Char(')') + r + QLatin1Char(')'),
-                                          ml->fixedBits + mr->fixedBits, mt->fixedBits);
+                    + alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QStringLiteral(") * ((") + wide
+                            + QLatin1Char(')') + r + QLatin1Char(')'),
+                        ml->fixedBits + mr->fixedBits, mt->fixedBits);
             } else if (isOperator(*op, '/')) {
                 QString const wide = wideType(*mt);
-                QString const numerator = alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QLatin1Char(')'),
-                                                     ml->fixedBits, mr->fixedBits + mt->fixedBits);
+                QString const numerator
+                    = alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QLatin1Char(')'), ml->fixedBits,
+                        mr->fixedBits + mt->fixedBits);
                 QString const denominator = QStringLiteral("((") + wide + QLatin1Char(')') + r + QLatin1Char(')');
                 expression = QLatin1Char('(') + result + QStringLiteral(")(") + numerator + QStringLiteral(" / ")
-                             + denominator + QLatin1Char(')');
+                    + denominator + QLatin1Char(')');
             } else {
                 expression = alignFixed(l, ml->fixedBits, mt->fixedBits) + QLatin1Char(' ') + *op + QLatin1Char(' ')
-                             + alignFixed(r, mr->fixedBits, mt->fixedBits);
+                    + alignFixed(r, mr->fixedBits, mt->fixedBits);
             }
             s.writeStatement(result, target, declaredType, asReturn, expression);
             return result;
@@ -225,7 +225,7 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
 }
 
 QString OperatorEmitter::emitColour(QString const& op, QString const& l, QString const& r, QString const& type,
-                                    QString const& target, QString const& declaredType, bool asReturn)
+    QString const& target, QString const& declaredType, bool asReturn)
 {
     QString const next = QLatin1Char('\n') + s.indentation() + QStringLiteral("\t| ");
     if (op == QLatin1String("+") || op == QLatin1String("-")) {
@@ -234,26 +234,25 @@ QString OperatorEmitter::emitColour(QString const& op, QString const& l, QString
         QString const b = s.uniqueLocalName(QStringLiteral("color"));
         if (add) {
             s.writeStatement(type, a, QString(), false,
-                             QStringLiteral("((") + l + QStringLiteral(" >> 8) & 0x00ff00ff) + ((") + r
-                                 + QStringLiteral(" >> 8) & 0x00ff00ff)"));
+                QStringLiteral("((") + l + QStringLiteral(" >> 8) & 0x00ff00ff) + ((") + r
+                    + QStringLiteral(" >> 8) & 0x00ff00ff)"));
             s.writeStatement(type, b, QString(), false,
-                             QLatin1Char('(') + l + QStringLiteral(" & 0x00ff00ff) + (") + r
-                                 + QStringLiteral(" & 0x00ff00ff)"));
+                QLatin1Char('(') + l + QStringLiteral(" & 0x00ff00ff) + (") + r + QStringLiteral(" & 0x00ff00ff)"));
             s.writeStatement(type, target, declaredType, asReturn,
-                             QStringLiteral("(((") + a + QStringLiteral(" & 0x00ff00ff) << 8) | ((") + a
-                                 + QStringLiteral(" & 0x01000100) * 0xff)) | ((") + b + QStringLiteral(" & 0x00ff00ff) | (((")
-                                 + b + QStringLiteral(" & 0x01000100) * 0xff) >> 8))"));
+                QStringLiteral("(((") + a + QStringLiteral(" & 0x00ff00ff) << 8) | ((") + a
+                    + QStringLiteral(" & 0x01000100) * 0xff)) | ((") + b + QStringLiteral(" & 0x00ff00ff) | (((") + b
+                    + QStringLiteral(" & 0x01000100) * 0xff) >> 8))"));
         } else {
             s.writeStatement(type, a, QString(), false,
-                             QStringLiteral("(((") + l + QStringLiteral(" >> 8) & 0x00ff00ff) | 0x01000100) - ((") + r
-                                 + QStringLiteral(" >> 8) & 0x00ff00ff)"));
+                QStringLiteral("(((") + l + QStringLiteral(" >> 8) & 0x00ff00ff) | 0x01000100) - ((") + r
+                    + QStringLiteral(" >> 8) & 0x00ff00ff)"));
             s.writeStatement(type, b, QString(), false,
-                             QStringLiteral("((") + l + QStringLiteral(" & 0x00ff00ff) | 0x01000100) - (") + r
-                                 + QStringLiteral(" & 0x00ff00ff)"));
+                QStringLiteral("((") + l + QStringLiteral(" & 0x00ff00ff) | 0x01000100) - (") + r
+                    + QStringLiteral(" & 0x00ff00ff)"));
             s.writeStatement(type, target, declaredType, asReturn,
-                             QStringLiteral("(((") + a + QStringLiteral(" & 0x00ff00ff) << 8) & ((") + a
-                                 + QStringLiteral(" & 0x01000100) * 0xff)) | ((") + b + QStringLiteral(" & 0x00ff00ff) & (((")
-                                 + b + QStringLiteral(" & 0x01000100) * 0xff) >> 8))"));
+                QStringLiteral("(((") + a + QStringLiteral(" & 0x00ff00ff) << 8) & ((") + a
+                    + QStringLiteral(" & 0x01000100) * 0xff)) | ((") + b + QStringLiteral(" & 0x00ff00ff) & (((") + b
+                    + QStringLiteral(" & 0x01000100) * 0xff) >> 8))"));
         }
         return type;
     }
@@ -273,7 +272,7 @@ QString OperatorEmitter::emitColour(QString const& op, QString const& l, QString
             channel = s.uniqueLocalName(QStringLiteral("color"));
         for (int i = 0; i < 4; ++i)
             s.writeStatement(type, channels[i], QString(), false,
-                             colourChannelQuotient(l, r, QLatin1String(shifts[i]), QLatin1String(masks[i])));
+                colourChannelQuotient(l, r, QLatin1String(shifts[i]), QLatin1String(masks[i])));
         for (int i = 0; i < 4; ++i) {
             if (i > 0)
                 expression += next;
@@ -284,15 +283,15 @@ QString OperatorEmitter::emitColour(QString const& op, QString const& l, QString
     return type;
 }
 
-void OperatorEmitter::declareBranchTarget(QString const& type, QString const& target, QString const& declaredType,
-                                          bool asReturn)
+void OperatorEmitter::declareBranchTarget(
+    QString const& type, QString const& target, QString const& declaredType, bool asReturn)
 {
     if (declaredType.isEmpty() && !asReturn && !target.isEmpty())
         s.source << s.indentation() << type << ' ' << target << ";\n";
 }
 
-QString OperatorEmitter::emitTernary(QSharedPointer<BaseObject> const& node, QString const& target,
-                                     QString const& declaredType, bool asReturn)
+QString OperatorEmitter::emitTernary(
+    QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
@@ -315,8 +314,8 @@ QString OperatorEmitter::emitTernary(QSharedPointer<BaseObject> const& node, QSt
     return type;
 }
 
-QString OperatorEmitter::emitSwitchSelect(QSharedPointer<BaseObject> const& node, QString const& target,
-                                          QString const& declaredType, bool asReturn)
+QString OperatorEmitter::emitSwitchSelect(
+    QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
@@ -339,8 +338,7 @@ QString OperatorEmitter::emitSwitchSelect(QSharedPointer<BaseObject> const& node
         LogicCodesmith::makeLiteral(s.library, caseType, literal, node, QStringLiteral("cases"), true, cases.at(i));
         s.source << s.indentation() << "case " << literal << ":\n";
         s.openBlock();
-        m_Expressions.resolveInput(node, QStringLiteral("results:") + QString::number(i), target, branchType,
-                                    asReturn);
+        m_Expressions.resolveInput(node, QStringLiteral("results:") + QString::number(i), target, branchType, asReturn);
         if (!asReturn)
             s.source << s.indentation() << "break;\n";
         s.closeBlock();
@@ -377,18 +375,17 @@ void OperatorEmitter::convertFixedInPlace(QString& value, QString const& fromTyp
     } else if (isFloating(to)) {
         converted = s.uniqueLocalName(value + QStringLiteral("_float"));
         expression = QLatin1Char('(')
-                     + (to->nativeType == MetaVariable::NativeDouble ? QStringLiteral("(double)")
-                                                                      : QStringLiteral("(float)"))
-                     + value + QStringLiteral(") / ") + scaleOf(from->fixedBits);
+            + (to->nativeType == MetaVariable::NativeDouble ? QStringLiteral("(double)") : QStringLiteral("(float)"))
+            + value + QStringLiteral(") / ") + scaleOf(from->fixedBits);
     } else {
         converted = s.uniqueLocalName(value + QStringLiteral("_fixed"));
         int const shift = from->fixedBits - to->fixedBits;
         if (shift > 0)
             expression = QLatin1Char('(') + toType + QStringLiteral(")(") + value + QStringLiteral(" >> ")
-                         + QString::number(shift) + QLatin1Char(')');
+                + QString::number(shift) + QLatin1Char(')');
         else
             expression = QStringLiteral("((") + toType + QLatin1Char(')') + value + QStringLiteral(") << ")
-                         + QString::number(-shift);
+                + QString::number(-shift);
     }
     s.writeStatement(toType, converted, QString(), false, expression);
     value = converted;
@@ -428,9 +425,9 @@ QString OperatorEmitter::alignFixed(QString const& expression, int fromBits, int
         return expression;
     if (fromBits < toBits)
         return QLatin1Char('(') + expression + QStringLiteral(" << ") + QString::number(toBits - fromBits)
-               + QLatin1Char(')');
+            + QLatin1Char(')');
     return QLatin1Char('(') + expression + QStringLiteral(" >> ") + QString::number(fromBits - toBits)
-           + QLatin1Char(')');
+        + QLatin1Char(')');
 }
 
 QString OperatorEmitter::divideBy255(QString const& expression)
@@ -438,26 +435,26 @@ QString OperatorEmitter::divideBy255(QString const& expression)
     return QStringLiteral("((") + expression + QStringLiteral(" * 257 + 257) >> 16)");
 }
 
-QString OperatorEmitter::colourChannelProduct(QString const& x, QString const& y, QString const& shift,
-                                              QString const& mask)
+QString OperatorEmitter::colourChannelProduct(
+    QString const& x, QString const& y, QString const& shift, QString const& mask)
 {
     return QLatin1Char('(')
-           + divideBy255(QStringLiteral("((") + x + QStringLiteral(" & ") + mask + QStringLiteral(") >> ") + shift
-                         + QStringLiteral(") * ((") + y + QStringLiteral(" & ") + mask + QStringLiteral(") >> ") + shift
-                         + QLatin1Char(')'))
-           + QStringLiteral(" << ") + shift + QLatin1Char(')');
+        + divideBy255(QStringLiteral("((") + x + QStringLiteral(" & ") + mask + QStringLiteral(") >> ") + shift
+            + QStringLiteral(") * ((") + y + QStringLiteral(" & ") + mask + QStringLiteral(") >> ") + shift
+            + QLatin1Char(')'))
+        + QStringLiteral(" << ") + shift + QLatin1Char(')');
 }
 
-QString OperatorEmitter::colourChannelQuotient(QString const& x, QString const& y, QString const& shift,
-                                               QString const& mask)
+QString OperatorEmitter::colourChannelQuotient(
+    QString const& x, QString const& y, QString const& shift, QString const& mask)
 {
     return QLatin1Char('(') + y + QStringLiteral(" & ") + mask + QStringLiteral(") ? ((((") + x + QStringLiteral(" & ")
-           + mask + QStringLiteral(") >> ") + shift + QStringLiteral(") * 255) / ((") + y + QStringLiteral(" & ") + mask
-           + QStringLiteral(") >> ") + shift + QStringLiteral(")) : 0xff");
+        + mask + QStringLiteral(") >> ") + shift + QStringLiteral(") * 255) / ((") + y + QStringLiteral(" & ") + mask
+        + QStringLiteral(") >> ") + shift + QStringLiteral(")) : 0xff");
 }
 
 QString OperatorEmitter::colourChannelSaturate(QString const& channel, QString const& shift)
 {
     return QStringLiteral("((") + channel + QStringLiteral(" > 0xff ? 0xff : ") + channel + QStringLiteral(") << ")
-           + shift + QLatin1Char(')');
+        + shift + QLatin1Char(')');
 }

@@ -20,16 +20,16 @@ class OperatorEmitter
 public:
     OperatorEmitter(GenerationState& state, ExpressionEmitter& expressions);
 
-    QString emitUnary(QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType,
-                      bool asReturn);
+    QString emitUnary(
+        QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn);
     // `name` is the name used when the operator is missing; empty means the
     // node's own name.
     QString emitBinary(QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType,
-                       bool asReturn, QString const& name = QString());
-    QString emitTernary(QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType,
-                        bool asReturn);
-    QString emitSwitchSelect(QSharedPointer<BaseObject> const& node, QString const& target,
-                             QString const& declaredType, bool asReturn);
+        bool asReturn, QString const& name = QString());
+    QString emitTernary(
+        QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn);
+    QString emitSwitchSelect(
+        QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn);
 
     // Declares a local holding the value converted from one fixed-point
     // scale (or floating point) to another and returns its name; returns
@@ -49,25 +49,22 @@ public:
     // In place of a rejected operator node's value: a comment naming the
     // node and a zero to the caller's target.
     void writeRejected(QSharedPointer<BaseObject> const& node, QString const& type, QString const& target,
-                       QString const& declaredType, bool asReturn);
+        QString const& declaredType, bool asReturn);
 
     // Pure text helpers.
     static QString wideType(MetaType const& type);
     static QString alignFixed(QString const& expression, int fromBits, int toBits);
     static QString divideBy255(QString const& expression);
-    static QString colourChannelProduct(QString const& x, QString const& y, QString const& shift,
-                                        QString const& mask);
-    static QString colourChannelQuotient(QString const& x, QString const& y, QString const& shift,
-                                         QString const& mask);
+    static QString colourChannelProduct(QString const& x, QString const& y, QString const& shift, QString const& mask);
+    static QString colourChannelQuotient(QString const& x, QString const& y, QString const& shift, QString const& mask);
     static QString colourChannelSaturate(QString const& channel, QString const& shift);
 
 private:
     void checkOperator(QString& op, QString const& name);
     QString emitColour(QString const& op, QString const& l, QString const& r, QString const& type,
-                       QString const& target, QString const& declaredType, bool asReturn);
+        QString const& target, QString const& declaredType, bool asReturn);
     // Declares the caller's target ahead of branches that assign it.
-    void declareBranchTarget(QString const& type, QString const& target, QString const& declaredType,
-                             bool asReturn);
+    void declareBranchTarget(QString const& type, QString const& target, QString const& declaredType, bool asReturn);
 
     GenerationState& s;
     ExpressionEmitter& m_Expressions;

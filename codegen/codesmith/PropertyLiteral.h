@@ -18,4 +18,4 @@ using ValueTypeOf = std::function<QString(BaseObject const& object, QString cons
 // and reads value types through its own cache: the same text, with less
 // asked of the object and the catalogue.
 void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
-                         QString const& property, ValueTypeOf const& valueTypeOf, QString& type, QString& literal);
+    QString const& property, ValueTypeOf const& valueTypeOf, QString& type, QString& literal);

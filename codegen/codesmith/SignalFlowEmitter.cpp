@@ -11,16 +11,14 @@
 
 #include <MetaFunction.h>
 
-SignalFlowEmitter::SignalFlowEmitter(GenerationState& state, ExpressionEmitter& expressions,
-                                     OperatorEmitter& operators, FunctionCallEmitter& calls,
-                                     ChildAllocationEmitter& children)
+SignalFlowEmitter::SignalFlowEmitter(GenerationState& state, ExpressionEmitter& expressions, OperatorEmitter& operators,
+    FunctionCallEmitter& calls, ChildAllocationEmitter& children)
     : s(state)
     , m_Expressions(expressions)
     , m_Operators(operators)
     , m_Calls(calls)
     , m_Children(children)
-{
-}
+{ }
 
 void SignalFlowEmitter::emitFlow(NodeRecord const& record, NodeRecord::WireRole role, QString const& connector)
 {
@@ -184,8 +182,8 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
     s.openBlock();
     for (int i : connected) {
         QString const index = QString::number(i);
-        s.source << s.indentation() << "context->" << record.name << "__" << index << " = " << watched << "__"
-                 << index << ";\n";
+        s.source << s.indentation() << "context->" << record.name << "__" << index << " = " << watched << "__" << index
+                 << ";\n";
     }
     emitSignal(node, QStringLiteral("changed"));
     s.closeBlock();
@@ -199,9 +197,9 @@ void SignalFlowEmitter::emitWatcherReset(QSharedPointer<BaseObject> const& node)
         QString const input = QStringLiteral("variables:") + QString::number(i);
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
-        m_Expressions.resolveInput(node, input, QStringLiteral("context->") + record.name + QStringLiteral("__")
-                                                     + QString::number(i),
-                                    s.storageType(variables.at(i)), false);
+        m_Expressions.resolveInput(node, input,
+            QStringLiteral("context->") + record.name + QStringLiteral("__") + QString::number(i),
+            s.storageType(variables.at(i)), false);
     }
 }
 
@@ -216,8 +214,7 @@ void SignalFlowEmitter::emitChildSlot(QSharedPointer<BaseObject> const& node, QS
         m_Children.openPresenceGuard(node);
 
     if (record.dynamic && slot == QLatin1String("_activate"))
-        s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << record.name
-                 << ", 1);\n";
+        s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << record.name << ", 1);\n";
     else if (record.dynamic && destroy)
         m_Children.writeDestroyCall(node);
     else
@@ -232,30 +229,30 @@ void SignalFlowEmitter::emitFunction(QSharedPointer<BaseObject> const& node)
 {
     MetaFunction const* function = s.record(node).function;
     if (function->buffered)
-        m_Calls.emitCall(node, QStringLiteral("context->") + s.nameOf(node), s.storageType(function->returnType),
-                          false);
+        m_Calls.emitCall(
+            node, QStringLiteral("context->") + s.nameOf(node), s.storageType(function->returnType), false);
     else
         m_Calls.emitCall(node, QString(), QString(), false);
 }
 
-void SignalFlowEmitter::emitWriters(NodeRecord const& record, QString const& writer, QString const& value,
-                                    QString const& valueType)
+void SignalFlowEmitter::emitWriters(
+    NodeRecord const& record, QString const& writer, QString const& value, QString const& valueType)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
         return;
-    record.forEachTarget(NodeRecord::WriterWire, writer,
-                         [&](QSharedPointer<BaseObject> const& target, QString const& connector) {
-                             emitWriter(target, connector, value, valueType);
-                         });
+    record.forEachTarget(
+        NodeRecord::WriterWire, writer, [&](QSharedPointer<BaseObject> const& target, QString const& connector) {
+            emitWriter(target, connector, value, valueType);
+        });
 }
 
-void SignalFlowEmitter::emitWriter(QSharedPointer<BaseObject> const& target, QString const& connector,
-                                   QString const& value, QString const& valueType)
+void SignalFlowEmitter::emitWriter(
+    QSharedPointer<BaseObject> const& target, QString const& connector, QString const& value, QString const& valueType)
 {
     auto cast = [&](QString const& targetType) -> QString {
         return !valueType.isEmpty() && valueType != targetType ? QLatin1Char('(') + valueType + QLatin1Char(')')
-                                                                : QString();
+                                                               : QString();
     };
     NodeRecord const& record = s.record(target);
     QString const& type = target->getTypeName();
@@ -271,28 +268,28 @@ void SignalFlowEmitter::emitWriter(QSharedPointer<BaseObject> const& target, QSt
     }
 
     QSharedPointer<MetaObject const> const& meta = record.meta;
-    QString const targetType = meta->properties.contains(connector) ? meta->properties.value(connector).type : QString();
+    QString const targetType
+        = meta->properties.contains(connector) ? meta->properties.value(connector).type : QString();
     if (record.dynamic && !record.instanced)
         m_Children.writeValidateCall(target);
     bool const guarded = m_Children.openPresenceGuard(target);
     if (connector.startsWith(QLatin1String("_widget"))) {
         QString const setter = s.tables.setter(connector);
         if (setter.isEmpty()) {
-            QString const message = QStringLiteral("Widget property '") + connector
-                                    + QStringLiteral("' of '") + record.name + QStringLiteral("' cannot be written");
+            QString const message = QStringLiteral("Widget property '") + connector + QStringLiteral("' of '")
+                + record.name + QStringLiteral("' cannot be written");
             s.source << s.indentation() << "// ERROR: " << CodeText::lineComment(message) << '\n';
             s.log(ErrorTypeError, message);
         } else {
             QString const ref = type == QLatin1String("_WidgetInterface")
-                                    ? QStringLiteral("context")
-                                    : (record.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->")
-                                          + record.name;
+                ? QStringLiteral("context")
+                : (record.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + record.name;
             s.source << s.indentation() << setter << "((Vx_Kro_Widget *)" << ref << ", " << cast(targetType) << value
                      << ");\n";
         }
     } else {
-        s.source << s.indentation() << "context->" << record.name << (record.dynamic ? "->" : ".") << connector
-                 << " = " << cast(targetType) << value << ";\n";
+        s.source << s.indentation() << "context->" << record.name << (record.dynamic ? "->" : ".") << connector << " = "
+                 << cast(targetType) << value << ";\n";
     }
     if (guarded)
         s.closeBlock();

@@ -21,14 +21,13 @@ class SignalFlowEmitter
 {
 public:
     SignalFlowEmitter(GenerationState& state, ExpressionEmitter& expressions, OperatorEmitter& operators,
-                      FunctionCallEmitter& calls, ChildAllocationEmitter& children);
+        FunctionCallEmitter& calls, ChildAllocationEmitter& children);
 
     // The flow through every wire of the role at one connector of a node.
     void emitFlow(NodeRecord const& record, NodeRecord::WireRole role, QString const& connector);
     void emitSignal(QSharedPointer<BaseObject> const& node, QString const& signal);
     // The writes of one writer connector of a node.
-    void emitWriters(NodeRecord const& record, QString const& writer, QString const& value,
-                     QString const& valueType);
+    void emitWriters(NodeRecord const& record, QString const& writer, QString const& value, QString const& valueType);
 
 private:
     void emitBuiltin(QSharedPointer<BaseObject> const& node, QString const& slot);
@@ -41,7 +40,7 @@ private:
     void emitChildSlot(QSharedPointer<BaseObject> const& node, QString const& slot);
     void emitFunction(QSharedPointer<BaseObject> const& node);
     void emitWriter(QSharedPointer<BaseObject> const& target, QString const& connector, QString const& value,
-                    QString const& valueType);
+        QString const& valueType);
 
     GenerationState& s;
     ExpressionEmitter& m_Expressions;

@@ -29,8 +29,7 @@ void writeSimulationStruct(QString const& name, LogicCodesmith::FieldMap const& 
                 << "(void *context) { return ((" << wrapper << " *)context)->" << field << "; }\n";
         }
         out << "void " << name << "__Set_" << field << "__KRO"
-            << "(void *context, " << type << " value) { ((" << wrapper << " *)context)->" << field
-            << " = value; }\n";
+            << "(void *context, " << type << " value) { ((" << wrapper << " *)context)->" << field << " = value; }\n";
     }
 
     // Zeroed, so nothing the initializer leaves alone is garbage; null when

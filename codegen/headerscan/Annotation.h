@@ -9,8 +9,7 @@ struct Annotation
 {
     explicit Annotation(TextPool* pool)
         : attributes(pool)
-    {
-    }
+    { }
 
     // AnnotationKeyword id.
     int keyword = 0;

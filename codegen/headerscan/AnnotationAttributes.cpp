@@ -4,8 +4,7 @@
 
 AnnotationAttributes::AnnotationAttributes(TextPool* pool)
     : m_Pool(pool)
-{
-}
+{ }
 
 AnnotationAttributes::Entry* AnnotationAttributes::find(QStringView key)
 {
@@ -91,7 +90,8 @@ bool AnnotationAttributes::takeFlag(QLatin1String key, bool defaultValue)
         return true;
     // QVariant's reading of a text as a boolean.
     QStringView const text = entry.hasText ? QStringView(entry.text) : entry.view;
-    return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    return !(
+        text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
 }
 
 int AnnotationAttributes::takeInt(QLatin1String key)

@@ -36,14 +36,13 @@ const QString kAllocation = QStringLiteral("_allocation");
 } // namespace
 
 AnnotationBuilder::AnnotationBuilder(QString const& includeDefault, ScanLog& log, QHash<QString, QIcon>& icons,
-                                     TextPool& pool, std::function<void()> applicationSeen)
+    TextPool& pool, std::function<void()> applicationSeen)
     : m_IncludeDefault(includeDefault)
     , m_Log(log)
     , m_Icons(icons)
     , m_Pool(pool)
     , m_ApplicationSeen(std::move(applicationSeen))
-{
-}
+{ }
 
 void AnnotationBuilder::apply(Annotation& annotation)
 {
@@ -119,25 +118,25 @@ AnnotationBuilder::ObjectKind const* AnnotationBuilder::objectKind(int keyword)
     static QString const functions = QStringLiteral("_GroupUserFunctions");
     static ObjectKind const kinds[] = {
         {KeywordType, &B::fromPrototype<MetaType>, QStringLiteral(":/icons/molecule.png"), none, true, false, true,
-         &B::applyTypeObject},
+            &B::applyTypeObject},
         {KeywordEnum, &B::fromPrototype<MetaEnum>, QStringLiteral(":/icons/tags-label.png"), none, true, false, false,
-         &B::applyEnumObject},
+            &B::applyEnumObject},
         {KeywordFunction, &B::fromPrototype<MetaFunction>, script, functions, true, false, false,
-         &B::applyFunctionObject},
+            &B::applyFunctionObject},
         {KeywordMethod, &B::fromPrototype<MetaMethod>, script, functions, true, false, false, &B::applyFunctionObject},
         {KeywordUpdate, &B::fromPrototype<MetaUpdateFunction>, script, functions, true, false, false,
-         &B::applyFunctionObject},
+            &B::applyFunctionObject},
         {KeywordRender, &B::fromPrototype<MetaRenderFunction>, script, functions, true, false, false,
-         &B::applyFunctionObject},
+            &B::applyFunctionObject},
         {KeywordLogic, &B::fromPrototype<MetaLogicObject>, QStringLiteral(":/icons/blueprint.png"),
-         QStringLiteral("_GroupUserLogic"), true, false, false, &B::applyLogicObject},
+            QStringLiteral("_GroupUserLogic"), true, false, false, &B::applyLogicObject},
         {KeywordActor, &B::fromPrototype<MetaActorObject>, QStringLiteral(":/icons/sticky-note.png"),
-         QStringLiteral("_GroupUserActors"), true, true, false, &B::applyActorObject},
+            QStringLiteral("_GroupUserActors"), true, true, false, &B::applyActorObject},
         {KeywordWidget, &B::fromPrototype<MetaWidgetObject>, none, none, true, true, false, &B::applyWidgetObject},
         {KeywordApplication, &B::fromPrototype<MetaApplicationObject>, none, none, false, false, false,
-         &B::applyApplicationObject},
+            &B::applyApplicationObject},
         {KeywordCategory, &B::fromPrototype<MetaObjectGroup>, QStringLiteral(":/icons/book-brown.png"), none, true,
-         false, true, nullptr},
+            false, true, nullptr},
     };
     for (ObjectKind const& kind : kinds) {
         if (kind.keyword == keyword)
@@ -255,8 +254,7 @@ void AnnotationBuilder::applyTypeKeys(Annotation& annotation, MetaType& type)
 
     QString const native = keys.takeText(QLatin1String("Native"), QString());
     type.setNativeFromString(native);
-    if (type.nativeType == MetaVariable::NativeVoid && !native.isEmpty()
-        && native.toLower() != QLatin1String("void"))
+    if (type.nativeType == MetaVariable::NativeVoid && !native.isEmpty() && native.toLower() != QLatin1String("void"))
         m_Log.warning(QStringLiteral("Unknown Native type '%1' specified").arg(native), annotation.column);
 
     QString const edit = keys.takeText(QLatin1String("Edit"), QString());

@@ -27,7 +27,7 @@ public:
     // applicationSeen: called at once for every KRO_APPLICATION.
     // pool: where the texts of the file's objects are kept once.
     AnnotationBuilder(QString const& includeDefault, ScanLog& log, QHash<QString, QIcon>& icons, TextPool& pool,
-                      std::function<void()> applicationSeen);
+        std::function<void()> applicationSeen);
 
     void apply(Annotation& annotation);
     // Room for about that many objects, so the table of the file's objects

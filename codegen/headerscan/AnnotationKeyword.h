@@ -3,8 +3,7 @@
 // The annotation macros the header parser knows, by keyword id. Two names
 // share an id where the parser treats them alike (KRO_WIDGET and KRO_PAGE,
 // KRO_PARAMETER and KRO_INPUT).
-enum AnnotationKeyword
-{
+enum AnnotationKeyword {
     KeywordNone = 0,
     KeywordType = 1,
     KeywordEnum = 2,
@@ -31,6 +30,6 @@ enum AnnotationKeyword
 // open one.
 inline bool isObjectKeyword(int keyword)
 {
-    return keyword == KeywordType || keyword == KeywordEnum || (keyword >= KeywordFunction && keyword <= KeywordApplication)
-        || keyword == KeywordCategory;
+    return keyword == KeywordType || keyword == KeywordEnum
+        || (keyword >= KeywordFunction && keyword <= KeywordApplication) || keyword == KeywordCategory;
 }

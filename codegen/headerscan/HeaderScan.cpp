@@ -16,14 +16,12 @@ const QString kDefine = QStringLiteral("define");
 
 } // namespace
 
-HeaderScan::HeaderScan(QHash<QString, int> const& keywords, AnnotationBuilder& builder, ScanLog& log,
-                       TextPool& pool)
+HeaderScan::HeaderScan(QHash<QString, int> const& keywords, AnnotationBuilder& builder, ScanLog& log, TextPool& pool)
     : m_Keywords(keywords)
     , m_Builder(builder)
     , m_Log(log)
     , m_Pool(pool)
-{
-}
+{ }
 
 bool HeaderScan::isWordChar(ushort c)
 {
@@ -53,8 +51,8 @@ void HeaderScan::scanText(QString const& text)
         ++line;
     }
     if (m_InComment) {
-        m_Log.warningAt(QStringLiteral("Comment is not closed; nothing after it is read"), m_CommentLine,
-                        m_CommentColumn);
+        m_Log.warningAt(
+            QStringLiteral("Comment is not closed; nothing after it is read"), m_CommentLine, m_CommentColumn);
     }
 }
 
@@ -144,8 +142,8 @@ void HeaderScan::stripComments()
             }
         }
         if (c == '#' && !wordMet) {
-            bool const define = m_Builder.enumerationOpen() && i + 6 < m_End
-                && QString::fromRawData(m_Text + i + 1, 6) == kDefine;
+            bool const define
+                = m_Builder.enumerationOpen() && i + 6 < m_End && QString::fromRawData(m_Text + i + 1, 6) == kDefine;
             if (!define) {
                 m_End = m_Begin;
                 return;
@@ -308,8 +306,8 @@ bool HeaderScan::readName(int keyword, QString& name)
         // The names of members repeat from object to object.
         name = isObjectKeyword(keyword) ? wordText(word) : m_Pool.intern(wordView(word));
         if (keyword != KeywordEnum && name.startsWith(QLatin1Char('_'))) {
-            m_Log.error(QStringLiteral("Name '%1' cannot begin with reserved underscore character").arg(name),
-                        column());
+            m_Log.error(
+                QStringLiteral("Name '%1' cannot begin with reserved underscore character").arg(name), column());
             return false;
         }
         // A word changes under the symbol standardisation only when it

@@ -20,16 +20,26 @@ MetaParser::MetaParser(MetaLibrary* library, QObject* parent)
         const char* name;
         int id;
     } table[] = {
-        {"KRO_TYPE", KeywordType},           {"KRO_ENUM", KeywordEnum},
-        {"KRO_IDENTIFIER", KeywordIdentifier}, {"KRO_END", KeywordEnd},
-        {"KRO_FUNCTION", KeywordFunction},   {"KRO_METHOD", KeywordMethod},
-        {"KRO_UPDATE", KeywordUpdate},       {"KRO_RENDER", KeywordRender},
-        {"KRO_LOGIC", KeywordLogic},         {"KRO_ACTOR", KeywordActor},
-        {"KRO_WIDGET", KeywordWidget},       {"KRO_PAGE", KeywordWidget},
-        {"KRO_APPLICATION", KeywordApplication}, {"KRO_PARAMETER", KeywordParameter},
-        {"KRO_INPUT", KeywordParameter},     {"KRO_VARIABLE", KeywordVariable},
-        {"KRO_WRITER", KeywordWriter},       {"KRO_OUTPUT", KeywordOutput},
-        {"KRO_SLOT", KeywordSlot},           {"KRO_SIGNAL", KeywordSignal},
+        {"KRO_TYPE", KeywordType},
+        {"KRO_ENUM", KeywordEnum},
+        {"KRO_IDENTIFIER", KeywordIdentifier},
+        {"KRO_END", KeywordEnd},
+        {"KRO_FUNCTION", KeywordFunction},
+        {"KRO_METHOD", KeywordMethod},
+        {"KRO_UPDATE", KeywordUpdate},
+        {"KRO_RENDER", KeywordRender},
+        {"KRO_LOGIC", KeywordLogic},
+        {"KRO_ACTOR", KeywordActor},
+        {"KRO_WIDGET", KeywordWidget},
+        {"KRO_PAGE", KeywordWidget},
+        {"KRO_APPLICATION", KeywordApplication},
+        {"KRO_PARAMETER", KeywordParameter},
+        {"KRO_INPUT", KeywordParameter},
+        {"KRO_VARIABLE", KeywordVariable},
+        {"KRO_WRITER", KeywordWriter},
+        {"KRO_OUTPUT", KeywordOutput},
+        {"KRO_SLOT", KeywordSlot},
+        {"KRO_SIGNAL", KeywordSignal},
         {"KRO_CATEGORY", KeywordCategory},
     };
     for (auto const& entry : table)
@@ -52,8 +62,8 @@ void MetaParser::applicationSeen(QString const& path)
 bool MetaParser::parseFile(QString const& path)
 {
     emit clearLog(path);
-    QString const includeDefault =
-        path.endsWith(QLatin1String(".h"), Qt::CaseInsensitive) ? QFileInfo(path).fileName() : QString();
+    QString const includeDefault
+        = path.endsWith(QLatin1String(".h"), Qt::CaseInsensitive) ? QFileInfo(path).fileName() : QString();
 
     QFile file(path);
     QByteArray bytes;

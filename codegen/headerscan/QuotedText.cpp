@@ -73,10 +73,18 @@ int QuotedText::read(QChar const* text, int begin, int end, QString& value, bool
         }
         flushBytes(bytes, value);
         switch (e) {
-        case 'n': value += QLatin1Char('\n'); break;
-        case 'r': value += QLatin1Char('\r'); break;
-        case 't': value += QLatin1Char('\t'); break;
-        case 'f': value += QLatin1Char('\f'); break;
+        case 'n':
+            value += QLatin1Char('\n');
+            break;
+        case 'r':
+            value += QLatin1Char('\r');
+            break;
+        case 't':
+            value += QLatin1Char('\t');
+            break;
+        case 'f':
+            value += QLatin1Char('\f');
+            break;
         case '"':
         case '\\':
         case '\'':

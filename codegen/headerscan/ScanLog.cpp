@@ -4,8 +4,7 @@
 
 ScanLog::ScanLog(Sink sink)
     : m_Sink(std::move(sink))
-{
-}
+{ }
 
 void ScanLog::error(QString const& message, int column)
 {

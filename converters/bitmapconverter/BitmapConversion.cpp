@@ -20,9 +20,8 @@ namespace {
 // The converter's own numbering of the formats, its "-f" argument.
 int formatNumber(QString const& format)
 {
-    static char const* const names[] = {"ARGB1555", "L1",       "L4",          "L8",           "RGB332",
-                                        "ARGB2",    "ARGB4",    "RGB565",      "PALETTED",     "L2",
-                                        "PALETTED565", "PALETTED4444", "PALETTED8"};
+    static char const* const names[] = {"ARGB1555", "L1", "L4", "L8", "RGB332", "ARGB2", "ARGB4", "RGB565", "PALETTED",
+        "L2", "PALETTED565", "PALETTED4444", "PALETTED8"};
     for (int i = 0; i < int(sizeof(names) / sizeof(names[0])); ++i) {
         if (format == QLatin1String(names[i]))
             return i;
@@ -32,9 +31,8 @@ int formatNumber(QString const& format)
 
 // The data files of every format, removed before the new ones are copied,
 // so that a change of format leaves none of the former behind.
-char const* const kDataSuffixes[] = {".bin",    ".raw",    "_index.bin", "_lut.bin", "_index.raw", "_lut.raw",
-                                     "_c0.raw", "_c1.raw", "_b0.raw",    "_b1.raw",  "_c0.bin",    "_c1.bin",
-                                     "_b0.bin", "_b1.bin", ".jpg",       ".png"};
+char const* const kDataSuffixes[] = {".bin", ".raw", "_index.bin", "_lut.bin", "_index.raw", "_lut.raw", "_c0.raw",
+    "_c1.raw", "_b0.raw", "_b1.raw", "_c0.bin", "_c1.bin", "_b0.bin", "_b1.bin", ".jpg", ".png"};
 
 void print(QString const& line)
 {
@@ -68,7 +66,8 @@ bool copyFile(QString const& from, QString const& to)
 bool touchFile(QString const& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
 }
 
 // Reads width, height, format name and stride from a .rawh header.
@@ -93,8 +92,7 @@ bool scanRawh(QByteArray text, int* width, int* height, QString* format, int* st
 
 BitmapConversion::BitmapConversion(ConverterOptions const& options)
     : m_Options(options)
-{
-}
+{ }
 
 bool BitmapConversion::fail(QString const& message)
 {
@@ -168,8 +166,8 @@ int BitmapConversion::run()
         print(QStringLiteral("Could not copy '%1' into the work folder").arg(m_Settings.resourceFile));
         return 1;
     }
-    bool const converted = m_Settings.dxt1() ? convertWithTexsquash(work, input, &record)
-                                             : convertWithRasterkit(work, input, &record);
+    bool const converted
+        = m_Settings.dxt1() ? convertWithTexsquash(work, input, &record) : convertWithRasterkit(work, input, &record);
     if (!converted)
         return 1;
     return deliver(record) ? 0 : 1;
@@ -207,26 +205,25 @@ bool BitmapConversion::passThrough(BitmapSourceText::Record* record)
     record->stride = image.width() * 2;
     record->size = qint64(image.width()) * 2 * image.height();
     record->cells = m_Settings.cellCount(image.height());
-    m_Deliveries.append({m_Settings.resourceFile, m_Options.data(png ? QStringLiteral(".png") : QStringLiteral(".jpg"))});
+    m_Deliveries.append(
+        {m_Settings.resourceFile, m_Options.data(png ? QStringLiteral(".png") : QStringLiteral(".jpg"))});
     return true;
 }
 
-bool BitmapConversion::convertWithRasterkit(QString const& work, QString const& input,
-                                            BitmapSourceText::Record* record)
+bool BitmapConversion::convertWithRasterkit(QString const& work, QString const& input, BitmapSourceText::Record* record)
 {
     QString error;
     if (!ImageToolRunner::run(QStringLiteral("rasterkit"),
-                              {QStringLiteral("-i"), input, QStringLiteral("-f"),
-                               QString::number(formatNumber(m_Settings.format))},
-                              work, &error))
+            {QStringLiteral("-i"), input, QStringLiteral("-f"), QString::number(formatNumber(m_Settings.format))}, work,
+            &error))
         return fail(error);
     QString const& n = m_Options.name;
     QString const folder = work + QLatin1Char('/') + n + QLatin1Char('_') + m_Settings.format + QLatin1Char('/');
     QString const base = folder + n + (record->paletted ? QStringLiteral("_index") : QString());
     QString const raw = base + QStringLiteral(".raw");
     QString const bin = base + QStringLiteral(".bin");
-    QString const lut = folder + n + QLatin1Char('_') + m_Settings.format + QStringLiteral("_LUT/") + n
-        + QStringLiteral("_lut.raw");
+    QString const lut
+        = folder + n + QLatin1Char('_') + m_Settings.format + QStringLiteral("_LUT/") + n + QStringLiteral("_lut.raw");
 
     QFile rawh(base + QStringLiteral(".rawh"));
     if (!rawh.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -256,8 +253,7 @@ bool BitmapConversion::convertWithRasterkit(QString const& work, QString const& 
     return true;
 }
 
-bool BitmapConversion::convertWithTexsquash(QString const& work, QString const& input,
-                                            BitmapSourceText::Record* record)
+bool BitmapConversion::convertWithTexsquash(QString const& work, QString const& input, BitmapSourceText::Record* record)
 {
     QString error;
     if (!ImageToolRunner::run(QStringLiteral("texsquash"), {QStringLiteral("-i"), input}, work, &error))

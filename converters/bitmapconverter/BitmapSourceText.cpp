@@ -17,8 +17,7 @@ QString handleLines(QString const& field)
 BitmapSourceText::BitmapSourceText(QString const& name, BitmapSettings const& settings)
     : m_Name(name)
     , m_Settings(settings)
-{
-}
+{ }
 
 QString BitmapSourceText::cellFunction(int i) const
 {
@@ -61,9 +60,7 @@ QString BitmapSourceText::header(int cells) const
         t += QStringLiteral("KRO_FUNCTION(%1, Type = Vx_Kro_BitmapCell, DisplayName = \"%2\", Include = \"%3.h\", "
                             "Category = %4, Icon = \":/icons/image.png\", Macro)\n")
                  .arg(f, escapeString(cellDisplayName(i, cells)), n, cellCategory(cells));
-        t += QStringLiteral("#define %1() ((Vx_Kro_BitmapCell){ .Info = &%2__Info, .Cell = %3 })\n\n")
-                 .arg(f, n)
-                 .arg(i);
+        t += QStringLiteral("#define %1() ((Vx_Kro_BitmapCell){ .Info = &%2__Info, .Cell = %3 })\n\n").arg(f, n).arg(i);
     }
     t += QStringLiteral("#endif /* %1__H */\n\n/* end of file */\n").arg(n);
     return t;
@@ -75,9 +72,8 @@ QString BitmapSourceText::source(Record const& r) const
     QString const& e = m_Settings.dataExtension;
     QString const b = m_Settings.compressed ? QStringLiteral("1") : QStringLiteral("0");
     QString const p = m_Settings.persistent ? QStringLiteral("1") : QStringLiteral("0");
-    QString const tail = QStringLiteral("\t.Compressed = %1,\n\t.Persistent = %2,\n\t.Cells = %3,\n};\n")
-                             .arg(b, p)
-                             .arg(r.cells);
+    QString const tail
+        = QStringLiteral("\t.Compressed = %1,\n\t.Persistent = %2,\n\t.Cells = %3,\n};\n").arg(b, p).arg(r.cells);
     qint64 const w = r.width;
     qint64 const h = r.height;
     qint64 const c = r.cells;
@@ -124,7 +120,8 @@ QString BitmapSourceText::source(Record const& r) const
     t += handleLines(QStringLiteral("PaletteGpuHandle"));
     t += tail;
     t += QStringLiteral("Vx_Kro_BitmapCell %1(vx_uint16_t cell)\n{\n").arg(n);
-    t += QStringLiteral("\treturn (Vx_Kro_BitmapCell){ \n\t\t.Info = &%1__Info, \n\t\t.Cell = cell \n\t};\n}\n\n").arg(n);
+    t += QStringLiteral("\treturn (Vx_Kro_BitmapCell){ \n\t\t.Info = &%1__Info, \n\t\t.Cell = cell \n\t};\n}\n\n")
+             .arg(n);
     t += QStringLiteral("#ifdef KRO_SIMULATION\n");
     for (int i = 0; i < r.cells; ++i) {
         QString const f = cellFunction(i);

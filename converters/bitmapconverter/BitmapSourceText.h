@@ -14,7 +14,7 @@ public:
     {
         int width = 0;
         int height = 0; // of one cell
-        QString format;  // a format constant of the framework's headers
+        QString format; // a format constant of the framework's headers
         int stride = 0;
         qint64 size = 0;
         int cells = 1;

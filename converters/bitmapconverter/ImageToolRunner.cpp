@@ -46,10 +46,8 @@ bool ImageToolRunner::run(QString const& tool, QStringList const& arguments, QSt
             std::fflush(to);
         }
     };
-    QObject::connect(&process, &QProcess::readyReadStandardOutput,
-                     [&] { forward(QProcess::StandardOutput, stdout); });
-    QObject::connect(&process, &QProcess::readyReadStandardError,
-                     [&] { forward(QProcess::StandardError, stderr); });
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] { forward(QProcess::StandardOutput, stdout); });
+    QObject::connect(&process, &QProcess::readyReadStandardError, [&] { forward(QProcess::StandardError, stderr); });
     process.start();
     if (!process.waitForStarted(TimeoutMs)) {
         *error = QStringLiteral("Could not start image tool '%1': %2").arg(program, process.errorString());

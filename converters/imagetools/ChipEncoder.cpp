@@ -19,31 +19,31 @@ void put16(uchar* at, quint16 v)
 quint16 rgb565(QRgb p)
 {
     return quint16(ChipEncoder::quantise(qRed(p), 5) << 11 | ChipEncoder::quantise(qGreen(p), 6) << 5
-                   | ChipEncoder::quantise(qBlue(p), 5));
+        | ChipEncoder::quantise(qBlue(p), 5));
 }
 
 quint16 argb4(QRgb p)
 {
     return quint16(ChipEncoder::quantise(qAlpha(p), 4) << 12 | ChipEncoder::quantise(qRed(p), 4) << 8
-                   | ChipEncoder::quantise(qGreen(p), 4) << 4 | ChipEncoder::quantise(qBlue(p), 4));
+        | ChipEncoder::quantise(qGreen(p), 4) << 4 | ChipEncoder::quantise(qBlue(p), 4));
 }
 
 quint16 argb1555(QRgb p)
 {
     return quint16((qAlpha(p) >= 128 ? 0x8000 : 0) | ChipEncoder::quantise(qRed(p), 5) << 10
-                   | ChipEncoder::quantise(qGreen(p), 5) << 5 | ChipEncoder::quantise(qBlue(p), 5));
+        | ChipEncoder::quantise(qGreen(p), 5) << 5 | ChipEncoder::quantise(qBlue(p), 5));
 }
 
 uchar rgb332(QRgb p)
 {
     return uchar(ChipEncoder::quantise(qRed(p), 3) << 5 | ChipEncoder::quantise(qGreen(p), 3) << 2
-                 | ChipEncoder::quantise(qBlue(p), 2));
+        | ChipEncoder::quantise(qBlue(p), 2));
 }
 
 uchar argb2(QRgb p)
 {
     return uchar(ChipEncoder::quantise(qAlpha(p), 2) << 6 | ChipEncoder::quantise(qRed(p), 2) << 4
-                 | ChipEncoder::quantise(qGreen(p), 2) << 2 | ChipEncoder::quantise(qBlue(p), 2));
+        | ChipEncoder::quantise(qGreen(p), 2) << 2 | ChipEncoder::quantise(qBlue(p), 2));
 }
 
 // The indices and colour table of the image: exact when it has at most 256
@@ -190,7 +190,7 @@ QByteArray ChipEncoder::deflate(QByteArray const& data, int level)
         int const end = qMin(data.size(), begin + PieceBytes);
         bool const last = i == pieces - 1;
         parts.push_back(std::async(pieces > 1 ? std::launch::async : std::launch::deferred,
-                                   [&data, begin, end, level, last] { return deflatePiece(data, begin, end, level, last); }));
+            [&data, begin, end, level, last] { return deflatePiece(data, begin, end, level, last); }));
     }
     // The zlib header: deflate with a 32 KiB window, the level's hint, and
     // the check bits.
@@ -207,7 +207,8 @@ QByteArray ChipEncoder::deflate(QByteArray const& data, int level)
             return {};
         out.append(piece);
     }
-    uLong const check = adler32(adler32(0, nullptr, 0), reinterpret_cast<Bytef const*>(data.constData()), uInt(data.size()));
+    uLong const check
+        = adler32(adler32(0, nullptr, 0), reinterpret_cast<Bytef const*>(data.constData()), uInt(data.size()));
     out.append(char(check >> 24));
     out.append(char(check >> 16));
     out.append(char(check >> 8));

@@ -15,7 +15,7 @@ class ChipEncoder
 public:
     struct Result
     {
-        QByteArray data;    // the texels, or the indices of a paletted format
+        QByteArray data; // the texels, or the indices of a paletted format
         QByteArray palette; // paletted formats only
         int stride = 0;
     };

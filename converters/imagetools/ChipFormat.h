@@ -7,7 +7,11 @@
 // argument), the name the format constant of the framework's headers.
 struct ChipFormat
 {
-    enum Kind { Direct, Luminance, Paletted };
+    enum Kind {
+        Direct,
+        Luminance,
+        Paletted
+    };
 
     const char* name;
     int number;

@@ -16,7 +16,7 @@ class Dxt1Encoder
 public:
     struct Result
     {
-        int width = 0;  // padded to a multiple of 4
+        int width = 0; // padded to a multiple of 4
         int height = 0; // padded to a multiple of 4
         QByteArray b0, b1; // L1, (width + 7) / 8 bytes a row
         QByteArray c0, c1; // RGB565, width / 2 bytes a row

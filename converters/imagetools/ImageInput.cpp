@@ -9,8 +9,7 @@ bool ImageInput::checkSize(QString const& path, QSize const& size, QString* erro
         *error = QStringLiteral("Image '%1' has no size").arg(path);
         return false;
     }
-    if (size.width() > MaxSide || size.height() > MaxSide
-        || qint64(size.width()) * size.height() > MaxTexels) {
+    if (size.width() > MaxSide || size.height() > MaxSide || qint64(size.width()) * size.height() > MaxTexels) {
         *error = QStringLiteral("Image '%1' is too large: %2 x %3 pixels (at most %4 pixels a side and %5 pixels)")
                      .arg(path)
                      .arg(size.width())

@@ -8,9 +8,9 @@ namespace ToolOutput {
 
 enum ExitCode {
     Success = 0,
-    UsageError = 1,   // missing or unknown arguments
-    InputError = 2,   // the image cannot be read, is corrupt or too large
-    OutputError = 3,  // an output file cannot be written
+    UsageError = 1, // missing or unknown arguments
+    InputError = 2, // the image cannot be read, is corrupt or too large
+    OutputError = 3, // an output file cannot be written
 };
 
 // Writes data to path as a whole or not at all (the old file stays when

@@ -14,20 +14,18 @@ namespace {
 
 void usage()
 {
-    QString text = QStringLiteral(
-        "Usage: rasterkit -i IMAGE -f FORMAT\n"
-        "Converts IMAGE (any format Qt reads) into a chip format. The outputs go to\n"
-        "the folder NAME_FORMATNAME/ of the current folder, NAME being IMAGE's base name:\n"
-        "  NAME.raw   the texels (NAME_index.raw for the paletted formats)\n"
-        "  NAME.bin   the same as a zlib stream\n"
-        "  NAME.rawh  a text header: resolution, format and stride\n"
-        "  NAME_FORMATNAME_LUT/NAME_lut.raw  the palette (paletted formats only)\n"
-        "FORMAT is one of:\n");
+    QString text = QStringLiteral("Usage: rasterkit -i IMAGE -f FORMAT\n"
+                                  "Converts IMAGE (any format Qt reads) into a chip format. The outputs go to\n"
+                                  "the folder NAME_FORMATNAME/ of the current folder, NAME being IMAGE's base name:\n"
+                                  "  NAME.raw   the texels (NAME_index.raw for the paletted formats)\n"
+                                  "  NAME.bin   the same as a zlib stream\n"
+                                  "  NAME.rawh  a text header: resolution, format and stride\n"
+                                  "  NAME_FORMATNAME_LUT/NAME_lut.raw  the palette (paletted formats only)\n"
+                                  "FORMAT is one of:\n");
     for (auto f = ChipFormat::begin(); f != ChipFormat::end(); ++f)
         text += QStringLiteral("  %1  %2\n").arg(f->number, 2).arg(QLatin1String(f->name));
-    text += QStringLiteral(
-        "Exit codes: 0 done, 1 wrong arguments, 2 the image cannot be read (missing,\n"
-        "corrupt or too large), 3 an output cannot be written.\n");
+    text += QStringLiteral("Exit codes: 0 done, 1 wrong arguments, 2 the image cannot be read (missing,\n"
+                           "corrupt or too large), 3 an output cannot be written.\n");
     std::fputs(text.toUtf8().constData(), stderr);
 }
 

@@ -20,7 +20,7 @@ void usage()
                "  NAME_c0.raw, NAME_c1.raw  the two end colours of each 4 x 4 block (RGB565)\n"
                "Exit codes: 0 done, 1 wrong arguments, 2 the image cannot be read (missing,\n"
                "corrupt or too large), 3 an output cannot be written.\n",
-               stderr);
+        stderr);
 }
 
 } // namespace

@@ -5,13 +5,12 @@
 #include <QDomDocument>
 #include <QFile>
 
-char const* const ThemeConversion::ColourNames[ColourCount] = {"ClearColor",      "BackColor",    "TextColor",
-                                                               "ButtonTextColor", "DefaultColor", "PrimaryColor"};
+char const* const ThemeConversion::ColourNames[ColourCount]
+    = {"ClearColor", "BackColor", "TextColor", "ButtonTextColor", "DefaultColor", "PrimaryColor"};
 
 ThemeConversion::ThemeConversion(ConverterOptions const& options)
     : m_Options(options)
-{
-}
+{ }
 
 bool ThemeConversion::read(QString const& path)
 {

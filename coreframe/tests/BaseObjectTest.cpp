@@ -22,7 +22,9 @@ struct Announcements
     explicit Announcements(BaseObject* object)
     {
         QObject::connect(object->getSignals(), &BaseObjectSignals::propertyChanged, &context,
-                         [this](BaseObject*, QString const& name, QVariant const& value) { list.append({name, value}); });
+            [this](BaseObject*, QString const& name, QVariant const& value) {
+                list.append({name, value});
+            });
     }
     QObject context;
     QList<QPair<QString, QVariant>> list;
@@ -55,9 +57,9 @@ TEST_F(BaseObjectTest, UuidsStoredAsTextReadAsQUuidReadsThem)
     QUuid const uuid = QUuid::createUuid();
     QString const plain = uuid.toString(QUuid::WithoutBraces);
     for (QString const& text : {uuid.toString(), plain, uuid.toString().toUpper(), QStringLiteral("{") + plain,
-                                plain + QStringLiteral("}"), QStringLiteral("(") + plain + QStringLiteral(")"),
-                                QString(plain).replace(8, 1, QStringLiteral("x")), QString(plain).replace(3, 1, "g"),
-                                QStringLiteral("{}"), QString(), QStringLiteral("not a uuid at all, but 38 chars long")}) {
+             plain + QStringLiteral("}"), QStringLiteral("(") + plain + QStringLiteral(")"),
+             QString(plain).replace(8, 1, QStringLiteral("x")), QString(plain).replace(3, 1, "g"), QStringLiteral("{}"),
+             QString(), QStringLiteral("not a uuid at all, but 38 chars long")}) {
         node->setProperty("_uuid", text);
         EXPECT_EQ(node->getUuid(), QUuid(text)) << text.toStdString();
     }
@@ -82,27 +84,25 @@ TEST_F(BaseObjectTest, WritingTheCurrentValueStoresAndAnnouncesNothing)
 // no change exactly when QVariant finds the two equal.
 TEST_F(BaseObjectTest, TextOverATypedValueChangesItExactlyWhenQVariantSaysSo)
 {
-    QStringList const texts{"", "0", "1", "5", "10", "-10", "+10", " 10", "10 ", "1e3", "0x10", "010", "abc",
-                            "false", "FALSE", "False", "true", "yes", " false", "false ", QString::fromUtf8("\u017f"),
-                            "2147483648", "4294967301", "-2147483649", "99999999999999999999", "1.0", "-0",
-                            "{7979bae2-f11f-407b-9d21-e70db9539c78}", "7979bae2-f11f-407b-9d21-e70db9539c78",
-                            "{7979BAE2-F11F-407B-9D21-E70DB9539C78}", "{00000000-0000-0000-0000-000000000000}",
-                            "{7979bae2-f11f-407b-9d21-e70db9539c7}", "{7979bae2f11f407b9d21e70db9539c78}",
-                            "{7979bae2-f11f-407b-9d21-e70db9539c79}", "{7979bae2-f11f-407b-9d21-e70db9539c78",
-                            "7979bae2-f11f-407b-9d21-e70db9539c78}", "{7979bae2-f11f-407b-9d21-e70db9539c78}x",
-                            QString::fromUtf8("{7979bae2-f11f-407b-9d21-e70db9539c7\u00e9}"), "{g979bae2-f11f-407b-9d21-e70db9539c78}",
-                            "{7979bae2 f11f-407b-9d21-e70db9539c78}"};
+    QStringList const texts{"", "0", "1", "5", "10", "-10", "+10", " 10", "10 ", "1e3", "0x10", "010", "abc", "false",
+        "FALSE", "False", "true", "yes", " false", "false ", QString::fromUtf8("\u017f"), "2147483648", "4294967301",
+        "-2147483649", "99999999999999999999", "1.0", "-0", "{7979bae2-f11f-407b-9d21-e70db9539c78}",
+        "7979bae2-f11f-407b-9d21-e70db9539c78", "{7979BAE2-F11F-407B-9D21-E70DB9539C78}",
+        "{00000000-0000-0000-0000-000000000000}", "{7979bae2-f11f-407b-9d21-e70db9539c7}",
+        "{7979bae2f11f407b9d21e70db9539c78}", "{7979bae2-f11f-407b-9d21-e70db9539c79}",
+        "{7979bae2-f11f-407b-9d21-e70db9539c78", "7979bae2-f11f-407b-9d21-e70db9539c78}",
+        "{7979bae2-f11f-407b-9d21-e70db9539c78}x", QString::fromUtf8("{7979bae2-f11f-407b-9d21-e70db9539c7\u00e9}"),
+        "{g979bae2-f11f-407b-9d21-e70db9539c78}", "{7979bae2 f11f-407b-9d21-e70db9539c78}"};
     QUuid const uuid("{7979bae2-f11f-407b-9d21-e70db9539c78}");
     struct Case
     {
         char const* property;
         QVariant typed; // invalid: the declared default
     };
-    QList<Case> const cases{{"_locked", QVariant()},       {"_locked", true},  {"_x", QVariant()},
-                            {"_x", 10},                    {"_x", -2147483647 - 1}, {"count", QVariant()},
-                            {"count", 5},                  {"_uuid", QVariant::fromValue(uuid)},
-                            {"_uuid", QVariant::fromValue(QUuid())}, {"ratio", 0.5},
-                            {"count", QVariant(QVariant::Int)}, {"_locked", QVariant(QVariant::Bool)}};
+    QList<Case> const cases{{"_locked", QVariant()}, {"_locked", true}, {"_x", QVariant()}, {"_x", 10},
+        {"_x", -2147483647 - 1}, {"count", QVariant()}, {"count", 5}, {"_uuid", QVariant::fromValue(uuid)},
+        {"_uuid", QVariant::fromValue(QUuid())}, {"ratio", 0.5}, {"count", QVariant(QVariant::Int)},
+        {"_locked", QVariant(QVariant::Bool)}};
     for (Case const& c : cases) {
         for (QString const& text : texts) {
             auto object = catalogue.node();
@@ -236,11 +236,10 @@ TEST_F(BaseObjectTest, WatchPropertyCallsAtOnceFollowsItsNameAndEndsWithTheCarri
 {
     QObject context;
     QList<QVariant> values;
-    node->watchProperty("count", &context,
-                        [&](BaseObject*, QString const& name, QVariant const& value) {
-                            EXPECT_EQ(name, "count");
-                            values.append(value);
-                        });
+    node->watchProperty("count", &context, [&](BaseObject*, QString const& name, QVariant const& value) {
+        EXPECT_EQ(name, "count");
+        values.append(value);
+    });
     node->setProperty("ratio", 2.0);
     node->setProperty("count", 3);
     EXPECT_EQ(values, (QList<QVariant>{5, 3}));
@@ -285,9 +284,9 @@ TEST_F(BaseObjectTest, LogCarriesTheObjectAsSender)
     QObject context;
     QList<QPair<QSharedPointer<BaseObject>, ErrorType>> seen;
     QObject::connect(parent->getSignals(), &BaseObjectSignals::log, &context,
-                     [&](QWeakPointer<BaseObject> sender, ErrorType type, QString const&) {
-                         seen.append({sender.toStrongRef(), type});
-                     });
+        [&](QWeakPointer<BaseObject> sender, ErrorType type, QString const&) {
+            seen.append({sender.toStrongRef(), type});
+        });
     node->log(ErrorTypeWarning, "careful");
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen.at(0).first, node);

@@ -81,12 +81,48 @@ QList<QByteArray> seeds(TestCatalogue& catalogue)
 QByteArray mutate(QByteArray text, QRandomGenerator& random)
 {
     static QList<QByteArray> const tokens = {
-        "<", ">", "</", "/>", "\"", "=", "&amp;", "&#0;", "&#x110000;", "<__Properties>", "</__Properties>",
-        "<__Target>", "<li type=\"VariantList\">", "</li>", "type=\"Color\"", "type=\"Uuid\"", "type=\"Char\"",
-        "type=\"qulonglong\"", "type=\"double\"", "target=\"Debug\"", "name=\"Release\"", "_super=\"_Proxy\"",
-        "<_Proxy>", "<_Container>", "<Unknown _super=\"Gone\">", "#zz", "nan", "1e999", "-", "\xff\xfe", "\x00",
-        "<![CDATA[x]]>", "<!-- c -->", "<?pi?>", "<!DOCTYPE x>", " escaped=\"true\"", "&#13;", "\\u0001", "\\",
-        "\r\n", "\x01", " a$b=\"1\"",
+        "<",
+        ">",
+        "</",
+        "/>",
+        "\"",
+        "=",
+        "&amp;",
+        "&#0;",
+        "&#x110000;",
+        "<__Properties>",
+        "</__Properties>",
+        "<__Target>",
+        "<li type=\"VariantList\">",
+        "</li>",
+        "type=\"Color\"",
+        "type=\"Uuid\"",
+        "type=\"Char\"",
+        "type=\"qulonglong\"",
+        "type=\"double\"",
+        "target=\"Debug\"",
+        "name=\"Release\"",
+        "_super=\"_Proxy\"",
+        "<_Proxy>",
+        "<_Container>",
+        "<Unknown _super=\"Gone\">",
+        "#zz",
+        "nan",
+        "1e999",
+        "-",
+        "\xff\xfe",
+        "\x00",
+        "<![CDATA[x]]>",
+        "<!-- c -->",
+        "<?pi?>",
+        "<!DOCTYPE x>",
+        " escaped=\"true\"",
+        "&#13;",
+        "\\u0001",
+        "\\",
+        "\r\n",
+        "\x01",
+        " a$b=\"1\"",
     };
     int const steps = 1 + int(random.bounded(4));
     for (int step = 0; step < steps && !text.isEmpty(); ++step) {
@@ -124,8 +160,8 @@ void renderEverything(QVariant const& value)
     for (int native = V::NativeVoid; native <= V::NativeStruct; ++native) {
         for (int edit = V::EditUnknown; edit <= V::EditLibrary; ++edit) {
             for (int fixed : bits) {
-                QString const literal
-                    = V::literalValue(value, V::NativeType(native), V::EditType(edit), edit == V::EditFixed ? fixed : 0);
+                QString const literal = V::literalValue(
+                    value, V::NativeType(native), V::EditType(edit), edit == V::EditFixed ? fixed : 0);
                 ASSERT_FALSE(literal.isEmpty() && native != V::NativeVoid);
                 int kind = -1;
                 BinaryPropertyValue out;
@@ -207,11 +243,21 @@ TEST(CorruptionFuzzTest, RandomValuesRenderWithoutFault)
 {
     QRandomGenerator random(seed() + 1);
     QList<QVariant> values = {
-        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(),
-        std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), -0.0,
-        std::numeric_limits<qlonglong>::min(), std::numeric_limits<qulonglong>::max(), QString(), QColor(),
-        QVariant(), QStringList{"x"}, QVariantList{1, 2}, QString::fromUtf8("\xF0\x9F\x98\x80"),
+        std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::max(),
+        -std::numeric_limits<double>::max(),
+        -0.0,
+        std::numeric_limits<qlonglong>::min(),
+        std::numeric_limits<qulonglong>::max(),
+        QString(),
+        QColor(),
+        QVariant(),
+        QStringList{"x"},
+        QVariantList{1, 2},
+        QString::fromUtf8("\xF0\x9F\x98\x80"),
     };
     int const runs = iterations(600) / 10 + 40;
     for (int i = 0; i < runs; ++i) {
@@ -237,7 +283,8 @@ TEST(CorruptionFuzzTest, RandomValuesRenderWithoutFault)
             values.append(QColor::fromRgba(random.generate()));
             break;
         default:
-            values.append(QString::number(random.generate64() % 100000) + "." + QString::number(random.generate() % 1000));
+            values.append(
+                QString::number(random.generate64() % 100000) + "." + QString::number(random.generate() % 1000));
             break;
         }
     }

@@ -16,16 +16,16 @@ struct LibraryEvents
     explicit LibraryEvents(MetaLibrary* library)
     {
         QObject::connect(library, &MetaLibrary::metaObjectChanged, &context,
-                         [this](QString const& name, QSharedPointer<MetaObject const> current) {
-                             changed.append({name, current});
-                         });
+            [this](QString const& name, QSharedPointer<MetaObject const> current) {
+                changed.append({name, current});
+            });
         QObject::connect(library, &MetaLibrary::log, &context,
-                         [this](QString const& source, ErrorType type, QString const& message) {
-                             logs.append({source, message});
-                             EXPECT_EQ(type, ErrorTypeError);
-                         });
-        QObject::connect(library, &MetaLibrary::clearLog, &context,
-                         [this](QString const& source) { cleared.append(source); });
+            [this](QString const& source, ErrorType type, QString const& message) {
+                logs.append({source, message});
+                EXPECT_EQ(type, ErrorTypeError);
+            });
+        QObject::connect(
+            library, &MetaLibrary::clearLog, &context, [this](QString const& source) { cleared.append(source); });
     }
     QObject context;
     QList<QPair<QString, QSharedPointer<MetaObject const>>> changed;

@@ -12,13 +12,13 @@ struct ChildEvents
     explicit ChildEvents(BaseObject* object)
     {
         QObject::connect(object->getSignals(), &BaseObjectSignals::childAdded, &context,
-                         [this](BaseObject* parent, QSharedPointer<BaseObject> child) {
-                             list.append({QStringLiteral("added"), parent, child});
-                         });
+            [this](BaseObject* parent, QSharedPointer<BaseObject> child) {
+                list.append({QStringLiteral("added"), parent, child});
+            });
         QObject::connect(object->getSignals(), &BaseObjectSignals::childRemoved, &context,
-                         [this](BaseObject* parent, QSharedPointer<BaseObject> child) {
-                             list.append({QStringLiteral("removed"), parent, child});
-                         });
+            [this](BaseObject* parent, QSharedPointer<BaseObject> child) {
+                list.append({QStringLiteral("removed"), parent, child});
+            });
     }
     struct Event
     {
@@ -101,9 +101,7 @@ TEST_F(ObjectTreeTest, ChildAndLogAnnouncementsTravelUpEveryAncestor)
     int cleared = 0;
     QObject context;
     QObject::connect(top->getSignals(), &BaseObjectSignals::log, &context,
-                     [&](QWeakPointer<BaseObject> sender, ErrorType, QString const&) {
-                         senders.append(sender.toStrongRef());
-                     });
+        [&](QWeakPointer<BaseObject> sender, ErrorType, QString const&) { senders.append(sender.toStrongRef()); });
     QObject::connect(top->getSignals(), &BaseObjectSignals::clearLog, &context, [&] { ++cleared; });
 
     auto leaf = catalogue.node("leaf");
@@ -232,10 +230,10 @@ TEST_F(ObjectTreeTest, ALockSpreadsDownAndUnlockingKeepsOtherLocks)
     QObject context;
     for (auto const& object : Objects{top, middle, leaf}) {
         QObject::connect(object->getSignals(), &BaseObjectSignals::propertyChanged, &context,
-                         [&](BaseObject* sender, QString const& name, QVariant const&) {
-                             if (name == "_lockedRecursive")
-                                 announced.append(sender->getName());
-                         });
+            [&](BaseObject* sender, QString const& name, QVariant const&) {
+                if (name == "_lockedRecursive")
+                    announced.append(sender->getName());
+            });
     }
     top->setLocked(true);
     announced.sort();
@@ -280,17 +278,21 @@ TEST_F(ObjectTreeTest, RecurseStopsAtTheFirstFalse)
     a->add(catalogue.node("a1"));
 
     QStringList visited;
-    EXPECT_FALSE(top->recurse([&](QSharedPointer<BaseObject> object) {
-        visited.append(object->getName());
-        return false;
-    }, true));
+    EXPECT_FALSE(top->recurse(
+        [&](QSharedPointer<BaseObject> object) {
+            visited.append(object->getName());
+            return false;
+        },
+        true));
     EXPECT_EQ(visited, QStringList{"top"});
 
     visited.clear();
-    EXPECT_FALSE(top->recurse([&](QSharedPointer<BaseObject> object) {
-        visited.append(object->getName());
-        return object->getName() != "a1";
-    }, false));
+    EXPECT_FALSE(top->recurse(
+        [&](QSharedPointer<BaseObject> object) {
+            visited.append(object->getName());
+            return object->getName() != "a1";
+        },
+        false));
     EXPECT_EQ(visited, (QStringList{"a", "a1"}));
 }
 

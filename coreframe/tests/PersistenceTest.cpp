@@ -48,14 +48,14 @@ protected:
         explicit Reports(BaseObject* parent, ErrorType expected = ErrorTypeError)
         {
             QObject::connect(parent->getSignals(), &BaseObjectSignals::log, &context,
-                             [this, expected](QWeakPointer<BaseObject>, ErrorType type, QString const& message) {
-                                 if (type == expected)
-                                     list.append(message);
-                                 else if (type == ErrorTypeError)
-                                     errors.append(message);
-                                 else
-                                     ADD_FAILURE() << "unexpected report " << message.toStdString();
-                             });
+                [this, expected](QWeakPointer<BaseObject>, ErrorType type, QString const& message) {
+                    if (type == expected)
+                        list.append(message);
+                    else if (type == ErrorTypeError)
+                        errors.append(message);
+                    else
+                        ADD_FAILURE() << "unexpected report " << message.toStdString();
+                });
         }
         QObject context;
         QStringList list;
@@ -87,10 +87,9 @@ QSharedPointer<ContainerObject> richTree(TestCatalogue& catalogue)
     node->setProperty("_y", -40);
 
     int index = 0;
-    for (QVariant const& value :
-         QVariantList{true, 42, 42u, Q_INT64_C(-9000000000), Q_UINT64_C(18000000000000000000), 1.0 / 3.0,
-                      QVariant::fromValue(QChar(0x263A)), QStringLiteral("text"), QVariant::fromValue(QUuid::createUuid()),
-                      QColor(Qt::green)}) {
+    for (QVariant const& value : QVariantList{true, 42, 42u, Q_INT64_C(-9000000000), Q_UINT64_C(18000000000000000000),
+             1.0 / 3.0, QVariant::fromValue(QChar(0x263A)), QStringLiteral("text"),
+             QVariant::fromValue(QUuid::createUuid()), QColor(Qt::green)}) {
         auto holder = catalogue.node(QStringLiteral("value %1").arg(index++));
         holder->setProperty("note", value);
         root->add(holder);
@@ -156,9 +155,10 @@ TEST_F(PersistenceTest, LoadedValuesKeepTheirTypesAndTargets)
 
 TEST_F(PersistenceTest, LegacyTargetElementsLoadAndSaveInTheCurrentForm)
 {
-    QByteArray const legacy = "<_Node _name=\"old\"><__Properties><count type=\"int\">3</count></__Properties>"
-                              "<__Target><count><v name=\"Debug\" type=\"int\">8</v><v name=\"Release\" type=\"int\">9</v>"
-                              "</count><ratio><v name=\"Debug\" type=\"double\">2</v></ratio></__Target></_Node>";
+    QByteArray const legacy
+        = "<_Node _name=\"old\"><__Properties><count type=\"int\">3</count></__Properties>"
+          "<__Target><count><v name=\"Debug\" type=\"int\">8</v><v name=\"Release\" type=\"int\">9</v>"
+          "</count><ratio><v name=\"Debug\" type=\"double\">2</v></ratio></__Target></_Node>";
     auto loaded = load(legacy);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->getProperty("count"), QVariant(3));
@@ -262,12 +262,25 @@ TEST_F(PersistenceTest, TextsRoundTripExactly)
     for (ushort c = 1; c < 0x20; ++c)
         every += QChar(c);
     QList<QString> texts = {
-        QStringLiteral("a\r\nb"), QStringLiteral("\r"), QStringLiteral("\r\n"), QStringLiteral(" \r "),
-        QStringLiteral("a\rb\r"), QStringLiteral("\\"), QStringLiteral("\\u0041 stays"),
-        QStringLiteral("a\\b") + QChar(1), QStringLiteral("\\u0001") + QChar(2), QString(QChar(1)),
-        QStringLiteral("  ") + QChar(2) + QStringLiteral("  "), QStringLiteral("]]>") + QChar(3), every,
-        QString(QChar(0xD800)), QStringLiteral("x") + QChar(0xDC00), QString(QChar(0xFFFE)), QString(QChar(0xFFFF)),
-        QStringLiteral("\t\n"), QString::fromUtf8("\xF0\x9F\x98\x80 \r"),
+        QStringLiteral("a\r\nb"),
+        QStringLiteral("\r"),
+        QStringLiteral("\r\n"),
+        QStringLiteral(" \r "),
+        QStringLiteral("a\rb\r"),
+        QStringLiteral("\\"),
+        QStringLiteral("\\u0041 stays"),
+        QStringLiteral("a\\b") + QChar(1),
+        QStringLiteral("\\u0001") + QChar(2),
+        QString(QChar(1)),
+        QStringLiteral("  ") + QChar(2) + QStringLiteral("  "),
+        QStringLiteral("]]>") + QChar(3),
+        every,
+        QString(QChar(0xD800)),
+        QStringLiteral("x") + QChar(0xDC00),
+        QString(QChar(0xFFFE)),
+        QString(QChar(0xFFFF)),
+        QStringLiteral("\t\n"),
+        QString::fromUtf8("\xF0\x9F\x98\x80 \r"),
     };
     for (ushort c = 1; c < 0x20; ++c)
         texts << QStringLiteral("x") + QChar(c) + QStringLiteral("y");
@@ -282,9 +295,9 @@ TEST_F(PersistenceTest, TextsRoundTripExactly)
     for (QString const& text : texts) {
         std::string const shown = QString(text).replace(QLatin1Char('\r'), QStringLiteral("<CR>")).toStdString();
         auto node = catalogue.node("node");
-        node->setProperty("note", text);                            // an element
-        node->setName(text);                                        // an attribute
-        node->setProperty("names", QStringList{text, "plain"});     // list items
+        node->setProperty("note", text); // an element
+        node->setName(text); // an attribute
+        node->setProperty("names", QStringList{text, "plain"}); // list items
         node->setProperty("items", QVariantList{text, 1});
         node->setProperty("ratio", QVariant::fromValue(text.at(0))); // one character
         QByteArray const saved = save(node);
@@ -320,8 +333,8 @@ TEST_F(PersistenceTest, SiblingsEqualInNameAndUuidKeepTheirOrderThroughSaves)
         QByteArray text;
         for (int i = 0; i < count; ++i) {
             text += QByteArray("<_Node") + QByteArray(uuids).replace("#", QByteArray::number(i))
-                    + " _name=\"same\"><__Properties><count type=\"int\">" + QByteArray::number(i)
-                    + "</count></__Properties></_Node>";
+                + " _name=\"same\"><__Properties><count type=\"int\">" + QByteArray::number(i)
+                + "</count></__Properties></_Node>";
         }
         return text;
     };
@@ -332,12 +345,18 @@ TEST_F(PersistenceTest, SiblingsEqualInNameAndUuidKeepTheirOrderThroughSaves)
     };
     QList<Case> const cases = {
         {"uuids that do not read", "<_Container _name=\"root\">" + nodes(" _uuid=\"{bad-#}\"", 8) + "</_Container>"},
-        {"one uuid for all", "<_Container _name=\"root\">"
-                                 + nodes(" _uuid=\"{00000000-0000-4000-8000-000000000999}\"", 8) + "</_Container>"},
-        {"containers alike", "<_Container _name=\"root\">"
-                                 "<_Container _name=\"Nodes\" _uuid=\"{x}\">" + nodes(" _uuid=\"{bad}\"", 3) + "</_Container>"
-                                 "<_Container _name=\"Nodes\" _uuid=\"{y}\">" + nodes(" _uuid=\"{bad}\"", 2) + "</_Container>"
-                                 "<_Container _name=\"Nodes\" _uuid=\"{z}\"/></_Container>"},
+        {"one uuid for all",
+            "<_Container _name=\"root\">" + nodes(" _uuid=\"{00000000-0000-4000-8000-000000000999}\"", 8)
+                + "</_Container>"},
+        {"containers alike",
+            "<_Container _name=\"root\">"
+            "<_Container _name=\"Nodes\" _uuid=\"{x}\">"
+                + nodes(" _uuid=\"{bad}\"", 3)
+                + "</_Container>"
+                  "<_Container _name=\"Nodes\" _uuid=\"{y}\">"
+                + nodes(" _uuid=\"{bad}\"", 2)
+                + "</_Container>"
+                  "<_Container _name=\"Nodes\" _uuid=\"{z}\"/></_Container>"},
     };
     for (Case const& c : cases) {
         auto loaded = load(c.document);
@@ -362,12 +381,12 @@ TEST_F(PersistenceTest, SiblingsEqualInNameAndUuidKeepTheirOrderThroughSaves)
 TEST_F(PersistenceTest, IntAndBoolTextsConvertAsQVariantConvertsThem)
 {
     QStringList const texts{"", "0", "1", "7", "-7", "+7", " 7", "7 ", "1e3", "0x10", "010", "abc", "false", "FALSE",
-                            "true", "2147483648", "4294967303", "-2147483649", "99999999999999999999", "1.0",
-                            QString::fromUtf8("\u0663")};
-    for (auto const& type : {std::make_pair("int", int(QMetaType::Int)), std::make_pair("bool", int(QMetaType::Bool))}) {
+        "true", "2147483648", "4294967303", "-2147483649", "99999999999999999999", "1.0", QString::fromUtf8("\u0663")};
+    for (auto const& type :
+        {std::make_pair("int", int(QMetaType::Int)), std::make_pair("bool", int(QMetaType::Bool))}) {
         for (QString const& text : texts) {
             QByteArray const xml = "<_Node><__Properties><count type=\"" + QByteArray(type.first) + "\">"
-                                   + text.toHtmlEscaped().toUtf8() + "</count></__Properties></_Node>";
+                + text.toHtmlEscaped().toUtf8() + "</count></__Properties></_Node>";
             auto loaded = load(xml);
             ASSERT_TRUE(loaded);
             QVariant expected(text);
@@ -376,7 +395,7 @@ TEST_F(PersistenceTest, IntAndBoolTextsConvertAsQVariantConvertsThem)
                 expected = QVariant(5);
             QVariant const actual = loaded->getProperty("count");
             EXPECT_TRUE(actual.userType() == expected.userType() && actual.isNull() == expected.isNull()
-                        && actual.toString() == expected.toString())
+                && actual.toString() == expected.toString())
                 << type.first << " [" << text.toStdString() << "]";
         }
     }
@@ -413,7 +432,7 @@ TEST_F(PersistenceTest, LoadFailuresAreReportedThroughTheParent)
 
     ASSERT_EQ(reports.list.size(), 5);
     EXPECT_EQ(reports.list.at(0),
-              "<h1>Unable to load object</h1><p><b>Reason: </b>Unknown type<br><b>Type: </b>Unknown<br></p>");
+        "<h1>Unable to load object</h1><p><b>Reason: </b>Unknown type<br><b>Type: </b>Unknown<br></p>");
     EXPECT_TRUE(reports.list.at(1).startsWith("<h1>Unable to load XML document</h1><p><b>Error: </b>"));
     EXPECT_TRUE(reports.list.at(1).contains("<br><b>Line: </b>1<br><b>Column: </b>"));
     EXPECT_EQ(reports.list.at(2), "<h1>Unable to open file</h1><p><b>Path: </b>" + missing + "</p>");
@@ -428,8 +447,16 @@ TEST_F(PersistenceTest, LoadFailuresAreReportedThroughTheParent)
 // always opens again, with the designer's reader and with the DOM reader.
 TEST_F(PersistenceTest, NamesXmlForbidsAreNeitherLoadedNorSaved)
 {
-    QList<QByteArray> const forbidden = {"a$b", "a@b", "a~b", "a{b", "a}b", "a\\b", "a\x01" "b", "a\x1f" "b",
-                                         "\xef\xb9\xbf" "a", "a\x7f" "b", "$", "a`b"};
+    QList<QByteArray> const forbidden = {"a$b", "a@b", "a~b", "a{b", "a}b", "a\\b",
+        "a\x01"
+        "b",
+        "a\x1f"
+        "b",
+        "\xef\xb9\xbf"
+        "a",
+        "a\x7f"
+        "b",
+        "$", "a`b"};
     auto reopens = [this](QByteArray const& saved) {
         QDomDocument dom;
         EXPECT_TRUE(dom.setContent(saved)) << saved.constData();
@@ -441,7 +468,8 @@ TEST_F(PersistenceTest, NamesXmlForbidsAreNeitherLoadedNorSaved)
         auto parent = catalogue.container("parent");
         Reports reports(parent.data(), ErrorTypeWarning);
         // An unknown type keeps every property it reads, a known one too.
-        QByteArray const text = "<_Container><X " + name + "=\"1\" kept=\"2\"/><_Node " + name + "=\"3\"/></_Container>";
+        QByteArray const text
+            = "<_Container><X " + name + "=\"1\" kept=\"2\"/><_Node " + name + "=\"3\"/></_Container>";
         auto loaded = load(text, parent).dynamicCast<ContainerObject>();
         ASSERT_TRUE(loaded) << name.constData();
         EXPECT_EQ(reports.list.size(), 2) << name.constData();
@@ -457,8 +485,11 @@ TEST_F(PersistenceTest, NamesXmlForbidsAreNeitherLoadedNorSaved)
     }
 
     // Names beyond ASCII that every reader takes are kept.
-    for (char const* name : {"Gr\xc3\xb6\xc3\x9f" "e", "\xc3\xa9t\xc3\xa9", "\xe5\x90\x8d\xe5\x89\x8d", "a.b-c_d"}) {
-        auto loaded = load("<_Container><X " + QByteArray(name) + "=\"1\"/></_Container>").dynamicCast<ContainerObject>();
+    for (char const* name : {"Gr\xc3\xb6\xc3\x9f"
+                             "e",
+             "\xc3\xa9t\xc3\xa9", "\xe5\x90\x8d\xe5\x89\x8d", "a.b-c_d"}) {
+        auto loaded
+            = load("<_Container><X " + QByteArray(name) + "=\"1\"/></_Container>").dynamicCast<ContainerObject>();
         ASSERT_TRUE(loaded) << name;
         EXPECT_EQ(loaded->findChildByType("X")->getProperty(QString::fromUtf8(name)), QVariant("1")) << name;
         QByteArray const saved = save(loaded);
@@ -502,8 +533,8 @@ TEST_F(PersistenceTest, DeeplyNestedDocumentsAreRefusedWithAClearError)
     // _Node, __Properties and the list itself come first.
     auto lists = [](int depth) {
         return "<_Node><__Properties><items type=\"VariantList\">"
-               + QByteArray("<li type=\"VariantList\">").repeated(depth - 3) + QByteArray("</li>").repeated(depth - 3)
-               + "</items></__Properties></_Node>";
+            + QByteArray("<li type=\"VariantList\">").repeated(depth - 3) + QByteArray("</li>").repeated(depth - 3)
+            + "</items></__Properties></_Node>";
     };
     int const limit = XmlDocument::MaxDepth;
     struct Case
@@ -552,7 +583,8 @@ TEST_F(PersistenceTest, ALoadedObjectHasNoParentAndTakesTheParentsTarget)
 {
     auto root = catalogue.root();
     root->pushTarget("Debug");
-    auto loaded = load("<_Node><__Properties><count target=\"Debug\" type=\"int\">4</count></__Properties></_Node>", root);
+    auto loaded
+        = load("<_Node><__Properties><count target=\"Debug\" type=\"int\">4</count></__Properties></_Node>", root);
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(loaded->getParent());
     EXPECT_EQ(loaded->getProperty("count"), QVariant(4));

@@ -32,9 +32,9 @@ TEST_F(ProxyObjectTest, ReplacingAnnouncesRemovalFirstAndCutsTheOldObjectsListen
     QStringList events;
     QObject context;
     QObject::connect(proxy->getSignals(), &BaseObjectSignals::childAdded, &context,
-                     [&](BaseObject*, QSharedPointer<BaseObject> child) { events.append("+" + child->getName()); });
+        [&](BaseObject*, QSharedPointer<BaseObject> child) { events.append("+" + child->getName()); });
     QObject::connect(proxy->getSignals(), &BaseObjectSignals::childRemoved, &context,
-                     [&](BaseObject*, QSharedPointer<BaseObject> child) { events.append("-" + child->getName()); });
+        [&](BaseObject*, QSharedPointer<BaseObject> child) { events.append("-" + child->getName()); });
     int outside = 0;
     QObject::connect(first->getSignals(), &BaseObjectSignals::propertyChanged, &context, [&] { ++outside; });
 
@@ -110,7 +110,12 @@ TEST_F(ProxyObjectTest, WalksContinueIntoTheHeldObject)
     proxy->setObject(document);
 
     QStringList visited;
-    proxy->recurse([&](QSharedPointer<BaseObject> object) { visited.append(object->getName()); return true; }, false);
+    proxy->recurse(
+        [&](QSharedPointer<BaseObject> object) {
+            visited.append(object->getName());
+            return true;
+        },
+        false);
     EXPECT_EQ(visited, (QStringList{"document", "leaf"}));
 
     QStringList walked;

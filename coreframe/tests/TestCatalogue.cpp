@@ -47,11 +47,16 @@ TestCatalogue::TestCatalogue()
         int edit;
         int bits;
     } const types[] = {
-        {"int", V::NativeInt32, V::EditInteger, 0},       {"char *", V::NativeUtf8, V::EditString, 0},
-        {"_Bool", V::NativeBool, V::EditBoolean, 0},      {"float", V::NativeFloat, V::EditReal, 0},
-        {"double", V::NativeDouble, V::EditReal, 0},      {"int16_t", V::NativeInt16, V::EditInteger, 0},
-        {"uint16_t", V::NativeUInt16, V::EditInteger, 0}, {"vx_argb32_t", V::NativeUInt32, V::EditColorArgb, 0},
-        {"vx_rgb32_t", V::NativeUInt32, V::EditColorRgb, 0}, {"vx_fixed16_t", V::NativeInt32, V::EditFixed, 16},
+        {"int", V::NativeInt32, V::EditInteger, 0},
+        {"char *", V::NativeUtf8, V::EditString, 0},
+        {"_Bool", V::NativeBool, V::EditBoolean, 0},
+        {"float", V::NativeFloat, V::EditReal, 0},
+        {"double", V::NativeDouble, V::EditReal, 0},
+        {"int16_t", V::NativeInt16, V::EditInteger, 0},
+        {"uint16_t", V::NativeUInt16, V::EditInteger, 0},
+        {"vx_argb32_t", V::NativeUInt32, V::EditColorArgb, 0},
+        {"vx_rgb32_t", V::NativeUInt32, V::EditColorRgb, 0},
+        {"vx_fixed16_t", V::NativeInt32, V::EditFixed, 16},
     };
     for (auto const& t : types)
         m_Library->add(QString::fromLatin1(t.name), QString::fromLatin1(t.name), cType(t.native, t.edit, t.bits));

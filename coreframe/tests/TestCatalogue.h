@@ -27,8 +27,8 @@ class TestProxy : public ProxyObject
 public:
     using ProxyObject::ProxyObject;
     QString getObjectTypeName() override { return QStringLiteral("_Node"); }
-    void open() override {}
-    void close() override {}
+    void open() override { }
+    void close() override { }
     using ProxyObject::getSubTarget;
     using ProxyObject::subTargetChanged;
 };

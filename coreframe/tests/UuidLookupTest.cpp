@@ -175,7 +175,8 @@ TEST_F(UuidLookupTest, ListUuidPropertyValuesOffersTheRootsSubtreeWithoutTheRoot
     auto a = catalogue.node("a");
     nodes->add(a);
     QStringList offered;
-    a->listUuidPropertyValues("reference", [&](QSharedPointer<BaseObject> object) { offered.append(object->getName()); });
+    a->listUuidPropertyValues(
+        "reference", [&](QSharedPointer<BaseObject> object) { offered.append(object->getName()); });
     EXPECT_EQ(offered, (QStringList{"nodes", "a"}));
 }
 

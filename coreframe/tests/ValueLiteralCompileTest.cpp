@@ -53,7 +53,7 @@ QString bytesOf(QByteArray const& bytes)
         list += QString::number(static_cast<unsigned char>(c)) + QLatin1Char(',');
     list += QLatin1Char('0');
     return QStringLiteral("same(v, (const unsigned char[]){") + list + QStringLiteral("}, ")
-           + QString::number(bytes.size() + 1) + QLatin1Char(')');
+        + QString::number(bytes.size() + 1) + QLatin1Char(')');
 }
 
 QList<CompiledCase> cases()
@@ -61,14 +61,18 @@ QList<CompiledCase> cases()
     double const nan = std::numeric_limits<double>::quiet_NaN();
     double const inf = std::numeric_limits<double>::infinity();
     QString const utf8Texts[] = {
-        QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e"),
-        QString::fromUtf8("\xC2\x80" "abc"),
-        QString::fromUtf8("\xC3\xA9" "1f"),
+        QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                          "e"),
+        QString::fromUtf8("\xC2\x80"
+                          "abc"),
+        QString::fromUtf8("\xC3\xA9"
+                          "1f"),
         QStringLiteral("a\"b'c"),
         QStringLiteral("back\\slash\t\r\n\f"),
         QStringLiteral("?\?=?\?/?\?'?\?("),
         QString::fromUtf8("\xF0\x9F\x98\x80 emoji"),
-        QString::fromUtf8("\x01\x1F\x7F" "7"),
+        QString::fromUtf8("\x01\x1F\x7F"
+                          "7"),
         QString(),
     };
     QList<CompiledCase> list = {
@@ -116,13 +120,17 @@ QList<CompiledCase> cases()
         {nan, V::NativeFloat, V::EditReal, 0, "float", "isnan(v)"},
         {-inf, V::NativeFloat, V::EditReal, 0, "float", "isinf(v) && v < 0"},
         {1e39, V::NativeFloat, V::EditReal, 0, "float", "isinf(v) && v > 0"},
-        {QString::fromUtf8("\xE2\x82\xAC" "A"), V::NativeLatin1, V::EditString, 0, "const char *",
-         bytesOf(QByteArray("?A"))},
-        {QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e"), V::NativeLatin1, V::EditString, 0, "const char *",
-         bytesOf(QByteArray("Gr\xFC\xDF" "e"))},
+        {QString::fromUtf8("\xE2\x82\xAC"
+                           "A"),
+            V::NativeLatin1, V::EditString, 0, "const char *", bytesOf(QByteArray("?A"))},
+        {QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                           "e"),
+            V::NativeLatin1, V::EditString, 0, "const char *",
+            bytesOf(QByteArray("Gr\xFC\xDF"
+                               "e"))},
     };
     for (double d : {1.5, 2.0, 0.1, 1.0 / 3.0, 1e-15, -2.5e-300, 5e-324, 1.7976931348623157e308, 1e20, 123456.789,
-                     0.30000000000000004})
+             0.30000000000000004})
         list.append({d, V::NativeDouble, V::EditReal, 0, "double", "v == " + exactly(d)});
     for (double d : {1.5, 0.1, 1e-10, 3.4e38, 1e-45, -7.25, 16777217.0})
         list.append({d, V::NativeFloat, V::EditReal, 0, "float", "v == " + exactlyFloat(d)});
@@ -139,8 +147,8 @@ QString program(QList<CompiledCase> const& list)
         << "static int same(const char *a, const unsigned char *b, size_t n) { return memcmp(a, b, n) == 0; }\n\n";
     for (int i = 0; i < list.size(); ++i) {
         CompiledCase const& c = list.at(i);
-        out << "static " << c.cType << " const v" << i << " = "
-            << V::literalValue(c.value, c.native, c.edit, c.bits) << ";\n";
+        out << "static " << c.cType << " const v" << i << " = " << V::literalValue(c.value, c.native, c.edit, c.bits)
+            << ";\n";
     }
     out << "\nint main(void)\n{\n    int failures = 0;\n";
     for (int i = 0; i < list.size(); ++i) {
@@ -186,9 +194,8 @@ TEST_F(ValueLiteralCompileTest, GccCompilesEveryLiteralToItsValue)
     QString const binary = dir.filePath("literals");
     int code = 0;
     // Strict C99 with trigraphs on, warnings as errors.
-    QString output = run(gcc, {"-std=c99", "-pedantic", "-trigraphs", "-Wall", "-Wextra", "-Werror", "-o", binary,
-                               source, "-lm"},
-                         code);
+    QString output = run(
+        gcc, {"-std=c99", "-pedantic", "-trigraphs", "-Wall", "-Wextra", "-Werror", "-o", binary, source, "-lm"}, code);
     ASSERT_EQ(code, 0) << output.toStdString();
     output = run(binary, {}, code);
     EXPECT_EQ(code, 0) << output.toStdString();

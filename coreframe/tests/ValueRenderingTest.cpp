@@ -21,12 +21,24 @@ TEST(ValueRenderingTest, NativeAndEditKeywords)
         char const* text;
         V::NativeType native;
     } const natives[] = {
-        {"", V::NativeVoid},          {"void", V::NativeVoid},     {"BOOL", V::NativeBool},
-        {"Int", V::NativeInt32},      {"int32", V::NativeInt32},   {"long", V::NativeVoid},
-        {"int64", V::NativeInt64},    {"uint", V::NativeUInt32},   {"uintptr", V::NativeUIntPtr},
-        {"intptr", V::NativeIntPtr},  {"uint8", V::NativeUInt8},   {"Ptr", V::NativePointer},
-        {"latin1", V::NativeLatin1},  {"UTF8", V::NativeUtf8},     {"struct", V::NativeStruct},
-        {"float", V::NativeFloat},    {"double", V::NativeDouble}, {"char", V::NativeChar},
+        {"", V::NativeVoid},
+        {"void", V::NativeVoid},
+        {"BOOL", V::NativeBool},
+        {"Int", V::NativeInt32},
+        {"int32", V::NativeInt32},
+        {"long", V::NativeVoid},
+        {"int64", V::NativeInt64},
+        {"uint", V::NativeUInt32},
+        {"uintptr", V::NativeUIntPtr},
+        {"intptr", V::NativeIntPtr},
+        {"uint8", V::NativeUInt8},
+        {"Ptr", V::NativePointer},
+        {"latin1", V::NativeLatin1},
+        {"UTF8", V::NativeUtf8},
+        {"struct", V::NativeStruct},
+        {"float", V::NativeFloat},
+        {"double", V::NativeDouble},
+        {"char", V::NativeChar},
     };
     for (auto const& c : natives)
         EXPECT_EQ(V::nativeFromString(c.text), c.native) << c.text;
@@ -36,10 +48,17 @@ TEST(ValueRenderingTest, NativeAndEditKeywords)
         char const* text;
         V::EditType edit;
     } const edits[] = {
-        {"", V::EditUnknown},        {"ColorRGB", V::EditColorRgb}, {"colorargb", V::EditColorArgb},
-        {"fixed16", V::EditUnknown}, {"fixed", V::EditFixed},       {"Str", V::EditString},
-        {"bool", V::EditBoolean},    {"integer", V::EditInteger},   {"real", V::EditReal},
-        {"library", V::EditLibrary}, {"nonsense", V::EditUnknown},
+        {"", V::EditUnknown},
+        {"ColorRGB", V::EditColorRgb},
+        {"colorargb", V::EditColorArgb},
+        {"fixed16", V::EditUnknown},
+        {"fixed", V::EditFixed},
+        {"Str", V::EditString},
+        {"bool", V::EditBoolean},
+        {"integer", V::EditInteger},
+        {"real", V::EditReal},
+        {"library", V::EditLibrary},
+        {"nonsense", V::EditUnknown},
     };
     for (auto const& c : edits)
         EXPECT_EQ(V::editFromString(c.text), c.edit) << c.text;
@@ -67,7 +86,9 @@ TEST(ValueRenderingTest, TypeAndSymbolForms)
         {"a-b", "a_b", "a_b"},
         {"Main Screen", "Main Screen", "Main_Screen"},
         {"", "", ""},
-        {"Gr\xC3\xBC\xC3\x9F" "e", "Gr__e", "Gr__e"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+            "Gr__e", "Gr__e"},
     };
     for (auto const& c : cases) {
         EXPECT_EQ(V::standardizeType(QString::fromUtf8(c.in)), QString::fromUtf8(c.type)) << c.in;
@@ -142,9 +163,13 @@ TEST(ValueRenderingTest, Literals)
         {"ab", V::NativeChar, V::EditString, 0, "'a'"},
         {"a\"b'c", V::NativeUtf8, V::EditString, 0, "\"a\\\"b'c\""},
         {"back\\slash\t\r\n\f", V::NativeUtf8, V::EditString, 0, "\"back\\\\slash\\t\\r\\n\\f\""},
-        {QString::fromUtf8("\xC2\x80" "abc"), V::NativeUtf8, V::EditString, 0, "\"\\302\\200abc\""},
+        {QString::fromUtf8("\xC2\x80"
+                           "abc"),
+            V::NativeUtf8, V::EditString, 0, "\"\\302\\200abc\""},
         {"?\?=?\?/", V::NativeUtf8, V::EditString, 0, "\"?\\?=?\\?/\""},
-        {QString::fromUtf8("\xC3\xA9" "1"), V::NativeLatin1, V::EditString, 0, "\"\\3511\""},
+        {QString::fromUtf8("\xC3\xA9"
+                           "1"),
+            V::NativeLatin1, V::EditString, 0, "\"\\3511\""},
         {2.5, V::NativeInt32, V::EditFixed, 8, "(2L * (1L << 8) + 0x80L)"},
         {-1.25, V::NativeInt32, V::EditFixed, 16, "-(1L * (1L << 16) + 0x4000L)"},
         {0.75, V::NativeUInt16, V::EditFixed, 8, "(0U * (1U << 8) + 0xc0U)"},

@@ -33,7 +33,11 @@ QStringList describe(XmlElement const* element, int depth = 0)
 {
     if (!element)
         return {};
-    QString line = QStringLiteral("%1 %2 @%3:%4").arg(depth).arg(element->tagName()).arg(element->lineNumber()).arg(element->columnNumber());
+    QString line = QStringLiteral("%1 %2 @%3:%4")
+                       .arg(depth)
+                       .arg(element->tagName())
+                       .arg(element->lineNumber())
+                       .arg(element->columnNumber());
     for (int i = 0; i < element->attributeCount(); ++i)
         line += QStringLiteral(" [%1=%2]").arg(element->attributeName(i), element->attributeValue(i));
     line += QStringLiteral(" text=[%1]").arg(element->text());
@@ -68,10 +72,14 @@ Outcome reference(QByteArray const& data)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            QString head = QStringLiteral("%1 %2 @%3:%4").arg(open.size()).arg(reader.qualifiedName().toString())
-                               .arg(reader.lineNumber()).arg(reader.columnNumber());
+            QString head = QStringLiteral("%1 %2 @%3:%4")
+                               .arg(open.size())
+                               .arg(reader.qualifiedName().toString())
+                               .arg(reader.lineNumber())
+                               .arg(reader.columnNumber());
             for (auto const& attribute : reader.attributes())
-                head += QStringLiteral(" [%1=%2]").arg(attribute.qualifiedName().toString(), attribute.value().toString());
+                head += QStringLiteral(" [%1=%2]")
+                            .arg(attribute.qualifiedName().toString(), attribute.value().toString());
             open.append(Open{head, QString()});
             openIndex.append(order++);
             break;
@@ -92,7 +100,8 @@ Outcome reference(QByteArray const& data)
         }
     }
     if (reader.hasError()) {
-        outcome.error = QStringLiteral("%1 @%2:%3").arg(reader.errorString()).arg(reader.lineNumber()).arg(reader.columnNumber());
+        outcome.error
+            = QStringLiteral("%1 @%2:%3").arg(reader.errorString()).arg(reader.lineNumber()).arg(reader.columnNumber());
         return outcome;
     }
     outcome.elements = lines.values();
@@ -197,7 +206,8 @@ TEST(XmlDocumentTest, DocumentsReadAsTheStreamReaderReadsThem)
         "<?xml version='1.0'?><!-- before --><a><!-- inside --></a><!-- after -->\n",
         "<?xml version=\"1.0\" standalone=\"yes\"?><a/>",
         "\xEF\xBB\xBF<a>bom</a>",
-        "<a>Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80</a>",
+        "<a>Gr\xC3\xBC\xC3\x9F"
+        "e \xF0\x9F\x98\x80</a>",
         "<a x=\"\xC3\xA4\">\n\xC3\xBC\xC3\xBC<b/>\n  <c\n   z=\"1\"/></a>",
         "<\xC3\xBC x=\"1\"/>",
         "<ns:a xmlns:ns=\"urn:x\" ns:b=\"1\"><ns:c/></ns:a>",
@@ -250,11 +260,11 @@ TEST(XmlDocumentTest, ErrorsAreTheStreamReadersErrors)
 // another seed: COREFRAME_FUZZ_ITERATIONS, COREFRAME_FUZZ_SEED.
 TEST(XmlDocumentTest, DamagedDocumentsReadAsTheStreamReaderReadsThem)
 {
-    QByteArray const original =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<_Container _name=\"r&amp;d\" _locked=\"false\">\n"
-        "    <_Node _name=\"n\xC3\xBC\" _x=\"10\">\n        <__Properties>\n"
-        "            <count type=\"int\">3</count>\n            <text type=\"String\"><![CDATA[  ]]></text>\n"
-        "        </__Properties>\n    </_Node>\n    <!-- note -->\n    <_Node/>\n</_Container>\n";
+    QByteArray const original
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<_Container _name=\"r&amp;d\" _locked=\"false\">\n"
+          "    <_Node _name=\"n\xC3\xBC\" _x=\"10\">\n        <__Properties>\n"
+          "            <count type=\"int\">3</count>\n            <text type=\"String\"><![CDATA[  ]]></text>\n"
+          "        </__Properties>\n    </_Node>\n    <!-- note -->\n    <_Node/>\n</_Container>\n";
     char const alphabet[] = "<>/=\"'&;#x!-[] \n\t\rab_:\xC3\xBC\x01";
     QRandomGenerator random(fuzzknobs::seed("COREFRAME", 20240611u));
     int const rounds = fuzzknobs::iterations("COREFRAME", 2000);
@@ -324,7 +334,7 @@ TEST(XmlDocumentTest, ReadersSeeWhatTheDomSees)
         return lines;
     };
     EXPECT_EQ(withoutPositions(describe(fromDom.documentElement())),
-              withoutPositions(describe(parsedDocument.documentElement())));
+        withoutPositions(describe(parsedDocument.documentElement())));
     EXPECT_EQ(parsedDocument.documentElement()->text(), QStringLiteral("t u"));
 }
 

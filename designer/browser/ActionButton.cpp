@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QMenu>
 
-ActionButton::ActionButton(QAction* action, QWidget* parent) : QPushButton(parent), m_Action(action)
+ActionButton::ActionButton(QAction* action, QWidget* parent)
+    : QPushButton(parent)
+    , m_Action(action)
 {
     connect(action, &QAction::changed, this, &ActionButton::sync);
     connect(this, &QPushButton::clicked, action, &QAction::trigger);

@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-DlgFindReplace::DlgFindReplace(QAction* findNext, QAction* findPrevious, QAction* replace, QAction* replaceAll,
-                               QWidget* parent)
+DlgFindReplace::DlgFindReplace(
+    QAction* findNext, QAction* findPrevious, QAction* replace, QAction* replaceAll, QWidget* parent)
     : QDockWidget(tr("Find and Replace"), parent)
 {
     setObjectName(QStringLiteral("DlgFindReplace"));

@@ -22,8 +22,8 @@ class DESIGNERBROWSER_EXPORT DlgFindReplace : public QDockWidget
 
 public:
     // The actions stay the caller's; they must outlive the panel.
-    DlgFindReplace(QAction* findNext, QAction* findPrevious, QAction* replace, QAction* replaceAll,
-                   QWidget* parent = nullptr);
+    DlgFindReplace(
+        QAction* findNext, QAction* findPrevious, QAction* replace, QAction* replaceAll, QWidget* parent = nullptr);
     ~DlgFindReplace() override;
 
     QString findText() const;

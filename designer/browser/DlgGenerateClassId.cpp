@@ -9,7 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-DlgGenerateClassId::DlgGenerateClassId(QWidget* parent) : QDockWidget(tr("Generate Class ID"), parent)
+DlgGenerateClassId::DlgGenerateClassId(QWidget* parent)
+    : QDockWidget(tr("Generate Class ID"), parent)
 {
     setObjectName(QStringLiteral("DlgGenerateClassId"));
     auto* content = new QWidget(this);

@@ -46,9 +46,10 @@ bool readTemplate(const QString& path, const QString& baseName, QByteArray* text
 } // namespace
 
 ProjectBrowserCommands::ProjectBrowserCommands(const MetaLibrary* library, QWidget* window)
-    : QObject(window), m_Library(library), m_Window(window)
-{
-}
+    : QObject(window)
+    , m_Library(library)
+    , m_Window(window)
+{ }
 
 ProjectBrowserCommands::~ProjectBrowserCommands() = default;
 
@@ -78,7 +79,7 @@ void ProjectBrowserCommands::critical(const QString& logLine, const QString& tit
 bool ProjectBrowserCommands::isFolderName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 // ---------------------------------------------------------------- menu
@@ -125,11 +126,11 @@ void ProjectBrowserCommands::buildMenu(QMenu* menu, const QList<QSharedPointer<B
             SourceManager* sources = sourceManager ? sourceManager() : nullptr;
             if (sources && sources->hasGeneratedSources(file)) {
                 connect(menu->addAction(tr("Browse to Generated Sources")), &QAction::triggered, this,
-                        [this, file] { browseToGeneratedSources(file); });
+                    [this, file] { browseToGeneratedSources(file); });
             }
             if (sources && sources->isConverterResource(file)) {
                 connect(menu->addAction(tr("Browse to Converted Resources")), &QAction::triggered, this,
-                        [this] { browseToConvertedResources(); });
+                    [this] { browseToConvertedResources(); });
             }
             menu->addSeparator();
         }
@@ -157,8 +158,9 @@ void ProjectBrowserCommands::newFolder(const QWeakPointer<ProjectFolder>& weak)
     // it: the project tree would stand for a directory elsewhere.
     if (!isFolderName(name)) {
         critical(QStringLiteral("Failed to make folder"), QStringLiteral("Failed to make folder"),
-                 QStringLiteral("'%1' cannot name a folder: a folder name may not be \".\" or \"..\" nor hold \"/\" or \"\\\".")
-                     .arg(name));
+            QStringLiteral(
+                "'%1' cannot name a folder: a folder name may not be \".\" or \"..\" nor hold \"/\" or \"\\\".")
+                .arg(name));
         return;
     }
     bool made = QDir(base).mkdir(name);
@@ -166,7 +168,7 @@ void ProjectBrowserCommands::newFolder(const QWeakPointer<ProjectFolder>& weak)
         made = QDir(base + QLatin1Char('/') + name).exists();
     if (!made) {
         critical(QStringLiteral("Failed to make folder"), QStringLiteral("Failed to make folder"),
-                 QStringLiteral("Unable to make directory '") + base + name + QStringLiteral("/'."));
+            QStringLiteral("Unable to make directory '") + base + name + QStringLiteral("/'."));
         return;
     }
     folder->subFolder(name);
@@ -181,7 +183,7 @@ void ProjectBrowserCommands::removeFolder(const QWeakPointer<ProjectFolder>& wea
         return;
     if (!folder->getChildren().isEmpty()) {
         critical(QStringLiteral("Failed to remove folder"), QStringLiteral("Failed to remove folder"),
-                 QStringLiteral("Folder '") + folder->getName() + QStringLiteral("' is not empty"));
+            QStringLiteral("Folder '") + folder->getName() + QStringLiteral("' is not empty"));
         return;
     }
     QSharedPointer<ProjectFolder> parent = folder->getParent().dynamicCast<ProjectFolder>();
@@ -218,9 +220,9 @@ void ProjectBrowserCommands::newFromTemplate(const TemplateEntry& entry)
         return;
     QSharedPointer<ProjectFolder> folder;
     QString path;
-    QSharedPointer<ProjectFile> source =
-        newObject(m_Window, projectRoot, QStringLiteral("_ProjectFileResource"), QStringLiteral("_SourceFile"),
-                  tr("New ") + entry.DisplayName, tr("C source file (*.c)"), QString(), true, &folder, &path);
+    QSharedPointer<ProjectFile> source
+        = newObject(m_Window, projectRoot, QStringLiteral("_ProjectFileResource"), QStringLiteral("_SourceFile"),
+            tr("New ") + entry.DisplayName, tr("C source file (*.c)"), QString(), true, &folder, &path);
     if (!source || !folder)
         return;
     const QFileInfo info(path);
@@ -229,7 +231,7 @@ void ProjectBrowserCommands::newFromTemplate(const TemplateEntry& entry)
     // A chosen header would be written twice and listed twice.
     if (headerPath == path) {
         critical(QStringLiteral("KRO"), QStringLiteral("KRO"),
-                 tr("A template makes a C source and its header: choose the name of the source (\".c\")."));
+            tr("A template makes a C source and its header: choose the name of the source (\".c\")."));
         return;
     }
     // Both files are new: a template never replaces a file on disk or a
@@ -237,7 +239,7 @@ void ProjectBrowserCommands::newFromTemplate(const TemplateEntry& entry)
     for (const QString& file : {path, headerPath}) {
         if (QFileInfo::exists(file) || folder->findChild(QFileInfo(file).fileName())) {
             critical(QStringLiteral("KRO"), QStringLiteral("KRO"),
-                     tr("The file '%1' already exists; a template only makes new files.").arg(file));
+                tr("The file '%1' already exists; a template only makes new files.").arg(file));
             return;
         }
     }
@@ -246,13 +248,13 @@ void ProjectBrowserCommands::newFromTemplate(const TemplateEntry& entry)
     const QString templates = qEnvironmentVariable("KRO30_TEMPLATES");
     QByteArray sourceText;
     QByteArray headerText;
-    if (templates.isEmpty() || !readTemplate(templates + entry.Name + QStringLiteral(".c"), source->getBaseName(), &sourceText)) {
+    if (templates.isEmpty()
+        || !readTemplate(templates + entry.Name + QStringLiteral(".c"), source->getBaseName(), &sourceText)) {
         critical(QStringLiteral("KRO"), QStringLiteral("KRO"), QStringLiteral("Cannot access template source"));
         return;
     }
-    QSharedPointer<ProjectFile> header =
-        newObject(m_Window, projectRoot, QStringLiteral("_ProjectFileResource"), QStringLiteral("_SourceFile"), QString(),
-                  tr("C source file (*.c);;C header file (*.h)"), headerPath, true);
+    QSharedPointer<ProjectFile> header = newObject(m_Window, projectRoot, QStringLiteral("_ProjectFileResource"),
+        QStringLiteral("_SourceFile"), QString(), tr("C source file (*.c);;C header file (*.h)"), headerPath, true);
     if (!header)
         return;
     if (!readTemplate(templates + entry.Name + QStringLiteral(".h"), header->getBaseName(), &headerText)) {

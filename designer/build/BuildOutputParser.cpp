@@ -15,8 +15,12 @@ struct Marker
 
 // In this order: the first marker found anywhere in a message decides.
 const Marker kMarkers[] = {
-    {" error: ", ErrorTypeError},     {" err: ", ErrorTypeError},     {" warning: ", ErrorTypeWarning},
-    {" wrn: ", ErrorTypeWarning},     {" message: ", ErrorTypeMessage}, {" info: ", ErrorTypeMessage},
+    {" error: ", ErrorTypeError},
+    {" err: ", ErrorTypeError},
+    {" warning: ", ErrorTypeWarning},
+    {" wrn: ", ErrorTypeWarning},
+    {" message: ", ErrorTypeMessage},
+    {" info: ", ErrorTypeMessage},
     {" msg: ", ErrorTypeMessage},
 };
 

@@ -98,20 +98,17 @@ QStringList splitWords(const QString& line)
 }
 
 ToolCommand makeCompileCommand(const QString& line, const QString& outputFile, const QString& sourceFile,
-                               const QStringList& includePaths, const QStringList& definitions)
+    const QStringList& includePaths, const QStringList& definitions)
 {
-    return expand(line,
-                  {{QStringLiteral("$(OutputFile)"), outputFile}, {QStringLiteral("$(SourceFile)"), sourceFile}},
-                  {{QStringLiteral("$(Definitions)"), &definitions},
-                   {QStringLiteral("$(IncludePaths)"), &includePaths}});
+    return expand(line, {{QStringLiteral("$(OutputFile)"), outputFile}, {QStringLiteral("$(SourceFile)"), sourceFile}},
+        {{QStringLiteral("$(Definitions)"), &definitions}, {QStringLiteral("$(IncludePaths)"), &includePaths}});
 }
 
-ToolCommand makeLinkCommand(const QString& line, const QString& outputFile, const QStringList& objectFiles,
-                            const QStringList& libraryPaths)
+ToolCommand makeLinkCommand(
+    const QString& line, const QString& outputFile, const QStringList& objectFiles, const QStringList& libraryPaths)
 {
     return expand(line, {{QStringLiteral("$(OutputFile)"), outputFile}},
-                  {{QStringLiteral("$(ObjectFiles)"), &objectFiles},
-                   {QStringLiteral("$(LibraryPaths)"), &libraryPaths}});
+        {{QStringLiteral("$(ObjectFiles)"), &objectFiles}, {QStringLiteral("$(LibraryPaths)"), &libraryPaths}});
 }
 
 ToolCommand makeProgrammerCommand(const QString& line, const QString& inputFile)

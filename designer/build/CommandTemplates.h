@@ -23,11 +23,10 @@ DESIGNERBUILD_EXPORT QStringList splitWords(const QString& line);
 // $(OutputFile), $(SourceFile); $(Definitions) or else $(IncludePaths) as
 // lists.
 DESIGNERBUILD_EXPORT ToolCommand makeCompileCommand(const QString& line, const QString& outputFile,
-                                                    const QString& sourceFile, const QStringList& includePaths,
-                                                    const QStringList& definitions);
+    const QString& sourceFile, const QStringList& includePaths, const QStringList& definitions);
 // $(OutputFile); $(ObjectFiles) or else $(LibraryPaths) as lists.
-DESIGNERBUILD_EXPORT ToolCommand makeLinkCommand(const QString& line, const QString& outputFile,
-                                                 const QStringList& objectFiles, const QStringList& libraryPaths);
+DESIGNERBUILD_EXPORT ToolCommand makeLinkCommand(
+    const QString& line, const QString& outputFile, const QStringList& objectFiles, const QStringList& libraryPaths);
 // $(InputFile).
 DESIGNERBUILD_EXPORT ToolCommand makeProgrammerCommand(const QString& line, const QString& inputFile);
 

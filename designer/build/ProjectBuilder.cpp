@@ -50,7 +50,7 @@ QString baseNameOf(const QString& path)
 
 // Sources (".c") and include folders (of ".h") of a list of paths.
 void collectSources(const QStringList& paths, QStringList& sources, QSet<QString>& seenSources, QStringList& includes,
-                    QSet<QString>& seenIncludes)
+    QSet<QString>& seenIncludes)
 {
     for (const QString& path : paths) {
         const QString suffix = suffixAfterLastDot(path);
@@ -78,7 +78,7 @@ bool isSharedLibrary(const QString& name)
 } // namespace
 
 ProjectBuilder::ProjectBuilder(const SettingsToolchain* toolchains, const SettingsProgrammer* programmers,
-                               ProblemLog* problems, QWidget* window, QObject* parent)
+    ProblemLog* problems, QWidget* window, QObject* parent)
     : QObject(parent)
     , m_Toolchains(toolchains)
     , m_Programmers(programmers)
@@ -143,8 +143,8 @@ void ProjectBuilder::buildProject(bool upload)
     const BuildRequest request = m_Hooks.request();
     if (request.projectFile.isEmpty())
         return;
-    const ToolchainEntry toolchain =
-        m_Toolchains->getToolchain(m_Hooks.toolchainName ? m_Hooks.toolchainName() : QString());
+    const ToolchainEntry toolchain
+        = m_Toolchains->getToolchain(m_Hooks.toolchainName ? m_Hooks.toolchainName() : QString());
     const QStringList definitions = toolchain.Definition + request.definitions;
     const QString definitionsText = definitions.join(QLatin1Char(';')).remove(QStringLiteral("=(1)"));
 
@@ -153,8 +153,8 @@ void ProjectBuilder::buildProject(bool upload)
         const QString target = m_Hooks.buildTargetText ? m_Hooks.buildTargetText() : request.target;
         const QString name = m_Hooks.toolchainText ? m_Hooks.toolchainText() : toolchain.Name;
         Prompt::warning(m_Window, QStringLiteral("KRO"),
-                        target + tr(" does not support build with toolchain: ") + name
-                            + tr(" in KRO. However, you may export and build it."));
+            target + tr(" does not support build with toolchain: ") + name
+                + tr(" in KRO. However, you may export and build it."));
         return;
     }
     if (isDesktopBuild(definitionsText)) {
@@ -183,14 +183,13 @@ QProcessEnvironment ProjectBuilder::environmentWithPath(const QStringList& envir
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& element : environmentPath) {
         const QString path = environment.value(QStringLiteral("PATH"));
-        environment.insert(QStringLiteral("PATH"),
-                           expandEnvironmentStrings(element) + QDir::listSeparator() + path);
+        environment.insert(QStringLiteral("PATH"), expandEnvironmentStrings(element) + QDir::listSeparator() + path);
     }
     return environment;
 }
 
 bool ProjectBuilder::compilersAndLinkersExist(const ToolchainEntry& toolchain, const QString& compilerTitle,
-                                              const QString& linkerTitle, const QString& text) const
+    const QString& linkerTitle, const QString& text) const
 {
     for (const QString& line : toolchain.CompilerCommand) {
         if (!QFileInfo::exists(CommandTemplates::makeCompileCommand(line, kStar, kStar, {}, {}).program)) {
@@ -210,17 +209,17 @@ bool ProjectBuilder::compilersAndLinkersExist(const ToolchainEntry& toolchain, c
 int ProjectBuilder::queueCompileAndLink(const ToolchainEntry& toolchain, const BuildPlan& plan)
 {
     for (const QString& line : toolchain.CompilerCommand)
-        m_Parser.parse(CommandTemplates::makeCompileCommand(line, kStar, kStar, plan.includes, plan.definitions)
-                               .displayLine()
-                           + QLatin1Char('\n'),
-                       false, false);
+        m_Parser.parse(
+            CommandTemplates::makeCompileCommand(line, kStar, kStar, plan.includes, plan.definitions).displayLine()
+                + QLatin1Char('\n'),
+            false, false);
 
     int index = 0;
     QSet<QString> names;
     QStringList objects;
     for (const QString& source : plan.sources) {
-        const QString object = plan.objectFolder + CommandTemplates::makeUniqueObjectName(names, baseNameOf(source))
-                               + plan.objectSuffix;
+        const QString object
+            = plan.objectFolder + CommandTemplates::makeUniqueObjectName(names, baseNameOf(source)) + plan.objectSuffix;
         objects.append(object);
         for (int n = 0; n < toolchain.CompilerCommand.size(); ++n) {
             Step step;
@@ -229,8 +228,8 @@ int ProjectBuilder::queueCompileAndLink(const ToolchainEntry& toolchain, const B
             step.group = QStringLiteral("TOOLCHAIN:") + source + QLatin1Char(':') + QString::number(n);
             step.heading = source;
             step.status = tr("Compiling ") + QFileInfo(source).fileName();
-            step.command = CommandTemplates::makeCompileCommand(toolchain.CompilerCommand[n], object, source,
-                                                                plan.includes, plan.definitions);
+            step.command = CommandTemplates::makeCompileCommand(
+                toolchain.CompilerCommand[n], object, source, plan.includes, plan.definitions);
             step.environment = plan.environment;
             step.output = object;
             step.outputPrefix = plan.outputPrefix;
@@ -245,7 +244,7 @@ int ProjectBuilder::queueCompileAndLink(const ToolchainEntry& toolchain, const B
         step.index = index++;
         step.group = QStringLiteral("TOOLCHAIN:Linking:") + QString::number(n);
         step.heading = CommandTemplates::makeLinkCommand(line, plan.programFile, {kStar}, libraries).displayLine()
-                       + QStringLiteral("\nLinking ...");
+            + QStringLiteral("\nLinking ...");
         step.status = tr("Linking ...");
         step.command = CommandTemplates::makeLinkCommand(line, plan.programFile, objects, libraries);
         step.environment = plan.environment;
@@ -270,8 +269,8 @@ void ProjectBuilder::queueFinalAndStart(const QString& binFolder, int processSte
     queueNext();
 }
 
-void ProjectBuilder::buildMicrocontroller(const BuildRequest& request, const ToolchainEntry& toolchain,
-                                          const QStringList& definitions, bool upload)
+void ProjectBuilder::buildMicrocontroller(
+    const BuildRequest& request, const ToolchainEntry& toolchain, const QStringList& definitions, bool upload)
 {
     const QString missingTitle = tr("VX5XX Toolchain not found");
     const QString missingText = QStringLiteral("VX5XX Toolchain was not found on this system");
@@ -282,8 +281,8 @@ void ProjectBuilder::buildMicrocontroller(const BuildRequest& request, const Too
         const int index = m_Hooks.programmerIndex ? m_Hooks.programmerIndex() : -1;
         if (index < 0 || index >= m_Programmers->programmers.size()) {
             Prompt::warning(m_Window, QStringLiteral("KRO"),
-                            tr("No programmer is set up, so nothing can be uploaded. "
-                               "Add one to Programmer.config and start the designer again."));
+                tr("No programmer is set up, so nothing can be uploaded. "
+                   "Add one to Programmer.config and start the designer again."));
             return;
         }
         programmer = m_Programmers->programmers[index];
@@ -318,9 +317,8 @@ void ProjectBuilder::buildMicrocontroller(const BuildRequest& request, const Too
     plan.environment = environmentWithPath(toolchain.EnvironmentPath);
     for (const QString& path : toolchain.IncludePath)
         addOnce(plan.includes, seenIncludes, expandEnvironmentStrings(path));
-    plan.definitions = definitions.join(QLatin1Char(';'))
-                           .remove(QStringLiteral("=(1)"))
-                           .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    plan.definitions
+        = definitions.join(QLatin1Char(';')).remove(QStringLiteral("=(1)")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
 
     int index = queueCompileAndLink(toolchain, plan);
     if (upload) {
@@ -340,12 +338,11 @@ void ProjectBuilder::buildMicrocontroller(const BuildRequest& request, const Too
     queueFinalAndStart(binFolder, index);
 }
 
-void ProjectBuilder::buildDesktop(const BuildRequest& request, const ToolchainEntry& toolchain,
-                                  const QStringList& definitions, bool run)
+void ProjectBuilder::buildDesktop(
+    const BuildRequest& request, const ToolchainEntry& toolchain, const QStringList& definitions, bool run)
 {
     if (!compilersAndLinkersExist(toolchain, tr("x86 Toolchain Compiler not found"),
-                                  tr("x86 Toolchain Linker not found"),
-                                  QStringLiteral("x86 Toolchain was not found on this system")))
+            tr("x86 Toolchain Linker not found"), QStringLiteral("x86 Toolchain was not found on this system")))
         return;
 
     startBuild();
@@ -378,7 +375,8 @@ void ProjectBuilder::buildDesktop(const BuildRequest& request, const ToolchainEn
     // the converted data it reads, next to the program. A copy is replaced
     // when its source has changed, so a rebuilt library or a reconverted
     // image is never shadowed by an old copy.
-    const QDir runtime(QDir::cleanPath(qEnvironmentVariable("KRO30_LIBRARIES") + QStringLiteral("/VX_Ixa_Hal/Bin/Linux")));
+    const QDir runtime(
+        QDir::cleanPath(qEnvironmentVariable("KRO30_LIBRARIES") + QStringLiteral("/VX_Ixa_Hal/Bin/Linux")));
     for (const QString& name : runtime.entryList(QDir::Files, QDir::Name)) {
         if (isSharedLibrary(name) && !copyWhenChanged(runtime.filePath(name), binFolder + QLatin1Char('/') + name))
             qWarning().noquote() << "Build: cannot copy" << runtime.filePath(name) << "to" << binFolder;
@@ -499,9 +497,9 @@ void ProjectBuilder::runProcessStep(const Step& step)
             return; // a crash is followed by finished
         m_ToolMissing = true;
         m_Failed = true;
-        m_Parser.parse(tr("%1 cannot be started: %2").arg(process->program(), process->errorString())
-                           + QLatin1Char('\n'),
-                       false, false);
+        m_Parser.parse(
+            tr("%1 cannot be started: %2").arg(process->program(), process->errorString()) + QLatin1Char('\n'), false,
+            false);
         finish();
     });
     process->setProcessEnvironment(step.environment);
@@ -523,7 +521,8 @@ void ProjectBuilder::finishProcessStep(QProcess* process, const Step& step)
             showLine(tr("%1 crashed").arg(QFileInfo(step.command.program).fileName()));
         } else if (process->exitCode() != 0) {
             m_Failed = true;
-            showLine(tr("%1 ended with exit code %2").arg(QFileInfo(step.command.program).fileName())
+            showLine(tr("%1 ended with exit code %2")
+                         .arg(QFileInfo(step.command.program).fileName())
                          .arg(process->exitCode()));
         }
     }
@@ -596,9 +595,10 @@ void ProjectBuilder::browseToExecutable()
     const BuildRequest request = m_Hooks.request();
     if (request.projectFile.isEmpty())
         return;
-    const ToolchainEntry toolchain =
-        m_Toolchains->getToolchain(m_Hooks.toolchainName ? m_Hooks.toolchainName() : QString());
-    const QString binFolder = buildFolder(request.projectFile, request.target, toolchain.Name) + QStringLiteral("/Bin/");
+    const ToolchainEntry toolchain
+        = m_Toolchains->getToolchain(m_Hooks.toolchainName ? m_Hooks.toolchainName() : QString());
+    const QString binFolder
+        = buildFolder(request.projectFile, request.target, toolchain.Name) + QStringLiteral("/Bin/");
     if (QFileInfo(binFolder).isDir())
         QDesktopServices::openUrl(QUrl::fromLocalFile(binFolder));
     else

@@ -42,7 +42,7 @@ class DESIGNERBUILD_EXPORT ProjectBuilder : public QObject
 
 public:
     ProjectBuilder(const SettingsToolchain* toolchains, const SettingsProgrammer* programmers, ProblemLog* problems,
-                   QWidget* window, QObject* parent = nullptr);
+        QWidget* window, QObject* parent = nullptr);
     ~ProjectBuilder() override;
 
     void setHooks(const BuildHooks& hooks) { m_Hooks = hooks; }
@@ -73,8 +73,7 @@ signals:
 private:
     struct Step
     {
-        enum Kind
-        {
+        enum Kind {
             Compile,
             Link,
             Upload,
@@ -82,24 +81,24 @@ private:
             Run,
         };
         Kind kind = Final;
-        int index = 0;        // process steps of this build, from 0
-        QString group;        // problem-log group
-        QString heading;      // shown in the Build output view
-        QString status;       // status-bar message
+        int index = 0; // process steps of this build, from 0
+        QString group; // problem-log group
+        QString heading; // shown in the Build output view
+        QString status; // status-bar message
         ToolCommand command;
         QProcessEnvironment environment;
-        QString output;       // deleted before the step runs
+        QString output; // deleted before the step runs
         bool outputPrefix = false; // also files named output + "." + anything
-        QString folder;       // Final: the Bin folder; Run: the program's folder
+        QString folder; // Final: the Bin folder; Run: the program's folder
     };
 
     // What the compile and link steps of one build are made from.
     struct BuildPlan
     {
         QStringList sources;
-        QStringList includes;    // as the templates' $(IncludePaths) takes them
+        QStringList includes; // as the templates' $(IncludePaths) takes them
         QStringList definitions; // as $(Definitions) takes them
-        QString objectFolder;    // ends with "/"
+        QString objectFolder; // ends with "/"
         QString objectSuffix;
         QString programFile;
         QProcessEnvironment environment;
@@ -107,15 +106,15 @@ private:
     };
 
     bool compilersAndLinkersExist(const ToolchainEntry& toolchain, const QString& compilerTitle,
-                                  const QString& linkerTitle, const QString& text) const;
+        const QString& linkerTitle, const QString& text) const;
     // Shows the compile command lines and queues the steps; the number of
     // steps queued.
     int queueCompileAndLink(const ToolchainEntry& toolchain, const BuildPlan& plan);
     void queueFinalAndStart(const QString& binFolder, int processSteps);
-    void buildMicrocontroller(const BuildRequest& request, const ToolchainEntry& toolchain,
-                              const QStringList& definitions, bool upload);
-    void buildDesktop(const BuildRequest& request, const ToolchainEntry& toolchain, const QStringList& definitions,
-                      bool run);
+    void buildMicrocontroller(
+        const BuildRequest& request, const ToolchainEntry& toolchain, const QStringList& definitions, bool upload);
+    void buildDesktop(
+        const BuildRequest& request, const ToolchainEntry& toolchain, const QStringList& definitions, bool run);
     void startBuild();
     QProcessEnvironment environmentWithPath(const QStringList& environmentPath) const;
     void queueNext();

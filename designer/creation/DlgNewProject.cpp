@@ -55,8 +55,8 @@ DlgNewProject::DlgNewProject(MetaLibrary* library, const SettingsTarget* targets
     auto* librariesLabel = new QLabel(tr("Libraries: "), this);
     auto* locationLabel = new QLabel(tr("Project Location: "), this);
     // The lists and the location field start at one edge.
-    const int labelWidth = qMax(qMax(targetsLabel->sizeHint().width(), librariesLabel->sizeHint().width()),
-                                locationLabel->sizeHint().width());
+    const int labelWidth = qMax(
+        qMax(targetsLabel->sizeHint().width(), librariesLabel->sizeHint().width()), locationLabel->sizeHint().width());
 
     auto* targetRow = new QHBoxLayout();
     auto* targetColumn = new QVBoxLayout();
@@ -285,7 +285,7 @@ void DlgNewProject::createNewProject()
     }
     if (!present.isEmpty()) {
         refuse(tr("Project folder in use"),
-               tr("The project folder already holds %1; please choose another location").arg(present.join(", ")));
+            tr("The project folder already holds %1; please choose another location").arg(present.join(", ")));
         return;
     }
     QStringList targets;
@@ -316,11 +316,12 @@ void DlgNewProject::createNewProject()
     wait->show();
     QApplication::processEvents();
 
-    QSharedPointer<ProjectFileLink> link =
-        ProjectCreator(m_Library, m_SettingsTarget, m_Settings).create(projectFile, targets, libraries);
+    QSharedPointer<ProjectFileLink> link
+        = ProjectCreator(m_Library, m_SettingsTarget, m_Settings).create(projectFile, targets, libraries);
     delete wait;
     if (!link || !QFileInfo::exists(projectFile)) {
-        Prompt::critical(parentWidget(), tr("New Project"), tr("The project file %1 could not be written").arg(projectFile));
+        Prompt::critical(
+            parentWidget(), tr("New Project"), tr("The project file %1 could not be written").arg(projectFile));
         return;
     }
     if (projectCreated)

@@ -25,8 +25,7 @@ class DESIGNERCREATION_EXPORT DlgNewProject : public QDialog
     Q_OBJECT
 
 public:
-    DlgNewProject(MetaLibrary* library, const SettingsTarget* targets, QSettings* settings,
-                  QWidget* parent = nullptr);
+    DlgNewProject(MetaLibrary* library, const SettingsTarget* targets, QSettings* settings, QWidget* parent = nullptr);
 
     // What the dialog needs of the program around it.
     // Asks about unsaved work; false: the user cancelled.

@@ -77,9 +77,8 @@ QList<QSharedPointer<BaseObject>> findObjectsOfType(QSharedPointer<BaseObject> r
 }
 
 QSharedPointer<ProjectFile> newObject(QWidget* parent, QSharedPointer<ProjectFolder> root, const QString& proxyType,
-                                      const QString& documentType, const QString& title, const QString& filter,
-                                      const QString& fileName, bool keepOutOfTree,
-                                      QSharedPointer<ProjectFolder>* folderOut, QString* pathOut)
+    const QString& documentType, const QString& title, const QString& filter, const QString& fileName,
+    bool keepOutOfTree, QSharedPointer<ProjectFolder>* folderOut, QString* pathOut)
 {
     if (!root)
         return {};
@@ -99,12 +98,14 @@ QSharedPointer<ProjectFile> newObject(QWidget* parent, QSharedPointer<ProjectFol
             if (chosen.isEmpty())
                 return {};
             if (!isInsideFolder(chosen, projectFolder)) {
-                refuse(parent, QStringLiteral("KRO"), QStringLiteral("Selected file must be inside the project folder"));
+                refuse(
+                    parent, QStringLiteral("KRO"), QStringLiteral("Selected file must be inside the project folder"));
                 continue;
             }
             const QString suffix = QFileInfo(chosen).suffix();
             if (suffix != QLatin1String("c") && suffix != QLatin1String("h") && isTypeName(library, chosen)) {
-                refuse(parent, tr("Object name already exists"), tr("An object type with the selected name already exists"));
+                refuse(parent, tr("Object name already exists"),
+                    tr("An object type with the selected name already exists"));
                 continue;
             }
             QSharedPointer<ProjectFolder> folder = folderOf(parent, root, chosen);
@@ -112,7 +113,7 @@ QSharedPointer<ProjectFile> newObject(QWidget* parent, QSharedPointer<ProjectFol
                 continue;
             if (folder->findChild(QFileInfo(chosen).fileName())) {
                 refuse(parent, tr("File already exists"),
-                       tr("A file with the selected name already exists in the project folder"));
+                    tr("A file with the selected name already exists in the project folder"));
                 continue;
             }
             path = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
@@ -126,7 +127,7 @@ QSharedPointer<ProjectFile> newObject(QWidget* parent, QSharedPointer<ProjectFol
     QSharedPointer<BaseObject> document = library->createObject(documentType);
     if (!proxy || !document) {
         refuse(parent, QStringLiteral("KRO"),
-               QStringLiteral("Cannot create a file of the unknown type %1").arg(!proxy ? proxyType : documentType));
+            QStringLiteral("Cannot create a file of the unknown type %1").arg(!proxy ? proxyType : documentType));
         return {};
     }
 
@@ -138,7 +139,7 @@ QSharedPointer<ProjectFile> newObject(QWidget* parent, QSharedPointer<ProjectFol
         if (fromDialog || !file.exists()) {
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 refuse(parent, QStringLiteral("KRO"),
-                       QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+                    QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
                 return {};
             }
         }
@@ -156,8 +157,8 @@ QSharedPointer<ProjectFile> newObject(QWidget* parent, QSharedPointer<ProjectFol
 
     if (documentType == QLatin1String("_PageDocument")) {
         if (auto page = document.dynamicCast<WidgetDocument>()) {
-            QSharedPointer<BaseObject> layout =
-                library->createObjectEx(QStringLiteral("Vx_Kro_Layout_Fixed"), QStringLiteral("_Widget"));
+            QSharedPointer<BaseObject> layout
+                = library->createObjectEx(QStringLiteral("Vx_Kro_Layout_Fixed"), QStringLiteral("_Widget"));
             layout->setName(QStringLiteral("Fixed Position"));
             page->getWidgetContainer()->add(layout);
         }

@@ -20,16 +20,14 @@ class QWidget;
 // file saved. Returns null when the user cancelled, a refusal ended the
 // dialog, no project is open or a type is unknown.
 DESIGNERCREATION_EXPORT QSharedPointer<ProjectFile> newObject(QWidget* parent, QSharedPointer<ProjectFolder> root,
-                                                              const QString& proxyType, const QString& documentType,
-                                                              const QString& title, const QString& filter,
-                                                              const QString& fileName, bool keepOutOfTree,
-                                                              QSharedPointer<ProjectFolder>* folderOut = nullptr,
-                                                              QString* pathOut = nullptr);
+    const QString& proxyType, const QString& documentType, const QString& title, const QString& filter,
+    const QString& fileName, bool keepOutOfTree, QSharedPointer<ProjectFolder>* folderOut = nullptr,
+    QString* pathOut = nullptr);
 
 // Every object of the tree below `root` (itself included), depth first,
 // whose type name is `typeName`.
-DESIGNERCREATION_EXPORT QList<QSharedPointer<BaseObject>> findObjectsOfType(QSharedPointer<BaseObject> root,
-                                                                            const QString& typeName);
+DESIGNERCREATION_EXPORT QList<QSharedPointer<BaseObject>> findObjectsOfType(
+    QSharedPointer<BaseObject> root, const QString& typeName);
 
 // True when `path` lies strictly inside `folder` (on a path boundary, so a
 // sibling folder whose name merely begins like it is outside).

@@ -81,8 +81,7 @@ ObjectCreation::ObjectCreation(MetaLibrary* library, const SettingsConverter* co
     , m_Library(library)
     , m_Converters(converters)
     , m_Window(window)
-{
-}
+{ }
 
 void ObjectCreation::setProject(QSharedPointer<ProjectFileLink> project)
 {
@@ -108,8 +107,8 @@ bool ObjectCreation::isAddName(const QString& baseName)
     return rule.match(baseName).hasMatch();
 }
 
-QSharedPointer<ProjectFile> ObjectCreation::newDocument(const QString& proxyType, const QString& documentType,
-                                                        const QString& title, const QString& filter)
+QSharedPointer<ProjectFile> ObjectCreation::newDocument(
+    const QString& proxyType, const QString& documentType, const QString& title, const QString& filter)
 {
     if (!root())
         return {};
@@ -121,7 +120,7 @@ void ObjectCreation::newLogicDocument(const QString& filter)
     if (!root())
         return;
     auto proxy = newObject(m_Window, root(), QStringLiteral("_ProjectFileLink"), QStringLiteral("_LogicDocument"),
-                           tr("New Logic"), filter, QString(), false)
+        tr("New Logic"), filter, QString(), false)
                      .dynamicCast<ProjectFileLink>();
     if (!proxy)
         return;
@@ -137,11 +136,8 @@ void ObjectCreation::newLogicDocument(const QString& filter)
         int x;
         int y;
     };
-    const Place made[] = {{"_LogicBlockSignal", -887, -1025},
-                          {"_LogicBlockInput", -1178, -985},
-                          {"_LogicBlockOutput", -887, -947},
-                          {"_LogicBlockSlot", -1175, -884},
-                          {"_LogicBlockWriter", -887, -867}};
+    const Place made[] = {{"_LogicBlockSignal", -887, -1025}, {"_LogicBlockInput", -1178, -985},
+        {"_LogicBlockOutput", -887, -947}, {"_LogicBlockSlot", -1175, -884}, {"_LogicBlockWriter", -887, -867}};
     QHash<QString, QSharedPointer<BaseObject>> byType;
     for (const Place& place : made) {
         QSharedPointer<BaseObject> node = m_Library->createObject(QLatin1String(place.type));
@@ -152,7 +148,7 @@ void ObjectCreation::newLogicDocument(const QString& filter)
         byType.insert(QLatin1String(place.type), node);
     }
     for (const char* type :
-         {"_LogicBlockSlot", "_LogicBlockSignal", "_LogicBlockInput", "_LogicBlockOutput", "_LogicBlockWriter"}) {
+        {"_LogicBlockSlot", "_LogicBlockSignal", "_LogicBlockInput", "_LogicBlockOutput", "_LogicBlockWriter"}) {
         if (QSharedPointer<BaseObject> node = byType.value(QLatin1String(type)))
             nodes->add(node);
     }
@@ -168,7 +164,8 @@ void ObjectCreation::addExistingObjectsAllType()
 
     QStringList accepted;
     while (true) {
-        const QStringList chosen = Prompt::openFileNames(m_Window, tr("Add Existing File(s)"), m_LastAddFolder, AddFilter);
+        const QStringList chosen
+            = Prompt::openFileNames(m_Window, tr("Add Existing File(s)"), m_LastAddFolder, AddFilter);
         if (chosen.isEmpty())
             return;
         m_LastAddFolder = QFileInfo(chosen.first()).absolutePath();
@@ -182,20 +179,21 @@ void ObjectCreation::addExistingObjectsAllType()
             const QString lower = base.toLower();
             const bool source = suffix == QLatin1String("h") || suffix == QLatin1String("c");
             if (!info.exists()) {
-                criticalBox(m_Window, tr("File does not exist"), tr("The file [%1] does not exist").arg(info.fileName()));
+                criticalBox(
+                    m_Window, tr("File does not exist"), tr("The file [%1] does not exist").arg(info.fileName()));
             } else if (!source && (m_Library->get(base) || m_Library->get(base + QStringLiteral("_0")))) {
                 criticalBox(m_Window, tr("Object name already exists"),
-                            tr("The file [%1]'s object type with the same name already exists").arg(base));
+                    tr("The file [%1]'s object type with the same name already exists").arg(base));
             } else if (!source && seen.contains(lower)) {
                 criticalBox(m_Window, tr("Same Object names found"),
-                            tr("Could not support more two or more files with same basename [%1], please rename the "
-                               "files.")
-                                .arg(lower));
+                    tr("Could not support more two or more files with same basename [%1], please rename the "
+                       "files.")
+                        .arg(lower));
             } else if (seen.contains(lower)) {
                 criticalBox(m_Window, tr("Same File name found"),
-                            tr("Could not support more two or more files with same basename [%1], please rename the "
-                               "file.")
-                                .arg(lower));
+                    tr("Could not support more two or more files with same basename [%1], please rename the "
+                       "file.")
+                        .arg(lower));
             } else {
                 accepted.append(path);
                 seen.insert(lower);
@@ -216,16 +214,16 @@ void ObjectCreation::addExistingObjectsAllType()
             continue;
         }
         const QString documentType = QLatin1String(type->document);
-        const QString folderName =
-            m_Converters ? m_Converters->convertersByMetaType.value(documentType).Folder : QString();
+        const QString folderName
+            = m_Converters ? m_Converters->convertersByMetaType.value(documentType).Folder : QString();
         if (!isAddName(info.baseName().trimmed().toLower())) {
-            qWarning().noquote()
-                << QStringLiteral("File [%1] fail to add to project, due to its Regex [_a-zA-Z][ _a-zA-Z0-9]{0,29} "
-                                  "checks fails.")
-                       .arg(path);
+            qWarning().noquote() << QStringLiteral(
+                "File [%1] fail to add to project, due to its Regex [_a-zA-Z][ _a-zA-Z0-9]{0,29} "
+                "checks fails.")
+                                        .arg(path);
             Prompt::warning(m_Window, tr("Add File fails"),
-                            tr("Name can only contains alphanumeric, '_' and space characters(a max 30 characters "
-                               "and numeric only allowed from 2nd characters onwards)."));
+                tr("Name can only contains alphanumeric, '_' and space characters(a max 30 characters "
+                   "and numeric only allowed from 2nd characters onwards)."));
             continue;
         }
         const QString used = copyFileToProjectFolder(path, folderName);
@@ -256,13 +254,12 @@ QString ObjectCreation::copyFileToProjectFolder(const QString& file, const QStri
     const QString target = folderName.isEmpty() ? project.filePath(fileName)
                                                 : project.filePath(folderName + QLatin1Char('/') + fileName);
     auto failed = [&file, &target](const QString& why) {
-        qCritical().noquote() << QStringLiteral("File: [%1] can't be copied to project folder [%2]. %3")
-                                     .arg(file, target, why);
+        qCritical().noquote()
+            << QStringLiteral("File: [%1] can't be copied to project folder [%2]. %3").arg(file, target, why);
         return file;
     };
     if (QFileInfo::exists(target)) {
-        const auto answer = Prompt::question(
-            m_Window, tr("Replace File"),
+        const auto answer = Prompt::question(m_Window, tr("Replace File"),
             tr("The project folder already has a file [%1]. Replace it with the file you chose?").arg(target),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
@@ -320,8 +317,7 @@ void ObjectCreation::addExistingFile(const QString& path, const QString& proxyTy
 }
 
 bool ObjectCreation::isMethodConnected(QSharedPointer<LogicDocument> document, QSharedPointer<BaseObject> object,
-                                       const QString& signal, const QList<QSharedPointer<BaseObject>>& candidates,
-                                       const QString& slot)
+    const QString& signal, const QList<QSharedPointer<BaseObject>>& candidates, const QString& slot)
 {
     if (!document || !object)
         return false;
@@ -333,8 +329,9 @@ bool ObjectCreation::isMethodConnected(QSharedPointer<LogicDocument> document, Q
         return false;
     for (const QSharedPointer<BaseObject>& child : connections->getChildren()) {
         auto connection = child.dynamicCast<Connection>();
-        if (connection && connection->getSourceObject() == object->getUuid() && connection->getSourceConnector() == signal
-            && targets.contains(connection->getTargetObject()) && connection->getTargetConnector() == slot)
+        if (connection && connection->getSourceObject() == object->getUuid()
+            && connection->getSourceConnector() == signal && targets.contains(connection->getTargetObject())
+            && connection->getTargetConnector() == slot)
             return true;
     }
     return false;
@@ -355,8 +352,7 @@ void ObjectCreation::connectMethod(QSharedPointer<BaseObject> object)
 
     const QString signal = meta->defaultSignal;
     const QString method = documentProxy->getBaseName() + QLatin1Char('_')
-                           + MetaVariable::standardizeSymbol(object->getName()) + QLatin1Char('_')
-                           + capitalised(signal);
+        + MetaVariable::standardizeSymbol(object->getName()) + QLatin1Char('_') + capitalised(signal);
     const QList<QSharedPointer<BaseObject>> candidates = findObjectsOfType(document, method);
     if (!isMethodConnected(document, object, signal, candidates, QStringLiteral("_call"))) {
         QUndoStack* stack = documentProxy->getUndoStack();
@@ -406,12 +402,13 @@ void ObjectCreation::connectMethod(QSharedPointer<BaseObject> object)
 void ObjectCreation::writeMethodStub(MethodStubEditor* editor, const QString& baseName, const QString& method)
 {
     if (editor->text().isEmpty())
-        editor->insertAtCursor(QStringLiteral("#include \"Vx_Kro.h\"\n#include \"") + baseName + QStringLiteral(".h\"\n"));
+        editor->insertAtCursor(
+            QStringLiteral("#include \"Vx_Kro.h\"\n#include \"") + baseName + QStringLiteral(".h\"\n"));
     // The whole source is searched: a definition above the cursor is one too.
     if (!editor->text().contains(method)) {
         editor->appendAtEnd(QStringLiteral("\nKRO_METHOD(") + method + QStringLiteral(", Context = ") + baseName
-                            + QStringLiteral(")\nvoid ") + method + QStringLiteral("(") + baseName
-                            + QStringLiteral(" *context)\n{\n\t// ...\n}\n"));
+            + QStringLiteral(")\nvoid ") + method + QStringLiteral("(") + baseName
+            + QStringLiteral(" *context)\n{\n\t// ...\n}\n"));
     }
     const QString text = editor->text();
     int at = text.indexOf(QStringLiteral("void ") + method + QLatin1Char('('));
@@ -420,8 +417,8 @@ void ObjectCreation::writeMethodStub(MethodStubEditor* editor, const QString& ba
         editor->select(at, method.size());
 }
 
-QSharedPointer<ProjectFile> ObjectCreation::findOrCreateSourceFile(QSharedPointer<ProjectFile> projectLink,
-                                                                   const QString& fileName)
+QSharedPointer<ProjectFile> ObjectCreation::findOrCreateSourceFile(
+    QSharedPointer<ProjectFile> projectLink, const QString& fileName)
 {
     if (!projectLink)
         return {};
@@ -443,6 +440,5 @@ QSharedPointer<ProjectFile> ObjectCreation::findOrCreateSourceFile(QSharedPointe
     if (!folder)
         return {};
     return newObject(nullptr, folder, QStringLiteral("_ProjectFileResource"), SourceFile::kTypeName, QString(),
-                     QString(), QFileInfo(projectLink->getFileName()).absolutePath() + QLatin1Char('/') + fileName,
-                     false);
+        QString(), QFileInfo(projectLink->getFileName()).absolutePath() + QLatin1Char('/') + fileName, false);
 }

@@ -47,8 +47,8 @@ public:
     static bool isAddName(const QString& baseName);
 
     // New > <document>: the save dialog, then the new file in the project.
-    QSharedPointer<ProjectFile> newDocument(const QString& proxyType, const QString& documentType,
-                                            const QString& title, const QString& filter);
+    QSharedPointer<ProjectFile> newDocument(
+        const QString& proxyType, const QString& documentType, const QString& title, const QString& filter);
     // New > Logic: a logic document with its default nodes.
     void newLogicDocument(const QString& filter);
 
@@ -64,10 +64,10 @@ public:
 
     // A double click on a logic node or a widget.
     void connectMethod(QSharedPointer<BaseObject> object);
-    QSharedPointer<ProjectFile> findOrCreateSourceFile(QSharedPointer<ProjectFile> projectLink, const QString& fileName);
+    QSharedPointer<ProjectFile> findOrCreateSourceFile(
+        QSharedPointer<ProjectFile> projectLink, const QString& fileName);
     static bool isMethodConnected(QSharedPointer<LogicDocument> document, QSharedPointer<BaseObject> object,
-                                  const QString& signal, const QList<QSharedPointer<BaseObject>>& candidates,
-                                  const QString& slot);
+        const QString& signal, const QList<QSharedPointer<BaseObject>>& candidates, const QString& slot);
     // Writes the stub of `method` into the editor of the source named after
     // the document of `documentProxy`.
     static void writeMethodStub(MethodStubEditor* editor, const QString& baseName, const QString& method);

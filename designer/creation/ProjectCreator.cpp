@@ -29,16 +29,14 @@ QSharedPointer<ContainerObject> containerOf(const QSharedPointer<BaseObject>& do
 
 } // namespace
 
-const QStringList ProjectCreator::StarterFiles = {
-    QStringLiteral("FirstPage.page"), QStringLiteral("AppScreen.page"), QStringLiteral("DefaultTheme.theme"),
-    QStringLiteral("App.main")};
+const QStringList ProjectCreator::StarterFiles = {QStringLiteral("FirstPage.page"), QStringLiteral("AppScreen.page"),
+    QStringLiteral("DefaultTheme.theme"), QStringLiteral("App.main")};
 
 ProjectCreator::ProjectCreator(MetaLibrary* library, const SettingsTarget* targets, QSettings* settings)
     : m_Library(library)
     , m_Targets(targets)
     , m_Settings(settings)
-{
-}
+{ }
 
 QString ProjectCreator::projectFileFor(const QString& location)
 {
@@ -61,8 +59,8 @@ QStringList ProjectCreator::definitionsFor(const QString& target) const
     return {};
 }
 
-QSharedPointer<ProjectFile> ProjectCreator::addLibraryLink(const MetaLibrary* library,
-                                                           QSharedPointer<ProjectFolder> folder, const QString& name)
+QSharedPointer<ProjectFile> ProjectCreator::addLibraryLink(
+    const MetaLibrary* library, QSharedPointer<ProjectFolder> folder, const QString& name)
 {
     if (!folder)
         return {};
@@ -70,15 +68,14 @@ QSharedPointer<ProjectFile> ProjectCreator::addLibraryLink(const MetaLibrary* li
     if (!link)
         return {};
     link->setProperty(QStringLiteral("fileName"),
-                      LibraryRoot::placeholder() + QLatin1Char('/') + name + QLatin1Char('/') + name
-                          + QStringLiteral(".kro"));
+        LibraryRoot::placeholder() + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".kro"));
     folder->add(link);
     link->open();
     return link;
 }
 
-QSharedPointer<ProjectFileLink> ProjectCreator::create(const QString& projectFile, const QStringList& targets,
-                                                       const QStringList& libraries)
+QSharedPointer<ProjectFileLink> ProjectCreator::create(
+    const QString& projectFile, const QStringList& targets, const QStringList& libraries)
 {
     auto link = m_Library->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
     auto root = m_Library->createObject(QStringLiteral("_ProjectRoot")).dynamicCast<ProjectFolder>();
@@ -173,10 +170,12 @@ void ProjectCreator::fillNewProject(QSharedPointer<ProjectFolder> root)
         if (auto page = link->getObject().dynamicCast<WidgetDocument>()) {
             page->setProperty(QStringLiteral("purpose"), QStringLiteral("Page"));
             if (framework) {
-                QSharedPointer<BaseObject> fixed = widget(QStringLiteral("Vx_Kro_Layout_Fixed"), QStringLiteral("Fixed Position"));
+                QSharedPointer<BaseObject> fixed
+                    = widget(QStringLiteral("Vx_Kro_Layout_Fixed"), QStringLiteral("Fixed Position"));
                 page->getWidgetContainer()->add(fixed);
                 if (widgets) {
-                    QSharedPointer<BaseObject> label = widget(QStringLiteral("Vx_Kro_Label"), QStringLiteral("KRO Label"));
+                    QSharedPointer<BaseObject> label
+                        = widget(QStringLiteral("Vx_Kro_Label"), QStringLiteral("KRO Label"));
                     label->setProperty(QStringLiteral("Text"), QStringLiteral("KRO"));
                     label->setProperty(QStringLiteral("X"), 6);
                     label->setProperty(QStringLiteral("Y"), 0);
@@ -193,7 +192,8 @@ void ProjectCreator::fillNewProject(QSharedPointer<ProjectFolder> root)
         if (auto page = link->getObject().dynamicCast<WidgetDocument>()) {
             page->setProperty(QStringLiteral("purpose"), QStringLiteral("Page"));
             if (framework) {
-                QSharedPointer<BaseObject> switcher = widget(QStringLiteral("Vx_Kro_Layout_Switch"), QStringLiteral("Switch Page"));
+                QSharedPointer<BaseObject> switcher
+                    = widget(QStringLiteral("Vx_Kro_Layout_Switch"), QStringLiteral("Switch Page"));
                 page->getWidgetContainer()->add(switcher);
                 QSharedPointer<BaseObject> first = widget(QStringLiteral("FirstPage"), QStringLiteral("Main Page"));
                 first->setX(300);
@@ -215,8 +215,8 @@ void ProjectCreator::fillNewProject(QSharedPointer<ProjectFolder> root)
                 app->validate();
             QSharedPointer<ContainerObject> nodes = app->getNodeContainer();
             QHash<QString, QSharedPointer<BaseObject>> slotNodes;
-            const std::pair<const char*, int> slotPlaces[] = {
-                {"Start", -1}, {"Update", 50}, {"Render", 100}, {"Idle", 150}, {"End", 200}};
+            const std::pair<const char*, int> slotPlaces[]
+                = {{"Start", -1}, {"Update", 50}, {"Render", 100}, {"Idle", 150}, {"End", 200}};
             for (const auto& place : slotPlaces) {
                 QSharedPointer<BaseObject> slot = m_Library->createObject(QStringLiteral("_LogicBlockSlot"));
                 if (!slot)
@@ -227,8 +227,8 @@ void ProjectCreator::fillNewProject(QSharedPointer<ProjectFolder> root)
                 nodes->add(slot);
                 slotNodes.insert(QLatin1String(place.first), slot);
             }
-            QSharedPointer<BaseObject> setTheme =
-                m_Library->createObjectEx(QStringLiteral("Vx_Kro_Theme_SetCurrent"), QString());
+            QSharedPointer<BaseObject> setTheme
+                = m_Library->createObjectEx(QStringLiteral("Vx_Kro_Theme_SetCurrent"), QString());
             setTheme->setName(QStringLiteral("Set Default Theme"));
             setTheme->setX(300);
             setTheme->setY(100);

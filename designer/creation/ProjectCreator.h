@@ -32,16 +32,16 @@ public:
     // Builds and saves the project `projectFile` for the build targets
     // `targets` (the first is current) linking `libraries`. The caller has
     // checked the location; the project link is returned.
-    QSharedPointer<ProjectFileLink> create(const QString& projectFile, const QStringList& targets,
-                                           const QStringList& libraries);
+    QSharedPointer<ProjectFileLink> create(
+        const QString& projectFile, const QStringList& targets, const QStringList& libraries);
 
     // The starter documents, made in the folder of the root's project file.
     void fillNewProject(QSharedPointer<ProjectFolder> root);
 
     // A link to the library project `name` of the widget-library folder,
     // added to `folder` and opened; null for a null folder.
-    static QSharedPointer<ProjectFile> addLibraryLink(const MetaLibrary* library, QSharedPointer<ProjectFolder> folder,
-                                                      const QString& name);
+    static QSharedPointer<ProjectFile> addLibraryLink(
+        const MetaLibrary* library, QSharedPointer<ProjectFolder> folder, const QString& name);
 
 private:
     QStringList definitionsFor(const QString& target) const;

@@ -6,8 +6,7 @@ const QString TargetPresetStore::Key = QStringLiteral("TargetPresets");
 
 TargetPresetStore::TargetPresetStore(QSettings* settings)
     : m_Settings(settings)
-{
-}
+{ }
 
 QVariantMap TargetPresetStore::presets() const
 {

@@ -63,8 +63,11 @@ QString titleOf(const QSharedPointer<ProjectFile>& file)
 } // namespace
 
 EditorTabs::EditorTabs(QTabWidget* tabs, MetaLibrary* library, QWidget* editorParent)
-    : QObject(editorParent), m_Tabs(tabs), m_Library(library), m_EditorParent(editorParent),
-      m_Preview(new LivePreview(library, nullptr, this))
+    : QObject(editorParent)
+    , m_Tabs(tabs)
+    , m_Library(library)
+    , m_EditorParent(editorParent)
+    , m_Preview(new LivePreview(library, nullptr, this))
 {
     m_Preview->setPreviewParent(editorParent);
     // The editors' selection and double-click reports arrive queued.
@@ -87,9 +90,18 @@ void EditorTabs::setSimPortal(SimPortal* portal)
     m_OwnedHost = std::make_unique<SimPortalPreviewHost>(portal);
     m_Preview->setHost(m_OwnedHost.get());
 }
-void EditorTabs::setProblemLog(ProblemLog* log) { m_ProblemLog = log; }
-SourceEditor* EditorTabs::currentCodeEditor() const { return m_CurrentCodeEditor; }
-void EditorTabs::setCurrentCodeEditor(SourceEditor* editor) { m_CurrentCodeEditor = editor; }
+void EditorTabs::setProblemLog(ProblemLog* log)
+{
+    m_ProblemLog = log;
+}
+SourceEditor* EditorTabs::currentCodeEditor() const
+{
+    return m_CurrentCodeEditor;
+}
+void EditorTabs::setCurrentCodeEditor(SourceEditor* editor)
+{
+    m_CurrentCodeEditor = editor;
+}
 
 void EditorTabs::setPreviewHost(PreviewHost* host)
 {
@@ -122,8 +134,8 @@ void EditorTabs::setProject(const QSharedPointer<ProjectFile>& project)
     BaseObjectSignals* carrier = project->getSignals();
     m_ProjectConnections << connect(carrier, &BaseObjectSignals::childAdded, this, &EditorTabs::setUpAddedObjects)
                          << connect(carrier, &BaseObjectSignals::childRemoved, this, &EditorTabs::clearRemovedLogs)
-                         << connect(carrier, &BaseObjectSignals::childRemoved, this,
-                                    &EditorTabs::tearDownRemovedObjects);
+                         << connect(
+                                carrier, &BaseObjectSignals::childRemoved, this, &EditorTabs::tearDownRemovedObjects);
     const QSharedPointer<BaseObject> root = project->getObject();
     if (!root)
         return;
@@ -223,8 +235,7 @@ void EditorTabs::setUpSource(const QSharedPointer<BaseObject>& source)
             tabWindowSwitched(m_Tabs->currentIndex());
     });
     connect(editor, &QsciScintilla::selectionChanged, this, &EditorTabs::editActionsNeedUpdate);
-    connect(editor, &SourceEditor::creatingContextMenu, this, &EditorTabs::codeEditorContextMenu,
-            Qt::DirectConnection);
+    connect(editor, &SourceEditor::creatingContextMenu, this, &EditorTabs::codeEditorContextMenu, Qt::DirectConnection);
     resource->m_SaveFunction = [guarded] { return guarded ? guarded->saveFile() : false; };
     addTab(editor, resource);
 }
@@ -257,22 +268,22 @@ void EditorTabs::setUpDocument(const QSharedPointer<LogicDocument>& document)
         splitter->setObjectName(QStringLiteral("DocumentSplitter"));
         WidgetLayoutDesigner* canvas = TabPages::makeCanvas(widgetDocument, editor, m_Portal, m_EditorParent);
         const QWeakPointer<BaseObject> weakDocument = document;
-        document->watchProperty(kSimulation, this, [this, weakDocument](BaseObject* sender, const QString&,
-                                                                        const QVariant&) {
-            const QSharedPointer<BaseObject> current = m_Preview->currentDocument();
-            if (current && current.data() == sender && weakDocument.toStrongRef() == current)
-                m_Preview->updatePreview();
-        });
+        document->watchProperty(
+            kSimulation, this, [this, weakDocument](BaseObject* sender, const QString&, const QVariant&) {
+                const QSharedPointer<BaseObject> current = m_Preview->currentDocument();
+                if (current && current.data() == sender && weakDocument.toStrongRef() == current)
+                    m_Preview->updatePreview();
+            });
         connect(canvas, &WidgetLayoutDesigner::selectionChanged, editor, &LogicEditor::changeSelectedWidgets);
         connect(canvas, &WidgetLayoutDesigner::selectionReset, editor, &LogicEditor::syncSelectedWidgets);
         connect(editor, &LogicEditor::selectionChanged, canvas, &WidgetLayoutDesigner::syncSelectedItems);
         connect(canvas, &WidgetLayoutDesigner::widgetDoubleClicked, this, &EditorTabs::connectMethodRequested,
-                Qt::QueuedConnection);
+            Qt::QueuedConnection);
         splitter->addWidget(TabPages::frameCanvas(canvas, widgetDocument != nullptr, m_EditorParent));
         splitter->addWidget(graph);
         splitter->setSizes({kInitialSide, kInitialSide});
         connect(canvas, &WidgetLayoutDesigner::screenSizeChanged, splitter,
-                [splitter](int width, int) { sizeSplitter(splitter, width); });
+            [splitter](int width, int) { sizeSplitter(splitter, width); });
         page = splitter;
     }
     m_EditorPages.insert(document.data(), page);
@@ -283,8 +294,8 @@ void EditorTabs::setUpDocument(const QSharedPointer<LogicDocument>& document)
     trackUndoStack(document, link, page);
 }
 
-void EditorTabs::trackUndoStack(const QSharedPointer<BaseObject>& object, const QSharedPointer<ProjectFile>& file,
-                                QWidget* page)
+void EditorTabs::trackUndoStack(
+    const QSharedPointer<BaseObject>& object, const QSharedPointer<ProjectFile>& file, QWidget* page)
 {
     QUndoStack* stack = object->getUndoStack();
     if (!stack)
@@ -309,7 +320,7 @@ void EditorTabs::trackUndoStack(const QSharedPointer<BaseObject>& object, const 
         return;
     stack->setProperty("loomwrightTracked", true);
     connect(stack, &QUndoStack::cleanChanged, this,
-            [this, weakFile](bool clean) { setUnsaved(weakFile.toStrongRef(), !clean); });
+        [this, weakFile](bool clean) { setUnsaved(weakFile.toStrongRef(), !clean); });
 }
 
 void EditorTabs::setUnsaved(const QSharedPointer<ProjectFile>& file, bool unsaved)

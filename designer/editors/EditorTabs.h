@@ -133,8 +133,8 @@ private:
     void clearTabs();
     void setUpSource(const QSharedPointer<BaseObject>& source);
     void setUpDocument(const QSharedPointer<LogicDocument>& document);
-    void trackUndoStack(const QSharedPointer<BaseObject>& object, const QSharedPointer<ProjectFile>& file,
-                        QWidget* page);
+    void trackUndoStack(
+        const QSharedPointer<BaseObject>& object, const QSharedPointer<ProjectFile>& file, QWidget* page);
     void setUnsaved(const QSharedPointer<ProjectFile>& file, bool unsaved);
     void addTab(QWidget* page, const QSharedPointer<ProjectFile>& file);
     void removePage(QWidget* page);

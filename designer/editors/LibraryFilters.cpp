@@ -15,7 +15,13 @@
 
 namespace {
 
-enum class Kind { Application, Widget, Actor, Logic, Other };
+enum class Kind {
+    Application,
+    Widget,
+    Actor,
+    Logic,
+    Other
+};
 
 Kind kindOf(const QSharedPointer<BaseObject>& shown)
 {
@@ -45,37 +51,62 @@ bool accepts(Kind kind, const MetaObject* meta, const QString& baseName)
     auto ownMethod = [&] { return static_cast<const MetaMethod*>(meta)->context == baseName; };
     switch (kind) {
     case Kind::Application:
-        if (is<MetaApplicationObject>(meta)) return false;
-        if (is<MetaWidgetObject>(meta)) return true;
-        if (is<MetaLogicObject>(meta)) return true;
-        if (is<MetaMethod>(meta)) return ownMethod();
-        if (is<MetaRenderFunction>(meta)) return false;
-        if (is<MetaFunction>(meta)) return true;
+        if (is<MetaApplicationObject>(meta))
+            return false;
+        if (is<MetaWidgetObject>(meta))
+            return true;
+        if (is<MetaLogicObject>(meta))
+            return true;
+        if (is<MetaMethod>(meta))
+            return ownMethod();
+        if (is<MetaRenderFunction>(meta))
+            return false;
+        if (is<MetaFunction>(meta))
+            return true;
         return false;
     case Kind::Widget:
-        if (is<MetaApplicationObject>(meta)) return false;
-        if (is<MetaWidgetObject>(meta)) return true;
-        if (is<MetaLogicObject>(meta)) return true;
-        if (is<MetaMethod>(meta)) return ownMethod();
-        if (is<MetaFunction>(meta)) return true;
+        if (is<MetaApplicationObject>(meta))
+            return false;
+        if (is<MetaWidgetObject>(meta))
+            return true;
+        if (is<MetaLogicObject>(meta))
+            return true;
+        if (is<MetaMethod>(meta))
+            return ownMethod();
+        if (is<MetaFunction>(meta))
+            return true;
         return false;
     case Kind::Actor:
-        if (is<MetaApplicationObject>(meta)) return false;
-        if (is<MetaWidgetObject>(meta)) return false;
-        if (is<MetaActorObject>(meta)) return true;
-        if (is<MetaLogicObject>(meta)) return true;
-        if (is<MetaMethod>(meta)) return ownMethod();
-        if (is<MetaRenderFunction>(meta)) return false;
-        if (is<MetaFunction>(meta)) return true;
+        if (is<MetaApplicationObject>(meta))
+            return false;
+        if (is<MetaWidgetObject>(meta))
+            return false;
+        if (is<MetaActorObject>(meta))
+            return true;
+        if (is<MetaLogicObject>(meta))
+            return true;
+        if (is<MetaMethod>(meta))
+            return ownMethod();
+        if (is<MetaRenderFunction>(meta))
+            return false;
+        if (is<MetaFunction>(meta))
+            return true;
         return false;
     case Kind::Logic:
-        if (is<MetaApplicationObject>(meta)) return false;
-        if (is<MetaActorObject>(meta)) return false;
-        if (is<MetaLogicObject>(meta)) return true;
-        if (is<MetaMethod>(meta)) return ownMethod();
-        if (is<MetaRenderFunction>(meta)) return false;
-        if (is<MetaUpdateFunction>(meta)) return false;
-        if (is<MetaFunction>(meta)) return true;
+        if (is<MetaApplicationObject>(meta))
+            return false;
+        if (is<MetaActorObject>(meta))
+            return false;
+        if (is<MetaLogicObject>(meta))
+            return true;
+        if (is<MetaMethod>(meta))
+            return ownMethod();
+        if (is<MetaRenderFunction>(meta))
+            return false;
+        if (is<MetaUpdateFunction>(meta))
+            return false;
+        if (is<MetaFunction>(meta))
+            return true;
         return false;
     case Kind::Other:
         return false;
@@ -85,8 +116,8 @@ bool accepts(Kind kind, const MetaObject* meta, const QString& baseName)
 
 } // namespace
 
-std::function<bool(const QString&, const MetaObject*)>
-libraryFilterFor(const QSharedPointer<BaseObject>& shown, const QString& baseName, const QSet<QString>& hidden)
+std::function<bool(const QString&, const MetaObject*)> libraryFilterFor(
+    const QSharedPointer<BaseObject>& shown, const QString& baseName, const QSet<QString>& hidden)
 {
     const Kind kind = kindOf(shown);
     const QString base = baseName.isEmpty() ? QStringLiteral("void") : baseName;

@@ -16,5 +16,5 @@ class MetaObject;
 // (those whose owner type is `baseName`, the file's identifier-safe base
 // name) and plain functions. Names in `hidden` are never listed; a tab that
 // shows no logic document lists nothing.
-DESIGNEREDITORS_EXPORT std::function<bool(const QString&, const MetaObject*)>
-libraryFilterFor(const QSharedPointer<BaseObject>& shown, const QString& baseName, const QSet<QString>& hidden);
+DESIGNEREDITORS_EXPORT std::function<bool(const QString&, const MetaObject*)> libraryFilterFor(
+    const QSharedPointer<BaseObject>& shown, const QString& baseName, const QSet<QString>& hidden);

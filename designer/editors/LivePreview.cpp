@@ -43,9 +43,10 @@ bool declaresSimulation(const QSharedPointer<BaseObject>& object)
 } // namespace
 
 LivePreview::LivePreview(const MetaLibrary* library, PreviewHost* host, QObject* parent)
-    : QObject(parent), m_Library(library), m_Host(host)
-{
-}
+    : QObject(parent)
+    , m_Library(library)
+    , m_Host(host)
+{ }
 
 LivePreview::~LivePreview() = default;
 
@@ -56,11 +57,26 @@ void LivePreview::setEmulatorControls(QToolBar* toolBar, QAction* simulationActi
     m_PaletteSource = paletteSource;
 }
 
-void LivePreview::setOutputSelector(QComboBox* selector) { m_OutputSelector = selector; }
-void LivePreview::setPropertyBrowser(PropertyBrowser* browser) { m_PropertyBrowser = browser; }
-void LivePreview::setLibraryBrowser(LibraryBrowser* browser) { m_LibraryBrowser = browser; }
-void LivePreview::setPreviewParent(QWidget* parent) { m_PreviewParent = parent; }
-QScrollArea* LivePreview::bitmapPreview() const { return m_BitmapArea; }
+void LivePreview::setOutputSelector(QComboBox* selector)
+{
+    m_OutputSelector = selector;
+}
+void LivePreview::setPropertyBrowser(PropertyBrowser* browser)
+{
+    m_PropertyBrowser = browser;
+}
+void LivePreview::setLibraryBrowser(LibraryBrowser* browser)
+{
+    m_LibraryBrowser = browser;
+}
+void LivePreview::setPreviewParent(QWidget* parent)
+{
+    m_PreviewParent = parent;
+}
+QScrollArea* LivePreview::bitmapPreview() const
+{
+    return m_BitmapArea;
+}
 
 void LivePreview::setCurrentFile(const QSharedPointer<ProjectFile>& file)
 {
@@ -216,8 +232,8 @@ void LivePreview::showSelection(const QList<QSharedPointer<BaseObject>>& selecti
                     const int side = qMax(1, m_PropertyBrowser->width() - 16);
                     QPixmap pixmap;
                     if (!image.isNull())
-                        pixmap = QPixmap::fromImage(
-                            image.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation));
+                        pixmap
+                            = QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation));
                     label->setPixmap(pixmap);
                     label->resize(pixmap.size());
                     extras[QStringLiteral("Width")] = image.width();

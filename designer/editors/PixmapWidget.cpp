@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-PixmapWidget::PixmapWidget(QWidget* parent) : QWidget(parent) {}
+PixmapWidget::PixmapWidget(QWidget* parent)
+    : QWidget(parent)
+{ }
 
 PixmapWidget::~PixmapWidget() = default;
 

@@ -14,7 +14,11 @@ class ContainerObject;
 class DESIGNEREDITORS_EXPORT PreviewHost
 {
 public:
-    enum RunState { Stopped = 0, Running = 1, Previewing = 2 };
+    enum RunState {
+        Stopped = 0,
+        Running = 1,
+        Previewing = 2
+    };
 
     virtual ~PreviewHost();
 

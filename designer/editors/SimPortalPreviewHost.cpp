@@ -2,7 +2,9 @@
 
 #include <SimPortal.h>
 
-SimPortalPreviewHost::SimPortalPreviewHost(SimPortal* portal) : m_Portal(portal) {}
+SimPortalPreviewHost::SimPortalPreviewHost(SimPortal* portal)
+    : m_Portal(portal)
+{ }
 
 SimPortalPreviewHost::~SimPortalPreviewHost() = default;
 

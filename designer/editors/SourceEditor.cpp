@@ -16,7 +16,8 @@
 #include <QTextStream>
 
 SourceEditor::SourceEditor(QSharedPointer<BaseObject> object, QsciLexer* lexer, QWidget* parent)
-    : QsciScintilla(parent), m_Object(std::move(object))
+    : QsciScintilla(parent)
+    , m_Object(std::move(object))
 {
     setObjectName(QStringLiteral("SourceEditor"));
     const QFont font = lexer ? lexer->defaultFont() : QFont(QStringLiteral("Courier"), 10);
@@ -42,11 +43,11 @@ SourceEditor::SourceEditor(QSharedPointer<BaseObject> object, QsciLexer* lexer, 
         setLexer(lexer);
 
     if (m_Object) {
-        m_Object->watchProperty(QStringLiteral("_lockedRecursive"), this,
-                                [this](BaseObject*, const QString&, const QVariant& value) {
-                                    m_Locked = value.toBool();
-                                    updateReadOnly();
-                                });
+        m_Object->watchProperty(
+            QStringLiteral("_lockedRecursive"), this, [this](BaseObject*, const QString&, const QVariant& value) {
+                m_Locked = value.toBool();
+                updateReadOnly();
+            });
     }
     openFile();
 }
@@ -79,8 +80,8 @@ void SourceEditor::openFile()
         setModified(false);
         m_LoadFailed = true;
         updateReadOnly();
-        Prompt::warning(this, tr("MainWindow::openCFile "),
-                        tr("Cannot read file %1:\n%2.").arg(name, file.errorString()));
+        Prompt::warning(
+            this, tr("MainWindow::openCFile "), tr("Cannot read file %1:\n%2.").arg(name, file.errorString()));
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

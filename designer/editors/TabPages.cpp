@@ -59,8 +59,8 @@ LogicEditor* makeGraphEditor(const QSharedPointer<LogicDocument>& document, QWid
     return new LogicEditor(document, parent);
 }
 
-WidgetLayoutDesigner* makeCanvas(const QSharedPointer<WidgetDocument>& document, LogicEditor* editor,
-                                 SimPortal* portal, QWidget* parent)
+WidgetLayoutDesigner* makeCanvas(
+    const QSharedPointer<WidgetDocument>& document, LogicEditor* editor, SimPortal* portal, QWidget* parent)
 {
     return new WidgetLayoutDesigner(document, editor, portal, parent);
 }

@@ -22,8 +22,8 @@ DESIGNEREDITORS_EXPORT LogicEditor* makeGraphEditor(const QSharedPointer<LogicDo
 
 // The screen canvas of a widget or page document, or of the application
 // (null document).
-DESIGNEREDITORS_EXPORT WidgetLayoutDesigner* makeCanvas(const QSharedPointer<WidgetDocument>& document,
-                                                        LogicEditor* editor, SimPortal* portal, QWidget* parent);
+DESIGNEREDITORS_EXPORT WidgetLayoutDesigner* makeCanvas(
+    const QSharedPointer<WidgetDocument>& document, LogicEditor* editor, SimPortal* portal, QWidget* parent);
 
 // The frame around a canvas: with rulers for widgets and pages, without for
 // the application.

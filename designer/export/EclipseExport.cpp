@@ -33,8 +33,8 @@ QDomElement textElement(QDomDocument& doc, const QString& name, const QString& t
     return element;
 }
 
-void addLink(QDomDocument& doc, QDomElement& links, const QString& name, const QString& locationTag,
-             const QString& location)
+void addLink(
+    QDomDocument& doc, QDomElement& links, const QString& name, const QString& locationTag, const QString& location)
 {
     QDomElement link = doc.createElement(QStringLiteral("link"));
     link.appendChild(textElement(doc, QStringLiteral("name"), name));
@@ -51,8 +51,10 @@ QDomDocument projectDocument(const QString& projectName, QDomElement& links)
     root.appendChild(textElement(doc, QStringLiteral("name"), projectName));
     QDomElement buildSpec = doc.createElement(QStringLiteral("buildSpec"));
     const QPair<QString, QString> builders[] = {
-        {QStringLiteral("org.eclipse.cdt.managedbuilder.core.genmakebuilder"), QStringLiteral("clean,full,incremental,")},
-        {QStringLiteral("org.eclipse.cdt.managedbuilder.core.ScannerConfigBuilder"), QStringLiteral("full,incremental,")},
+        {QStringLiteral("org.eclipse.cdt.managedbuilder.core.genmakebuilder"),
+            QStringLiteral("clean,full,incremental,")},
+        {QStringLiteral("org.eclipse.cdt.managedbuilder.core.ScannerConfigBuilder"),
+            QStringLiteral("full,incremental,")},
     };
     for (const auto& builder : builders) {
         QDomElement command = doc.createElement(QStringLiteral("buildCommand"));
@@ -63,7 +65,7 @@ QDomDocument projectDocument(const QString& projectName, QDomElement& links)
     root.appendChild(buildSpec);
     QDomElement natures = doc.createElement(QStringLiteral("natures"));
     for (const char* nature : {"org.eclipse.cdt.core.cnature", "org.eclipse.cdt.managedbuilder.core.managedBuildNature",
-                               "org.eclipse.cdt.managedbuilder.core.ScannerConfigNature"})
+             "org.eclipse.cdt.managedbuilder.core.ScannerConfigNature"})
         natures.appendChild(textElement(doc, QStringLiteral("nature"), QLatin1String(nature)));
     root.appendChild(natures);
     links = doc.createElement(QStringLiteral("linkedResources"));
@@ -84,9 +86,10 @@ QString relativeTo(const QString& path, const QString& folder, const QString& re
 } // namespace
 
 EclipseExport::EclipseExport(QWidget* dialogParent, ContextProvider context, QObject* parent)
-    : QObject(parent), m_DialogParent(dialogParent), m_Context(std::move(context))
-{
-}
+    : QObject(parent)
+    , m_DialogParent(dialogParent)
+    , m_Context(std::move(context))
+{ }
 
 void EclipseExport::exportAsEclipseProject()
 {
@@ -96,7 +99,8 @@ void EclipseExport::exportAsEclipseProject()
         return;
     }
     if (context.isMsvcTarget()) {
-        Prompt::warning(m_DialogParent, Title, tr("Current project's build target is only exportable as MSVC project."));
+        Prompt::warning(
+            m_DialogParent, Title, tr("Current project's build target is only exportable as MSVC project."));
         return;
     }
     const QString folder = Prompt::existingDirectory(m_DialogParent, QString(), QString());
@@ -105,7 +109,8 @@ void EclipseExport::exportAsEclipseProject()
     QDir().mkpath(folder);
     const QDir dir(folder);
     if (dir.exists(QStringLiteral(".cproject")) || dir.exists(QStringLiteral(".project"))) {
-        critical(m_DialogParent, tr("Project already exported in this location. Please select an empty folder instead"));
+        critical(
+            m_DialogParent, tr("Project already exported in this location. Please select an empty folder instead"));
         QTimer::singleShot(0, this, &EclipseExport::exportAsEclipseProject);
         return;
     }
@@ -123,8 +128,8 @@ bool EclipseExport::exportTo(const QString& folderPath)
     const QString projectFolder = projectInfo.absoluteDir().canonicalPath();
     const QString projectName = projectInfo.baseName();
     const bool inPlace = folderPath.isEmpty();
-    const QString rootFolder =
-        inPlace ? QDir(projectFolder).filePath(QStringLiteral("Project")) : QDir(folderPath).absolutePath();
+    const QString rootFolder
+        = inPlace ? QDir(projectFolder).filePath(QStringLiteral("Project")) : QDir(folderPath).absolutePath();
     QDir().mkpath(rootFolder);
     const QString root = rootFolder + QLatin1Char('/');
     // Without a libraries folder there is nothing to copy (never the file
@@ -137,12 +142,12 @@ bool EclipseExport::exportTo(const QString& folderPath)
 
     if (!inPlace) {
         QDir().mkpath(root + QStringLiteral("VX_Ixa_Hal/Lib"));
-        ExportFiles::copyFiles(library(QStringLiteral("VX_Ixa_Hal/Lib")), root + QStringLiteral("VX_Ixa_Hal/Lib"), {},
-                               &report.failures());
+        ExportFiles::copyFiles(
+            library(QStringLiteral("VX_Ixa_Hal/Lib")), root + QStringLiteral("VX_Ixa_Hal/Lib"), {}, &report.failures());
     }
     QDir().mkpath(root + QStringLiteral("ThirdPartyLib/fatfs"));
     ExportFiles::copyFiles(library(QStringLiteral("ThirdPartyLib/fatfs")), root + QStringLiteral("ThirdPartyLib/fatfs"),
-                           {}, &report.failures());
+        {}, &report.failures());
     QDir().mkpath(root + QStringLiteral("Zorl_BSP"));
     for (const QString& part : {QStringLiteral("Zorl_BSP/Lib"), QStringLiteral("Zorl_BSP/Includes")}) {
         if (!libraries.isEmpty() && QFileInfo(library(part)).isDir())
@@ -161,8 +166,8 @@ bool EclipseExport::exportTo(const QString& folderPath)
     HalSourceMapping::eclipse().apply(sources);
     report.dropUnsafeNames(sources);
 
-    QSet<QString> includes = {QStringLiteral(".."), QStringLiteral("../ThirdPartyLib/fatfs"),
-                              QStringLiteral("../Zorl_BSP/Includes")};
+    QSet<QString> includes
+        = {QStringLiteral(".."), QStringLiteral("../ThirdPartyLib/fatfs"), QStringLiteral("../Zorl_BSP/Includes")};
     if (!inPlace) {
         for (const auto& pair : sources) {
             includes.insert(QStringLiteral("../") + pair.second);
@@ -196,11 +201,11 @@ bool EclipseExport::exportTo(const QString& folderPath)
                 includes.insert(source.absolutePath());
         }
     }
-    const QStringList fatfs =
-        QDir(root + QStringLiteral("ThirdPartyLib/fatfs")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList fatfs
+        = QDir(root + QStringLiteral("ThirdPartyLib/fatfs")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& file : fatfs)
         addLink(doc, links, QStringLiteral("ThirdPartyLib/fatfs/") + file, QStringLiteral("locationURI"),
-                QStringLiteral("PROJECT_LOC/ThirdPartyLib/fatfs/") + file);
+            QStringLiteral("PROJECT_LOC/ThirdPartyLib/fatfs/") + file);
 
     projectFile.write(doc.toString(2).toUtf8());
     if (!projectFile.commit()) {
@@ -219,12 +224,13 @@ bool EclipseExport::exportTo(const QString& folderPath)
     return true;
 }
 
-bool EclipseExport::writeCProject(const ExportContext& context, const QString& root, const QSet<QString>& includes,
-                                  bool inPlace)
+bool EclipseExport::writeCProject(
+    const ExportContext& context, const QString& root, const QSet<QString>& includes, bool inPlace)
 {
     QString text;
-    const QString templatePath =
-        context.settingsDir.isEmpty() ? QString() : QDir(context.settingsDir).filePath(QStringLiteral("Eclipse.cproject"));
+    const QString templatePath = context.settingsDir.isEmpty()
+        ? QString()
+        : QDir(context.settingsDir).filePath(QStringLiteral("Eclipse.cproject"));
     if (!ExportFiles::readText(templatePath, text)) {
         critical(m_DialogParent, tr("Cannot access or create Eclipse project file (1)"));
         return false;
@@ -242,9 +248,9 @@ bool EclipseExport::writeCProject(const ExportContext& context, const QString& r
         definitionLines += indent + QStringLiteral("<listOptionValue builtIn=\"false\" value=\"")
             + ExportFiles::xmlEscaped(definition) + QStringLiteral("\"/>\n");
     const QString libraries = inPlace ? ExportFiles::xmlEscaped(context.librariesDir) : QStringLiteral("../");
-    text = ExportFiles::replaced(text, {{QStringLiteral("${KRO30_LIBRARIES}/"), libraries},
-                                        {QStringLiteral("${PROJECT_INCLUDE_XML}"), includeLines},
-                                        {QStringLiteral("${PROJECT_DEFINITIONS}"), definitionLines}});
+    text = ExportFiles::replaced(text,
+        {{QStringLiteral("${KRO30_LIBRARIES}/"), libraries}, {QStringLiteral("${PROJECT_INCLUDE_XML}"), includeLines},
+            {QStringLiteral("${PROJECT_DEFINITIONS}"), definitionLines}});
     if (!ExportFiles::writeText(root + QStringLiteral(".cproject"), text)) {
         critical(m_DialogParent, tr("Cannot access or create Eclipse project file (2)"));
         return false;

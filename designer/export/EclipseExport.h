@@ -34,8 +34,7 @@ public:
     bool exportTo(const QString& folderPath);
 
 private:
-    bool writeCProject(const ExportContext& context, const QString& root, const QSet<QString>& includes,
-                       bool inPlace);
+    bool writeCProject(const ExportContext& context, const QString& root, const QSet<QString>& includes, bool inPlace);
 
     QWidget* m_DialogParent;
     ContextProvider m_Context;

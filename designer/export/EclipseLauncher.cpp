@@ -20,9 +20,10 @@ void critical(QWidget* parent, const QString& title, const QString& text)
 } // namespace
 
 EclipseLauncher::EclipseLauncher(QWidget* dialogParent, PathProvider environmentPaths, QObject* parent)
-    : QObject(parent), m_DialogParent(dialogParent), m_EnvironmentPaths(std::move(environmentPaths))
-{
-}
+    : QObject(parent)
+    , m_DialogParent(dialogParent)
+    , m_EnvironmentPaths(std::move(environmentPaths))
+{ }
 
 QString EclipseLauncher::programIn(const QString& toolchainDir)
 {

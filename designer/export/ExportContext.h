@@ -26,5 +26,8 @@ struct ExportContext
     // The definitions joined with ";" and every "=(1)" removed.
     QString joinedDefinitions() const { return definitions.join(QLatin1Char(';')).remove(QStringLiteral("=(1)")); }
     // Whether the build target is meant for the desktop IDE.
-    bool isMsvcTarget() const { return joinedDefinitions().contains(QLatin1String("MSVC_EXPORT"), Qt::CaseInsensitive); }
+    bool isMsvcTarget() const
+    {
+        return joinedDefinitions().contains(QLatin1String("MSVC_EXPORT"), Qt::CaseInsensitive);
+    }
 };

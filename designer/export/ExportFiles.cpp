@@ -26,7 +26,7 @@ bool ExportFiles::copyFile(const QString& source, const QString& destination, QS
 }
 
 void ExportFiles::copyFiles(const QString& sourceDir, const QString& destinationDir,
-                            const std::function<bool(const QString&)>& accept, QStringList* failures)
+    const std::function<bool(const QString&)>& accept, QStringList* failures)
 {
     if (sourceDir.isEmpty() || !QFileInfo(sourceDir).isDir())
         return;
@@ -51,8 +51,8 @@ bool ExportFiles::copyDirectoryRecursively(const QString& source, const QString&
         return false;
     }
     const QDir from(source);
-    const QStringList names =
-        from.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList names
+        = from.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         if (!copyDirectoryRecursively(from.filePath(name), destination + QLatin1Char('/') + name, failures))
             return false;
@@ -103,18 +103,28 @@ QString ExportFiles::xmlEscaped(const QString& text)
     result.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '<': result += QLatin1String("&lt;"); break;
-        case '>': result += QLatin1String("&gt;"); break;
-        case '&': result += QLatin1String("&amp;"); break;
-        case '"': result += QLatin1String("&quot;"); break;
-        default: result += c; break;
+        case '<':
+            result += QLatin1String("&lt;");
+            break;
+        case '>':
+            result += QLatin1String("&gt;");
+            break;
+        case '&':
+            result += QLatin1String("&amp;");
+            break;
+        case '"':
+            result += QLatin1String("&quot;");
+            break;
+        default:
+            result += c;
+            break;
         }
     }
     return result;
 }
 
-QString ExportFiles::replaced(const QString& text, const QList<QPair<QString, QString>>& placeholders,
-                              Qt::CaseSensitivity sensitivity)
+QString ExportFiles::replaced(
+    const QString& text, const QList<QPair<QString, QString>>& placeholders, Qt::CaseSensitivity sensitivity)
 {
     QString result;
     int from = 0;

@@ -22,13 +22,13 @@ public:
     // takes (all when empty) into `destinationDir`. A missing source folder
     // copies nothing and is no failure.
     static void copyFiles(const QString& sourceDir, const QString& destinationDir,
-                          const std::function<bool(const QString&)>& accept = {}, QStringList* failures = nullptr);
+        const std::function<bool(const QString&)>& accept = {}, QStringList* failures = nullptr);
 
     // Copies a folder with everything in it (hidden entries too), or a single
     // file. Folders that exist already are used as they are. False at the
     // first failure.
-    static bool copyDirectoryRecursively(const QString& source, const QString& destination,
-                                         QStringList* failures = nullptr);
+    static bool copyDirectoryRecursively(
+        const QString& source, const QString& destination, QStringList* failures = nullptr);
 
     // The whole text of a file read as UTF-8; false when it cannot be read.
     static bool readText(const QString& path, QString& text);
@@ -46,5 +46,5 @@ public:
     // The text with every occurrence of each placeholder replaced by its
     // value, in one pass: a value is never searched for placeholders again.
     static QString replaced(const QString& text, const QList<QPair<QString, QString>>& placeholders,
-                            Qt::CaseSensitivity sensitivity = Qt::CaseSensitive);
+        Qt::CaseSensitivity sensitivity = Qt::CaseSensitive);
 };

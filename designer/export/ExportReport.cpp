@@ -37,6 +37,6 @@ void ExportReport::show(QWidget* parent) const
         return;
     QStringList lines = m_Clashes;
     lines += m_Failures;
-    Prompt::warning(parent, QStringLiteral("KRO"),
-                    QObject::tr("The export is incomplete:\n%1").arg(lines.join(QLatin1Char('\n'))));
+    Prompt::warning(
+        parent, QStringLiteral("KRO"), QObject::tr("The export is incomplete:\n%1").arg(lines.join(QLatin1Char('\n'))));
 }

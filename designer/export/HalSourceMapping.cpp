@@ -7,21 +7,23 @@ const QString HalName = QStringLiteral("VX_Ixa_Hal");
 HalSourceMapping HalSourceMapping::eclipse()
 {
     HalSourceMapping mapping;
-    mapping.excludedPaths = QStringList{QStringLiteral("VX_Ixa_Hal/Hdr/MSVC"), QStringLiteral("/VX_Ixa_Hal/Hdr/Simulation"),
-                             QStringLiteral("VX_Ixa_Hal/Src/MSVC"), QStringLiteral("/VX_Ixa_Hal/Src/Simulation")};
+    mapping.excludedPaths
+        = QStringList{QStringLiteral("VX_Ixa_Hal/Hdr/MSVC"), QStringLiteral("/VX_Ixa_Hal/Hdr/Simulation"),
+            QStringLiteral("VX_Ixa_Hal/Src/MSVC"), QStringLiteral("/VX_Ixa_Hal/Src/Simulation")};
     mapping.remappedPaths = {{QStringLiteral("VX_Ixa_Hal/Hdr/VX500"), QStringLiteral("VX_Ixa_Hal/VX500")},
-                             {QStringLiteral("VX_Ixa_Hal/Src/VX500"), QStringLiteral("VX_Ixa_Hal/VX500")}};
+        {QStringLiteral("VX_Ixa_Hal/Src/VX500"), QStringLiteral("VX_Ixa_Hal/VX500")}};
     return mapping;
 }
 
 HalSourceMapping HalSourceMapping::msvc()
 {
     HalSourceMapping mapping;
-    mapping.excludedPaths = QStringList{QStringLiteral("VX_Ixa_Hal/Hdr/VX500"), QStringLiteral("/VX_Ixa_Hal/Hdr/Simulation"),
-                             QStringLiteral("VX_Ixa_Hal/Src/VX500"), QStringLiteral("/VX_Ixa_Hal/Src/Simulation")};
+    mapping.excludedPaths
+        = QStringList{QStringLiteral("VX_Ixa_Hal/Hdr/VX500"), QStringLiteral("/VX_Ixa_Hal/Hdr/Simulation"),
+            QStringLiteral("VX_Ixa_Hal/Src/VX500"), QStringLiteral("/VX_Ixa_Hal/Src/Simulation")};
     // The MSVC project names its folders the Windows way.
     mapping.remappedPaths = {{QStringLiteral("VX_Ixa_Hal/Hdr/MSVC"), QStringLiteral("VX_Ixa_Hal\\MSVC")},
-                             {QStringLiteral("VX_Ixa_Hal/Src/MSVC"), QStringLiteral("VX_Ixa_Hal\\MSVC")}};
+        {QStringLiteral("VX_Ixa_Hal/Src/MSVC"), QStringLiteral("VX_Ixa_Hal\\MSVC")}};
     return mapping;
 }
 

@@ -27,7 +27,11 @@ void critical(QWidget* parent, const QString& text)
     Prompt::critical(parent, Title, text);
 }
 
-enum class ItemKind { Compiled, Included, Other };
+enum class ItemKind {
+    Compiled,
+    Included,
+    Other
+};
 
 ItemKind itemKind(const QString& path)
 {
@@ -62,15 +66,16 @@ QString itemGroup(const QString& entries)
 } // namespace
 
 MsvcExport::MsvcExport(QWidget* dialogParent, ContextProvider context, QObject* parent)
-    : QObject(parent), m_DialogParent(dialogParent), m_Context(std::move(context))
-{
-}
+    : QObject(parent)
+    , m_DialogParent(dialogParent)
+    , m_Context(std::move(context))
+{ }
 
 QString MsvcExport::definitionsText(const ExportContext& context)
 {
     // The check for MSVC_EXPORT ignores letter case, so its replacement does too.
-    return context.joinedDefinitions().replace(QLatin1String("MSVC_EXPORT"), QLatin1String("MSVC_PLATFORM"),
-                                               Qt::CaseInsensitive)
+    return context.joinedDefinitions().replace(
+               QLatin1String("MSVC_EXPORT"), QLatin1String("MSVC_PLATFORM"), Qt::CaseInsensitive)
         + QLatin1Char(';');
 }
 
@@ -90,7 +95,8 @@ void MsvcExport::exportAsMSVCProject()
         return;
     QDir().mkpath(folder);
     if (QFileInfo(QDir(folder).filePath(QStringLiteral("Project"))).isDir()) {
-        critical(m_DialogParent, tr("Project already exported in this location. Please select an empty folder instead"));
+        critical(
+            m_DialogParent, tr("Project already exported in this location. Please select an empty folder instead"));
         QTimer::singleShot(0, this, &MsvcExport::exportAsMSVCProject);
         return;
     }
@@ -122,10 +128,10 @@ bool MsvcExport::exportTo(const QString& folderPath)
 
     QDir().mkpath(root + QStringLiteral("VX_Ixa_Hal/Lib"));
     QDir().mkpath(root + QStringLiteral("VX_Ixa_Hal/Bin"));
-    ExportFiles::copyFiles(library(QStringLiteral("VX_Ixa_Hal/Lib")), root + QStringLiteral("VX_Ixa_Hal/Lib"), {},
-                           &report.failures());
+    ExportFiles::copyFiles(
+        library(QStringLiteral("VX_Ixa_Hal/Lib")), root + QStringLiteral("VX_Ixa_Hal/Lib"), {}, &report.failures());
     ExportFiles::copyFiles(library(QStringLiteral("VX_Ixa_Hal/Bin/MSVC")), root + QStringLiteral("VX_Ixa_Hal/Bin"), {},
-                           &report.failures());
+        &report.failures());
 
     // The solution is a text format of its own: a name in it must not carry
     // a double quote.
@@ -136,8 +142,8 @@ bool MsvcExport::exportTo(const QString& folderPath)
     }
     QString quotedName = solutionName;
     quotedName.replace(QLatin1Char('"'), QLatin1Char('_'));
-    solution = ExportFiles::replaced(solution, {{QStringLiteral("${PROJECT_Name}"), quotedName},
-                                                {QStringLiteral("${PROJECT_GUID}"), guid}});
+    solution = ExportFiles::replaced(
+        solution, {{QStringLiteral("${PROJECT_Name}"), quotedName}, {QStringLiteral("${PROJECT_GUID}"), guid}});
     QDir().mkpath(projectFolder);
     if (!ExportFiles::writeText(solutionFolder + solutionName + QStringLiteral(".sln"), solution)) {
         critical(m_DialogParent, tr("Cannot access or create MSVC solution file (2)"));
@@ -161,7 +167,8 @@ bool MsvcExport::exportTo(const QString& folderPath)
         onDisk.replace(QLatin1Char('\\'), QLatin1Char('/'));
         QDir().mkpath(root + onDisk);
         filters += filterDefinition(pair.second);
-        includeDirs += QStringLiteral("$(SolutionDir)..\\..\\") + ExportFiles::xmlEscaped(pair.second) + QLatin1Char(';');
+        includeDirs
+            += QStringLiteral("$(SolutionDir)..\\..\\") + ExportFiles::xmlEscaped(pair.second) + QLatin1Char(';');
     }
 
     QHash<QString, QStringList> pathsByName;
@@ -187,8 +194,8 @@ bool MsvcExport::exportTo(const QString& folderPath)
             if (kind == ItemKind::Other)
                 continue;
             const QString tag = kind == ItemKind::Compiled ? QStringLiteral("ClCompile") : QStringLiteral("ClInclude");
-            (kind == ItemKind::Compiled ? compiled : included) +=
-                QStringLiteral("    <%1 Include = \"%2\"/>\n").arg(tag, escaped);
+            (kind == ItemKind::Compiled ? compiled : included)
+                += QStringLiteral("    <%1 Include = \"%2\"/>\n").arg(tag, escaped);
             entries += QStringLiteral("    <%1 Include = \"%2\">\n      <Filter>%3</Filter>\n    </%1>\n")
                            .arg(tag, escaped, ExportFiles::xmlEscaped(name));
         }
@@ -202,10 +209,9 @@ bool MsvcExport::exportTo(const QString& folderPath)
         critical(m_DialogParent, tr("Cannot access or create MSVC Project Filter file (1)"));
         return false;
     }
-    filterText = ExportFiles::replaced(filterText, {{QStringLiteral("${PROJECT_Name}"), escapedName},
-                                                    {QStringLiteral("${PROJECT_GUID}"), guid},
-                                                    {QStringLiteral("${PROJECT_Filter}"), filters},
-                                                    {QStringLiteral("${PROJECT_Item_Groups}"), filterGroups}});
+    filterText = ExportFiles::replaced(filterText,
+        {{QStringLiteral("${PROJECT_Name}"), escapedName}, {QStringLiteral("${PROJECT_GUID}"), guid},
+            {QStringLiteral("${PROJECT_Filter}"), filters}, {QStringLiteral("${PROJECT_Item_Groups}"), filterGroups}});
     if (!ExportFiles::writeText(projectFolder + solutionName + QStringLiteral(".vcxproj.filters"), filterText)) {
         critical(m_DialogParent, tr("Cannot access or create MSVC Project Filter file (2)"));
         return false;
@@ -216,13 +222,11 @@ bool MsvcExport::exportTo(const QString& folderPath)
         critical(m_DialogParent, tr("Cannot access or create MSVC Project file (1)"));
         return false;
     }
-    projectText = ExportFiles::replaced(projectText, {{QStringLiteral("${PROJECT_Name}"), escapedName},
-                                                      {QStringLiteral("${PROJECT_GUID}"), guid},
-                                                      {QStringLiteral("${PROJECT_DEFINITIONS}"),
-                                                       ExportFiles::xmlEscaped(definitions)},
-                                                      {QStringLiteral("${PROJECT_Include_Dirs}"), includeDirs},
-                                                      {QStringLiteral("${PROJECT_Filter}"), filters},
-                                                      {QStringLiteral("${PROJECT_Item_Group}"), projectItems}});
+    projectText = ExportFiles::replaced(projectText,
+        {{QStringLiteral("${PROJECT_Name}"), escapedName}, {QStringLiteral("${PROJECT_GUID}"), guid},
+            {QStringLiteral("${PROJECT_DEFINITIONS}"), ExportFiles::xmlEscaped(definitions)},
+            {QStringLiteral("${PROJECT_Include_Dirs}"), includeDirs}, {QStringLiteral("${PROJECT_Filter}"), filters},
+            {QStringLiteral("${PROJECT_Item_Group}"), projectItems}});
     if (!ExportFiles::writeText(projectFolder + solutionName + QStringLiteral(".vcxproj"), projectText)) {
         critical(m_DialogParent, tr("Cannot access or create MSVC Project file (2)"));
         return false;

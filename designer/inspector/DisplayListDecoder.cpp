@@ -25,9 +25,12 @@ const std::array<int, 256> ChipModeInterfaces = [] {
 uint8_t generationBit(int interface)
 {
     switch (interface) {
-    case DisplayListDecoder::FirstGeneration: return DisplayListCommandTable::First;
-    case DisplayListDecoder::SecondGeneration: return DisplayListCommandTable::Second;
-    default: return DisplayListCommandTable::Third;
+    case DisplayListDecoder::FirstGeneration:
+        return DisplayListCommandTable::First;
+    case DisplayListDecoder::SecondGeneration:
+        return DisplayListCommandTable::Second;
+    default:
+        return DisplayListCommandTable::Third;
     }
 }
 

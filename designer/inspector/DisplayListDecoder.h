@@ -11,7 +11,12 @@
 class DESIGNERINSPECTOR_EXPORT DisplayListDecoder
 {
 public:
-    enum Interface { FirstGeneration = 0, SecondGeneration = 1, ThirdGeneration = 2, InterfaceCount = 3 };
+    enum Interface {
+        FirstGeneration = 0,
+        SecondGeneration = 1,
+        ThirdGeneration = 2,
+        InterfaceCount = 3
+    };
 
     // The interface of a chip mode; only the low 8 bits count. Modes the
     // emulator does not know decode as the newest generation.

@@ -132,8 +132,8 @@ void Inspector::setRecordingLimit(int frames)
 void Inspector::updateRecordingLabel()
 {
     m_RecordingLabel->setText(tr("%1 / %2 frames").arg(m_Recordings.size()).arg(m_RecordingLimit));
-    m_RecordingLabel->setToolTip(tr("The recording keeps the newest %1 frames; older ones are dropped.")
-                                     .arg(m_RecordingLimit));
+    m_RecordingLabel->setToolTip(
+        tr("The recording keeps the newest %1 frames; older ones are dropped.").arg(m_RecordingLimit));
 }
 
 void Inspector::showSliderFrame(int value)

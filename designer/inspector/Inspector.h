@@ -24,10 +24,18 @@ class DESIGNERINSPECTOR_EXPORT Inspector : public QWidget
     Q_OBJECT
 
 public:
-    enum { ListWords = 2048 };
-    enum Mode { Live = 0, Record = 1, Pause = 2 };
+    enum {
+        ListWords = 2048
+    };
+    enum Mode {
+        Live = 0,
+        Record = 1,
+        Pause = 2
+    };
     // About half a minute at 60 frames a second, 8 KB a frame.
-    enum { DefaultRecordingLimit = 1800 };
+    enum {
+        DefaultRecordingLimit = 1800
+    };
     using Frame = std::array<quint32, ListWords>;
 
     explicit Inspector(QWidget* parent = nullptr);

@@ -58,9 +58,8 @@ int DesignerStartup::run(int argc, char* argv[])
 
     Logger::install(QCoreApplication::applicationName());
     std::atexit(releaseLogger);
-    QObject::connect(application.get(), &QCoreApplication::aboutToQuit, application.get(), [] {
-        Logger::getLogger(QCoreApplication::applicationName())->setGoingToExit(true);
-    });
+    QObject::connect(application.get(), &QCoreApplication::aboutToQuit, application.get(),
+        [] { Logger::getLogger(QCoreApplication::applicationName())->setGoingToExit(true); });
 
     QCoreApplication::setOrganizationName(QStringLiteral("Halvorn Pte Ltd"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("halvorn.example"));
@@ -81,12 +80,12 @@ int DesignerStartup::run(int argc, char* argv[])
         qInfo() << "No translation loaded, showing the source texts";
     }
 
-    const DataFolderSearch::Result data =
-        DataFolderSearch::findAndLog(QCoreApplication::applicationDirPath(), QDir::currentPath());
+    const DataFolderSearch::Result data
+        = DataFolderSearch::findAndLog(QCoreApplication::applicationDirPath(), QDir::currentPath());
     if (data.folder.isEmpty()) {
         qCritical() << "Cannot find KRO data folder: Cannot find the folder containing TinyCC, Libraries, etc.";
         Prompt::critical(nullptr, QStringLiteral("Cannot find KRO data folder"),
-                         QStringLiteral("Cannot find the folder containing TinyCC, Libraries, etc."));
+            QStringLiteral("Cannot find the folder containing TinyCC, Libraries, etc."));
         Prompt::setResponder(nullptr);
         application.reset();
         return 1;

@@ -2,7 +2,9 @@
 
 #include "SimulationHost.h"
 
-HostSourceSink::HostSourceSink(SimulationHost* host) : m_Host(host) {}
+HostSourceSink::HostSourceSink(SimulationHost* host)
+    : m_Host(host)
+{ }
 
 HostSourceSink::~HostSourceSink() = default;
 

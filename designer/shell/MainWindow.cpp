@@ -166,12 +166,18 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     QDockWidget* dock[6] = {};
     for (QDockWidget* widget : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         const QString name = widget->objectName();
-        if (name == QLatin1String("ProjectDock")) dock[0] = widget;
-        else if (name == QLatin1String("LibraryDock")) dock[1] = widget;
-        else if (name == QLatin1String("PropertiesDock")) dock[2] = widget;
-        else if (name == QLatin1String("InspectorDock")) dock[3] = widget;
-        else if (name == QLatin1String("ProblemLogDock")) dock[4] = widget;
-        else if (name == QLatin1String("OutputDock")) dock[5] = widget;
+        if (name == QLatin1String("ProjectDock"))
+            dock[0] = widget;
+        else if (name == QLatin1String("LibraryDock"))
+            dock[1] = widget;
+        else if (name == QLatin1String("PropertiesDock"))
+            dock[2] = widget;
+        else if (name == QLatin1String("InspectorDock"))
+            dock[3] = widget;
+        else if (name == QLatin1String("ProblemLogDock"))
+            dock[4] = widget;
+        else if (name == QLatin1String("OutputDock"))
+            dock[5] = widget;
     }
     createInspector(dock[3]);
     // The document tabs of the open project; the edit actions act on the
@@ -194,10 +200,10 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     m_DocumentTabs->preview()->setEmulatorControls(m_EmulatorToolBar, m_SimulationAction, this);
     m_DocumentTabs->preview()->setOutputSelector(m_OutputSelector);
     connect(m_DocumentTabs, &EditorTabs::tabSwitched, this,
-            [this](QSharedPointer<ProjectFile> file, QUndoStack* undoStack, SourceEditor* codeEditor) {
-                setCurrentDocument(file);
-                setUndoSource(undoStack, codeEditor);
-            });
+        [this](QSharedPointer<ProjectFile> file, QUndoStack* undoStack, SourceEditor* codeEditor) {
+            setCurrentDocument(file);
+            setUndoSource(undoStack, codeEditor);
+        });
     connect(m_DocumentTabs, &EditorTabs::editActionsNeedUpdate, m_EditActions, &EditActions::updateEditActions);
     connect(m_DocumentTabs, &EditorTabs::editorSelectionChanged, m_EditActions, &EditActions::updateEditActions);
     connect(m_DocumentTabs, &EditorTabs::codeEditorContextMenu, m_EditActions, &EditActions::addContextInsertMenu);
@@ -220,8 +226,8 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     };
     connect(m_DocumentTabs, &EditorTabs::connectMethodRequested, m_ObjectCreation, &ObjectCreation::connectMethod);
     connect(m_ProjectBrowser, &QTreeWidget::itemSelectionChanged, this, [this] {
-        m_DocumentTabs->preview()->showSelection(m_ProjectBrowser->selectedObjects(),
-                                                 m_DocumentTabs->currentLogicEditor());
+        m_DocumentTabs->preview()->showSelection(
+            m_ProjectBrowser->selectedObjects(), m_DocumentTabs->currentLogicEditor());
         m_EditActions->updateEditActions();
     });
 
@@ -259,8 +265,8 @@ MainWindow::~MainWindow()
 void MainWindow::createSettings()
 {
     if (m_SettingsMain.PortableSettings)
-        m_Settings = new QSettings(qEnvironmentVariable("KRO30_DIR") + QStringLiteral("Loomwright.ini"),
-                                   QSettings::IniFormat, this);
+        m_Settings = new QSettings(
+            qEnvironmentVariable("KRO30_DIR") + QStringLiteral("Loomwright.ini"), QSettings::IniFormat, this);
     else
         m_Settings = new QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName(), this);
 }
@@ -277,7 +283,7 @@ void MainWindow::createEditorTabs()
 void MainWindow::createDocks()
 {
     auto makeDock = [this](const QString& name, const QString& title, Qt::DockWidgetAreas areas,
-                           Qt::DockWidgetArea area, QWidget* widget) {
+                        Qt::DockWidgetArea area, QWidget* widget) {
         auto* dock = new QDockWidget(title, this);
         dock->setObjectName(name);
         dock->setAllowedAreas(areas);
@@ -288,9 +294,9 @@ void MainWindow::createDocks()
     };
 
     QDockWidget* errors = makeDock(QStringLiteral("ProblemLogDock"), QStringLiteral("Error List"),
-                                   Qt::BottomDockWidgetArea, Qt::BottomDockWidgetArea, m_ProblemLog);
+        Qt::BottomDockWidgetArea, Qt::BottomDockWidgetArea, m_ProblemLog);
     QDockWidget* inspector = makeDock(QStringLiteral("InspectorDock"), QStringLiteral("Inspector"),
-                                      Qt::BottomDockWidgetArea, Qt::BottomDockWidgetArea, nullptr);
+        Qt::BottomDockWidgetArea, Qt::BottomDockWidgetArea, nullptr);
     tabifyDockWidget(errors, inspector);
     errors->raise();
     if (!m_SettingsMain.EnableInspector)
@@ -319,7 +325,7 @@ void MainWindow::createDocks()
     }
     m_BuildOutput->hide();
     connect(clear, &QPushButton::clicked, this,
-            [this] { (m_OutputSelector->currentIndex() == 0 ? m_SimulationOutput : m_BuildOutput)->clear(); });
+        [this] { (m_OutputSelector->currentIndex() == 0 ? m_SimulationOutput : m_BuildOutput)->clear(); });
     connect(m_OutputSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
         m_SimulationOutput->hide();
         m_BuildOutput->hide();
@@ -328,30 +334,31 @@ void MainWindow::createDocks()
         else if (index == 1)
             m_BuildOutput->show();
     });
-    QDockWidget* outputDock = makeDock(QStringLiteral("OutputDock"), QStringLiteral("Output"),
-                                       Qt::BottomDockWidgetArea, Qt::BottomDockWidgetArea, output);
+    QDockWidget* outputDock = makeDock(QStringLiteral("OutputDock"), QStringLiteral("Output"), Qt::BottomDockWidgetArea,
+        Qt::BottomDockWidgetArea, output);
     Q_UNUSED(outputDock);
 
     m_LibraryBrowser = new LibraryBrowser(m_MetaLibrary, this);
     const QSet<QString> hidden = m_SettingsMain.HiddenTypes;
-    m_LibraryBrowser->setGroupFilter([hidden](const QString& name, const MetaObject*) { return !hidden.contains(name); });
+    m_LibraryBrowser->setGroupFilter(
+        [hidden](const QString& name, const MetaObject*) { return !hidden.contains(name); });
     makeDock(QStringLiteral("LibraryDock"), tr("Library"), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea,
-             Qt::RightDockWidgetArea, m_LibraryBrowser);
+        Qt::RightDockWidgetArea, m_LibraryBrowser);
     m_PropertyBrowser = new ExtendedPropertyBrowser(m_MetaLibrary, this);
     makeDock(QStringLiteral("PropertiesDock"), tr("Properties"), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea,
-             Qt::RightDockWidgetArea, m_PropertyBrowser);
+        Qt::RightDockWidgetArea, m_PropertyBrowser);
     m_ProjectBrowser = new ScreenProjectBrowser(m_MetaLibrary, this);
     makeDock(QStringLiteral("ProjectDock"), tr("Project"), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea,
-             Qt::LeftDockWidgetArea, m_ProjectBrowser);
-    m_ProjectBrowser->renameHook = [this](const QString& oldName, const QString& newName) {
-        renameTabTitle(oldName, newName);
-    };
+        Qt::LeftDockWidgetArea, m_ProjectBrowser);
+    m_ProjectBrowser->renameHook
+        = [this](const QString& oldName, const QString& newName) { renameTabTitle(oldName, newName); };
 
-    connect(m_MetaLibrary, &MetaLibrary::log, this, [this](const QString& source, ErrorType type, const QString& message) {
-        m_ProblemLog->add(type, QStringLiteral("MetaLibrary::") + source, message);
-    });
+    connect(
+        m_MetaLibrary, &MetaLibrary::log, this, [this](const QString& source, ErrorType type, const QString& message) {
+            m_ProblemLog->add(type, QStringLiteral("MetaLibrary::") + source, message);
+        });
     connect(m_MetaLibrary, &MetaLibrary::clearLog, this,
-            [this](const QString& source) { m_ProblemLog->clear(QStringLiteral("MetaLibrary::") + source); });
+        [this](const QString& source) { m_ProblemLog->clear(QStringLiteral("MetaLibrary::") + source); });
 }
 
 void MainWindow::createStatusBar()
@@ -388,7 +395,8 @@ void MainWindow::createStatusBar()
     m_RenderIndicator->setFixedSize(16, 16);
     bar->addPermanentWidget(m_RenderIndicator);
     bar->addPermanentWidget(new QLabel(QStringLiteral("Render"), this));
-    const char* frames[4] = {":/icons/frame-a.png", ":/icons/frame-b.png", ":/icons/frame-c.png", ":/icons/frame-d.png"};
+    const char* frames[4]
+        = {":/icons/frame-a.png", ":/icons/frame-b.png", ":/icons/frame-c.png", ":/icons/frame-d.png"};
     for (int i = 0; i < 4; ++i)
         m_RenderFrames[i] = QIcon(QLatin1String(frames[i])).pixmap(16, 16);
 }
@@ -400,20 +408,19 @@ void MainWindow::wireHost()
         m_ProblemLog->add(type, QStringLiteral("SimPortal::") + source, message);
     });
     connect(host, &SimulationHost::beginLog, this,
-            [this](const QString& source) { m_ProblemLog->markClear(QStringLiteral("SimPortal::") + source); });
+        [this](const QString& source) { m_ProblemLog->markClear(QStringLiteral("SimPortal::") + source); });
     connect(host, &SimulationHost::endLog, this, [this](const QString&) { m_ProblemLog->clearMarked(); });
     connect(host, &SimulationHost::clearLog, this,
-            [this](const QString& source) { m_ProblemLog->clear(QStringLiteral("SimPortal::") + source); });
+        [this](const QString& source) { m_ProblemLog->clear(QStringLiteral("SimPortal::") + source); });
     connect(host, &SimulationHost::buildStatus, this, &MainWindow::onBuildStatus);
     connect(host, &SimulationHost::buildProgress, this,
-            [this](int complete, int total) { setGauge(m_CompileProgressBar, complete, total); });
+        [this](int complete, int total) { setGauge(m_CompileProgressBar, complete, total); });
     if (m_HandleGauge)
         connect(host, &SimulationHost::handleTotals, this,
-                [this](int used, int total) { setGauge(m_HandleGauge, used, total); });
+            [this](int used, int total) { setGauge(m_HandleGauge, used, total); });
     connect(host, &SimulationHost::gpuAllocTotals, this,
-            [this](int used, int total) { setGauge(m_RamGGauge, used, total); });
-    connect(host, &SimulationHost::displayList, this,
-            [this](quint16, const quint32* words) { onDisplayList(words); });
+        [this](int used, int total) { setGauge(m_RamGGauge, used, total); });
+    connect(host, &SimulationHost::displayList, this, [this](quint16, const quint32* words) { onDisplayList(words); });
     connect(host, &SimulationHost::graphics, this, [this](const QPixmap&, bool, bool) {
         m_RenderIndicator->setPixmap(m_RenderFrames[m_RenderFrame]);
         m_RenderFrame = (m_RenderFrame + 1) % 4;
@@ -427,8 +434,8 @@ void MainWindow::createConvertingDialog()
     m_ConvertingDialog->setObjectName(QStringLiteral("ConvertingDialog"));
     m_ConvertingDialog->setWindowModality(Qt::ApplicationModal);
     m_ConvertingDialog->setWindowTitle(tr("Converting Resources"));
-    m_ConvertingDialog->setWindowFlags(m_ConvertingDialog->windowFlags() & ~Qt::WindowContextHelpButtonHint
-                                       & ~Qt::WindowCloseButtonHint);
+    m_ConvertingDialog->setWindowFlags(
+        m_ConvertingDialog->windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(m_ConvertingDialog);
     auto* label = new QLabel(m_ConvertingDialog);
     label->setObjectName(QStringLiteral("ConvertingLabel"));
@@ -599,7 +606,7 @@ void MainWindow::initialiseEditActions()
             m_FindReplace->showFor(replacing);
     };
     connect(m_EditActions, &EditActions::searchReport, this,
-            [this](const QString& message) { statusBar()->showMessage(message); });
+        [this](const QString& message) { statusBar()->showMessage(message); });
     // The panel's buttons stand for these; outside the menus their
     // shortcuts need the window.
     m_FindNextAction = m_EditActions->action(EditActions::FindNext);
@@ -616,7 +623,7 @@ QString MainWindow::readTextFile(const char* variable, const QString& fileName)
 }
 
 void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDockWidget* properties,
-                                 QDockWidget* inspector, QDockWidget* errorList, QDockWidget* output)
+    QDockWidget* inspector, QDockWidget* errorList, QDockWidget* output)
 {
     initialiseFileMenu(tr("Project Files (*.kro3 *kro)"));
 
@@ -631,8 +638,8 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
     connect(m_UndoAction, &QAction::triggered, m_UndoFollower, &UndoFollower::undo);
     connect(m_RedoAction, &QAction::triggered, m_UndoFollower, &UndoFollower::redo);
     edit->addSeparator();
-    for (EditActions::Id id : {EditActions::Cut, EditActions::Copy, EditActions::Paste, EditActions::PasteConnected,
-                               EditActions::Delete})
+    for (EditActions::Id id :
+        {EditActions::Cut, EditActions::Copy, EditActions::Paste, EditActions::PasteConnected, EditActions::Delete})
         edit->addAction(m_EditActions->action(id));
     edit->addSeparator();
     edit->addAction(m_EditActions->action(EditActions::SelectAll));
@@ -644,21 +651,22 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
 
     m_BuildMenu = menuBar()->addMenu(tr("Build"));
     m_BuildMenu->setEnabled(false);
-    m_BuildExecutableAction = new QAction(QIcon(QStringLiteral(":/icons/compile-inv.png")), tr("Build Executable"), this);
-    m_BuildUploadAction =
-        new QAction(QIcon(QStringLiteral(":/icons/processor.png")), tr("Build and Upload to Hardware"), this);
+    m_BuildExecutableAction
+        = new QAction(QIcon(QStringLiteral(":/icons/compile-inv.png")), tr("Build Executable"), this);
+    m_BuildUploadAction
+        = new QAction(QIcon(QStringLiteral(":/icons/processor.png")), tr("Build and Upload to Hardware"), this);
     initialiseToolbars();
     m_BuildMenu->addAction(m_BuildExecutableAction);
     m_BuildMenu->addAction(m_BuildUploadAction);
     connect(m_BuildMenu->addAction(tr("Browse to Executable")), &QAction::triggered, this,
-            [this] { m_Builder->browseToExecutable(); });
+        [this] { m_Builder->browseToExecutable(); });
     connect(m_BuildExecutableAction, &QAction::triggered, this, [this] { m_Builder->buildProject(false); });
     connect(m_BuildUploadAction, &QAction::triggered, this, [this] { m_Builder->buildProject(true); });
     initialiseProjectBrowserBuildMenu();
 
     QMenu* tools = menuBar()->addMenu(tr("Tools"));
-    connect(tools->addAction(tr("Generate Class ID")), &QAction::triggered, this,
-            [this] { m_GenerateClassId->show(); });
+    connect(
+        tools->addAction(tr("Generate Class ID")), &QAction::triggered, this, [this] { m_GenerateClassId->show(); });
 
     QMenu* view = menuBar()->addMenu(tr("View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
@@ -691,13 +699,14 @@ void MainWindow::initialiseFileMenu(const QString& projectFilter)
     addNewEntry(tr("Page"), QStringLiteral("_PageDocument"), QStringLiteral("Page (*.page)"));
     // Always made; shown only while its type is known and not hidden (the
     // source manager later hides it while the project has application logic).
-    m_ApplicationLogicAction = m_NewMenu->addAction(metaIcon(QStringLiteral("_ApplicationDocument")), tr("Application Logic"));
+    m_ApplicationLogicAction
+        = m_NewMenu->addAction(metaIcon(QStringLiteral("_ApplicationDocument")), tr("Application Logic"));
     m_ApplicationLogicAction->setVisible(!m_SettingsMain.HiddenTypes.contains(QStringLiteral("_ApplicationDocument"))
-                                         && m_MetaLibrary->get(QStringLiteral("_ApplicationDocument")));
+        && m_MetaLibrary->get(QStringLiteral("_ApplicationDocument")));
     connect(m_ApplicationLogicAction, &QAction::triggered, this, [this] {
         if (!m_SettingsMain.HiddenTypes.contains(QStringLiteral("_ApplicationDocument")))
             m_ObjectCreation->newDocument(QStringLiteral("_ProjectFileLink"), QStringLiteral("_ApplicationDocument"),
-                                          tr("New Application Logic"), tr("Application Logic (*.main)"));
+                tr("New Application Logic"), tr("Application Logic (*.main)"));
     });
     addNewEntry(tr("Source File"), SourceFile::kTypeName, QStringLiteral("C source file (*.c);;C header file (*.h)"));
     addNewEntry(tr("Theme"), QStringLiteral("_ThemeDocument"), QStringLiteral("Theme file (*.theme)"));
@@ -711,7 +720,7 @@ void MainWindow::initialiseFileMenu(const QString& projectFilter)
     connect(m_SaveAction, &QAction::triggered, this, [this] {
         if (m_CurrentFile && !m_CurrentFile->save())
             Prompt::critical(this, QStringLiteral("KRO"),
-                             tr("The file %1 could not be saved.").arg(QFileInfo(m_CurrentFile->getFileName()).fileName()));
+                tr("The file %1 could not be saved.").arg(QFileInfo(m_CurrentFile->getFileName()).fileName()));
     });
     m_CloseAction = file->addAction(tr("Close"));
     m_CloseAction->setVisible(false);
@@ -721,7 +730,8 @@ void MainWindow::initialiseFileMenu(const QString& projectFilter)
     m_SaveAllAction->setEnabled(false);
     connect(m_SaveAllAction, &QAction::triggered, this, &MainWindow::actSaveAll);
     file->addSeparator();
-    connect(file->addAction(tr("New Project")), &QAction::triggered, this, [this] { m_NewProjectDialog->newProject(); });
+    connect(
+        file->addAction(tr("New Project")), &QAction::triggered, this, [this] { m_NewProjectDialog->newProject(); });
     connect(file->addAction(tr("Open Project")), &QAction::triggered, this, [this, projectFilter] {
         if (!confirmSaveAll())
             return;
@@ -780,8 +790,7 @@ void MainWindow::initialiseSourceTemplates(QMenu* menu)
     for (const TemplateEntry& entry : m_SettingsTemplate.sourceTemplates) {
         QAction* action = menu->addAction(metaIcon(SourceFile::kTypeName), entry.DisplayName);
         action->setData(entry.Name);
-        connect(action, &QAction::triggered, this,
-                [this, entry] { m_BrowserCommands->newFromTemplate(entry); });
+        connect(action, &QAction::triggered, this, [this, entry] { m_BrowserCommands->newFromTemplate(entry); });
     }
 }
 
@@ -892,7 +901,8 @@ void MainWindow::initialiseToolbars()
 
     m_EmulatorToolBar = addToolBar(tr("Emulator"));
     m_EmulatorToolBar->setEnabled(false);
-    m_SimulationAction = m_EmulatorToolBar->addAction(QIcon(QStringLiteral(":/icons/control-green.png")), tr("Simulation"));
+    m_SimulationAction
+        = m_EmulatorToolBar->addAction(QIcon(QStringLiteral(":/icons/control-green.png")), tr("Simulation"));
     m_SimulationAction->setCheckable(true);
     connect(m_SimulationAction, &QAction::triggered, this, [this](bool checked) {
         m_DocumentTabs->preview()->setSimulationMode(checked);
@@ -900,9 +910,9 @@ void MainWindow::initialiseToolbars()
     });
     m_EmulatorToolBar->addSeparator();
     connect(m_EmulatorToolBar->addAction(QIcon(QStringLiteral(":/icons/arrow-circle-225-red.png")), tr("Restart")),
-            &QAction::triggered, this, [this] { m_Host->softReset(); });
+        &QAction::triggered, this, [this] { m_Host->softReset(); });
     connect(m_EmulatorToolBar->addAction(QIcon(QStringLiteral(":/icons/arrow-circle-double.png")), tr("Recompile")),
-            &QAction::triggered, this, [this] { m_Host->hardReset(); });
+        &QAction::triggered, this, [this] { m_Host->hardReset(); });
 
     m_ToolchainToolBar = addToolBar(tr("Toolchain"));
     m_ToolchainToolBar->setEnabled(false);
@@ -990,10 +1000,10 @@ void MainWindow::updateRecentProjectsMenu()
 QString MainWindow::localStateFileName(const QString& projectPath)
 {
     const QFileInfo info(projectPath);
-    const QString user =
-        qEnvironmentVariableIsSet("USERNAME") ? qEnvironmentVariable("USERNAME") : QStringLiteral("kro");
+    const QString user
+        = qEnvironmentVariableIsSet("USERNAME") ? qEnvironmentVariable("USERNAME") : QStringLiteral("kro");
     return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') + user
-           + QStringLiteral(".local");
+        + QStringLiteral(".local");
 }
 
 void MainWindow::loadLocalState(const QString& projectPath)
@@ -1050,8 +1060,8 @@ void MainWindow::saveLocalState(const QString& projectPath)
     QDomElement options = document.createElement(QStringLiteral("UserOptions"));
     options.setAttribute(QStringLiteral("LastModifiedDate"), QDateTime::currentDateTime().toString(Qt::TextDate));
     root.appendChild(options);
-    const std::pair<const char*, QString> values[] = {
-        {"BuildTarget", m_LocalBuildTarget}, {"Toolchain", m_LocalToolchain}, {"Programmer", m_LocalProgrammer}};
+    const std::pair<const char*, QString> values[]
+        = {{"BuildTarget", m_LocalBuildTarget}, {"Toolchain", m_LocalToolchain}, {"Programmer", m_LocalProgrammer}};
     for (const auto& value : values) {
         QDomElement element = document.createElement(QLatin1String(value.first));
         element.appendChild(document.createTextNode(value.second));
@@ -1101,7 +1111,7 @@ QString MainWindow::windowTitleText() const
 {
     return QStringLiteral("%1 %2  [Build Time: %3 - %4]  (%5)")
         .arg(VersionInfo::productName(), VersionInfo::productVersion(), VersionInfo::buildDate(),
-             VersionInfo::buildTime(), m_EmulatorVersionText);
+            VersionInfo::buildTime(), m_EmulatorVersionText);
 }
 
 void MainWindow::setEmulatorVersion(QString version)
@@ -1172,5 +1182,6 @@ void MainWindow::aboutQt()
 
 void MainWindow::needVx5xxToolchain()
 {
-    Prompt::critical(this, tr("VX5XX Toolchain not found"), QStringLiteral("VX5XX Toolchain was not found on this system"));
+    Prompt::critical(
+        this, tr("VX5XX Toolchain not found"), QStringLiteral("VX5XX Toolchain was not found on this system"));
 }

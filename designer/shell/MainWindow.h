@@ -209,8 +209,8 @@ private:
     void createStatusBar();
     void wireHost();
     void createConvertingDialog();
-    void initialiseMenus(QDockWidget* project, QDockWidget* library, QDockWidget* properties,
-                         QDockWidget* inspector, QDockWidget* errorList, QDockWidget* output);
+    void initialiseMenus(QDockWidget* project, QDockWidget* library, QDockWidget* properties, QDockWidget* inspector,
+        QDockWidget* errorList, QDockWidget* output);
     void initialiseEditActions();
     void initialiseFileMenu(const QString& projectFilter);
     void addNewEntry(const QString& text, const QString& typeName, const QString& filter);

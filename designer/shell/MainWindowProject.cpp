@@ -61,15 +61,18 @@ void MainWindow::createProjectParts()
     m_SourceManager = new SourceManager(m_MetaLibrary, m_ProblemLog, m_SourceSink, &m_SettingsConverter, this);
     connect(m_SourceManager, &SourceManager::convertingResources, this, &MainWindow::convertingResources);
     connect(m_SourceManager, &SourceManager::applicationChanged, this, [this](bool has) {
-        m_ApplicationLogicAction->setVisible(!has && !m_SettingsMain.HiddenTypes.contains(QStringLiteral("_ApplicationDocument"))
-                                             && m_MetaLibrary->get(QStringLiteral("_ApplicationDocument")));
+        m_ApplicationLogicAction->setVisible(!has
+            && !m_SettingsMain.HiddenTypes.contains(QStringLiteral("_ApplicationDocument"))
+            && m_MetaLibrary->get(QStringLiteral("_ApplicationDocument")));
     });
 
     m_Closer = new ProjectCloser(this, this);
     connect(m_Closer, &ProjectCloser::unsavedChanged, m_SaveAllAction, &QAction::setEnabled);
-    m_Upgrade = new ProjectUpgrade(this, [this] { return m_Project; }, this);
+    m_Upgrade = new ProjectUpgrade(
+        this, [this] { return m_Project; }, this);
 
-    m_TargetSwitcher = new TargetSwitcher(m_BuildTargetCombo, m_ToolchainCombo, &m_SettingsToolchain, m_Host, this, this);
+    m_TargetSwitcher
+        = new TargetSwitcher(m_BuildTargetCombo, m_ToolchainCombo, &m_SettingsToolchain, m_Host, this, this);
     m_TargetSwitcher->beforeSwitch = [this] { m_PropertyBrowser->setCurrentObject({}, {}, nullptr); };
     connect(m_TargetSwitcher, &TargetSwitcher::selectionChanged, this, &MainWindow::localStateChanged);
     connect(m_Host, &SimulationHost::buildStatus, m_TargetSwitcher, &TargetSwitcher::buildStatus);
@@ -122,11 +125,11 @@ void MainWindow::openProject(const QString& path)
 void MainWindow::openOldProject(const QString& path)
 {
     QMessageBox box(QMessageBox::Warning, tr("Project Upgrade Required"),
-                    tr("This project was created using a significantly older version of KRO. It is recommended to "
-                       "upgrade the project. This will rewrite the existing project files. Project source code may "
-                       "need to be adjusted manually to support the latest framework APIs. See manual and example "
-                       "projects for further upgrade instructions"),
-                    QMessageBox::Ok | QMessageBox::Ignore, this);
+        tr("This project was created using a significantly older version of KRO. It is recommended to "
+           "upgrade the project. This will rewrite the existing project files. Project source code may "
+           "need to be adjusted manually to support the latest framework APIs. See manual and example "
+           "projects for further upgrade instructions"),
+        QMessageBox::Ok | QMessageBox::Ignore, this);
     box.setObjectName(QStringLiteral("ProjectUpgradeBox"));
     box.button(QMessageBox::Ok)->setText(tr("Upgrade"));
     box.setDefaultButton(QMessageBox::Ok);
@@ -216,11 +219,11 @@ void MainWindow::connectProject(const QSharedPointer<ProjectFile>& project)
 
     BaseObjectSignals* signalObject = project->getSignals();
     connect(signalObject, &BaseObjectSignals::log, this,
-            [this](QWeakPointer<BaseObject> sender, ErrorType type, const QString& message) {
-                m_ProblemLog->add(type, logGroup(sender), message);
-            });
+        [this](QWeakPointer<BaseObject> sender, ErrorType type, const QString& message) {
+            m_ProblemLog->add(type, logGroup(sender), message);
+        });
     connect(signalObject, &BaseObjectSignals::clearLog, this,
-            [this](QWeakPointer<BaseObject> sender) { m_ProblemLog->clear(logGroup(sender)); });
+        [this](QWeakPointer<BaseObject> sender) { m_ProblemLog->clear(logGroup(sender)); });
     connect(signalObject, &BaseObjectSignals::childRemoved, this, &MainWindow::clearRemovedLogs);
     connect(signalObject, &BaseObjectSignals::childAdded, this, &MainWindow::setUpAddedObjects);
     connect(signalObject, &BaseObjectSignals::childRemoved, this, &MainWindow::tearDownRemovedObjects);
@@ -285,16 +288,17 @@ void MainWindow::openFileAsLoaded(const QSharedPointer<ProjectFile>& file)
             file->open();
         }
     }
-    file->watchProperty(QStringLiteral("opened"), this, [this](BaseObject* sender, const QString&, const QVariant& value) {
-        const QUuid uuid = sender->getUuid();
-        const bool changed = value.toBool() ? !m_OpenedFiles.contains(uuid) : m_OpenedFiles.contains(uuid);
-        if (value.toBool())
-            m_OpenedFiles.insert(uuid);
-        else
-            m_OpenedFiles.remove(uuid);
-        if (changed)
-            localStateChanged();
-    });
+    file->watchProperty(
+        QStringLiteral("opened"), this, [this](BaseObject* sender, const QString&, const QVariant& value) {
+            const QUuid uuid = sender->getUuid();
+            const bool changed = value.toBool() ? !m_OpenedFiles.contains(uuid) : m_OpenedFiles.contains(uuid);
+            if (value.toBool())
+                m_OpenedFiles.insert(uuid);
+            else
+                m_OpenedFiles.remove(uuid);
+            if (changed)
+                localStateChanged();
+        });
 }
 
 void MainWindow::clearRemovedLogs(BaseObject*, QSharedPointer<BaseObject> child)
@@ -378,7 +382,7 @@ void MainWindow::actSaveAll()
         return;
     if (!m_Project->save()) {
         Prompt::critical(this, QStringLiteral("KRO"),
-                         tr("The project file %1 could not be saved.").arg(QFileInfo(m_Project->getFileName()).fileName()));
+            tr("The project file %1 could not be saved.").arg(QFileInfo(m_Project->getFileName()).fileName()));
         return;
     }
     const QString fileName = m_Project->getFileName();
@@ -444,7 +448,8 @@ void MainWindow::setCurrentFile(const QSharedPointer<ProjectFile>& file)
     QUndoStack* stack = file ? file->getUndoStack() : nullptr;
     m_SaveAction->setEnabled(stack && !stack->isClean());
     if (stack)
-        connect(stack, &QUndoStack::cleanChanged, m_SaveAction, [action = m_SaveAction](bool clean) { action->setEnabled(!clean); });
+        connect(stack, &QUndoStack::cleanChanged, m_SaveAction,
+            [action = m_SaveAction](bool clean) { action->setEnabled(!clean); });
 }
 
 void MainWindow::setCurrentDocument(const QSharedPointer<ProjectFile>& file)

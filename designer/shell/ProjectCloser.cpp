@@ -10,9 +10,9 @@
 #include <algorithm>
 
 ProjectCloser::ProjectCloser(QWidget* dialogParent, QObject* parent)
-    : QObject(parent), m_DialogParent(dialogParent)
-{
-}
+    : QObject(parent)
+    , m_DialogParent(dialogParent)
+{ }
 
 ProjectCloser::~ProjectCloser() = default;
 
@@ -48,9 +48,10 @@ QList<QSharedPointer<ProjectFile>> ProjectCloser::unsavedFiles() const
 {
     // Sorted by name, so the question reads the same every time.
     QList<QSharedPointer<ProjectFile>> files = m_Unsaved.values();
-    std::sort(files.begin(), files.end(), [](const QSharedPointer<ProjectFile>& a, const QSharedPointer<ProjectFile>& b) {
-        return listedName(a) < listedName(b);
-    });
+    std::sort(
+        files.begin(), files.end(), [](const QSharedPointer<ProjectFile>& a, const QSharedPointer<ProjectFile>& b) {
+            return listedName(a) < listedName(b);
+        });
     return files;
 }
 
@@ -67,11 +68,10 @@ bool ProjectCloser::confirmSaveAll()
     QString list;
     for (const QSharedPointer<ProjectFile>& file : files)
         list += QStringLiteral("- ") + listedName(file) + QLatin1Char('\n');
-    const QMessageBox::StandardButton answer =
-        Prompt::warning(m_DialogParent, tr("Halvorn Loomwright"),
-                        tr("The following files have unsaved changes.\n") + list + QLatin1Char('\n')
-                            + tr("Do you want to save your changes?"),
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer = Prompt::warning(m_DialogParent, tr("Halvorn Loomwright"),
+        tr("The following files have unsaved changes.\n") + list + QLatin1Char('\n')
+            + tr("Do you want to save your changes?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (answer == QMessageBox::Save)
         return save(files);
     return answer == QMessageBox::Discard;
@@ -85,11 +85,10 @@ void ProjectCloser::confirmSave(const QSharedPointer<ProjectFile>& file)
         file->close();
         return;
     }
-    const QMessageBox::StandardButton answer =
-        Prompt::warning(m_DialogParent, tr("Halvorn Loomwright"),
-                        tr("The following file has unsaved changes.\n") + QStringLiteral("- ") + listedName(file)
-                            + QStringLiteral("\n\n") + tr("Do you want to save your changes?"),
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer = Prompt::warning(m_DialogParent, tr("Halvorn Loomwright"),
+        tr("The following file has unsaved changes.\n") + QStringLiteral("- ") + listedName(file)
+            + QStringLiteral("\n\n") + tr("Do you want to save your changes?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (answer == QMessageBox::Save) {
         if (!save({file}))
             return;
@@ -119,7 +118,7 @@ bool ProjectCloser::save(const QList<QSharedPointer<ProjectFile>>& files)
         return true;
     qWarning().noquote() << "Cannot save" << failed.join(QStringLiteral(", "));
     Prompt::critical(m_DialogParent, QStringLiteral("KRO"),
-                     tr("The following files could not be saved; their changes are kept open.\n") + QStringLiteral("- ")
-                         + failed.join(QStringLiteral("\n- ")));
+        tr("The following files could not be saved; their changes are kept open.\n") + QStringLiteral("- ")
+            + failed.join(QStringLiteral("\n- ")));
     return false;
 }

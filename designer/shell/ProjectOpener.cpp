@@ -36,7 +36,7 @@ bool isOldWidgetsLink(const QDomElement& element)
         return element.attribute(QStringLiteral("_name")) == kOldWidgetsName;
     const QString fileName = element.attribute(QStringLiteral("fileName"));
     return !fileName.isEmpty()
-           && QFileInfo(QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName() == kOldWidgetsName;
+        && QFileInfo(QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName() == kOldWidgetsName;
 }
 
 } // namespace
@@ -65,7 +65,7 @@ QString ProjectOpener::convertOldFormat(const QString& path, QString* error)
     int column = 0;
     if (!document.setContent(&input, &message, &line, &column)) {
         const QString text = message + QStringLiteral(" errorLine ") + QString::number(line)
-                             + QStringLiteral(" errorCol:") + QString::number(column);
+            + QStringLiteral(" errorCol:") + QString::number(column);
         qWarning().noquote() << text;
         setError(error, text);
         return QString();
@@ -96,7 +96,8 @@ QString ProjectOpener::convertOldFormat(const QString& path, QString* error)
         if (!isOldWidgetsLink(child))
             continue;
         child.setAttribute(QStringLiteral("_name"), QStringLiteral("VX_Kro_Widgets.kro"));
-        child.setAttribute(QStringLiteral("fileName"), QStringLiteral("%KRO30_LIBRARIES%/VX_Kro_Widgets/VX_Kro_Widgets.kro"));
+        child.setAttribute(
+            QStringLiteral("fileName"), QStringLiteral("%KRO30_LIBRARIES%/VX_Kro_Widgets/VX_Kro_Widgets.kro"));
     }
 
     QSaveFile output(newPath);
@@ -121,8 +122,8 @@ QStringList ProjectOpener::requiredLibraries()
     return {QStringLiteral("VX_Kro_Framework"), QStringLiteral("VX_Ixa_Hal"), QStringLiteral("VX_Kro_Widgets")};
 }
 
-QSharedPointer<ProjectFile> ProjectOpener::addLibraryLink(const MetaLibrary* library,
-                                                          const QSharedPointer<ProjectFolder>& folder, const QString& name)
+QSharedPointer<ProjectFile> ProjectOpener::addLibraryLink(
+    const MetaLibrary* library, const QSharedPointer<ProjectFolder>& folder, const QString& name)
 {
     if (!folder)
         return {};
@@ -130,7 +131,8 @@ QSharedPointer<ProjectFile> ProjectOpener::addLibraryLink(const MetaLibrary* lib
     if (!link)
         return {};
     link->disconnectSignals();
-    link->setFileName(folder, QStringLiteral("%KRO30_LIBRARIES%/") + name + QLatin1Char('/') + name + QStringLiteral(".kro"));
+    link->setFileName(
+        folder, QStringLiteral("%KRO30_LIBRARIES%/") + name + QLatin1Char('/') + name + QStringLiteral(".kro"));
     folder->add(link);
     link->open();
     return link;
@@ -144,11 +146,12 @@ bool ProjectOpener::applyDefaultTargets(const MetaLibrary* library, const QShare
     if (!force && !targets.isEmpty() && targets.first().toString() != QLatin1String("Default"))
         return false;
 
-    root->setProperty(QStringLiteral("_targets"), QVariantList{QStringLiteral("QB215 Generic"), QStringLiteral("VX111 Generic")});
-    root->setPropertyTarget(QStringLiteral("definitions"), QVariantList{QStringLiteral("QB215_GENERIC")},
-                            QStringLiteral("QB215 Generic"));
-    root->setPropertyTarget(QStringLiteral("definitions"), QVariantList{QStringLiteral("VX111_GENERIC")},
-                            QStringLiteral("VX111 Generic"));
+    root->setProperty(
+        QStringLiteral("_targets"), QVariantList{QStringLiteral("QB215 Generic"), QStringLiteral("VX111 Generic")});
+    root->setPropertyTarget(
+        QStringLiteral("definitions"), QVariantList{QStringLiteral("QB215_GENERIC")}, QStringLiteral("QB215 Generic"));
+    root->setPropertyTarget(
+        QStringLiteral("definitions"), QVariantList{QStringLiteral("VX111_GENERIC")}, QStringLiteral("VX111 Generic"));
 
     auto folder = root.dynamicCast<ProjectFolder>();
     if (!folder)

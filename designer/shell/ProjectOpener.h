@@ -34,8 +34,8 @@ public:
 
     // A link to the library project `name`, added to `folder` and opened;
     // null when the folder is null.
-    static QSharedPointer<ProjectFile> addLibraryLink(const MetaLibrary* library, const QSharedPointer<ProjectFolder>& folder,
-                                                      const QString& name);
+    static QSharedPointer<ProjectFile> addLibraryLink(
+        const MetaLibrary* library, const QSharedPointer<ProjectFolder>& folder, const QString& name);
 
     // A project without build targets (none, or only "Default"), or every
     // project when `force` is set, gets the two generic targets with their

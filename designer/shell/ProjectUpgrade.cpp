@@ -46,11 +46,12 @@ std::unique_ptr<QDialog> pleaseWait(QWidget* parent, const QString& text)
 
 } // namespace
 
-ProjectUpgrade::ProjectUpgrade(QWidget* dialogParent, std::function<QSharedPointer<ProjectFile>()> project,
-                               QObject* parent)
-    : QObject(parent), m_DialogParent(dialogParent), m_Project(std::move(project))
-{
-}
+ProjectUpgrade::ProjectUpgrade(
+    QWidget* dialogParent, std::function<QSharedPointer<ProjectFile>()> project, QObject* parent)
+    : QObject(parent)
+    , m_DialogParent(dialogParent)
+    , m_Project(std::move(project))
+{ }
 
 ProjectUpgrade::~ProjectUpgrade() = default;
 
@@ -90,8 +91,8 @@ void ProjectUpgrade::showNewerVersionWarning()
     m_NewerVersionPending = false;
     m_NewerVersionShowing = true;
     Prompt::warning(m_DialogParent, QStringLiteral("Software Upgrade Required"),
-                    QStringLiteral("One or more files were saved using a newer version of this software. It is "
-                                   "recommended to upgrade to the latest version"));
+        QStringLiteral("One or more files were saved using a newer version of this software. It is "
+                       "recommended to upgrade to the latest version"));
     m_NewerVersionShowing = false;
 }
 
@@ -135,8 +136,8 @@ void ProjectUpgrade::upgradeProject()
     box.reset();
     if (!failed.isEmpty())
         Prompt::critical(m_DialogParent, QStringLiteral("KRO"),
-                         tr("The following files could not be written in the current format:\n- ")
-                             + failed.join(QStringLiteral("\n- ")));
+            tr("The following files could not be written in the current format:\n- ")
+                + failed.join(QStringLiteral("\n- ")));
 }
 
 void ProjectUpgrade::upgradeSources(const QStringList& paths)
@@ -158,8 +159,7 @@ void ProjectUpgrade::upgradeSources(const QStringList& paths)
     QString list;
     for (const QString& path : affected)
         list += QStringLiteral("- ") + QFileInfo(path).fileName() + QLatin1Char('\n');
-    const QMessageBox::StandardButton answer = Prompt::question(
-        m_DialogParent, tr("Project Upgrade"),
+    const QMessageBox::StandardButton answer = Prompt::question(m_DialogParent, tr("Project Upgrade"),
         tr("The following source files use \"%1\", which the framework now calls \"%2\":\n").arg(kOldMember, kNewMember)
             + list + QLatin1Char('\n')
             + tr("Rename it in these files? A copy of each file is kept with the suffix \".bak\"."),
@@ -190,8 +190,8 @@ void ProjectUpgrade::upgradeSources(const QStringList& paths)
     if (!failed.isEmpty()) {
         qWarning().noquote() << "Sources not upgraded:" << failed.join(QStringLiteral(", "));
         Prompt::critical(m_DialogParent, QStringLiteral("KRO"),
-                         tr("The following source files could not be upgraded and were left as they were:\n- ")
-                             + failed.join(QStringLiteral("\n- ")));
+            tr("The following source files could not be upgraded and were left as they were:\n- ")
+                + failed.join(QStringLiteral("\n- ")));
     }
 }
 

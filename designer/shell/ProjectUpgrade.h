@@ -23,8 +23,8 @@ class DESIGNERSHELL_EXPORT ProjectUpgrade : public QObject
 
 public:
     // `project` gives the current project link when the deferred steps run.
-    ProjectUpgrade(QWidget* dialogParent, std::function<QSharedPointer<ProjectFile>()> project,
-                   QObject* parent = nullptr);
+    ProjectUpgrade(
+        QWidget* dialogParent, std::function<QSharedPointer<ProjectFile>()> project, QObject* parent = nullptr);
     ~ProjectUpgrade() override;
 
     // A document has been loaded: acts on its `_future` and `_upgrade` flags.

@@ -16,7 +16,8 @@ int gaugeValue(uint value)
 } // namespace
 
 SimPortalHost::SimPortalHost(QObject* parent, SimPortal* portal)
-    : SimulationHost(parent), m_Portal(portal ? portal : new SimPortal(this))
+    : SimulationHost(parent)
+    , m_Portal(portal ? portal : new SimPortal(this))
 {
     m_Sink = std::make_unique<SimPortalSourceSink>(m_Portal);
     m_Portal->setParent(this);
@@ -26,11 +27,11 @@ SimPortalHost::SimPortalHost(QObject* parent, SimPortal* portal)
     connect(m_Portal, &SimPortal::clearLog, this, &SimulationHost::clearLog);
     connect(m_Portal, &SimPortal::buildStatus, this, &SimulationHost::buildStatus);
     connect(m_Portal, &SimPortal::buildProgress, this,
-            [this](uint complete, uint total) { emit buildProgress(gaugeValue(complete), gaugeValue(total)); });
+        [this](uint complete, uint total) { emit buildProgress(gaugeValue(complete), gaugeValue(total)); });
     connect(m_Portal, &SimPortal::gpuAllocTotals, this,
-            [this](uint used, uint total) { emit gpuAllocTotals(gaugeValue(used), gaugeValue(total)); });
+        [this](uint used, uint total) { emit gpuAllocTotals(gaugeValue(used), gaugeValue(total)); });
     connect(m_Portal, &SimPortal::handleTotals, this,
-            [this](uint used, uint total) { emit handleTotals(gaugeValue(used), gaugeValue(total)); });
+        [this](uint used, uint total) { emit handleTotals(gaugeValue(used), gaugeValue(total)); });
     // The words are valid only during the emission: forwarded directly.
     connect(m_Portal, &SimPortal::displayList, this, &SimulationHost::displayList, Qt::DirectConnection);
     connect(m_Portal, &SimPortal::graphics, this, &SimulationHost::graphics);
@@ -41,10 +42,22 @@ SimPortalHost::SimPortalHost(QObject* parent, SimPortal* portal)
 // The host link (and with it the runner) goes with this object.
 SimPortalHost::~SimPortalHost() = default;
 
-void SimPortalHost::start() { m_Portal->start(); }
-void SimPortalHost::forceBuild() { m_Portal->forceBuild(); }
-void SimPortalHost::softReset() { m_Portal->softReset(); }
-void SimPortalHost::hardReset() { m_Portal->hardReset(); }
+void SimPortalHost::start()
+{
+    m_Portal->start();
+}
+void SimPortalHost::forceBuild()
+{
+    m_Portal->forceBuild();
+}
+void SimPortalHost::softReset()
+{
+    m_Portal->softReset();
+}
+void SimPortalHost::hardReset()
+{
+    m_Portal->hardReset();
+}
 void SimPortalHost::setToolchainDefinitions(const QStringList& definitions)
 {
     m_Portal->setToolchainDefinitions(definitions);
@@ -53,10 +66,19 @@ void SimPortalHost::setProjectDefinitions(const QStringList& definitions)
 {
     m_Portal->setProjectDefinitions(definitions);
 }
-void SimPortalHost::stopAndEmpty() { m_Portal->stopAndEmpty(); }
+void SimPortalHost::stopAndEmpty()
+{
+    m_Portal->stopAndEmpty();
+}
 void SimPortalHost::updateSourceFiles(const QStringList& added, const QStringList& removed)
 {
     m_Sink->updateSourceFiles(added, removed);
 }
-void SimPortalHost::setDataPath(const QString& path) { m_Sink->setDataPath(path); }
-bool SimPortalHost::isConnected() const { return m_Portal->isConnected(); }
+void SimPortalHost::setDataPath(const QString& path)
+{
+    m_Sink->setDataPath(path);
+}
+bool SimPortalHost::isConnected() const
+{
+    return m_Portal->isConnected();
+}

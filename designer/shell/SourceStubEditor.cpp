@@ -18,8 +18,7 @@ void lineAndIndex(const QString& text, int position, int* line, int* index)
 
 SourceStubEditor::SourceStubEditor(std::function<void(SourceEditor*)> showTab)
     : m_ShowTab(std::move(showTab))
-{
-}
+{ }
 
 void SourceStubEditor::bringToFront()
 {

@@ -3,12 +3,14 @@
 #include <QIcon>
 #include <QStyleOption>
 
-StyleOverride::StyleOverride(QStyle* base) : QProxyStyle(base) {}
+StyleOverride::StyleOverride(QStyle* base)
+    : QProxyStyle(base)
+{ }
 
 StyleOverride::~StyleOverride() = default;
 
-void StyleOverride::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                                  const QWidget* widget) const
+void StyleOverride::drawPrimitive(
+    PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     if (element != PE_IndicatorTabClose) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -19,8 +21,8 @@ void StyleOverride::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     if ((option->state & State_Enabled) && hovered)
         proxy()->drawPrimitive(PE_PanelButtonCommand, option, painter, widget);
     static const QIcon cross(QStringLiteral(":/icons/cross.png"));
-    const QPixmap pixmap = cross.pixmap(size, size, hovered ? QIcon::Normal : QIcon::Disabled,
-                                        (option->state & State_Sunken) ? QIcon::On : QIcon::Off);
+    const QPixmap pixmap = cross.pixmap(
+        size, size, hovered ? QIcon::Normal : QIcon::Disabled, (option->state & State_Sunken) ? QIcon::On : QIcon::Off);
     proxy()->drawItemPixmap(painter, option->rect, Qt::AlignCenter, pixmap);
 }
 

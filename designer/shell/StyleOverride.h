@@ -16,7 +16,7 @@ public:
     ~StyleOverride() override;
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget = nullptr) const override;
+        const QWidget* widget = nullptr) const override;
 
     // The dark palette, built over `base` for every colour group.
     static QPalette darkPalette(QPalette base);

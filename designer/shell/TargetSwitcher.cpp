@@ -34,9 +34,13 @@ QStringList texts(const QVariant& value)
 } // namespace
 
 TargetSwitcher::TargetSwitcher(QComboBox* targets, QComboBox* toolchains, const SettingsToolchain* settings,
-                               SimulationHost* host, QWidget* dialogParent, QObject* parent)
-    : QObject(parent), m_Targets(targets), m_Toolchains(toolchains), m_Settings(settings), m_Host(host),
-      m_DialogParent(dialogParent)
+    SimulationHost* host, QWidget* dialogParent, QObject* parent)
+    : QObject(parent)
+    , m_Targets(targets)
+    , m_Toolchains(toolchains)
+    , m_Settings(settings)
+    , m_Host(host)
+    , m_DialogParent(dialogParent)
 {
     m_WaitTimer.setSingleShot(true);
     m_WaitTimer.setInterval(kDefaultWaitMs);
@@ -112,39 +116,41 @@ void TargetSwitcher::watchRoot(const QSharedPointer<BaseObject>& root)
         return;
     // A root that is no longer the project's (one being dropped) is not
     // followed any more.
-    root->watchProperty(QStringLiteral("_targets"), this, [this](BaseObject* sender, const QString&, const QVariant& value) {
-        if (sender == projectRoot().data())
-            targetsChanged(value);
-    });
-    root->watchProperty(QStringLiteral("definitions"), this,
-                        [this](BaseObject* sender, const QString&, const QVariant& value) {
-                            if (sender == projectRoot().data())
-                                definitionsChanged(value);
-                        });
+    root->watchProperty(
+        QStringLiteral("_targets"), this, [this](BaseObject* sender, const QString&, const QVariant& value) {
+            if (sender == projectRoot().data())
+                targetsChanged(value);
+        });
+    root->watchProperty(
+        QStringLiteral("definitions"), this, [this](BaseObject* sender, const QString&, const QVariant& value) {
+            if (sender == projectRoot().data())
+                definitionsChanged(value);
+        });
 
     // The selector follows the project's current target, however it changes.
     QSharedPointer<ProjectFile> project = m_Project.toStrongRef();
     if (!project)
         return;
-    project->watchProperty(QStringLiteral("_target"), this, [this](BaseObject* sender, const QString&, const QVariant& value) {
-        if (sender != m_Project.toStrongRef().data())
-            return;
-        const QString target = value.toString();
-        qInfo().noquote() << "Change target from project in UI from " + m_Targets->currentText() + " to " + target;
-        if (m_Targets->currentText() != target)
-            m_Targets->setCurrentText(target);
-    });
+    project->watchProperty(
+        QStringLiteral("_target"), this, [this](BaseObject* sender, const QString&, const QVariant& value) {
+            if (sender != m_Project.toStrongRef().data())
+                return;
+            const QString target = value.toString();
+            qInfo().noquote() << "Change target from project in UI from " + m_Targets->currentText() + " to " + target;
+            if (m_Targets->currentText() != target)
+                m_Targets->setCurrentText(target);
+        });
 }
 
 void TargetSwitcher::watchToolchain(const QSharedPointer<BaseObject>& root)
 {
     if (!root)
         return;
-    root->watchProperty(QStringLiteral("_toolchain"), this,
-                        [this](BaseObject* sender, const QString&, const QVariant& value) {
-                            if (sender == projectRoot().data())
-                                toolchainChanged(value);
-                        });
+    root->watchProperty(
+        QStringLiteral("_toolchain"), this, [this](BaseObject* sender, const QString&, const QVariant& value) {
+            if (sender == projectRoot().data())
+                toolchainChanged(value);
+        });
 }
 
 void TargetSwitcher::targetsChanged(const QVariant& value)

@@ -35,7 +35,7 @@ public:
     // The current build target's definitions, as last sent to the simulation.
     QStringList projectDefinitions() const { return m_ProjectDefinitions; }
     TargetSwitcher(QComboBox* targets, QComboBox* toolchains, const SettingsToolchain* settings, SimulationHost* host,
-                   QWidget* dialogParent, QObject* parent = nullptr);
+        QWidget* dialogParent, QObject* parent = nullptr);
     ~TargetSwitcher() override;
 
     // The project link whose `_target` the selectors follow (null: none).

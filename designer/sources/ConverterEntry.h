@@ -6,8 +6,7 @@
 // One Converter element of Converter.config.
 struct ConverterEntry
 {
-    enum PreviewKind
-    {
+    enum PreviewKind {
         PreviewNone = 0,
         PreviewBitmap = 1,
     };

@@ -86,8 +86,7 @@ ConverterQueue::ConverterQueue(SourceManager* manager)
     : QObject(manager)
     , manager(manager)
     , folder(QCoreApplication::applicationDirPath())
-{
-}
+{ }
 
 ConverterQueue::~ConverterQueue()
 {
@@ -225,19 +224,18 @@ void ConverterQueue::startConverter(ConversionPtr conversion)
     }
     environment.insert(QStringLiteral("PATH"), path.join(QDir::listSeparator()));
 
-    QStringList const arguments{QStringLiteral("--generatedDir"), generated,          QStringLiteral("--dataDir"),
-                                data,                             QStringLiteral("--cacheDir"), conversion->cacheFolder,
-                                QStringLiteral("--name"),         conversion->name};
+    QStringList const arguments{QStringLiteral("--generatedDir"), generated, QStringLiteral("--dataDir"), data,
+        QStringLiteral("--cacheDir"), conversion->cacheFolder, QStringLiteral("--name"), conversion->name};
 
     auto* process = new QProcess(this);
     conversion->process = process;
     conversion->program = programPath(conversion->entry);
     connect(process, &QProcess::readyReadStandardOutput, this,
-            [conversion, process]() { conversion->output += QString::fromUtf8(process->readAllStandardOutput()); });
+        [conversion, process]() { conversion->output += QString::fromUtf8(process->readAllStandardOutput()); });
     connect(process, &QProcess::readyReadStandardError, this,
-            [conversion, process]() { conversion->errors += QString::fromUtf8(process->readAllStandardError()); });
+        [conversion, process]() { conversion->errors += QString::fromUtf8(process->readAllStandardError()); });
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            [this, conversion](int, QProcess::ExitStatus) { converterFinished(conversion); });
+        [this, conversion](int, QProcess::ExitStatus) { converterFinished(conversion); });
     connect(process, &QProcess::errorOccurred, this, [this, conversion, process](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
@@ -261,8 +259,7 @@ void ConverterQueue::startConverter(ConversionPtr conversion)
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [conversion, process, this]() {
             conversion->timedOut = true;
-            conversion->runFailure =
-                QStringLiteral("The converter was stopped after %1 seconds").arg(timeoutMs / 1000);
+            conversion->runFailure = QStringLiteral("The converter was stopped after %1 seconds").arg(timeoutMs / 1000);
             process->kill();
         });
         timer->start(timeoutMs);
@@ -295,8 +292,8 @@ void ConverterQueue::converterFinished(const ConversionPtr& conversion)
     QSharedPointer<ProjectFile> const file = conversion->proxy.toStrongRef().dynamicCast<ProjectFile>();
     if (file) {
         QString reason;
-        bool const needed = checkConverterCache(file->getHiddenObject(), conversion->propertiesPath,
-                                                conversion->filesPath, conversion->program, reason);
+        bool const needed = checkConverterCache(
+            file->getHiddenObject(), conversion->propertiesPath, conversion->filesPath, conversion->program, reason);
         if (!needed && conversion->runFailure.isEmpty()) {
             manager->generateSimulation(file, SourceManager::readFilesList(conversion->filesPath));
         } else {
@@ -332,7 +329,7 @@ void ConverterQueue::reportFailure(const ConversionPtr& conversion, const QStrin
 }
 
 bool ConverterQueue::checkConverterCache(const QSharedPointer<BaseObject>& object, const QString& propertiesPath,
-                                         const QString& filesPath, const QString& programPath, QString& reason)
+    const QString& filesPath, const QString& programPath, QString& reason)
 {
     QDateTime const filesTime = timeOf(filesPath);
     QDateTime const propertiesTime = timeOf(propertiesPath);
@@ -401,8 +398,8 @@ bool ConverterQueue::filesListUpToDate(const QString& filesPath, const QString& 
     return true;
 }
 
-bool ConverterQueue::writeResourceProperties(const QSharedPointer<BaseObject>& object, const QString& propertiesPath,
-                                             const QString& resourceFile)
+bool ConverterQueue::writeResourceProperties(
+    const QSharedPointer<BaseObject>& object, const QString& propertiesPath, const QString& resourceFile)
 {
     QDomDocument document(QStringLiteral("Properties"));
     QDomElement root = document.createElement(QStringLiteral("Properties"));

@@ -62,11 +62,11 @@ public:
 
     // True, with the reason, when the resource must be converted.
     static bool checkConverterCache(const QSharedPointer<BaseObject>& object, const QString& propertiesPath,
-                                    const QString& filesPath, const QString& programPath, QString& reason);
+        const QString& filesPath, const QString& programPath, QString& reason);
     static bool compareProperties(const QSharedPointer<BaseObject>& object, const QString& propertiesPath);
     static bool filesListUpToDate(const QString& filesPath, const QString& propertiesPath);
-    static bool writeResourceProperties(const QSharedPointer<BaseObject>& object, const QString& propertiesPath,
-                                        const QString& resourceFile);
+    static bool writeResourceProperties(
+        const QSharedPointer<BaseObject>& object, const QString& propertiesPath, const QString& resourceFile);
 
 private:
     struct Conversion;

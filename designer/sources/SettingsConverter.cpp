@@ -17,8 +17,8 @@ void SettingsConverter::load(MetaLibrary* library)
     QDomDocument document;
     if (!SettingsXml::readDocument(QStringLiteral("Converter.config"), document))
         return;
-    for (QDomElement child = document.documentElement().firstChildElement(QStringLiteral("Converter"));
-         !child.isNull(); child = child.nextSiblingElement(QStringLiteral("Converter"))) {
+    for (QDomElement child = document.documentElement().firstChildElement(QStringLiteral("Converter")); !child.isNull();
+         child = child.nextSiblingElement(QStringLiteral("Converter"))) {
         ConverterEntry entry;
         readConverter(library, child, entry);
         converters.append(entry);
@@ -35,8 +35,8 @@ void SettingsConverter::readConverter(MetaLibrary* library, const QDomElement& e
     entry.Icon = element.attribute(QStringLiteral("Icon"));
     entry.Filter = element.attribute(QStringLiteral("Filter"));
     entry.Preview = element.attribute(QStringLiteral("Preview")) == QLatin1String("Bitmap")
-                        ? ConverterEntry::PreviewBitmap
-                        : ConverterEntry::PreviewNone;
+        ? ConverterEntry::PreviewBitmap
+        : ConverterEntry::PreviewNone;
     entry.Folder = element.attribute(QStringLiteral("Folder"));
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (child.tagName() == QLatin1String("EnvironmentPath"))
@@ -46,8 +46,8 @@ void SettingsConverter::readConverter(MetaLibrary* library, const QDomElement& e
     }
 }
 
-void SettingsConverter::registerConverterType(MetaLibrary* library, const QDomElement& properties,
-                                              const ConverterEntry& entry)
+void SettingsConverter::registerConverterType(
+    MetaLibrary* library, const QDomElement& properties, const ConverterEntry& entry)
 {
     auto meta = QSharedPointer<MetaObject>::create();
     meta->displayName = entry.Name;
@@ -56,7 +56,7 @@ void SettingsConverter::registerConverterType(MetaLibrary* library, const QDomEl
         MetaProperty& property = meta->properties[child.tagName()];
         property.type = MetaVariable::standardizeType(child.attribute(QStringLiteral("Type")));
         property.array = child.hasAttribute(QStringLiteral("Array"))
-                         && SettingsXml::truthValue(child.attribute(QStringLiteral("Array")));
+            && SettingsXml::truthValue(child.attribute(QStringLiteral("Array")));
         property.defaultValue = QVariant(child.attribute(QStringLiteral("Default")));
         property.displayName = child.tagName();
         property.waitFinished = true;

@@ -4,8 +4,7 @@
 #include <QFile>
 #include <QtGlobal>
 
-namespace SettingsXml
-{
+namespace SettingsXml {
 QString settingsPath(const QString& fileName)
 {
     return qEnvironmentVariable("KRO30_SETTINGS") + fileName;
@@ -41,7 +40,8 @@ bool readDocument(const QString& fileName, QDomDocument& document)
 
 bool truthValue(const QString& text)
 {
-    return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    return !(
+        text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
 }
 
 int integerValue(const QString& text)

@@ -7,8 +7,7 @@
 #include <QString>
 
 // The common reading rules of the settings files.
-namespace SettingsXml
-{
+namespace SettingsXml {
 // The path of a settings file: the settings folder (KRO30_SETTINGS, which
 // ends in "/") followed by the file name.
 DESIGNERSOURCES_EXPORT QString settingsPath(const QString& fileName);

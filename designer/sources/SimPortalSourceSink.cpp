@@ -6,8 +6,7 @@ SourceSink::~SourceSink() = default;
 
 SimPortalSourceSink::SimPortalSourceSink(SimPortal* portal)
     : m_Portal(portal)
-{
-}
+{ }
 
 SimPortalSourceSink::~SimPortalSourceSink() = default;
 

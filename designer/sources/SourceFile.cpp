@@ -7,8 +7,7 @@ const QString SourceFile::kTypeName = QStringLiteral("_SourceFile");
 
 SourceFile::SourceFile(const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
     : BaseObject(library, typeName, superTypeName)
-{
-}
+{ }
 
 SourceFile::~SourceFile() = default;
 

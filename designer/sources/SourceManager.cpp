@@ -54,7 +54,7 @@ bool passesChangeTest(ProjectFile* file, BaseObject* sender, const QString& name
 } // namespace
 
 SourceManager::SourceManager(MetaLibrary* library, ProblemLog* problemLog, SourceSink* simulation,
-                             const SettingsConverter* converterSettings, QObject* parent)
+    const SettingsConverter* converterSettings, QObject* parent)
     : QObject(parent)
     , library(library)
     , problemLog(problemLog)
@@ -63,19 +63,18 @@ SourceManager::SourceManager(MetaLibrary* library, ProblemLog* problemLog, Sourc
 {
     parser = new MetaParser(library, this);
     connect(parser, &MetaParser::log, this,
-            [this](const QString& file, ErrorType type, const QString& message, int line, int column) {
-                if (!this->problemLog)
-                    return;
-                QMap<QString, QVariant> data;
-                data.insert(QStringLiteral("file"), file);
-                data.insert(QStringLiteral("line"), line);
-                data.insert(QStringLiteral("column"), column);
-                this->problemLog->add(type, QStringLiteral("MetaParser::") + file,
-                                      message + QStringLiteral("<br>(file '") + file + QStringLiteral("', line ")
-                                          + QString::number(line) + QStringLiteral(", column ")
-                                          + QString::number(column) + QLatin1Char(')'),
-                                      data);
-            });
+        [this](const QString& file, ErrorType type, const QString& message, int line, int column) {
+            if (!this->problemLog)
+                return;
+            QMap<QString, QVariant> data;
+            data.insert(QStringLiteral("file"), file);
+            data.insert(QStringLiteral("line"), line);
+            data.insert(QStringLiteral("column"), column);
+            this->problemLog->add(type, QStringLiteral("MetaParser::") + file,
+                message + QStringLiteral("<br>(file '") + file + QStringLiteral("', line ") + QString::number(line)
+                    + QStringLiteral(", column ") + QString::number(column) + QLatin1Char(')'),
+                data);
+        });
     connect(parser, &MetaParser::clearLog, this, [this](const QString& file) {
         if (this->problemLog)
             this->problemLog->clear(QStringLiteral("MetaParser::") + file);
@@ -89,7 +88,7 @@ SourceManager::SourceManager(MetaLibrary* library, ProblemLog* problemLog, Sourc
         QMap<QString, QVariant> data;
         data.insert(QStringLiteral("file"), file);
         this->problemLog->add(type, QStringLiteral("LogicCodesmith::") + file,
-                              message + QStringLiteral("<br>(file '") + file + QStringLiteral("')"), data);
+            message + QStringLiteral("<br>(file '") + file + QStringLiteral("')"), data);
     });
     connect(generator, &LogicCodesmith::clearLog, this, [this](const QString& file) {
         if (this->problemLog)
@@ -158,7 +157,7 @@ void SourceManager::setProject(const QSharedPointer<BaseObject>& newProject)
     QString const named = project->getProperty(QStringLiteral("_target")).toString();
     target = named.isEmpty() ? QStringLiteral("Default") : named;
     project->watchProperty(QStringLiteral("_target"), this,
-                           [this](BaseObject*, const QString&, const QVariant& value) { projectTargetChanged(value); });
+        [this](BaseObject*, const QString&, const QVariant& value) { projectTargetChanged(value); });
     project->watchChildren(
         this, [this](QSharedPointer<BaseObject> object) { watchObject(object); },
         [this](QSharedPointer<BaseObject> object) { unwatchObject(object); }, true);
@@ -181,19 +180,19 @@ void SourceManager::watchObject(const QSharedPointer<BaseObject>& object)
             updateObject(f, false);
     });
     connect(file->getSignals(), &BaseObjectSignals::propertyChanged, this,
-            [this, weak](BaseObject* sender, const QString& name, const QVariant&) {
-                auto f = weak.toStrongRef().dynamicCast<ProjectFile>();
-                if (!f)
-                    return;
-                if (sender == f.data() && name == QLatin1String("opened"))
-                    QTimer::singleShot(0, this, [this, weak]() { rewatchResourceObject(weak); });
-                if (passesChangeTest(f.data(), sender, name))
-                    updateObject(f, false);
-            });
+        [this, weak](BaseObject* sender, const QString& name, const QVariant&) {
+            auto f = weak.toStrongRef().dynamicCast<ProjectFile>();
+            if (!f)
+                return;
+            if (sender == f.data() && name == QLatin1String("opened"))
+                QTimer::singleShot(0, this, [this, weak]() { rewatchResourceObject(weak); });
+            if (passesChangeTest(f.data(), sender, name))
+                updateObject(f, false);
+        });
     watchResourceObject(file);
     if (file->getObjectTypeName() == QLatin1String("_ProjectRoot") && file != project)
         file->watchProperty(QStringLiteral("_target"), this,
-                            [this, weak](BaseObject*, const QString&, const QVariant&) { libraryTargetChanged(weak); });
+            [this, weak](BaseObject*, const QString&, const QVariant&) { libraryTargetChanged(weak); });
     updateObject(file, false);
 }
 
@@ -214,11 +213,11 @@ void SourceManager::watchOpenDocument(const QSharedPointer<BaseObject>& object)
         return;
     QWeakPointer<BaseObject> weak = link;
     connect(object->getSignals(), &BaseObjectSignals::propertyChanged, this,
-            [this, weak](BaseObject* sender, const QString& name, const QVariant&) {
-                auto f = weak.toStrongRef().dynamicCast<ProjectFile>();
-                if (f && passesChangeTest(f.data(), sender, name))
-                    updateObject(f, false);
-            });
+        [this, weak](BaseObject* sender, const QString& name, const QVariant&) {
+            auto f = weak.toStrongRef().dynamicCast<ProjectFile>();
+            if (f && passesChangeTest(f.data(), sender, name))
+                updateObject(f, false);
+        });
 }
 
 void SourceManager::watchResourceObject(const QSharedPointer<ProjectFile>& file)
@@ -231,11 +230,11 @@ void SourceManager::watchResourceObject(const QSharedPointer<ProjectFile>& file)
         return;
     QWeakPointer<BaseObject> weak = file;
     connect(object->getSignals(), &BaseObjectSignals::propertyChanged, this,
-            [this, weak](BaseObject* sender, const QString& name, const QVariant&) {
-                auto f = weak.toStrongRef().dynamicCast<ProjectFile>();
-                if (f && passesChangeTest(f.data(), sender, name))
-                    updateObject(f, false);
-            });
+        [this, weak](BaseObject* sender, const QString& name, const QVariant&) {
+            auto f = weak.toStrongRef().dynamicCast<ProjectFile>();
+            if (f && passesChangeTest(f.data(), sender, name))
+                updateObject(f, false);
+        });
 }
 
 void SourceManager::rewatchResourceObject(const QWeakPointer<BaseObject>& weak)
@@ -388,14 +387,13 @@ void SourceManager::updateDocument(const QSharedPointer<ProjectFile>& file, bool
             // The generator writes each file atomically and reports a file it
             // cannot write; such a file is not handed over.
             auto watch = connect(generator, &LogicCodesmith::log, this,
-                                 [&failed, &source, &header](const QString&, ErrorType type, const QString& message) {
-                                     if (type != ErrorTypeError)
-                                         return;
-                                     for (const QString& path : {source, header})
-                                         if (message.startsWith(QStringLiteral("Unable to write file '") + path
-                                                                + QLatin1Char('\'')))
-                                             failed.insert(path);
-                                 });
+                [&failed, &source, &header](const QString&, ErrorType type, const QString& message) {
+                    if (type != ErrorTypeError)
+                        return;
+                    for (const QString& path : {source, header})
+                        if (message.startsWith(QStringLiteral("Unable to write file '") + path + QLatin1Char('\'')))
+                            failed.insert(path);
+                });
             generator->generate(document, file->getBaseName(), source, header);
             disconnect(watch);
         }
@@ -451,8 +449,8 @@ void SourceManager::cachedTypeDependencies(const QSharedPointer<BaseObject>& doc
     types = listed;
 }
 
-bool SourceManager::resolveTypeDependencies(const QSharedPointer<BaseObject>& document, QSet<QString>& types,
-                                            QSet<QString>& missing)
+bool SourceManager::resolveTypeDependencies(
+    const QSharedPointer<BaseObject>& document, QSet<QString>& types, QSet<QString>& missing)
 {
     cachedTypeDependencies(document, types);
     bool ready = true;
@@ -576,7 +574,8 @@ QString SourceManager::generatedDir(const QSharedPointer<ProjectFile>& file, boo
     QString owner = ownerName(file);
     if (owner.isNull())
         owner = QStringLiteral("__");
-    QString const path = projectFolder() + QStringLiteral("/Generated/") + target + QLatin1Char('/') + owner + QLatin1Char('/');
+    QString const path
+        = projectFolder() + QStringLiteral("/Generated/") + target + QLatin1Char('/') + owner + QLatin1Char('/');
     if (create)
         makeFolder(path, QStringLiteral("LogicCodesmith::") + path);
     return path;
@@ -587,7 +586,8 @@ QString SourceManager::cacheDir(const QSharedPointer<ProjectFile>& file, bool cr
     QString owner = ownerName(file);
     if (owner.isNull())
         owner = QStringLiteral("__");
-    QString const path = projectFolder() + QStringLiteral("/Cache/") + target + QLatin1Char('/') + owner + QLatin1Char('/');
+    QString const path
+        = projectFolder() + QStringLiteral("/Cache/") + target + QLatin1Char('/') + owner + QLatin1Char('/');
     if (create)
         makeFolder(path, QStringLiteral("LogicCodesmith::") + path);
     return path;

@@ -47,7 +47,7 @@ class DESIGNERSOURCES_EXPORT SourceManager : public QObject
 
 public:
     SourceManager(MetaLibrary* library, ProblemLog* problemLog, SourceSink* simulation,
-                  const SettingsConverter* converterSettings, QObject* parent = nullptr);
+        const SettingsConverter* converterSettings, QObject* parent = nullptr);
     ~SourceManager() override;
 
     // The project's root file proxy, or null when the project is closed.
@@ -113,8 +113,8 @@ private:
     void reportMissingTypes();
     void removeFiles(const QSharedPointer<ProjectFile>& file);
     void requeueDependants(const QString& baseName);
-    bool resolveTypeDependencies(const QSharedPointer<BaseObject>& document, QSet<QString>& types,
-                                 QSet<QString>& missing);
+    bool resolveTypeDependencies(
+        const QSharedPointer<BaseObject>& document, QSet<QString>& types, QSet<QString>& missing);
     void cachedTypeDependencies(const QSharedPointer<BaseObject>& document, QSet<QString>& types);
     QSharedPointer<BaseObject> documentOf(const QSharedPointer<ProjectFile>& file);
     void projectTargetChanged(const QVariant& value);

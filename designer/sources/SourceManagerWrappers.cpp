@@ -49,8 +49,8 @@ void SourceManager::generateSimulation(const QSharedPointer<ProjectFile>& file, 
     if (file->getRootProxy().dynamicCast<ProjectFile>()) {
         QFileInfo const info(file->getFileName());
         wrapperName = info.baseName() + QStringLiteral("__") + info.suffix();
-        wrapperPath = QDir::cleanPath(QFileInfo(generatedDir(file, false)).absoluteFilePath()) + QStringLiteral("/Simulation/")
-            + wrapperName + QStringLiteral("__Simulation.c");
+        wrapperPath = QDir::cleanPath(QFileInfo(generatedDir(file, false)).absoluteFilePath())
+            + QStringLiteral("/Simulation/") + wrapperName + QStringLiteral("__Simulation.c");
     }
 
     QString text;
@@ -108,7 +108,7 @@ void SourceManager::generateSimulation(const QSharedPointer<ProjectFile>& file, 
                 QMap<QString, QVariant> data;
                 data.insert(QStringLiteral("file"), wrapperPath);
                 problemLog->add(ErrorTypeError, QStringLiteral("LogicCodesmith::") + wrapperPath,
-                                error + QStringLiteral("<br>(file '") + wrapperPath + QStringLiteral("')"), data);
+                    error + QStringLiteral("<br>(file '") + wrapperPath + QStringLiteral("')"), data);
             }
         } else if (QFileInfo::exists(wrapperPath)) {
             QFile::remove(wrapperPath);

@@ -144,8 +144,8 @@ void QB2XXEMU_setDebugLimiter(QB2XXEMU_Emulator* emulator, int32_t limiter)
     emulator->setDebugLimiter(limiter);
 }
 
-void QB2XXEMU_processTrace(QB2XXEMU_Emulator* emulator, int32_t* result, int32_t* size, uint32_t x, uint32_t y,
-                           uint32_t hsize)
+void QB2XXEMU_processTrace(
+    QB2XXEMU_Emulator* emulator, int32_t* result, int32_t* size, uint32_t x, uint32_t y, uint32_t hsize)
 {
     emulator->processTrace(result, size, x, y, hsize);
 }

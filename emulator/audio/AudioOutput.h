@@ -7,7 +7,8 @@ namespace qb2xxemu {
 // A sound sink polled by the audio thread: every 10 ms it asks for the free
 // part of the device buffer, the mixer fills it and hands it back. Samples
 // are signed 16-bit, interleaved by channel.
-class AudioOutput {
+class AudioOutput
+{
 public:
     virtual ~AudioOutput() = default;
 

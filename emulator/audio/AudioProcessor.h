@@ -14,7 +14,8 @@ namespace qb2xxemu {
 //
 // trigger() may come from any thread (a register write); everything else
 // runs on the audio thread.
-class AudioProcessor {
+class AudioProcessor
+{
 public:
     static constexpr int RATE = 48000;
 

@@ -11,18 +11,16 @@ namespace qb2xxemu {
 
 namespace {
 
-constexpr int16_t ULAW_BIAS[16] = {-8159, -4063, -2015, -991, -479, -223, -95, -31,
-                                   8158,  4062,  2014,  990,  478,  222,  94,  30};
+constexpr int16_t ULAW_BIAS[16]
+    = {-8159, -4063, -2015, -991, -479, -223, -95, -31, 8158, 4062, 2014, 990, 478, 222, 94, 30};
 
 constexpr int ADPCM_INDEX[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
-constexpr int ADPCM_STEP[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+constexpr int ADPCM_STEP[89] = {7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45, 50, 55, 60,
+    66, 73, 80, 88, 97, 107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408, 449, 494, 544, 598,
+    658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272, 2499, 2749, 3024, 3327, 3660, 4026,
+    4428, 4871, 5358, 5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385,
+    24623, 27086, 29794, 32767};
 
 int16_t toSample(double value)
 {
@@ -44,8 +42,7 @@ AudioRender::AudioRender(AudioOutput& output, Memory& memory, AudioProcessor& pr
     , m_processor(processor)
     , m_addressMask(memory.generation() == Generation::First ? 0xFFFFFu : 0x3FFFFFu)
     , m_synthPeriod(1.0 / AudioProcessor::RATE)
-{
-}
+{ }
 
 void AudioRender::tick()
 {
@@ -76,14 +73,14 @@ void AudioRender::mix(int16_t* buffer, uint32_t frames)
     for (uint32_t f = 0; f < frames; ++f) {
         int16_t s;
         if (outRate == AudioProcessor::RATE) {
-            s = m_processor.execute(trigger, m_memory.load16(map.REG_SYNTH_SELECT),
-                                    m_memory.load8(map.REG_SYNTH_VOLUME));
+            s = m_processor.execute(
+                trigger, m_memory.load16(map.REG_SYNTH_SELECT), m_memory.load8(map.REG_SYNTH_VOLUME));
         } else {
             while (m_synthTime > m_synthPeriod) {
                 m_synthTime -= m_synthPeriod;
                 m_synthPrevious = m_synthCurrent;
-                m_synthCurrent = m_processor.execute(trigger, m_memory.load16(map.REG_SYNTH_SELECT),
-                                                     m_memory.load8(map.REG_SYNTH_VOLUME));
+                m_synthCurrent = m_processor.execute(
+                    trigger, m_memory.load16(map.REG_SYNTH_SELECT), m_memory.load8(map.REG_SYNTH_VOLUME));
             }
             s = interpolate(m_synthPeriod, m_synthTime, m_synthPrevious, m_synthCurrent);
             m_synthTime += outPeriod;

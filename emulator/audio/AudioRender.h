@@ -16,7 +16,8 @@ class Memory;
 //
 // The audio registers are read and written directly in chip memory. start()
 // may come from any thread; tick() and mix() run on the audio thread.
-class AudioRender {
+class AudioRender
+{
 public:
     AudioRender(AudioOutput& output, Memory& memory, AudioProcessor& processor);
 

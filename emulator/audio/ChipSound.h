@@ -13,7 +13,8 @@ class Memory;
 
 // The emulator's sound engine: the synthesizer and the mixer with the audio
 // output they play into.
-class ChipSound : public AudioEngine {
+class ChipSound : public AudioEngine
+{
 public:
     ChipSound(std::unique_ptr<AudioOutput> output, Memory& memory);
     ~ChipSound() override;

@@ -10,17 +10,19 @@ namespace qb2xxemu {
 // single-cycle waveforms and envelopes of the ten instrument voices, and the
 // percussive samples (12 kHz). Made once per process from formulas, so the
 // sounds are ours and reproducible.
-class SoundImage {
+class SoundImage
+{
 public:
     static constexpr int VOICES = 10;
     static constexpr int PERCUSSION = 9;
     static constexpr int WAVE_SIZE = 256;
 
-    struct Voice {
+    struct Voice
+    {
         std::array<int16_t, WAVE_SIZE> wave; // one cycle, full scale
-        uint32_t length;                     // output samples until the voice ends
-        uint32_t attack;                     // samples of the rising edge
-        double decay;                        // envelope factor per sample after the attack
+        uint32_t length; // output samples until the voice ends
+        uint32_t attack; // samples of the rising edge
+        double decay; // envelope factor per sample after the attack
     };
 
     static const SoundImage& instance();

@@ -11,14 +11,19 @@ namespace {
 
 // The OTP image of every mode with an OTP area: zero but for its last word,
 // the chip-id word 0x0001nn08 (nn the low byte of the mode).
-struct OtpImage {
+struct OtpImage
+{
     int mode;
     uint32_t chipId;
 };
 
 constexpr OtpImage OTP_IMAGES[] = {
-    {0x810, 0x00011008}, {0x811, 0x00011108}, {0x812, 0x00011208},
-    {0x813, 0x00011308}, {0x815, 0x00011508}, {0x816, 0x00011608},
+    {0x810, 0x00011008},
+    {0x811, 0x00011108},
+    {0x812, 0x00011208},
+    {0x813, 0x00011308},
+    {0x815, 0x00011508},
+    {0x816, 0x00011608},
 };
 
 void putWord(uint8_t* dest, uint32_t value)

@@ -8,7 +8,8 @@ namespace qb2xxemu {
 // The chip data delivered with the emulator, used when the host names no
 // image file: the main ROM (fonts and other chip data) and the OTP image of
 // each chip mode.
-class BuiltinImages {
+class BuiltinImages
+{
 public:
     // Fills dest (size bytes, the generation's ROM size) with the built-in
     // main ROM of the mode.

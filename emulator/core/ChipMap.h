@@ -6,9 +6,9 @@ namespace qb2xxemu {
 
 // The three chip generations one emulator design serves.
 enum class Generation {
-    First,  // VX100 (modes 0, 0x800, 0x801)
+    First, // VX100 (modes 0, 0x800, 0x801)
     Second, // VX110, VX111 (modes 0x810 to 0x813)
-    Third,  // QB215 (modes 0x815, 0x816)
+    Third, // QB215 (modes 0x815, 0x816)
 };
 
 // Where everything lies in the 4 MB chip address space of one generation.
@@ -17,14 +17,15 @@ enum class Generation {
 // generation does not have holds ABSENT, an address above the address space:
 // every access path reads 0 there and ignores writes, so code may use the
 // field without checking, as long as it does no arithmetic on it (use has()).
-struct ChipMap {
+struct ChipMap
+{
     static constexpr uint32_t ADDRESS_SPACE_SIZE = 0x400000; // 4 MB
     static constexpr uint32_t ADDRESS_MASK = 0x3FFFFF;
     static constexpr uint32_t ABSENT = 0xFFFFFFFFu;
     static constexpr uint32_t DISPLAY_LIST_WORDS = 2048;
-    static constexpr uint32_t RAM_DL_SIZE = 0x2000;      // 8 KB
+    static constexpr uint32_t RAM_DL_SIZE = 0x2000; // 8 KB
     static constexpr uint32_t RAM_COMMAND_SIZE = 0x1000; // 4 KB
-    static constexpr uint32_t OTP_SIZE = 0x800;          // 2 KB
+    static constexpr uint32_t OTP_SIZE = 0x800; // 2 KB
 
     static const ChipMap& forGeneration(Generation generation);
     // The generation a chip mode selects; false for a mode no build accepts.
@@ -41,9 +42,9 @@ struct ChipMap {
     uint32_t ROM_SIZE;
     uint32_t ROM_FONT_TABLE_ADDRESS;
     uint32_t RAM_DL;
-    uint32_t RAM_PALETTE;         // first generation: 256 palette entries
+    uint32_t RAM_PALETTE; // first generation: 256 palette entries
     uint32_t REG_AREA;
-    uint32_t COPRO_PATCH_WORDS;   // base of the coprocessor's patch fetches
+    uint32_t COPRO_PATCH_WORDS; // base of the coprocessor's patch fetches
     uint32_t COPRO_PATCH_WINDOW;
     uint32_t RAM_COMMAND;
     uint32_t OTP_AREA;
@@ -101,7 +102,7 @@ struct ChipMap {
     uint32_t REG_DL_MACRO_1;
     uint32_t REG_SNAPSHOT_BUSY;
     uint32_t REG_COPRO_PATCH_MODE;
-    uint32_t REG_COPRO_AUX_BITS;  // 2 bits beside the patch mode, stored only
+    uint32_t REG_COPRO_AUX_BITS; // 2 bits beside the patch mode, stored only
     uint32_t REG_RING_READ_OFFSET;
     uint32_t REG_RING_WRITE_OFFSET;
     uint32_t REG_COPRO_LIST_OFFSET;

@@ -31,9 +31,11 @@ constexpr uint32_t kDroppedWriteAddress = 0x600000;
 // bytes. CRC is linear, so this gives exactly the result of stepping the
 // word's eight nibbles one by one, with four independent lookups in place of
 // a chain of eight dependent ones (the CRC loops of the firmware wait on it).
-struct WordCrcTables {
+struct WordCrcTables
+{
     uint32_t entry[4][256];
-    constexpr WordCrcTables() : entry()
+    constexpr WordCrcTables()
+        : entry()
     {
         for (uint32_t b = 0; b < 256; ++b) {
             uint32_t c = b;
@@ -53,10 +55,10 @@ constexpr WordCrcTables kCrcTables;
 // own with no tests left for what the decoder already knew. The shape is
 // the store class in bits 1:0 and the return bit in bit 2.
 enum : unsigned {
-    STORE_NONE = 0,   // nothing stored (field 0, and the fields that do nothing in the encoding)
+    STORE_NONE = 0, // nothing stored (field 0, and the fields that do nothing in the encoding)
     STORE_T_TO_N = 1, // old T to the entry at the new data index
     STORE_T_TO_R = 2, // old T to the entry at the new return index
-    STORE_OTHER = 3,  // memory, the latch, or the first encoding's R + 1
+    STORE_OTHER = 3, // memory, the latch, or the first encoding's R + 1
     SHAPE_RETURNS = 4,
     SHAPES = 8,
 };
@@ -120,8 +122,8 @@ void Coprocessor::loadFirmware(const std::string& path, int mode)
         }
         // A firmware that cannot be read would leave the processor running
         // garbage: say so, and fall back to the built-in image.
-        m_system.log(LOG_ERROR, "Cannot open coprocessor firmware file '%s'; using the built-in firmware",
-                     path.c_str());
+        m_system.log(
+            LOG_ERROR, "Cannot open coprocessor firmware file '%s'; using the built-in firmware", path.c_str());
     }
     const CoprocessorFirmware::Image image = CoprocessorFirmware::builtin(mode);
     loadProgram(image.words, image.count, 0);
@@ -302,8 +304,8 @@ uint64_t Coprocessor::executeBatchOf(uint64_t count)
 // is enabled (read from chip memory at each fetch, as the host may rewrite
 // it at any time), else from program memory, where a PC beyond it wraps.
 template <bool FIRST>
-__attribute__((noinline)) const Coprocessor::Decoded* Coprocessor::fetchOutsideDecoded(uint32_t pc,
-                                                                                      Decoded& scratch) const
+__attribute__((noinline)) const Coprocessor::Decoded* Coprocessor::fetchOutsideDecoded(
+    uint32_t pc, Decoded& scratch) const
 {
     if (!FIRST && pc >= kPatchStart && m_memory.load32(m_map.REG_COPRO_PATCH_MODE) == kPatchEnabled) {
         scratch = decode(m_memory.load16(m_map.COPRO_PATCH_WORDS + 2 * pc), pc);
@@ -341,29 +343,56 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
     // The handlers in kind order: eight shapes of each ALU operation, then
     // the other classes.
     static_assert(KIND_JUMP == 32 * SHAPES && KIND_COUNT == KIND_JUMP + 4, "handler table out of step with the kinds");
-#define COPRO_ALU_LABELS(OP)                                                                                        \
-    &&alu_##OP##_0, &&alu_##OP##_1, &&alu_##OP##_2, &&alu_##OP##_3, &&alu_##OP##_4, &&alu_##OP##_5, &&alu_##OP##_6, \
+#define COPRO_ALU_LABELS(OP)                                                                                           \
+    &&alu_##OP##_0, &&alu_##OP##_1, &&alu_##OP##_2, &&alu_##OP##_3, &&alu_##OP##_4, &&alu_##OP##_5, &&alu_##OP##_6,    \
         &&alu_##OP##_7
     static const void* const kHandlers[KIND_COUNT] = {
-        COPRO_ALU_LABELS(0),  COPRO_ALU_LABELS(1),  COPRO_ALU_LABELS(2),  COPRO_ALU_LABELS(3),
-        COPRO_ALU_LABELS(4),  COPRO_ALU_LABELS(5),  COPRO_ALU_LABELS(6),  COPRO_ALU_LABELS(7),
-        COPRO_ALU_LABELS(8),  COPRO_ALU_LABELS(9),  COPRO_ALU_LABELS(10), COPRO_ALU_LABELS(11),
-        COPRO_ALU_LABELS(12), COPRO_ALU_LABELS(13), COPRO_ALU_LABELS(14), COPRO_ALU_LABELS(15),
-        COPRO_ALU_LABELS(16), COPRO_ALU_LABELS(17), COPRO_ALU_LABELS(18), COPRO_ALU_LABELS(19),
-        COPRO_ALU_LABELS(20), COPRO_ALU_LABELS(21), COPRO_ALU_LABELS(22), COPRO_ALU_LABELS(23),
-        COPRO_ALU_LABELS(24), COPRO_ALU_LABELS(25), COPRO_ALU_LABELS(26), COPRO_ALU_LABELS(27),
-        COPRO_ALU_LABELS(28), COPRO_ALU_LABELS(29), COPRO_ALU_LABELS(30), COPRO_ALU_LABELS(31),
-        &&jump,               &&call,               &&literal,            &&jumpIfZero,
+        COPRO_ALU_LABELS(0),
+        COPRO_ALU_LABELS(1),
+        COPRO_ALU_LABELS(2),
+        COPRO_ALU_LABELS(3),
+        COPRO_ALU_LABELS(4),
+        COPRO_ALU_LABELS(5),
+        COPRO_ALU_LABELS(6),
+        COPRO_ALU_LABELS(7),
+        COPRO_ALU_LABELS(8),
+        COPRO_ALU_LABELS(9),
+        COPRO_ALU_LABELS(10),
+        COPRO_ALU_LABELS(11),
+        COPRO_ALU_LABELS(12),
+        COPRO_ALU_LABELS(13),
+        COPRO_ALU_LABELS(14),
+        COPRO_ALU_LABELS(15),
+        COPRO_ALU_LABELS(16),
+        COPRO_ALU_LABELS(17),
+        COPRO_ALU_LABELS(18),
+        COPRO_ALU_LABELS(19),
+        COPRO_ALU_LABELS(20),
+        COPRO_ALU_LABELS(21),
+        COPRO_ALU_LABELS(22),
+        COPRO_ALU_LABELS(23),
+        COPRO_ALU_LABELS(24),
+        COPRO_ALU_LABELS(25),
+        COPRO_ALU_LABELS(26),
+        COPRO_ALU_LABELS(27),
+        COPRO_ALU_LABELS(28),
+        COPRO_ALU_LABELS(29),
+        COPRO_ALU_LABELS(30),
+        COPRO_ALU_LABELS(31),
+        &&jump,
+        &&call,
+        &&literal,
+        &&jumpIfZero,
     };
 #undef COPRO_ALU_LABELS
 
-#define COPRO_NEXT()                                                                                                \
-    do {                                                                                                            \
-        if (__builtin_expect(remaining == 0, 0))                                                                    \
-            goto finish;                                                                                            \
-        --remaining;                                                                                                \
-        d = __builtin_expect(pc < kDecodedLimit, 1) ? &code[pc] : fetchOutsideDecoded<FIRST>(pc, fetched);         \
-        goto* kHandlers[d->kind];                                                                                   \
+#define COPRO_NEXT()                                                                                                   \
+    do {                                                                                                               \
+        if (__builtin_expect(remaining == 0, 0))                                                                       \
+            goto finish;                                                                                               \
+        --remaining;                                                                                                   \
+        d = __builtin_expect(pc < kDecodedLimit, 1) ? &code[pc] : fetchOutsideDecoded<FIRST>(pc, fetched);             \
+        goto* kHandlers[d->kind];                                                                                      \
     } while (0)
 
     COPRO_NEXT();
@@ -393,17 +422,17 @@ jumpIfZero : {
     COPRO_NEXT();
 }
 
-#define COPRO_ALU_HANDLER(OP, SHAPE)                                                                                \
-    alu_##OP##_##SHAPE : if (aluStep<FIRST, OP, SHAPE>(*d, pc, t, dsp, rsp, lastAlu, endBatch)) goto finish;        \
+#define COPRO_ALU_HANDLER(OP, SHAPE)                                                                                   \
+    alu_##OP##_##SHAPE : if (aluStep<FIRST, OP, SHAPE>(*d, pc, t, dsp, rsp, lastAlu, endBatch)) goto finish;           \
     COPRO_NEXT();
-#define COPRO_ALU_HANDLERS(OP)                                                                                      \
-    COPRO_ALU_HANDLER(OP, 0)                                                                                        \
-    COPRO_ALU_HANDLER(OP, 1)                                                                                        \
-    COPRO_ALU_HANDLER(OP, 2)                                                                                        \
-    COPRO_ALU_HANDLER(OP, 3)                                                                                        \
-    COPRO_ALU_HANDLER(OP, 4)                                                                                        \
-    COPRO_ALU_HANDLER(OP, 5)                                                                                        \
-    COPRO_ALU_HANDLER(OP, 6)                                                                                        \
+#define COPRO_ALU_HANDLERS(OP)                                                                                         \
+    COPRO_ALU_HANDLER(OP, 0)                                                                                           \
+    COPRO_ALU_HANDLER(OP, 1)                                                                                           \
+    COPRO_ALU_HANDLER(OP, 2)                                                                                           \
+    COPRO_ALU_HANDLER(OP, 3)                                                                                           \
+    COPRO_ALU_HANDLER(OP, 4)                                                                                           \
+    COPRO_ALU_HANDLER(OP, 5)                                                                                           \
+    COPRO_ALU_HANDLER(OP, 6)                                                                                           \
     COPRO_ALU_HANDLER(OP, 7)
 
     COPRO_ALU_HANDLERS(0)
@@ -457,9 +486,8 @@ finish:
 // (7) PC. Returns true when the run must stop after it: it wrote
 // REG_COPRO_RESET (endBatch is set) or started the flash sequencer.
 template <bool FIRST, unsigned OP, unsigned SHAPE>
-inline __attribute__((always_inline)) bool Coprocessor::aluStep(const Decoded& d, uint32_t& pc, uint32_t& t,
-                                                                unsigned& dsp, unsigned& rsp, uint32_t& lastAlu,
-                                                                bool& endBatch)
+inline __attribute__((always_inline)) bool Coprocessor::aluStep(
+    const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& dsp, unsigned& rsp, uint32_t& lastAlu, bool& endBatch)
 {
     constexpr unsigned storeClass = SHAPE & 3;
     const uint32_t r = m_returnStack[rsp];
@@ -490,43 +518,59 @@ inline __attribute__((always_inline)) bool Coprocessor::aluStep(const Decoded& d
 // The ALU operations; T, N, R and the latch are the values before the
 // instruction.
 template <bool FIRST, unsigned OP>
-inline __attribute__((always_inline)) uint32_t Coprocessor::aluOperation(uint32_t t, uint32_t n, uint32_t r,
-                                                                         uint32_t lastAlu)
+inline __attribute__((always_inline)) uint32_t Coprocessor::aluOperation(
+    uint32_t t, uint32_t n, uint32_t r, uint32_t lastAlu)
 {
     switch (OP) {
-    case 0: return t;
-    case 1: return n;
-    case 2: return t + n;
-    case 3: return t & n;
-    case 4: return t | n;
-    case 5: return t ^ n;
-    case 6: return ~t;
-    case 7: return n == t ? 0xFFFFFFFFu : 0;
-    case 8: return static_cast<int32_t>(n) < static_cast<int32_t>(t) ? 0xFFFFFFFFu : 0;
+    case 0:
+        return t;
+    case 1:
+        return n;
+    case 2:
+        return t + n;
+    case 3:
+        return t & n;
+    case 4:
+        return t | n;
+    case 5:
+        return t ^ n;
+    case 6:
+        return ~t;
+    case 7:
+        return n == t ? 0xFFFFFFFFu : 0;
+    case 8:
+        return static_cast<int32_t>(n) < static_cast<int32_t>(t) ? 0xFFFFFFFFu : 0;
     case 9:
         if (FIRST)
             return n >> (t & 31);
         return static_cast<uint32_t>(static_cast<int32_t>(n) >> (t & 31));
-    case 10: return t - 1;
-    case 11: return r;
+    case 10:
+        return t - 1;
+    case 11:
+        return r;
     case 12:
         if (FIRST)
             return m_memory.coprocessorRead32(t & ~3u);
         return m_latch;
-    case 13: return n * t;
+    case 13:
+        return n * t;
     case 14:
         if (FIRST)
             return (n << 15) | (t & 0x7FFF);
         return (n << 14) | (t & 0x3FFF);
-    case 15: return n < t ? 0xFFFFFFFFu : 0;
+    case 15:
+        return n < t ? 0xFFFFFFFFu : 0;
     case 16:
         if (FIRST)
             return n << (t & 31);
         m_memory.store32(m_map.REG_COPRO_CRC, crc32NibbleStep(m_memory.load32(m_map.REG_COPRO_CRC), m_latch));
         return t + 4;
-    case 17: return n << (t & 31);
-    case 18: return m_memory.coprocessorRead8(t);
-    case 19: return m_memory.coprocessorRead16(FIRST ? (t & ~1u) : t);
+    case 17:
+        return n << (t & 31);
+    case 18:
+        return m_memory.coprocessorRead8(t);
+    case 19:
+        return m_memory.coprocessorRead16(FIRST ? (t & ~1u) : t);
     case 20:
         return static_cast<uint32_t>(
             static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(n)) * static_cast<int32_t>(t)) >> 32);
@@ -537,9 +581,12 @@ inline __attribute__((always_inline)) uint32_t Coprocessor::aluOperation(uint32_
         if (FIRST)
             return t == r ? 1 : 0;
         return (t & ~0xFFFu) | ((t + 4) & 0xFFF);
-    case 23: return n - t;
-    case 24: return t + 1;
-    case 25: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(m_memory.coprocessorRead16(t))));
+    case 23:
+        return n - t;
+    case 24:
+        return t + 1;
+    case 25:
+        return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(m_memory.coprocessorRead16(t))));
     case 26: {
         const uint32_t s = t + n;
         if (FIRST && static_cast<int32_t>(s) < 0)
@@ -554,15 +601,18 @@ inline __attribute__((always_inline)) uint32_t Coprocessor::aluOperation(uint32_
         if (t < 0x2000)
             return 0x309000 + (t & 0xFFF);
         return lastAlu; // no result of its own
-    case 28: return t + 2;
-    case 29: return t * 2;
-    case 30: return t + 4;
+    case 28:
+        return t + 2;
+    case 29:
+        return t * 2;
+    case 30:
+        return t + 4;
     default: { // 31
         if (FIRST)
             return lastAlu; // no result of its own
         const uint32_t l = m_latch;
-        const bool noMarker = (l & 0xFF) != 0xFF && ((l >> 8) & 0xFF) != 0xFF && ((l >> 16) & 0xFF) != 0xFF
-            && (l >> 24) != 0xFF;
+        const bool noMarker
+            = (l & 0xFF) != 0xFF && ((l >> 8) & 0xFF) != 0xFF && ((l >> 16) & 0xFF) != 0xFF && (l >> 24) != 0xFF;
         if (noMarker)
             m_jpeg->feed(32, l);
         return noMarker ? 1 : 0;

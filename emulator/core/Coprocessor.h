@@ -27,7 +27,8 @@ class System;
 // The emulator's coprocessor thread calls run() once and stop() from another
 // thread to end it. Tests and tools drive the processor directly with step()
 // and runInstructions() instead, on one thread, without run().
-class Coprocessor {
+class Coprocessor
+{
 public:
     static constexpr unsigned STACK_DEPTH = 32;
     // Instructions run between two looks at the running flag and the reset
@@ -105,12 +106,13 @@ private:
     // that the interpreter dispatches on one number instead of taking the
     // word apart on every fetch. Eight bytes: the decoded copy of program
     // memory stays small enough for the caches.
-    struct Decoded {
-        uint16_t kind;      // the handler: an ALU operation with its shape, or another class (see the .cpp)
-        uint16_t operand;   // jump/call target, conditional jump target, or literal value
-        uint8_t dataMove;   // ALU: data stack index step, modulo 32
+    struct Decoded
+    {
+        uint16_t kind; // the handler: an ALU operation with its shape, or another class (see the .cpp)
+        uint16_t operand; // jump/call target, conditional jump target, or literal value
+        uint8_t dataMove; // ALU: data stack index step, modulo 32
         uint8_t returnMove; // ALU: return stack index step, modulo 32
-        uint8_t store;      // ALU: the store field
+        uint8_t store; // ALU: the store field
         uint8_t unused;
     };
 
@@ -129,8 +131,8 @@ private:
     template <bool FIRST>
     const Decoded* fetchOutsideDecoded(uint32_t pc, Decoded& scratch) const;
     template <bool FIRST, unsigned OP, unsigned SHAPE>
-    bool aluStep(const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& dsp, unsigned& rsp, uint32_t& lastAlu,
-                 bool& endBatch);
+    bool aluStep(
+        const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& dsp, unsigned& rsp, uint32_t& lastAlu, bool& endBatch);
     template <bool FIRST, unsigned OP>
     uint32_t aluOperation(uint32_t t, uint32_t n, uint32_t r, uint32_t lastAlu);
     template <bool FIRST>

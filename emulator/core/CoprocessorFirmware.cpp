@@ -18,8 +18,10 @@ CoprocessorFirmware::Image CoprocessorFirmware::builtin(int mode)
         if (mode == 0x801)
             return {firmware_vx100_touch, firmware_vx100_touch_words};
         return {firmware_vx100, firmware_vx100_words};
-    case Generation::Second: return {firmware_vx110, firmware_vx110_words};
-    case Generation::Third: break;
+    case Generation::Second:
+        return {firmware_vx110, firmware_vx110_words};
+    case Generation::Third:
+        break;
     }
     return {firmware_qb215, firmware_qb215_words};
 }

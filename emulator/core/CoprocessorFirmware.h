@@ -8,9 +8,11 @@ namespace qb2xxemu {
 // The built-in coprocessor firmware images, assembled from firmware/ at
 // build time: one for the third generation, one for the second, and two for
 // the first (mode 0x801, and the other first-generation modes).
-class CoprocessorFirmware {
+class CoprocessorFirmware
+{
 public:
-    struct Image {
+    struct Image
+    {
         const uint16_t* words;
         size_t count;
     };

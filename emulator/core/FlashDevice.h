@@ -7,7 +7,8 @@ namespace qb2xxemu {
 
 // The serial flash device attached to a third-generation chip's flash
 // interface. The emulator does not own it.
-class FlashDevice {
+class FlashDevice
+{
 public:
     virtual ~FlashDevice() = default;
     // One step of the interface lines: bits 0-3 data, bit 4 select (low =

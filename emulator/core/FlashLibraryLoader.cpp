@@ -26,21 +26,19 @@ std::string folderOf(const std::string& path)
 
 FlashLibraryLoader::FlashLibraryLoader()
     : m_folder(ownFolder())
-{
-}
+{ }
 
 FlashLibraryLoader::FlashLibraryLoader(std::string folder)
     : m_folder(std::move(folder))
-{
-}
+{ }
 
 bool FlashLibraryLoader::isValidName(const std::string& name)
 {
     if (name.empty() || name.size() > kMaxNameLength)
         return false;
     for (char c : name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'
-            || c == '-';
+        const bool ok
+            = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok)
             return false;
     }
@@ -73,8 +71,7 @@ bool FlashLibraryLoader::isOwnCode(void* function)
 std::string FlashLibraryLoader::ownFolder()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&FlashLibraryLoader::ownFolder), &info) && info.dli_fname
-        && info.dli_fname[0]) {
+    if (dladdr(reinterpret_cast<void*>(&FlashLibraryLoader::ownFolder), &info) && info.dli_fname && info.dli_fname[0]) {
         char resolved[PATH_MAX];
         if (realpath(info.dli_fname, resolved))
             return folderOf(resolved);

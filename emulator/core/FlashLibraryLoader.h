@@ -11,7 +11,8 @@ namespace qb2xxemu {
 // first: only 1 to 25 characters of [A-Za-z0-9_-], and the library
 // lib<name>.so is loaded from one folder only, by default the folder that
 // holds the emulator library itself. A loaded library stays loaded.
-class FlashLibraryLoader {
+class FlashLibraryLoader
+{
 public:
     // Loads from the emulator library's own folder.
     FlashLibraryLoader();

@@ -16,8 +16,9 @@ constexpr uint32_t kClockHigh = 0x20;
 constexpr uint32_t kDeselected = 0x10;
 constexpr uint32_t kIdleDirection = 0x11;
 
-struct Cycle {
-    uint32_t lines;  // data lines the chip drives
+struct Cycle
+{
+    uint32_t lines; // data lines the chip drives
     uint32_t nibble; // what it drives on them
     bool clock;
 };
@@ -27,8 +28,7 @@ struct Cycle {
 FlashSequencer::FlashSequencer(Memory& memory)
     : m_memory(memory)
     , m_map(memory.map())
-{
-}
+{ }
 
 void FlashSequencer::start()
 {

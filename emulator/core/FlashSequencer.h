@@ -15,7 +15,8 @@ class Memory;
 // REG_FLASHSEQ_START. The coprocessor steps it once after each instruction;
 // it drives the flash through REG_FLASH_SPI_DATA and publishes every 64
 // collected bytes in REG_FLASHSEQ_WINDOW, setting REG_FLASHSEQ_START to 1.
-class FlashSequencer {
+class FlashSequencer
+{
 public:
     static constexpr int WINDOW_BYTES = 64;
 

@@ -11,16 +11,77 @@ namespace {
 
 // Zig-zag position -> natural (row-major) position.
 constexpr uint8_t kZigZag[64] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+    0,
+    1,
+    8,
+    16,
+    9,
+    2,
+    3,
+    10,
+    17,
+    24,
+    32,
+    25,
+    18,
+    11,
+    4,
+    5,
+    12,
+    19,
+    26,
+    33,
+    40,
+    48,
+    41,
+    34,
+    27,
+    20,
+    13,
+    6,
+    7,
+    14,
+    21,
+    28,
+    35,
+    42,
+    49,
+    56,
+    57,
+    50,
+    43,
+    36,
+    29,
+    22,
+    15,
+    23,
+    30,
+    37,
+    44,
+    51,
+    58,
+    59,
+    52,
+    45,
+    38,
+    31,
+    39,
+    46,
+    53,
+    60,
+    61,
+    54,
+    47,
+    55,
+    62,
+    63,
 };
 
 constexpr uint32_t kCodeTableSize = 64;
 constexpr uint32_t kDcSymbolsSize = 12;
 constexpr uint32_t kAcSymbolsSize = 256;
 constexpr uint32_t kQuantTableSize = 64;
-constexpr uint64_t kByteLimit = 0x400000;     // 8-bit output must stay below
+constexpr uint64_t kByteLimit = 0x400000; // 8-bit output must stay below
 constexpr uint64_t kHalfwordLimit = 0x200000; // 16-bit word index must stay below
 
 int clamp255(int v)
@@ -52,8 +113,7 @@ void transform8(int16_t* x, int stride)
 JpegAssist::JpegAssist(Memory& memory)
     : m_memory(memory)
     , m_map(memory.map())
-{
-}
+{ }
 
 const JpegAssist::Layout* JpegAssist::layoutFor(uint32_t sampling)
 {
@@ -62,11 +122,16 @@ const JpegAssist::Layout* JpegAssist::layoutFor(uint32_t sampling)
     static const Layout k444 = {3, {1, 2, 3, 0, 0, 0}, 8, 8, 192};
     static const Layout kGrey = {1, {1, 0, 0, 0, 0, 0}, 8, 8, 64};
     switch (sampling) {
-    case SAMPLING_420: return &k420;
-    case SAMPLING_422: return &k422;
-    case SAMPLING_444: return &k444;
-    case SAMPLING_GREY: return &kGrey;
-    default: return nullptr;
+    case SAMPLING_420:
+        return &k420;
+    case SAMPLING_422:
+        return &k422;
+    case SAMPLING_444:
+        return &k444;
+    case SAMPLING_GREY:
+        return &kGrey;
+    default:
+        return nullptr;
     }
 }
 
@@ -244,7 +309,9 @@ void JpegAssist::writeMcu(const Layout& layout)
                 break;
             int Y, cb = 128, cr = 128;
             switch (layout.blocks) {
-            case 1: Y = s[y * 8 + x]; break;
+            case 1:
+                Y = s[y * 8 + x];
+                break;
             case 3:
                 Y = s[y * 8 + x];
                 cb = s[64 + y * 8 + x];

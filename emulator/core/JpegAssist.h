@@ -14,7 +14,8 @@ class Memory;
 // byte or a word at a time; the assist decodes, transforms, converts and
 // writes finished pixels through the coprocessor's write paths. Registers and
 // tables are read anew at every feed.
-class JpegAssist {
+class JpegAssist
+{
 public:
     static constexpr uint32_t SAMPLING_420 = 0x11112200;
     static constexpr uint32_t SAMPLING_422 = 0x11112100;
@@ -43,7 +44,8 @@ public:
     unsigned mcuRow() const { return m_mcuRow; }
 
 private:
-    struct Layout {
+    struct Layout
+    {
         int blocks;
         int component[6]; // 1 = Y, 2 = Cb, 3 = Cr
         int width;

@@ -12,10 +12,11 @@ namespace qb2xxemu {
 // generator (chipdata/romfont), and the font table that describes them. The
 // region lies at the end of the ROM, just below the last word, which holds
 // the table's chip address.
-struct RomFontImage {
-    uint32_t romArea;      // chip address of the ROM the region was laid out for
-    uint32_t romSize;      // bytes of that ROM
-    uint32_t offset;       // where the region's bytes go in the ROM
+struct RomFontImage
+{
+    uint32_t romArea; // chip address of the ROM the region was laid out for
+    uint32_t romSize; // bytes of that ROM
+    uint32_t offset; // where the region's bytes go in the ROM
     const uint8_t* bytes;
     uint32_t size;
     uint32_t tableAddress; // chip address of the font table

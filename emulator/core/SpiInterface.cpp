@@ -7,8 +7,7 @@ namespace qb2xxemu {
 
 SpiInterface::SpiInterface(Memory& memory)
     : m_memory(memory)
-{
-}
+{ }
 
 void SpiInterface::cs(bool selected)
 {

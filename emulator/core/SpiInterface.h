@@ -17,7 +17,8 @@ class Memory;
 // completed from memory and written whole.
 //
 // Not locked: one thread (the one playing the microcontroller) drives it.
-class SpiInterface {
+class SpiInterface
+{
 public:
     explicit SpiInterface(Memory& memory);
     SpiInterface(const SpiInterface&) = delete;

@@ -12,8 +12,7 @@ namespace qb2xxemu {
 
 System::System()
     : m_originMicros(SteadyClock::nowMicros())
-{
-}
+{ }
 
 int64_t System::getMicros() const
 {

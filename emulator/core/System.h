@@ -19,7 +19,8 @@ enum LogType : int {
 
 // The services every part of one emulator stands on: the clock, the host's
 // delay, the interruptible wait that paces the frame loop, and the log.
-class System {
+class System
+{
 public:
     // Receives one formatted log line (type is a LogType value).
     using LogCallback = std::function<void(int type, const char* message)>;

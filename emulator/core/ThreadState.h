@@ -16,7 +16,8 @@ namespace qb2xxemu {
 // terminate() does nothing and reports false; its owner ends the thread
 // cooperatively and joins it. Every operation on a record without a
 // registered thread does nothing and reports false.
-class ThreadState {
+class ThreadState
+{
 public:
     ThreadState() = default;
     ~ThreadState();

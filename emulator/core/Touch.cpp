@@ -126,12 +126,9 @@ void Touch::transform(int x, int y, int& tx, int& ty) const
     // Each product fits 64 bits, but the sum of two may not. The results
     // keep bits 16..47 of the sum, which arithmetic modulo 2^64 gives as
     // exactly as the true sum would, so the sum is taken unsigned.
-    auto reg = [this](uint32_t address) {
-        return static_cast<int64_t>(static_cast<int32_t>(m_memory.load32(address)));
-    };
-    auto term = [](int64_t coefficient, int value) {
-        return static_cast<uint64_t>(coefficient * value);
-    };
+    auto reg
+        = [this](uint32_t address) { return static_cast<int64_t>(static_cast<int32_t>(m_memory.load32(address))); };
+    auto term = [](int64_t coefficient, int value) { return static_cast<uint64_t>(coefficient * value); };
     const int64_t a = reg(map.REG_TOUCH_MATRIX_A), b = reg(map.REG_TOUCH_MATRIX_B), c = reg(map.REG_TOUCH_MATRIX_C);
     const int64_t d = reg(map.REG_TOUCH_MATRIX_D), e = reg(map.REG_TOUCH_MATRIX_E), f = reg(map.REG_TOUCH_MATRIX_F);
     tx = static_cast<int>(static_cast<uint32_t>((term(a, x) + term(b, y) + static_cast<uint64_t>(c)) >> 16));
@@ -182,7 +179,7 @@ void Touch::storeMultiPoint(int idx, int x, int y)
 {
     const ChipMap& map = m_memory.map();
     const uint32_t positions[POINT_COUNT - 1] = {map.REG_TOUCH_SCREEN_POSITION, map.REG_TOUCH_POINT1_POSITION,
-                                                 map.REG_TOUCH_POINT2_POSITION, map.REG_TOUCH_POINT3_POSITION};
+        map.REG_TOUCH_POINT2_POSITION, map.REG_TOUCH_POINT3_POSITION};
     if (idx < POINT_COUNT - 1) {
         m_memory.store32(positions[idx], pack(x, y));
     } else {
@@ -216,8 +213,7 @@ void Touch::releaseLocked(int idx)
     point.startTime = 0;
 
     const uint32_t tagResults[POINT_COUNT] = {map.REG_TOUCH_TAG_RESULT, map.REG_TOUCH_TAG_RESULT_1,
-                                              map.REG_TOUCH_TAG_RESULT_2, map.REG_TOUCH_TAG_RESULT_3,
-                                              map.REG_TOUCH_TAG_RESULT_4};
+        map.REG_TOUCH_TAG_RESULT_2, map.REG_TOUCH_TAG_RESULT_3, map.REG_TOUCH_TAG_RESULT_4};
     m_memory.store32(tagResults[idx], 0);
 
     if (!isMultiTouch()) {
@@ -244,8 +240,10 @@ uint32_t Touch::currentPosition()
     int x, y;
     positionAt(point, jittered - point.startTime, x, y);
     // A random offset of -1 once in 2000 reads, 0 otherwise, per coordinate.
-    x = static_cast<int>(static_cast<uint32_t>(static_cast<int64_t>(x) + (static_cast<int>(random() % 2000) - 1000) / 1000));
-    y = static_cast<int>(static_cast<uint32_t>(static_cast<int64_t>(y) + (static_cast<int>(random() % 2000) - 1000) / 1000));
+    x = static_cast<int>(
+        static_cast<uint32_t>(static_cast<int64_t>(x) + (static_cast<int>(random() % 2000) - 1000) / 1000));
+    y = static_cast<int>(
+        static_cast<uint32_t>(static_cast<int64_t>(y) + (static_cast<int>(random() % 2000) - 1000) / 1000));
     int tx, ty;
     transform(x, y, tx, ty);
     return pack(tx, ty);

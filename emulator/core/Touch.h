@@ -16,7 +16,8 @@ class System;
 // moved point glides from where it was to its new target over one frame
 // time, and the timing carries a random jitter, as a sampled touch panel
 // delivers it.
-class Touch {
+class Touch
+{
 public:
     static constexpr int POINT_COUNT = 5;
     // Register values that mean "not touched".
@@ -58,7 +59,8 @@ public:
     void setRandom(Random random);
 
 private:
-    struct TouchPoint {
+    struct TouchPoint
+    {
         int index = 0;
         bool pressed = false;
         int64_t startTime = 0;

@@ -16,13 +16,14 @@
 namespace widgetlayout {
 
 // Limits of the parameters; beyond them a command faults.
-constexpr uint32_t MAX_SIZE = 2047;        // widths and heights, pixels
-constexpr uint32_t MAX_RADIUS = 511;       // round widgets
-constexpr uint32_t MAX_BAR_RADIUS = 255;   // half the smaller side of a bar
-constexpr uint32_t MAX_GAUGE_TICKS = 255;  // major x minor
+constexpr uint32_t MAX_SIZE = 2047; // widths and heights, pixels
+constexpr uint32_t MAX_RADIUS = 511; // round widgets
+constexpr uint32_t MAX_BAR_RADIUS = 255; // half the smaller side of a bar
+constexpr uint32_t MAX_GAUGE_TICKS = 255; // major x minor
 constexpr int GRADIENT_BANDS = 32;
 
-struct Point {
+struct Point
+{
     int32_t x = 0;
     int32_t y = 0;
 };
@@ -63,7 +64,10 @@ inline int32_t sine(uint32_t angle)
     return (angle & 0x8000) ? -s : s;
 }
 
-inline int32_t cosine(uint32_t angle) { return sine(angle + 0x4000); }
+inline int32_t cosine(uint32_t angle)
+{
+    return sine(angle + 0x4000);
+}
 
 // The point at distance q from the centre at the angle.
 inline Point polar(Point centre, uint32_t angle, int32_t q)
@@ -72,12 +76,16 @@ inline Point polar(Point centre, uint32_t angle, int32_t q)
 }
 
 // r - r/2^n: the radii of ticks and hands.
-inline int32_t radiusMinus(int32_t r, int n) { return r - (r >> n); }
+inline int32_t radiusMinus(int32_t r, int n)
+{
+    return r - (r >> n);
+}
 
 // A bar of w x h: a rectangle primitive from a to b widened by the radius
 // (half the smaller side), so a pill. Positions along it run from 0 to
 // span (vertical when h > w).
-struct Bar {
+struct Bar
+{
     bool vertical = false;
     int32_t radius = 0;
     Point a, b;
@@ -109,12 +117,16 @@ inline Bar bar(int32_t x, int32_t y, uint32_t w, uint32_t h)
 }
 
 // The slider's knob radius.
-inline int32_t sliderKnobRadius(const Bar& b) { return b.radius + (b.radius >> 1); }
+inline int32_t sliderKnobRadius(const Bar& b)
+{
+    return b.radius + (b.radius >> 1);
+}
 
 // A toggle: a bar as high as its font (at least as wide as high), the knob
 // at the state (0 left, 65535 right) with the bar's radius, the label of the
 // state (the first below 0x8000) centred on the bar.
-struct Toggle {
+struct Toggle
+{
     Bar bar;
     Point knob;
     Point label;
@@ -146,17 +158,21 @@ inline uint32_t gaugeNeedleAngle(uint32_t value, uint32_t range)
 }
 
 // t of a period as an angle from the top, clockwise.
-inline uint32_t clockAngle(uint32_t t, uint32_t period) { return ((t % period) << 16) / period + 0x8000; }
+inline uint32_t clockAngle(uint32_t t, uint32_t period)
+{
+    return ((t % period) << 16) / period + 0x8000;
+}
 
-struct ClockHands {
-    uint32_t hour, minute, second;   // angles; lengths r/2, radiusMinus(r, 2), radiusMinus(r, 3)
+struct ClockHands
+{
+    uint32_t hour, minute, second; // angles; lengths r/2, radiusMinus(r, 2), radiusMinus(r, 3)
 };
 
 inline ClockHands clockHands(uint32_t h, uint32_t m, uint32_t s, uint32_t ms)
 {
     const uint32_t hourSeconds = m * 60 + s;
     return {clockAngle((h % 12) * 3600 + hourSeconds, 43200), clockAngle(hourSeconds, 3600),
-            clockAngle(s * 1000 + ms, 60000)};
+        clockAngle(s * 1000 + ms, 60000)};
 }
 
 // Key i of n: x from keyX(i) to keyX(i + 1) - 2 (at least 1 pixel wide),
@@ -202,7 +218,10 @@ inline int gradientBand(Point p0, Point p1, Point q)
 
 // The spinner's radius by scale (0 to 2) and the phase (0 to 7, eight a
 // second) its frame shows at a chip tick count.
-inline int32_t spinnerRadius(uint32_t scale) { return 16 << scale; }
+inline int32_t spinnerRadius(uint32_t scale)
+{
+    return 16 << scale;
+}
 inline uint32_t spinnerPhase(uint32_t ticks, uint32_t clockHz)
 {
     const uint32_t step = std::max<uint32_t>(1, clockHz >> 3);

@@ -10,7 +10,8 @@ namespace qb2xxemu {
 // its place (which memory, chip or flash, and the byte address) and by the
 // footprint it was decoded with. Neighbouring pixels and filter taps mostly
 // fall into the same block, so it is decoded once for all of them.
-struct AstcBlockCache {
+struct AstcBlockCache
+{
     bool valid = false;
     bool inFlash = false;
     uint64_t address = 0;

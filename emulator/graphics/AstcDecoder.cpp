@@ -28,9 +28,7 @@ void setError(AstcBlockFields& f)
 
 void decodeVoidExtent(const uint8_t block[16], AstcBlockFields& f)
 {
-    auto bits = [block](int offset, int count) {
-        return AstcIntegerSequence::readBits(block, offset, count);
-    };
+    auto bits = [block](int offset, int count) { return AstcIntegerSequence::readBits(block, offset, count); };
     f.partitionCount = 0;
     f.blockMode = bits(9, 1) ? AstcBlockFields::VoidExtentFp16 : AstcBlockFields::VoidExtentUnorm16;
     for (int c = 0; c < 4; ++c)
@@ -65,9 +63,7 @@ float AstcDecoder::unorm16ToFloat(uint32_t value)
 
 void AstcDecoder::decodeAstcBlock(int width, int height, const uint8_t block[16], AstcBlockFields& f)
 {
-    auto bits = [block](int offset, int count) {
-        return AstcIntegerSequence::readBits(block, offset, count);
-    };
+    auto bits = [block](int offset, int count) { return AstcIntegerSequence::readBits(block, offset, count); };
     f.errorFlag = 0;
     const int mode = int(bits(0, 11));
     f.blockMode = mode;

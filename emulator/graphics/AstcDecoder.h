@@ -10,7 +10,8 @@ struct AstcTexelBlock;
 // Decodes one 16-byte ASTC block of a 2D footprint in the LDR profile with
 // linear colour: first into its fields, then into texels. Illegal blocks
 // and colours that need the HDR profile become error texels; nothing fails.
-class AstcDecoder {
+class AstcDecoder
+{
 public:
     // Fills a cleared record from the block's bits.
     static void decodeAstcBlock(int width, int height, const uint8_t block[16], AstcBlockFields& fields);

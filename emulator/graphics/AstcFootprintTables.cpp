@@ -23,9 +23,18 @@ bool AstcFootprintTables::decodeBlockMode(int mode, BlockMode& out)
         int a = (mode >> 5) & 3;
         int bb = (mode >> 7) & 3;
         switch ((mode >> 2) & 3) {
-        case 0: w = bb + 4; h = a + 2; break;
-        case 1: w = bb + 8; h = a + 2; break;
-        case 2: w = a + 2; h = bb + 8; break;
+        case 0:
+            w = bb + 4;
+            h = a + 2;
+            break;
+        case 1:
+            w = bb + 8;
+            h = a + 2;
+            break;
+        case 2:
+            w = a + 2;
+            h = bb + 8;
+            break;
         default:
             if (bit(8) == 0) {
                 w = a + 2;
@@ -42,8 +51,14 @@ bool AstcFootprintTables::decodeBlockMode(int mode, BlockMode& out)
             return false; // reserved
         int a = (mode >> 5) & 3;
         switch ((mode >> 7) & 3) {
-        case 0: w = 12; h = a + 2; break;
-        case 1: w = a + 2; h = 12; break;
+        case 0:
+            w = 12;
+            h = a + 2;
+            break;
+        case 1:
+            w = a + 2;
+            h = 12;
+            break;
         case 2:
             w = a + 6;
             h = ((mode >> 9) & 3) + 6;
@@ -52,9 +67,16 @@ bool AstcFootprintTables::decodeBlockMode(int mode, BlockMode& out)
             break;
         default:
             switch ((mode >> 5) & 3) {
-            case 0: w = 6; h = 10; break;
-            case 1: w = 10; h = 6; break;
-            default: return false; // void extent or reserved
+            case 0:
+                w = 6;
+                h = 10;
+                break;
+            case 1:
+                w = 10;
+                h = 6;
+                break;
+            default:
+                return false; // void extent or reserved
             }
             break;
         }
@@ -121,8 +143,8 @@ AstcFootprintTables::AstcFootprintTables(int width, int height)
 
 const AstcFootprintTables::Infill* AstcFootprintTables::infill(int gridWidth, int gridHeight) const
 {
-    if (gridWidth < 2 || gridHeight < 2 || gridWidth > m_width || gridHeight > m_height
-        || gridWidth > kMaxGrid || gridHeight > kMaxGrid)
+    if (gridWidth < 2 || gridHeight < 2 || gridWidth > m_width || gridHeight > m_height || gridWidth > kMaxGrid
+        || gridHeight > kMaxGrid)
         return nullptr;
     return &m_infill[size_t((gridWidth - 2) + kGridSizes * (gridHeight - 2)) * (m_width * m_height)];
 }

@@ -8,20 +8,23 @@ namespace qb2xxemu {
 // What the decoder needs to know about one footprint: for each of the 2048
 // block modes its weight grid and whether the footprint permits it, and for
 // each weight-grid size the infill of the grid weights to the texels.
-class AstcFootprintTables {
+class AstcFootprintTables
+{
 public:
-    struct BlockMode {
-        bool valid = false;     // a legal 2D block mode at all
+    struct BlockMode
+    {
+        bool valid = false; // a legal 2D block mode at all
         bool permitted = false; // valid and its grid fits the footprint
         bool dualPlane = false;
         uint8_t gridWidth = 0;
         uint8_t gridHeight = 0;
         uint8_t weightRange = 0; // 0..11
-        uint8_t weightBits = 0;  // bits of the encoded weights
+        uint8_t weightBits = 0; // bits of the encoded weights
     };
 
     // For one texel: four grid weight indices and their factors (sum 16).
-    struct Infill {
+    struct Infill
+    {
         uint8_t index[4];
         uint8_t factor[4];
     };

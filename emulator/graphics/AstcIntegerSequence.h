@@ -8,15 +8,20 @@ namespace qb2xxemu {
 // a few plain bits plus a share of a packed trit (5 per 8 bits) or quint
 // (3 per 7 bits). The 21 ranges are numbered as in the format: 0 for two
 // levels up to 20 for 256 levels; weights use the first 12.
-class AstcIntegerSequence {
+class AstcIntegerSequence
+{
 public:
-    enum { RangeCount = 21, WeightRangeCount = 12 };
+    enum {
+        RangeCount = 21,
+        WeightRangeCount = 12
+    };
 
-    struct Range {
+    struct Range
+    {
         uint16_t levels;
-        uint8_t trits;  // 1 when a trit is part of each value
+        uint8_t trits; // 1 when a trit is part of each value
         uint8_t quints; // 1 when a quint is part of each value
-        uint8_t bits;   // plain low bits of each value
+        uint8_t bits; // plain low bits of each value
     };
 
     static const Range& range(int index);

@@ -25,7 +25,8 @@ namespace {
 
 // The per-seed part of the partition-selection function: the hash and the
 // twelve shifted seeds; select() is then a few multiplies per texel.
-struct PartitionPattern {
+struct PartitionPattern
+{
     uint32_t rnum;
     uint8_t s[13];
     int count;

@@ -8,7 +8,8 @@ namespace qb2xxemu {
 // The partition of every texel of one footprint for two, three and four
 // partitions and each of the 1024 partition indices, plus the trivial
 // single-partition set.
-class AstcPartitionSets {
+class AstcPartitionSets
+{
 public:
     AstcPartitionSets(int width, int height);
 

@@ -15,7 +15,8 @@ bool isHdrMode(int mode)
     return mode == 2 || mode == 3 || mode == 7 || mode == 11 || mode == 14 || mode == 15;
 }
 
-struct Rgba8 {
+struct Rgba8
+{
     int c[4];
 };
 
@@ -202,12 +203,12 @@ bool AstcPreparedBlock::texel(int index, float rgba[4]) const
     // The texel's weight: the grid weights infilled, (sum + 8) >> 4.
     const AstcFootprintTables::Infill& in = m_infill[index];
     const int w1 = (m_grid1[in.index[0]] * in.factor[0] + m_grid1[in.index[1]] * in.factor[1]
-                    + m_grid1[in.index[2]] * in.factor[2] + m_grid1[in.index[3]] * in.factor[3] + 8)
+                       + m_grid1[in.index[2]] * in.factor[2] + m_grid1[in.index[3]] * in.factor[3] + 8)
         >> 4;
     int w2 = w1;
     if (m_dualPlane)
         w2 = (m_grid2[in.index[0]] * in.factor[0] + m_grid2[in.index[1]] * in.factor[1]
-              + m_grid2[in.index[2]] * in.factor[2] + m_grid2[in.index[3]] * in.factor[3] + 8)
+                 + m_grid2[in.index[2]] * in.factor[2] + m_grid2[in.index[3]] * in.factor[3] + 8)
             >> 4;
     const int p = m_partitionOf[index];
     for (int c = 0; c < 4; ++c) {

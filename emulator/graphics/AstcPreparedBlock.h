@@ -12,7 +12,8 @@ struct AstcBlockFields;
 // the endpoints of its partitions widened to 16 bits and its grid weights
 // unquantised. Expanding a block is texel() for every texel; the bitmap
 // fetch asks only for the texels a line needs.
-class AstcPreparedBlock {
+class AstcPreparedBlock
+{
 public:
     // Fills the record from the fields of a block of the footprint.
     void prepare(int width, int height, const AstcBlockFields& fields);
@@ -22,7 +23,11 @@ public:
     bool texel(int index, float rgba[4]) const;
 
 private:
-    enum class Kind { Error, Uniform, Ordinary };
+    enum class Kind {
+        Error,
+        Uniform,
+        Ordinary
+    };
 
     Kind m_kind = Kind::Error;
     float m_uniform[4] = {};

@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kSlots = 4096;
 
-struct Store {
+struct Store
+{
     int8_t colorRange[17][128];
     const AstcFootprintTables* footprints[kSlots] = {};
     const AstcPartitionSets* partitions[kSlots] = {};

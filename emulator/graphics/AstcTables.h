@@ -10,9 +10,12 @@ class AstcPartitionSets;
 // The process-wide ASTC tables: the colour range table and, per footprint,
 // the footprint tables and partition sets. They are built once, under a
 // process-wide lock, and only read afterwards; nothing frees them.
-class AstcTables {
+class AstcTables
+{
 public:
-    enum { FootprintCount = 14 };
+    enum {
+        FootprintCount = 14
+    };
     // The fourteen 2D footprints in the order of the format codes.
     static constexpr uint8_t FootprintWidths[FootprintCount] = {4, 5, 5, 6, 6, 8, 8, 8, 10, 10, 10, 10, 12, 12};
     static constexpr uint8_t FootprintHeights[FootprintCount] = {4, 4, 5, 5, 6, 5, 6, 8, 5, 6, 8, 10, 10, 12};

@@ -8,15 +8,32 @@ namespace {
 
 // Levels, trit or quint, plain bits: the same 21 ranges as the sequence
 // encoding, repeated here so that the tables can be built at compile time.
-struct RangeShape {
+struct RangeShape
+{
     int levels, trits, quints, bits;
 };
 
 constexpr RangeShape kShapes[21] = {
-    {2, 0, 0, 1},   {3, 1, 0, 0},   {4, 0, 0, 2},   {5, 0, 1, 0},   {6, 1, 0, 1},
-    {8, 0, 0, 3},   {10, 0, 1, 1},  {12, 1, 0, 2},  {16, 0, 0, 4},  {20, 0, 1, 2},
-    {24, 1, 0, 3},  {32, 0, 0, 5},  {40, 0, 1, 3},  {48, 1, 0, 4},  {64, 0, 0, 6},
-    {80, 0, 1, 4},  {96, 1, 0, 5},  {128, 0, 0, 7}, {160, 0, 1, 5}, {192, 1, 0, 6},
+    {2, 0, 0, 1},
+    {3, 1, 0, 0},
+    {4, 0, 0, 2},
+    {5, 0, 1, 0},
+    {6, 1, 0, 1},
+    {8, 0, 0, 3},
+    {10, 0, 1, 1},
+    {12, 1, 0, 2},
+    {16, 0, 0, 4},
+    {20, 0, 1, 2},
+    {24, 1, 0, 3},
+    {32, 0, 0, 5},
+    {40, 0, 1, 3},
+    {48, 1, 0, 4},
+    {64, 0, 0, 6},
+    {80, 0, 1, 4},
+    {96, 1, 0, 5},
+    {128, 0, 0, 7},
+    {160, 0, 1, 5},
+    {192, 1, 0, 6},
     {256, 0, 0, 8},
 };
 
@@ -41,27 +58,61 @@ constexpr int colorValue(const RangeShape& s, int value)
     const int low = value & ((1 << s.bits) - 1);
     const int d = value >> s.bits;
     const int a = (low & 1) ? 0x1FF : 0;
-    const int b1 = (low >> 1) & 1, b2 = (low >> 2) & 1, b3 = (low >> 3) & 1, b4 = (low >> 4) & 1,
-              b5 = (low >> 5) & 1;
+    const int b1 = (low >> 1) & 1, b2 = (low >> 2) & 1, b3 = (low >> 3) & 1, b4 = (low >> 4) & 1, b5 = (low >> 5) & 1;
     int B = 0, C = 0;
     if (s.trits) {
         switch (s.bits) {
-        case 1: B = 0; C = 204; break;
-        case 2: B = (b1 << 8) | (b1 << 4) | (b1 << 2) | (b1 << 1); C = 93; break;
-        case 3: B = (b2 << 8) | (b1 << 7) | (b2 << 3) | (b1 << 2) | (b2 << 1) | b1; C = 44; break;
-        case 4: B = (b3 << 8) | (b2 << 7) | (b1 << 6) | (b3 << 2) | (b2 << 1) | b1; C = 22; break;
-        case 5: B = (b4 << 8) | (b3 << 7) | (b2 << 6) | (b1 << 5) | (b4 << 1) | b3; C = 11; break;
-        case 6: B = (b5 << 8) | (b4 << 7) | (b3 << 6) | (b2 << 5) | (b1 << 4) | b5; C = 5; break;
-        default: break;
+        case 1:
+            B = 0;
+            C = 204;
+            break;
+        case 2:
+            B = (b1 << 8) | (b1 << 4) | (b1 << 2) | (b1 << 1);
+            C = 93;
+            break;
+        case 3:
+            B = (b2 << 8) | (b1 << 7) | (b2 << 3) | (b1 << 2) | (b2 << 1) | b1;
+            C = 44;
+            break;
+        case 4:
+            B = (b3 << 8) | (b2 << 7) | (b1 << 6) | (b3 << 2) | (b2 << 1) | b1;
+            C = 22;
+            break;
+        case 5:
+            B = (b4 << 8) | (b3 << 7) | (b2 << 6) | (b1 << 5) | (b4 << 1) | b3;
+            C = 11;
+            break;
+        case 6:
+            B = (b5 << 8) | (b4 << 7) | (b3 << 6) | (b2 << 5) | (b1 << 4) | b5;
+            C = 5;
+            break;
+        default:
+            break;
         }
     } else {
         switch (s.bits) {
-        case 1: B = 0; C = 113; break;
-        case 2: B = (b1 << 8) | (b1 << 3) | (b1 << 2); C = 54; break;
-        case 3: B = (b2 << 8) | (b1 << 7) | (b2 << 2) | (b1 << 1) | b2; C = 26; break;
-        case 4: B = (b3 << 8) | (b2 << 7) | (b1 << 6) | (b3 << 1) | b2; C = 13; break;
-        case 5: B = (b4 << 8) | (b3 << 7) | (b2 << 6) | (b1 << 5) | b4; C = 6; break;
-        default: break;
+        case 1:
+            B = 0;
+            C = 113;
+            break;
+        case 2:
+            B = (b1 << 8) | (b1 << 3) | (b1 << 2);
+            C = 54;
+            break;
+        case 3:
+            B = (b2 << 8) | (b1 << 7) | (b2 << 2) | (b1 << 1) | b2;
+            C = 26;
+            break;
+        case 4:
+            B = (b3 << 8) | (b2 << 7) | (b1 << 6) | (b3 << 1) | b2;
+            C = 13;
+            break;
+        case 5:
+            B = (b4 << 8) | (b3 << 7) | (b2 << 6) | (b1 << 5) | b4;
+            C = 6;
+            break;
+        default:
+            break;
         }
     }
     int t = d * C + B;
@@ -90,16 +141,33 @@ constexpr int weightValue(const RangeShape& s, int value)
         int B = 0, C = 0;
         if (s.trits) {
             switch (s.bits) {
-            case 1: B = 0; C = 50; break;
-            case 2: B = (b1 << 6) | (b1 << 2) | b1; C = 23; break;
-            case 3: B = (b2 << 6) | (b1 << 5) | (b2 << 1) | b1; C = 11; break;
-            default: break;
+            case 1:
+                B = 0;
+                C = 50;
+                break;
+            case 2:
+                B = (b1 << 6) | (b1 << 2) | b1;
+                C = 23;
+                break;
+            case 3:
+                B = (b2 << 6) | (b1 << 5) | (b2 << 1) | b1;
+                C = 11;
+                break;
+            default:
+                break;
             }
         } else {
             switch (s.bits) {
-            case 1: B = 0; C = 28; break;
-            case 2: B = (b1 << 6) | (b1 << 1); C = 13; break;
-            default: break;
+            case 1:
+                B = 0;
+                C = 28;
+                break;
+            case 2:
+                B = (b1 << 6) | (b1 << 1);
+                C = 13;
+                break;
+            default:
+                break;
             }
         }
         int t = d * C + B;
@@ -111,7 +179,8 @@ constexpr int weightValue(const RangeShape& s, int value)
     return result;
 }
 
-struct Tables {
+struct Tables
+{
     uint8_t color[21][256] = {};
     uint8_t weight[12][32] = {};
 };

@@ -9,11 +9,12 @@
 
 namespace qb2xxemu {
 
-BitmapHandleResolver::BitmapHandleResolver(const GenerationRules& rules, const Memory& memory,
-                                           const RenderContext& context)
-    : rules_(rules), memory_(memory), context_(context)
-{
-}
+BitmapHandleResolver::BitmapHandleResolver(
+    const GenerationRules& rules, const Memory& memory, const RenderContext& context)
+    : rules_(rules)
+    , memory_(memory)
+    , context_(context)
+{ }
 
 void BitmapHandleResolver::resolve(const uint32_t* list, BitmapHandleTable& table) const
 {

@@ -8,7 +8,10 @@ namespace qb2xxemu {
 namespace {
 
 // A merged field stored as `whenZero` when all its bits are clear.
-uint32_t orDefault(uint32_t value, uint32_t whenZero) { return value ? value : whenZero; }
+uint32_t orDefault(uint32_t value, uint32_t whenZero)
+{
+    return value ? value : whenZero;
+}
 
 } // namespace
 

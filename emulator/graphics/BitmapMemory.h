@@ -6,7 +6,8 @@ namespace qb2xxemu {
 
 // The memory a bitmap's texels are read from: the 4 MB chip memory, or the
 // contents of the attached flash device. Every read is bounded by its size.
-struct BitmapMemory {
+struct BitmapMemory
+{
     const uint8_t* data = nullptr;
     uint64_t size = 0;
     bool inFlash = false;

@@ -44,14 +44,20 @@ uint32_t BitmapPrimitive::reorder(uint32_t colour, uint32_t swizzle)
 {
     auto select = [colour](uint32_t selector) -> uint32_t {
         switch (selector & 7) {
-        case 0: return 0;
-        case 1: return 255;
+        case 0:
+            return 0;
+        case 1:
+            return 255;
         case 2:
-        case 6: return (colour >> 16) & 0xFF;
+        case 6:
+            return (colour >> 16) & 0xFF;
         case 3:
-        case 7: return (colour >> 8) & 0xFF;
-        case 4: return colour & 0xFF;
-        default: return colour >> 24;
+        case 7:
+            return (colour >> 8) & 0xFF;
+        case 4:
+            return colour & 0xFF;
+        default:
+            return colour >> 24;
         }
     };
     return select(swizzle >> 24) << 24 | select(swizzle >> 16) << 16 | select(swizzle >> 8) << 8 | select(swizzle);
@@ -60,13 +66,14 @@ uint32_t BitmapPrimitive::reorder(uint32_t colour, uint32_t swizzle)
 namespace {
 
 // What stays the same along one vertex's span on one line.
-struct Span {
+struct Span
+{
     int64_t left, right;
     int32_t x;
     int64_t a, d, u0, v0;
     int fractionShift; // 19 in the third generation, else 12
-    int weightShift;   // 7 in the third generation, else 0
-    bool wrapping;     // 32-bit products and sums (first generation)
+    int weightShift; // 7 in the third generation, else 0
+    bool wrapping; // 32-bit products and sums (first generation)
     bool bilinear;
     bool reordered;
     uint32_t swizzle;
@@ -112,7 +119,8 @@ void drawSpan(const Span& s, const FragmentPipeline& pipeline, Fetch fetch)
                 const uint32_t t10 = fetch(tx + 1, ty);
                 const uint32_t t01 = fetch(tx, ty + 1);
                 const uint32_t t11 = fetch(tx + 1, ty + 1);
-                colour = BitmapPrimitive::mix(BitmapPrimitive::mix(t00, t10, wu), BitmapPrimitive::mix(t01, t11, wu), wv);
+                colour
+                    = BitmapPrimitive::mix(BitmapPrimitive::mix(t00, t10, wu), BitmapPrimitive::mix(t01, t11, wu), wv);
             }
         }
 
@@ -125,7 +133,8 @@ void drawSpan(const Span& s, const FragmentPipeline& pipeline, Fetch fetch)
 
 // Texels of one plain format, read inline.
 template <uint32_t Format>
-struct PlainTexels {
+struct PlainTexels
+{
     const BitmapInfo& info;
     const BitmapMemory& memory;
     uint32_t cellBase;
@@ -141,7 +150,7 @@ struct PlainTexels {
 
 template <bool Trace>
 void BitmapPrimitive::drawBitmap(GraphicsState& state, const LineTarget& line, int32_t x, int32_t y, int handle,
-                                 int cell, bool swapXY, const BitmapHandleTable& table)
+    int cell, bool swapXY, const BitmapHandleTable& table)
 {
     const BitmapInfo& info = table[handle];
     const bool rotated = swapXY && rules_.hasExchangedAxes;
@@ -238,9 +247,9 @@ void BitmapPrimitive::drawBitmap(GraphicsState& state, const LineTarget& line, i
     });
 }
 
-template void BitmapPrimitive::drawBitmap<false>(GraphicsState&, const LineTarget&, int32_t, int32_t, int, int, bool,
-                                                 const BitmapHandleTable&);
-template void BitmapPrimitive::drawBitmap<true>(GraphicsState&, const LineTarget&, int32_t, int32_t, int, int, bool,
-                                                const BitmapHandleTable&);
+template void BitmapPrimitive::drawBitmap<false>(
+    GraphicsState&, const LineTarget&, int32_t, int32_t, int, int, bool, const BitmapHandleTable&);
+template void BitmapPrimitive::drawBitmap<true>(
+    GraphicsState&, const LineTarget&, int32_t, int32_t, int, int, bool, const BitmapHandleTable&);
 
 } // namespace qb2xxemu

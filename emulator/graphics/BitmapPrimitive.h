@@ -22,7 +22,8 @@ class Memory;
 //
 // One instance serves one interpreter pass; it holds that pass's ASTC block
 // cache, which beginLine empties at the start of every line.
-class BitmapPrimitive {
+class BitmapPrimitive
+{
 public:
     BitmapPrimitive(const GenerationRules& rules, Memory& memory);
 
@@ -32,7 +33,7 @@ public:
     // swapXY: the display is rotated with the axes exchanged.
     template <bool Trace>
     void drawBitmap(GraphicsState& state, const LineTarget& line, int32_t x, int32_t y, int handle, int cell,
-                    bool swapXY, const BitmapHandleTable& table);
+        bool swapXY, const BitmapHandleTable& table);
 
     // The bilinear mix of two colours, per channel: P(a, 255 - w) + P(b, w).
     static uint32_t mix(uint32_t a, uint32_t b, uint32_t w);

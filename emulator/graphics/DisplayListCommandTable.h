@@ -28,10 +28,10 @@ public:
     {
         enum Kind : uint8_t {
             Unsigned, // a count, size or index
-            Signed,   // two's complement
-            Hex,      // an address or a mask
-            Named,    // an enumeration: names[value] when value < nameCount
-            Flag,     // one bit: shown by name when set
+            Signed, // two's complement
+            Hex, // an address or a mask
+            Named, // an enumeration: names[value] when value < nameCount
+            Flag, // one bit: shown by name when set
         };
         const char* name;
         uint8_t hi;
@@ -45,7 +45,9 @@ public:
         uint8_t whenValue;
     };
 
-    enum { MaxFields = 6 };
+    enum {
+        MaxFields = 6
+    };
 
     struct Row
     {
@@ -99,14 +101,13 @@ public:
     static Rows rows()
     {
         using E = DisplayListEntry;
-        static const char* const compare[] = {"NONE", "BELOW", "BELOW_OR_SAME", "ABOVE",
-                                              "ABOVE_OR_SAME", "SAME", "DIFFERENT", "ALL"};
+        static const char* const compare[]
+            = {"NONE", "BELOW", "BELOW_OR_SAME", "ABOVE", "ABOVE_OR_SAME", "SAME", "DIFFERENT", "ALL"};
         static const char* const stencilOps[] = {"CLEAR", "HOLD", "SET_REF", "STEP_UP", "STEP_DOWN", "FLIP"};
-        static const char* const factors[] = {"NIL", "FULL", "SOURCE_ALPHA", "TARGET_ALPHA",
-                                              "INV_SOURCE_ALPHA", "INV_TARGET_ALPHA"};
-        static const char* const primitives[] = {"NONE", "BITMAPS", "POINTS", "LINES", "LINE_STRIP",
-                                                 "EDGE_RIGHT", "EDGE_LEFT", "EDGE_ABOVE", "EDGE_BELOW",
-                                                 "RECTANGLES"};
+        static const char* const factors[]
+            = {"NIL", "FULL", "SOURCE_ALPHA", "TARGET_ALPHA", "INV_SOURCE_ALPHA", "INV_TARGET_ALPHA"};
+        static const char* const primitives[] = {"NONE", "BITMAPS", "POINTS", "LINES", "LINE_STRIP", "EDGE_RIGHT",
+            "EDGE_LEFT", "EDGE_ABOVE", "EDGE_BELOW", "RECTANGLES"};
         static const char* const filters[] = {"NEAREST", "BILINEAR"};
         static const char* const wraps[] = {"BORDER", "REPEAT"};
         static const char* const macros[] = {"MACRO_0", "MACRO_1"};
@@ -114,14 +115,45 @@ public:
 
         using F = Field;
         // Field shorthands: unsigned, signed, hex, named, flag, conditional hex.
-#define DLF_U(n, h, l) F{n, h, l, F::Unsigned, nullptr, 0, -1, 0}
-#define DLF_S(n, h, l) F{n, h, l, F::Signed, nullptr, 0, -1, 0}
-#define DLF_H(n, h, l) F{n, h, l, F::Hex, nullptr, 0, -1, 0}
-#define DLF_N(n, h, l, t) F{n, h, l, F::Named, t, uint8_t(sizeof(t) / sizeof(t[0])), -1, 0}
-#define DLF_F(n, b) F{n, b, b, F::Flag, nullptr, 0, -1, 0}
-#define DLF_HW(n, h, l, wb, wv) F{n, h, l, F::Hex, nullptr, 0, wb, wv}
+#define DLF_U(n, h, l)                                                                                                 \
+    F                                                                                                                  \
+    {                                                                                                                  \
+        n, h, l, F::Unsigned, nullptr, 0, -1, 0                                                                        \
+    }
+#define DLF_S(n, h, l)                                                                                                 \
+    F                                                                                                                  \
+    {                                                                                                                  \
+        n, h, l, F::Signed, nullptr, 0, -1, 0                                                                          \
+    }
+#define DLF_H(n, h, l)                                                                                                 \
+    F                                                                                                                  \
+    {                                                                                                                  \
+        n, h, l, F::Hex, nullptr, 0, -1, 0                                                                             \
+    }
+#define DLF_N(n, h, l, t)                                                                                              \
+    F                                                                                                                  \
+    {                                                                                                                  \
+        n, h, l, F::Named, t, uint8_t(sizeof(t) / sizeof(t[0])), -1, 0                                                 \
+    }
+#define DLF_F(n, b)                                                                                                    \
+    F                                                                                                                  \
+    {                                                                                                                  \
+        n, b, b, F::Flag, nullptr, 0, -1, 0                                                                            \
+    }
+#define DLF_HW(n, h, l, wb, wv)                                                                                        \
+    F                                                                                                                  \
+    {                                                                                                                  \
+        n, h, l, F::Hex, nullptr, 0, wb, wv                                                                            \
+    }
         // A command row takes its text from the emulator's opcode name.
-#define DLR(op, gen, count, ...) Row{E::Command, E::op, gen, #op, count, {__VA_ARGS__}}
+#define DLR(op, gen, count, ...)                                                                                       \
+    Row                                                                                                                \
+    {                                                                                                                  \
+        E::Command, E::op, gen, #op, count,                                                                            \
+        {                                                                                                              \
+            __VA_ARGS__                                                                                                \
+        }                                                                                                              \
+    }
         static const Row table[] = {
             DLR(LIST_END, All, 0),
             DLR(BITMAP_ADDRESS, First, 1, DLF_H("address", 19, 0)),

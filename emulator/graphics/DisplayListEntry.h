@@ -60,7 +60,12 @@ public:
         BITMAP_CHANNEL_ORDER = 47,
     };
 
-    enum Form { Command, VertexFractional, VertexInteger, Ignored };
+    enum Form {
+        Command,
+        VertexFractional,
+        VertexInteger,
+        Ignored
+    };
 
     enum PrimitiveKind : uint8_t {
         PRIM_NONE = 0,
@@ -76,7 +81,11 @@ public:
     };
 
     // CLEAR_BUFFERS selection bits.
-    enum ClearBits : uint32_t { ClearTag = 1, ClearStencil = 2, ClearColor = 4 };
+    enum ClearBits : uint32_t {
+        ClearTag = 1,
+        ClearStencil = 2,
+        ClearColor = 4
+    };
 
     static Form form(uint32_t word) { return Form(word >> 30); }
     static uint32_t opcode(uint32_t word) { return word >> 24; }

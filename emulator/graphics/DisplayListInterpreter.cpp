@@ -16,9 +16,14 @@ namespace qb2xxemu {
 
 using E = DisplayListEntry;
 
-DisplayListInterpreter::DisplayListInterpreter(const GenerationRules& rules, Memory& memory, Touch* touch,
-                                               RenderContext& context, const RenderSettings& settings)
-    : rules_(rules), memory_(memory), touch_(touch), context_(context), settings_(settings), bitmaps_(rules, memory)
+DisplayListInterpreter::DisplayListInterpreter(
+    const GenerationRules& rules, Memory& memory, Touch* touch, RenderContext& context, const RenderSettings& settings)
+    : rules_(rules)
+    , memory_(memory)
+    , touch_(touch)
+    , context_(context)
+    , settings_(settings)
+    , bitmaps_(rules, memory)
 {
     states_.reserve(InterpreterLimits::StateDepth);
 }
@@ -74,8 +79,8 @@ void DisplayListInterpreter::setUpLine(const Frame& frame, uint32_t* row)
 }
 
 template <bool Trace>
-void DisplayListInterpreter::renderLine(const Frame& frame, uint32_t y, uint32_t* row, BitmapHandleTable& table,
-                                        LimiterReport& report)
+void DisplayListInterpreter::renderLine(
+    const Frame& frame, uint32_t y, uint32_t* row, BitmapHandleTable& table, LimiterReport& report)
 {
     setUpLine(frame, row);
     line_.color = row;
@@ -216,7 +221,7 @@ void DisplayListInterpreter::vertex(uint32_t word, BitmapHandleTable& table)
         break;
     case E::PRIM_POINTS:
         PointPrimitive::drawPoint<Trace>(state_, state_.pointSize, state_.scissorX, state_.scissorY,
-                                         state_.scissorRight, state_.scissorBottom, line_, x, y);
+            state_.scissorRight, state_.scissorBottom, line_, x, y);
         break;
     case E::PRIM_LINES:
         LinePrimitive::lineVertex<Trace>(state_, line_, pending_, x, y);

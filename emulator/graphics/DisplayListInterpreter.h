@@ -41,7 +41,7 @@ public:
     };
 
     DisplayListInterpreter(const GenerationRules& rules, Memory& memory, Touch* touch, RenderContext& context,
-                           const RenderSettings& settings);
+        const RenderSettings& settings);
 
     // Renders lines firstLine, firstLine + lineStep, … below vsize. Returns
     // the line-0 limiter record.
@@ -49,7 +49,9 @@ public:
     LimiterReport run(const Frame& frame, BitmapHandleTable& table);
 
 private:
-    enum : int64_t { EndOfLine = -1 };
+    enum : int64_t {
+        EndOfLine = -1
+    };
 
     template <bool Trace>
     void renderLine(const Frame& frame, uint32_t y, uint32_t* row, BitmapHandleTable& table, LimiterReport& report);

@@ -37,8 +37,8 @@ void EdgeStripPrimitive::fill(const GraphicsState& state, const LineTarget& line
 }
 
 template <bool Trace, bool Right>
-void EdgeStripPrimitive::horizontal(const GraphicsState& state, const LineTarget& line, PendingVertex& pending,
-                                    int32_t x, int32_t y)
+void EdgeStripPrimitive::horizontal(
+    const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y)
 {
     if (!pending.valid || pending.y == y) {
         pending.set(x, y);
@@ -56,8 +56,7 @@ void EdgeStripPrimitive::horizontal(const GraphicsState& state, const LineTarget
         return;
     if (line.y < int64_t(state.scissorY) || line.y >= int64_t(state.scissorBottom))
         return;
-    const int64_t crossColumn
-        = Subpixel::pixelOf(crossing(xAtYMin, sampleY - yMin, xAtYMax - xAtYMin, yMax - yMin));
+    const int64_t crossColumn = Subpixel::pixelOf(crossing(xAtYMin, sampleY - yMin, xAtYMax - xAtYMin, yMax - yMin));
     const int64_t left = state.scissorX, right = state.scissorRight;
     if (Right)
         fill<Trace>(state, line, std::max(crossColumn, left), right);
@@ -66,8 +65,8 @@ void EdgeStripPrimitive::horizontal(const GraphicsState& state, const LineTarget
 }
 
 template <bool Trace, bool Above>
-void EdgeStripPrimitive::vertical(const GraphicsState& state, const LineTarget& line, PendingVertex& pending,
-                                  int32_t x, int32_t y)
+void EdgeStripPrimitive::vertical(
+    const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y)
 {
     if (!pending.valid || pending.x == x) {
         pending.set(x, y);
@@ -100,38 +99,38 @@ void EdgeStripPrimitive::vertical(const GraphicsState& state, const LineTarget& 
 }
 
 template <bool Trace>
-void EdgeStripPrimitive::drawEdgeRight(const GraphicsState& state, const LineTarget& line, PendingVertex& pending,
-                                       int32_t x, int32_t y)
+void EdgeStripPrimitive::drawEdgeRight(
+    const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y)
 {
     horizontal<Trace, true>(state, line, pending, x, y);
 }
 
 template <bool Trace>
-void EdgeStripPrimitive::drawEdgeLeft(const GraphicsState& state, const LineTarget& line, PendingVertex& pending,
-                                      int32_t x, int32_t y)
+void EdgeStripPrimitive::drawEdgeLeft(
+    const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y)
 {
     horizontal<Trace, false>(state, line, pending, x, y);
 }
 
 template <bool Trace>
-void EdgeStripPrimitive::drawEdgeAbove(const GraphicsState& state, const LineTarget& line, PendingVertex& pending,
-                                       int32_t x, int32_t y)
+void EdgeStripPrimitive::drawEdgeAbove(
+    const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y)
 {
     vertical<Trace, true>(state, line, pending, x, y);
 }
 
 template <bool Trace>
-void EdgeStripPrimitive::drawEdgeBelow(const GraphicsState& state, const LineTarget& line, PendingVertex& pending,
-                                       int32_t x, int32_t y)
+void EdgeStripPrimitive::drawEdgeBelow(
+    const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y)
 {
     vertical<Trace, false>(state, line, pending, x, y);
 }
 
-#define QB2XXEMU_EDGE_INSTANCES(name)                                                                          \
-    template void EdgeStripPrimitive::name<false>(const GraphicsState&, const LineTarget&, PendingVertex&,      \
-                                                  int32_t, int32_t);                                           \
-    template void EdgeStripPrimitive::name<true>(const GraphicsState&, const LineTarget&, PendingVertex&,       \
-                                                 int32_t, int32_t);
+#define QB2XXEMU_EDGE_INSTANCES(name)                                                                                  \
+    template void EdgeStripPrimitive::name<false>(                                                                     \
+        const GraphicsState&, const LineTarget&, PendingVertex&, int32_t, int32_t);                                    \
+    template void EdgeStripPrimitive::name<true>(                                                                      \
+        const GraphicsState&, const LineTarget&, PendingVertex&, int32_t, int32_t);
 QB2XXEMU_EDGE_INSTANCES(drawEdgeRight)
 QB2XXEMU_EDGE_INSTANCES(drawEdgeLeft)
 QB2XXEMU_EDGE_INSTANCES(drawEdgeAbove)

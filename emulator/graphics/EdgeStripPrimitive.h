@@ -15,25 +15,25 @@ class EdgeStripPrimitive
 {
 public:
     template <bool Trace>
-    static void drawEdgeRight(const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x,
-                              int32_t y);
+    static void drawEdgeRight(
+        const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y);
     template <bool Trace>
-    static void drawEdgeLeft(const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x,
-                             int32_t y);
+    static void drawEdgeLeft(
+        const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y);
     template <bool Trace>
-    static void drawEdgeAbove(const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x,
-                              int32_t y);
+    static void drawEdgeAbove(
+        const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y);
     template <bool Trace>
-    static void drawEdgeBelow(const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x,
-                              int32_t y);
+    static void drawEdgeBelow(
+        const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y);
 
 private:
     template <bool Trace, bool Right>
-    static void horizontal(const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x,
-                           int32_t y);
+    static void horizontal(
+        const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y);
     template <bool Trace, bool Above>
-    static void vertical(const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x,
-                         int32_t y);
+    static void vertical(
+        const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y);
     template <bool Trace>
     static void fill(const GraphicsState& state, const LineTarget& line, int64_t first, int64_t end);
 };

@@ -10,13 +10,26 @@ bool FragmentPipeline::stencilStage(int32_t x) const
     const uint32_t op = pass ? state_.stencilPassOp : state_.stencilFailOp;
     uint32_t n = s;
     switch (op) {
-    case STENCIL_CLEAR: n = 0; break;
-    case STENCIL_HOLD: break;
-    case STENCIL_SET_REF: n = state_.stencilRef; break;
-    case STENCIL_STEP_UP: n = uint8_t(s + 1); break;
-    case STENCIL_STEP_DOWN: n = uint8_t(s - 1); break;
-    case STENCIL_FLIP: n = uint8_t(~s); break;
-    default: state_.context->logError("Invalid stencil op"); break;
+    case STENCIL_CLEAR:
+        n = 0;
+        break;
+    case STENCIL_HOLD:
+        break;
+    case STENCIL_SET_REF:
+        n = state_.stencilRef;
+        break;
+    case STENCIL_STEP_UP:
+        n = uint8_t(s + 1);
+        break;
+    case STENCIL_STEP_DOWN:
+        n = uint8_t(s - 1);
+        break;
+    case STENCIL_FLIP:
+        n = uint8_t(~s);
+        break;
+    default:
+        state_.context->logError("Invalid stencil op");
+        break;
     }
     const uint8_t wm = state_.stencilWriteMask;
     line_.stencil[x] = uint8_t((s & ~wm) | (n & wm));
@@ -26,12 +39,18 @@ bool FragmentPipeline::stencilStage(int32_t x) const
 uint32_t FragmentPipeline::factor(uint32_t code, uint32_t sa, uint32_t da) const
 {
     switch (code) {
-    case FACTOR_NIL: return 0;
-    case FACTOR_FULL: return 255;
-    case FACTOR_SOURCE_ALPHA: return sa;
-    case FACTOR_TARGET_ALPHA: return da;
-    case FACTOR_INV_SOURCE_ALPHA: return 255 - sa;
-    case FACTOR_INV_TARGET_ALPHA: return 255 - da;
+    case FACTOR_NIL:
+        return 0;
+    case FACTOR_FULL:
+        return 255;
+    case FACTOR_SOURCE_ALPHA:
+        return sa;
+    case FACTOR_TARGET_ALPHA:
+        return da;
+    case FACTOR_INV_SOURCE_ALPHA:
+        return 255 - sa;
+    case FACTOR_INV_TARGET_ALPHA:
+        return 255 - da;
     default:
         state_.context->logError("Invalid blend func");
         return 255;

@@ -43,7 +43,8 @@ public:
     };
 
     FragmentPipeline(const GraphicsState& state, const LineTarget& line)
-        : state_(state), line_(line)
+        : state_(state)
+        , line_(line)
     {
         const uint32_t af = state.alphaFunc & 7;
         alphaAll_ = af == CMP_ALL;
@@ -59,14 +60,22 @@ public:
     static bool compare(uint32_t function, uint32_t value, uint32_t reference)
     {
         switch (function & 7) {
-        case CMP_NONE: return false;
-        case CMP_BELOW: return value < reference;
-        case CMP_BELOW_OR_SAME: return value <= reference;
-        case CMP_ABOVE: return value > reference;
-        case CMP_ABOVE_OR_SAME: return value >= reference;
-        case CMP_SAME: return value == reference;
-        case CMP_DIFFERENT: return value != reference;
-        default: return true;
+        case CMP_NONE:
+            return false;
+        case CMP_BELOW:
+            return value < reference;
+        case CMP_BELOW_OR_SAME:
+            return value <= reference;
+        case CMP_ABOVE:
+            return value > reference;
+        case CMP_ABOVE_OR_SAME:
+            return value >= reference;
+        case CMP_SAME:
+            return value == reference;
+        case CMP_DIFFERENT:
+            return value != reference;
+        default:
+            return true;
         }
     }
 

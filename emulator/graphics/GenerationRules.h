@@ -10,12 +10,12 @@ namespace qb2xxemu {
 struct GenerationRules
 {
     Generation generation;
-    uint32_t highestOpcode;         // above it: an invalid entry
+    uint32_t highestOpcode; // above it: an invalid entry
     uint32_t highestResolverOpcode; // above it: skipped by the handle resolver
-    uint32_t maxLineLength;         // pixels per line, also the scissor default
+    uint32_t maxLineLength; // pixels per line, also the scissor default
     bool hasExchangedAxes;
-    bool hasVertexPrecision;        // VERTEX_PRECISION and the vertex offsets
-    bool hasExtendedFormats;        // extFormat, swizzle, ASTC, flash sources
+    bool hasVertexPrecision; // VERTEX_PRECISION and the vertex offsets
+    bool hasExtendedFormats; // extFormat, swizzle, ASTC, flash sources
 
     static const GenerationRules& of(Generation generation)
     {
@@ -23,9 +23,12 @@ struct GenerationRules
         static const GenerationRules second{Generation::Second, 45, 41, 2048, true, true, false};
         static const GenerationRules third{Generation::Third, 48, 47, 2048, true, true, true};
         switch (generation) {
-        case Generation::First: return first;
-        case Generation::Second: return second;
-        default: return third;
+        case Generation::First:
+            return first;
+        case Generation::Second:
+            return second;
+        default:
+            return third;
         }
     }
 

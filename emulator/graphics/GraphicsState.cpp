@@ -6,8 +6,8 @@
 
 namespace qb2xxemu {
 
-GraphicsState GraphicsState::defaults(const GenerationRules& rules, uint32_t lineLength, bool swapXY,
-                                      RenderContext* context)
+GraphicsState GraphicsState::defaults(
+    const GenerationRules& rules, uint32_t lineLength, bool swapXY, RenderContext* context)
 {
     GraphicsState s;
     s.context = context;
@@ -33,8 +33,8 @@ void GraphicsState::setTransform(int slot, int32_t value, bool swapXY)
 {
     // Slots A..F are 0..5; exchanged axes swap A with B, D with E, C with F.
     static const int Exchanged[6] = {1, 0, 5, 4, 3, 2};
-    int32_t* slots[6] = {&bitmapTransformA, &bitmapTransformB, &bitmapTransformC,
-                         &bitmapTransformD, &bitmapTransformE, &bitmapTransformF};
+    int32_t* slots[6] = {&bitmapTransformA, &bitmapTransformB, &bitmapTransformC, &bitmapTransformD, &bitmapTransformE,
+        &bitmapTransformF};
     *slots[swapXY ? Exchanged[slot] : slot] = value;
 }
 
@@ -51,11 +51,21 @@ void GraphicsState::applyEntry(const GenerationRules& rules, uint32_t word, bool
     const bool third = rules.generation == Generation::Third;
     swapXY = swapXY && rules.hasExchangedAxes;
     switch (E::opcode(word)) {
-    case E::CLEAR_RGB: clearColor = (clearColor & 0xFF000000) | (word & 0x00FFFFFF); break;
-    case E::TAG_VALUE: tag = uint8_t(word); break;
-    case E::DRAW_RGB: color = (color & 0xFF000000) | (word & 0x00FFFFFF); break;
-    case E::BITMAP_HANDLE: bitmapHandle = uint8_t(E::bits(word, 4, 0)); break;
-    case E::BITMAP_CELL: bitmapCell = uint8_t(E::bits(word, 6, 0)); break;
+    case E::CLEAR_RGB:
+        clearColor = (clearColor & 0xFF000000) | (word & 0x00FFFFFF);
+        break;
+    case E::TAG_VALUE:
+        tag = uint8_t(word);
+        break;
+    case E::DRAW_RGB:
+        color = (color & 0xFF000000) | (word & 0x00FFFFFF);
+        break;
+    case E::BITMAP_HANDLE:
+        bitmapHandle = uint8_t(E::bits(word, 4, 0));
+        break;
+    case E::BITMAP_CELL:
+        bitmapCell = uint8_t(E::bits(word, 6, 0));
+        break;
     case E::ALPHA_TEST:
         alphaFunc = E::bits(word, 10, 8);
         alphaRef = uint8_t(word);
@@ -73,14 +83,30 @@ void GraphicsState::applyEntry(const GenerationRules& rules, uint32_t word, bool
         stencilFailOp = E::bits(word, 5, 3);
         stencilPassOp = E::bits(word, 2, 0);
         break;
-    case E::POINT_RADIUS: pointSize = E::bits(word, 12, 0); break;
-    case E::LINE_THICKNESS: lineWidth = E::bits(word, 11, 0); break;
-    case E::CLEAR_ALPHA: clearColor = (clearColor & 0x00FFFFFF) | ((word & 0xFF) << 24); break;
-    case E::DRAW_ALPHA: color = (color & 0x00FFFFFF) | ((word & 0xFF) << 24); break;
-    case E::CLEAR_STENCIL_VALUE: clearStencil = uint8_t(word); break;
-    case E::CLEAR_TAG_VALUE: clearTag = uint8_t(word); break;
-    case E::STENCIL_WRITE_MASK: stencilWriteMask = uint8_t(word); break;
-    case E::TAG_WRITE_MASK: tagWriteEnable = uint8_t(word & 1); break;
+    case E::POINT_RADIUS:
+        pointSize = E::bits(word, 12, 0);
+        break;
+    case E::LINE_THICKNESS:
+        lineWidth = E::bits(word, 11, 0);
+        break;
+    case E::CLEAR_ALPHA:
+        clearColor = (clearColor & 0x00FFFFFF) | ((word & 0xFF) << 24);
+        break;
+    case E::DRAW_ALPHA:
+        color = (color & 0x00FFFFFF) | ((word & 0xFF) << 24);
+        break;
+    case E::CLEAR_STENCIL_VALUE:
+        clearStencil = uint8_t(word);
+        break;
+    case E::CLEAR_TAG_VALUE:
+        clearTag = uint8_t(word);
+        break;
+    case E::STENCIL_WRITE_MASK:
+        stencilWriteMask = uint8_t(word);
+        break;
+    case E::TAG_WRITE_MASK:
+        tagWriteEnable = uint8_t(word & 1);
+        break;
     case E::BITMAP_MATRIX_A:
     case E::BITMAP_MATRIX_B:
     case E::BITMAP_MATRIX_D:

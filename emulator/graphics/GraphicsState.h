@@ -21,7 +21,7 @@ struct GraphicsState
     uint32_t scissorY = 0;
     uint32_t scissorWidth = 2048;
     uint32_t scissorHeight = 2048;
-    uint32_t scissorRight = 2048;  // exclusive, never past the line
+    uint32_t scissorRight = 2048; // exclusive, never past the line
     uint32_t scissorBottom = 2048; // exclusive
     uint32_t clearColor = 0;
     uint8_t clearStencil = 0;
@@ -54,8 +54,8 @@ struct GraphicsState
 
     // The defaults of a line `lineLength` pixels long in the generation;
     // with exchanged axes the transform identity sits in slots B and D.
-    static GraphicsState defaults(const GenerationRules& rules, uint32_t lineLength, bool swapXY,
-                                  RenderContext* context);
+    static GraphicsState defaults(
+        const GenerationRules& rules, uint32_t lineLength, bool swapXY, RenderContext* context);
 
     // Applies one entry that sets state (colours, tests, blend, widths,
     // masks, transform, scissor, vertex precision and offsets, palette).

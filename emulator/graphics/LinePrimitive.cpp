@@ -26,7 +26,10 @@ int64_t saturate(__int128 v)
 }
 
 // a·b/d with the product formed wide enough never to overflow.
-int64_t mulDiv(int64_t a, int64_t b, int64_t d) { return saturate(__int128(a) * b / d); }
+int64_t mulDiv(int64_t a, int64_t b, int64_t d)
+{
+    return saturate(__int128(a) * b / d);
+}
 
 // Sloped lines are worked out in fine units, 1/256 pixel (subpixels times
 // 16), so that slopes and the coverage ramps keep their precision. Coverage
@@ -39,15 +42,21 @@ constexpr int64_t FineHalf = FinePerPixel / 2;
 constexpr int ThinCoverShift = FineShift + Subpixel::Shift - 1;
 
 // The first column whose sample position is at or right of v (fine units).
-int64_t firstColumn(int64_t v) { return (v + FinePerPixel - 1) >> FineShift; }
+int64_t firstColumn(int64_t v)
+{
+    return (v + FinePerPixel - 1) >> FineShift;
+}
 
-uint32_t clampAlpha(int64_t v) { return uint32_t(std::clamp<int64_t>(v, 0, 255)); }
+uint32_t clampAlpha(int64_t v)
+{
+    return uint32_t(std::clamp<int64_t>(v, 0, 255));
+}
 
 } // namespace
 
 template <bool Trace>
-void LinePrimitive::drawOrdered(const GraphicsState& state, const LineTarget& line, int32_t px, int32_t py,
-                                int32_t x, int32_t y)
+void LinePrimitive::drawOrdered(
+    const GraphicsState& state, const LineTarget& line, int32_t px, int32_t py, int32_t x, int32_t y)
 {
     if (y < py)
         drawLine<Trace>(state, line, x, y, px, py);
@@ -56,8 +65,8 @@ void LinePrimitive::drawOrdered(const GraphicsState& state, const LineTarget& li
 }
 
 template <bool Trace>
-void LinePrimitive::lineVertex(const GraphicsState& state, const LineTarget& line, PendingVertex& pending,
-                               int32_t x, int32_t y)
+void LinePrimitive::lineVertex(
+    const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y)
 {
     if (!pending.valid) {
         pending.set(x, y);
@@ -68,8 +77,8 @@ void LinePrimitive::lineVertex(const GraphicsState& state, const LineTarget& lin
 }
 
 template <bool Trace>
-void LinePrimitive::lineStripVertex(const GraphicsState& state, const LineTarget& line, PendingVertex& pending,
-                                    int32_t x, int32_t y)
+void LinePrimitive::lineStripVertex(
+    const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y)
 {
     if (!pending.valid) {
         pending.set(x, y);
@@ -82,8 +91,8 @@ void LinePrimitive::lineStripVertex(const GraphicsState& state, const LineTarget
 }
 
 template <bool Trace>
-void LinePrimitive::drawLine(const GraphicsState& state, const LineTarget& line, int64_t x0, int64_t y0, int64_t x1,
-                             int64_t y1)
+void LinePrimitive::drawLine(
+    const GraphicsState& state, const LineTarget& line, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 {
     const int64_t row = line.y;
     const int64_t width = state.lineWidth;
@@ -96,12 +105,11 @@ void LinePrimitive::drawLine(const GraphicsState& state, const LineTarget& line,
         return;
 
     if (x0 == x1 && y0 == y1)
-        PointPrimitive::drawPoint<Trace>(state, uint32_t(width), clipLeft, clipTop, clipRight, clipBottom, line, x0,
-                                         y0);
+        PointPrimitive::drawPoint<Trace>(
+            state, uint32_t(width), clipLeft, clipTop, clipRight, clipBottom, line, x0, y0);
     if (x0 == x1 || y0 == y1) {
-        RectanglePrimitive::drawRectangle<Trace>(state, line, std::min(x0, x1) + Subpixel::Half,
-                                                 y0 + Subpixel::Half, std::max(x0, x1) + Subpixel::Half,
-                                                 y1 + Subpixel::Half);
+        RectanglePrimitive::drawRectangle<Trace>(state, line, std::min(x0, x1) + Subpixel::Half, y0 + Subpixel::Half,
+            std::max(x0, x1) + Subpixel::Half, y1 + Subpixel::Half);
         return;
     }
 
@@ -139,12 +147,11 @@ void LinePrimitive::drawLine(const GraphicsState& state, const LineTarget& line,
         for (int64_t i = first; i < end; ++i) {
             const int64_t sampleX = FinePerPixel * i;
             const int64_t across = std::min((sampleX - (centreX - halfSpan)) * FinePerPixel / halfSpan,
-                                            (centreX - sampleX) * FinePerPixel / halfSpan + FinePerPixel);
+                (centreX - sampleX) * FinePerPixel / halfSpan + FinePerPixel);
             int64_t fragmentAlpha;
             if (i < leftZoneEnd || i >= rightZoneStart) {
-                const int64_t along
-                    = std::min((sampleX - (leftCapX - capRamp)) * FinePerPixel / capRampWidth,
-                               ((rightCapX - capRamp) - sampleX) * FinePerPixel / capRampWidth + FinePerPixel);
+                const int64_t along = std::min((sampleX - (leftCapX - capRamp)) * FinePerPixel / capRampWidth,
+                    ((rightCapX - capRamp) - sampleX) * FinePerPixel / capRampWidth + FinePerPixel);
                 fragmentAlpha = (int64_t(alpha) * width * along * across) >> (ThinCoverShift + FineShift);
             } else {
                 fragmentAlpha = (int64_t(alpha) * width * across) >> ThinCoverShift;
@@ -175,13 +182,12 @@ void LinePrimitive::drawLine(const GraphicsState& state, const LineTarget& line,
             = i < leftZoneEnd ? ((leftCapX - capRamp) - sampleX) * FinePerPixel / capRampWidth + FinePerPixel : 0;
         const int64_t rightWeight
             = i >= rightZoneStart ? (sampleX - (rightCapX - capRamp)) * FinePerPixel / capRampWidth : 0;
-        const int64_t leftCap = leftWeight ? PointPrimitive::profile(Subpixel::startOf(i) - leftX,
-                                                                     Subpixel::startOf(row) - leftY, uint32_t(width))
-                                           : 0;
-        const int64_t rightCap = rightWeight ? PointPrimitive::profile(Subpixel::startOf(i) - rightX,
-                                                                       Subpixel::startOf(row) - rightY,
-                                                                       uint32_t(width))
-                                             : 0;
+        const int64_t leftCap = leftWeight
+            ? PointPrimitive::profile(Subpixel::startOf(i) - leftX, Subpixel::startOf(row) - leftY, uint32_t(width))
+            : 0;
+        const int64_t rightCap = rightWeight
+            ? PointPrimitive::profile(Subpixel::startOf(i) - rightX, Subpixel::startOf(row) - rightY, uint32_t(width))
+            : 0;
         const int64_t combined = std::clamp<int64_t>(
             rightCap * rightWeight + (FinePerPixel - rightWeight - leftWeight) * body + leftCap * leftWeight, 0,
             FinePerPixel * FinePerPixel);
@@ -203,26 +209,26 @@ void LinePrimitive::drawLine(const GraphicsState& state, const LineTarget& line,
     const int64_t rightCut = std::max(clipLeft, firstColumn(rightCapX + capRamp));
     if (startCapX < endCapX) {
         PointPrimitive::drawPoint<Trace>(state, uint32_t(width), clipLeft, clipTop, leftCut, clipBottom, line, x0, y0);
-        PointPrimitive::drawPoint<Trace>(state, uint32_t(width), rightCut, clipTop, clipRight, clipBottom, line, x1,
-                                         y1);
+        PointPrimitive::drawPoint<Trace>(
+            state, uint32_t(width), rightCut, clipTop, clipRight, clipBottom, line, x1, y1);
     } else {
-        PointPrimitive::drawPoint<Trace>(state, uint32_t(width), rightCut, clipTop, clipRight, clipBottom, line, x0,
-                                         y0);
+        PointPrimitive::drawPoint<Trace>(
+            state, uint32_t(width), rightCut, clipTop, clipRight, clipBottom, line, x0, y0);
         PointPrimitive::drawPoint<Trace>(state, uint32_t(width), clipLeft, clipTop, leftCut, clipBottom, line, x1, y1);
     }
 }
 
-template void LinePrimitive::lineVertex<false>(const GraphicsState&, const LineTarget&, PendingVertex&, int32_t,
-                                               int32_t);
-template void LinePrimitive::lineVertex<true>(const GraphicsState&, const LineTarget&, PendingVertex&, int32_t,
-                                              int32_t);
-template void LinePrimitive::lineStripVertex<false>(const GraphicsState&, const LineTarget&, PendingVertex&, int32_t,
-                                                    int32_t);
-template void LinePrimitive::lineStripVertex<true>(const GraphicsState&, const LineTarget&, PendingVertex&, int32_t,
-                                                   int32_t);
-template void LinePrimitive::drawLine<false>(const GraphicsState&, const LineTarget&, int64_t, int64_t, int64_t,
-                                             int64_t);
-template void LinePrimitive::drawLine<true>(const GraphicsState&, const LineTarget&, int64_t, int64_t, int64_t,
-                                            int64_t);
+template void LinePrimitive::lineVertex<false>(
+    const GraphicsState&, const LineTarget&, PendingVertex&, int32_t, int32_t);
+template void LinePrimitive::lineVertex<true>(
+    const GraphicsState&, const LineTarget&, PendingVertex&, int32_t, int32_t);
+template void LinePrimitive::lineStripVertex<false>(
+    const GraphicsState&, const LineTarget&, PendingVertex&, int32_t, int32_t);
+template void LinePrimitive::lineStripVertex<true>(
+    const GraphicsState&, const LineTarget&, PendingVertex&, int32_t, int32_t);
+template void LinePrimitive::drawLine<false>(
+    const GraphicsState&, const LineTarget&, int64_t, int64_t, int64_t, int64_t);
+template void LinePrimitive::drawLine<true>(
+    const GraphicsState&, const LineTarget&, int64_t, int64_t, int64_t, int64_t);
 
 } // namespace qb2xxemu

@@ -15,21 +15,21 @@ class LinePrimitive
 public:
     // Every two vertices form a segment.
     template <bool Trace>
-    static void lineVertex(const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x,
-                           int32_t y);
+    static void lineVertex(
+        const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y);
     // Every vertex after the first draws a segment from the previous one.
     template <bool Trace>
-    static void lineStripVertex(const GraphicsState& state, const LineTarget& line, PendingVertex& pending,
-                                int32_t x, int32_t y);
+    static void lineStripVertex(
+        const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y);
     // The segment's part of the line; requires y0 <= y1.
     template <bool Trace>
-    static void drawLine(const GraphicsState& state, const LineTarget& line, int64_t x0, int64_t y0, int64_t x1,
-                         int64_t y1);
+    static void drawLine(
+        const GraphicsState& state, const LineTarget& line, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 
 private:
     template <bool Trace>
-    static void drawOrdered(const GraphicsState& state, const LineTarget& line, int32_t px, int32_t py, int32_t x,
-                            int32_t y);
+    static void drawOrdered(
+        const GraphicsState& state, const LineTarget& line, int32_t px, int32_t py, int32_t x, int32_t y);
 };
 
 } // namespace qb2xxemu

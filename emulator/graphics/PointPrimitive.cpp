@@ -21,7 +21,7 @@ int32_t PointPrimitive::profile(int64_t dx, int64_t dy, uint32_t r)
 
 template <bool Trace>
 void PointPrimitive::drawPoint(const GraphicsState& state, uint32_t r, int64_t left, int64_t top, int64_t right,
-                               int64_t bottom, const LineTarget& line, int64_t cx, int64_t cy)
+    int64_t bottom, const LineTarget& line, int64_t cx, int64_t cy)
 {
     const int64_t y = line.y;
     const int64_t radius = r;
@@ -60,9 +60,9 @@ void PointPrimitive::drawPoint(const GraphicsState& state, uint32_t r, int64_t l
     }
 }
 
-template void PointPrimitive::drawPoint<false>(const GraphicsState&, uint32_t, int64_t, int64_t, int64_t, int64_t,
-                                               const LineTarget&, int64_t, int64_t);
-template void PointPrimitive::drawPoint<true>(const GraphicsState&, uint32_t, int64_t, int64_t, int64_t, int64_t,
-                                              const LineTarget&, int64_t, int64_t);
+template void PointPrimitive::drawPoint<false>(
+    const GraphicsState&, uint32_t, int64_t, int64_t, int64_t, int64_t, const LineTarget&, int64_t, int64_t);
+template void PointPrimitive::drawPoint<true>(
+    const GraphicsState&, uint32_t, int64_t, int64_t, int64_t, int64_t, const LineTarget&, int64_t, int64_t);
 
 } // namespace qb2xxemu

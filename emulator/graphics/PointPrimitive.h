@@ -17,7 +17,7 @@ public:
     // [top, bottom).
     template <bool Trace>
     static void drawPoint(const GraphicsState& state, uint32_t r, int64_t left, int64_t top, int64_t right,
-                          int64_t bottom, const LineTarget& line, int64_t cx, int64_t cy);
+        int64_t bottom, const LineTarget& line, int64_t cx, int64_t cy);
 
     // The coverage profile of a dot of radius r at offset (dx, dy) from its
     // centre, in 1/256: 256 inside r − 8, falling linearly to 0 at r + 8.

@@ -10,13 +10,16 @@ namespace qb2xxemu {
 
 namespace {
 
-uint32_t withAlpha(uint32_t rgb, int64_t alpha) { return rgb | (uint32_t(std::clamp<int64_t>(alpha, 0, 255)) << 24); }
+uint32_t withAlpha(uint32_t rgb, int64_t alpha)
+{
+    return rgb | (uint32_t(std::clamp<int64_t>(alpha, 0, 255)) << 24);
+}
 
 } // namespace
 
 template <bool Trace>
-void RectanglePrimitive::rectangleVertex(const GraphicsState& state, const LineTarget& line, PendingVertex& pending,
-                                         int32_t x, int32_t y)
+void RectanglePrimitive::rectangleVertex(
+    const GraphicsState& state, const LineTarget& line, PendingVertex& pending, int32_t x, int32_t y)
 {
     if (!pending.valid) {
         pending.set(x, y);
@@ -26,8 +29,8 @@ void RectanglePrimitive::rectangleVertex(const GraphicsState& state, const LineT
     // Vertices sit at pixel centres; the rectangle is drawn between edges.
     const int64_t x0 = pending.x, y0 = pending.y;
     drawRectangle<Trace>(state, line, std::min<int64_t>(x0, x) + Subpixel::Half,
-                         std::min<int64_t>(y0, y) + Subpixel::Half, std::max<int64_t>(x0, x) + Subpixel::Half,
-                         std::max<int64_t>(y0, y) + Subpixel::Half);
+        std::min<int64_t>(y0, y) + Subpixel::Half, std::max<int64_t>(x0, x) + Subpixel::Half,
+        std::max<int64_t>(y0, y) + Subpixel::Half);
 }
 
 // One row that lies wholly above (or below) the inner box: the two corner
@@ -36,8 +39,8 @@ void RectanglePrimitive::rectangleVertex(const GraphicsState& state, const LineT
 // the columns holding left and right mix corner and edge coverage. All
 // positions are in subpixels.
 template <bool Trace>
-void RectanglePrimitive::drawCornerRow(const GraphicsState& state, const LineTarget& line, int64_t left,
-                                       int64_t right, int64_t cornerY, bool edgeRow, int64_t edgeCover)
+void RectanglePrimitive::drawCornerRow(const GraphicsState& state, const LineTarget& line, int64_t left, int64_t right,
+    int64_t cornerY, bool edgeRow, int64_t edgeCover)
 {
     const int64_t width = state.lineWidth;
     const int64_t clipLeft = state.scissorX, clipTop = state.scissorY;
@@ -49,15 +52,15 @@ void RectanglePrimitive::drawCornerRow(const GraphicsState& state, const LineTar
 
     if (left == right) {
         PointPrimitive::drawPoint<Trace>(state, uint32_t(width), clipLeft, clipTop, clipRight, clipBottom, line,
-                                         left - Subpixel::Half, cornerCentreY);
+            left - Subpixel::Half, cornerCentreY);
         return;
     }
     const int64_t leftPixel = Subpixel::pixelOf(left);
     const int64_t rightEnd = Subpixel::pixelEndOf(right);
     PointPrimitive::drawPoint<Trace>(state, uint32_t(width), clipLeft, clipTop, std::min(clipRight, leftPixel),
-                                     clipBottom, line, left - Subpixel::Half, cornerCentreY);
+        clipBottom, line, left - Subpixel::Half, cornerCentreY);
     PointPrimitive::drawPoint<Trace>(state, uint32_t(width), std::max(clipLeft, rightEnd), clipTop, clipRight,
-                                     clipBottom, line, right - Subpixel::Half, cornerCentreY);
+        clipBottom, line, right - Subpixel::Half, cornerCentreY);
 
     FragmentPipeline pipeline(state, line);
     if (!edgeRow) {
@@ -73,7 +76,7 @@ void RectanglePrimitive::drawCornerRow(const GraphicsState& state, const LineTar
     const int64_t rightCornerShare = Subpixel::startOf(rightEnd) - right;
     auto corner = [&](int64_t column, int64_t cornerX) {
         return int64_t(PointPrimitive::profile(Subpixel::startOf(column) - (cornerX - Subpixel::Half),
-                                               Subpixel::startOf(row) - cornerCentreY, uint32_t(width)));
+            Subpixel::startOf(row) - cornerCentreY, uint32_t(width)));
     };
     int64_t first = std::max(clipLeft, leftPixel);
     int64_t end = std::min(clipRight, rightEnd);
@@ -89,15 +92,15 @@ void RectanglePrimitive::drawCornerRow(const GraphicsState& state, const LineTar
         return;
     }
     if (first == leftPixel && Subpixel::within(left) != 0 && first < end) {
-        const int64_t coverage = corner(first, left) * leftCornerShare
-            + (Subpixel::PerPixel - leftCornerShare) * edgeCover;
+        const int64_t coverage
+            = corner(first, left) * leftCornerShare + (Subpixel::PerPixel - leftCornerShare) * edgeCover;
         pipeline.apply<Trace>(int32_t(first), withAlpha(rgb, (alpha * coverage) >> Subpixel::WeightedAreaShift));
         ++first;
     }
     if (end == rightEnd && Subpixel::within(right) != 0 && first < end) {
         --end;
-        const int64_t coverage = corner(end, right) * rightCornerShare
-            + (Subpixel::PerPixel - rightCornerShare) * edgeCover;
+        const int64_t coverage
+            = corner(end, right) * rightCornerShare + (Subpixel::PerPixel - rightCornerShare) * edgeCover;
         pipeline.apply<Trace>(int32_t(end), withAlpha(rgb, (alpha * coverage) >> Subpixel::WeightedAreaShift));
     }
     const uint32_t inner = withAlpha(rgb, (alpha * edgeCover) >> Subpixel::AreaShift);
@@ -106,8 +109,8 @@ void RectanglePrimitive::drawCornerRow(const GraphicsState& state, const LineTar
 }
 
 template <bool Trace>
-void RectanglePrimitive::drawRectangle(const GraphicsState& state, const LineTarget& line, int64_t left,
-                                       int64_t top, int64_t right, int64_t bottom)
+void RectanglePrimitive::drawRectangle(
+    const GraphicsState& state, const LineTarget& line, int64_t left, int64_t top, int64_t right, int64_t bottom)
 {
     const int64_t width = state.lineWidth;
     const int64_t clipLeft = state.scissorX, clipTop = state.scissorY;
@@ -172,8 +175,8 @@ void RectanglePrimitive::drawRectangle(const GraphicsState& state, const LineTar
     if (endRow - firstRow == 1) {
         const int64_t outerHeight = outerBottom - outerTop;
         span(leftPartial, (alpha * firstColumnCover * outerHeight) >> Subpixel::AreaShift, rightPartial,
-             (alpha * lastColumnCover * outerHeight) >> Subpixel::AreaShift,
-             withAlpha(rgb, (alpha * outerHeight) >> Subpixel::Shift));
+            (alpha * lastColumnCover * outerHeight) >> Subpixel::AreaShift,
+            withAlpha(rgb, (alpha * outerHeight) >> Subpixel::Shift));
         return;
     }
 
@@ -186,15 +189,14 @@ void RectanglePrimitive::drawRectangle(const GraphicsState& state, const LineTar
             rowCover = lastRowCover;
         const int64_t inner = rowCover == Subpixel::PerPixel ? (alpha * width) >> Subpixel::Shift
                                                              : (alpha * rowCover * width) >> Subpixel::AreaShift;
-        span(leftPartial, (alpha * firstColumnCover * rowCover * width) >> Subpixel::WeightedAreaShift,
-             rightPartial, (alpha * rowCover * lastColumnCover * width) >> Subpixel::WeightedAreaShift,
-             withAlpha(rgb, inner));
+        span(leftPartial, (alpha * firstColumnCover * rowCover * width) >> Subpixel::WeightedAreaShift, rightPartial,
+            (alpha * rowCover * lastColumnCover * width) >> Subpixel::WeightedAreaShift, withAlpha(rgb, inner));
         return;
     }
 
     if (left == right && top == bottom) {
         PointPrimitive::drawPoint<Trace>(state, uint32_t(width), clipLeft, clipTop, clipRight, clipBottom, line,
-                                         left - Subpixel::Half, top - Subpixel::Half);
+            left - Subpixel::Half, top - Subpixel::Half);
         return;
     }
     if (row < Subpixel::pixelOf(top)) {
@@ -216,7 +218,7 @@ void RectanglePrimitive::drawRectangle(const GraphicsState& state, const LineTar
     const int64_t straightRows = Subpixel::PerPixel - topCornerRows - bottomCornerRows;
     auto corner = [&](int64_t column, int64_t cornerX, int64_t cornerY) {
         return int64_t(PointPrimitive::profile(Subpixel::startOf(column) - (cornerX - Subpixel::Half),
-                                               Subpixel::startOf(row) - (cornerY - Subpixel::Half), uint32_t(width)));
+            Subpixel::startOf(row) - (cornerY - Subpixel::Half), uint32_t(width)));
     };
     int64_t leftCoverage = firstColumnCover * straightRows * Subpixel::PerPixel;
     if (topCornerRows)
@@ -229,16 +231,16 @@ void RectanglePrimitive::drawRectangle(const GraphicsState& state, const LineTar
     if (bottomCornerRows)
         rightCoverage += corner(endColumn - 1, right, bottom) * bottomCornerRows;
     span(true, (alpha * leftCoverage) >> Subpixel::WeightedAreaShift, true,
-         (alpha * rightCoverage) >> Subpixel::WeightedAreaShift, state.color);
+        (alpha * rightCoverage) >> Subpixel::WeightedAreaShift, state.color);
 }
 
-template void RectanglePrimitive::rectangleVertex<false>(const GraphicsState&, const LineTarget&, PendingVertex&,
-                                                         int32_t, int32_t);
-template void RectanglePrimitive::rectangleVertex<true>(const GraphicsState&, const LineTarget&, PendingVertex&,
-                                                        int32_t, int32_t);
-template void RectanglePrimitive::drawRectangle<false>(const GraphicsState&, const LineTarget&, int64_t, int64_t,
-                                                       int64_t, int64_t);
-template void RectanglePrimitive::drawRectangle<true>(const GraphicsState&, const LineTarget&, int64_t, int64_t,
-                                                      int64_t, int64_t);
+template void RectanglePrimitive::rectangleVertex<false>(
+    const GraphicsState&, const LineTarget&, PendingVertex&, int32_t, int32_t);
+template void RectanglePrimitive::rectangleVertex<true>(
+    const GraphicsState&, const LineTarget&, PendingVertex&, int32_t, int32_t);
+template void RectanglePrimitive::drawRectangle<false>(
+    const GraphicsState&, const LineTarget&, int64_t, int64_t, int64_t, int64_t);
+template void RectanglePrimitive::drawRectangle<true>(
+    const GraphicsState&, const LineTarget&, int64_t, int64_t, int64_t, int64_t);
 
 } // namespace qb2xxemu

@@ -44,7 +44,8 @@ uint32_t slotOf(const char* format, int first, int second)
 
 } // namespace
 
-RenderContext::RenderContext(System* system) : system_(system)
+RenderContext::RenderContext(System* system)
+    : system_(system)
 {
     slots_.resize(SlotCount);
     used_.reserve(MaxDistinctErrors);

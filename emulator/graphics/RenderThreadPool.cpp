@@ -9,7 +9,8 @@
 
 namespace qb2xxemu {
 
-struct RenderThreadPool::ThreadInfo {
+struct RenderThreadPool::ThreadInfo
+{
     std::atomic<bool> running{false};
     Thread thread;
     Event startEvent{Event::Reset::Auto};
@@ -20,8 +21,7 @@ struct RenderThreadPool::ThreadInfo {
 
 RenderThreadPool::RenderThreadPool(GraphicsProcessor& processor)
     : m_processor(processor)
-{
-}
+{ }
 
 RenderThreadPool::~RenderThreadPool()
 {

@@ -16,7 +16,8 @@ class GraphicsProcessor;
 // worker keeps its own copy of the bitmap handle table and runs the
 // interpreter on the lines of its job; a start event hands a job over, a
 // done event reports it finished. No lock is taken while rendering.
-class RenderThreadPool {
+class RenderThreadPool
+{
 public:
     // The lines one worker renders: its processPart call.
     using Job = DisplayListInterpreter::Frame;

@@ -8,9 +8,10 @@
 namespace qb2xxemu {
 
 RomFontLoader::RomFontLoader(const GenerationRules& rules, const Memory& memory, System* system)
-    : rules_(rules), memory_(memory), system_(system)
-{
-}
+    : rules_(rules)
+    , memory_(memory)
+    , system_(system)
+{ }
 
 uint32_t RomFontLoader::word(uint64_t address) const
 {
@@ -54,8 +55,7 @@ void RomFontLoader::load(BitmapHandleTable& table) const
             log(LOG_MESSAGE,
                 "Extended Font[%i] -> Format: %u, Swizzle: %u, Layout Stride: %u, Size Width: %u, "
                 "Layout Height: %u, Size Height: %u, Data: %u",
-                h, code, swizzle, info.layoutStride, info.sizeWidth, info.layoutHeight, info.sizeHeight,
-                info.source);
+                h, code, swizzle, info.layoutStride, info.sizeWidth, info.layoutHeight, info.sizeHeight, info.source);
         } else {
             code = word(block + 128);
             const uint32_t stride = word(block + 132);
@@ -64,7 +64,8 @@ void RomFontLoader::load(BitmapHandleTable& table) const
             const uint32_t data = word(block + 144);
             const bool astc = rules_.hasExtendedFormats && BitmapHandleTable::isAstcFormat(code);
             const uint32_t k = astc || code == BitmapFormat::CHAR_8X8 || code == BitmapFormat::CHAR_VGA
-                ? BitmapHandleTable::rowsPerLayoutRow(code) : 1;
+                ? BitmapHandleTable::rowsPerLayoutRow(code)
+                : 1;
             const uint32_t lines = uint32_t((uint64_t(height) + k - 1) / k);
             log(LOG_MESSAGE, "Font[%i] -> Format: %u, Stride: %u, Width: %u, Lines: %u, Data: %u", h, code, stride,
                 width, lines, data);

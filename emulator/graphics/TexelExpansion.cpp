@@ -5,8 +5,22 @@ namespace qb2xxemu {
 namespace {
 // The 16-colour text palette of the character-cell format (alpha 0).
 constexpr uint32_t kTextPalette[16] = {
-    0x00000000, 0x000000AA, 0x0000AA00, 0x0000AAAA, 0x00AA0000, 0x00AA00AA, 0x00AA5500, 0x00AAAAAA,
-    0x00555555, 0x005555FF, 0x0055FF55, 0x0055FFFF, 0x00FF5555, 0x00FF55FF, 0x00FFFF55, 0x00FFFFFF,
+    0x00000000,
+    0x000000AA,
+    0x0000AA00,
+    0x0000AAAA,
+    0x00AA0000,
+    0x00AA00AA,
+    0x00AA5500,
+    0x00AAAAAA,
+    0x00555555,
+    0x005555FF,
+    0x0055FF55,
+    0x0055FFFF,
+    0x00FF5555,
+    0x00FF55FF,
+    0x00FFFF55,
+    0x00FFFFFF,
 };
 } // namespace
 

@@ -7,7 +7,8 @@ namespace qb2xxemu {
 // How the bits of one texel become a 32-bit ARGB colour word. Each channel
 // widening is a fixed integer formula (the top input gives 254 for 4, 5 and
 // 6 bits and 251 for 3 bits), not bit replication.
-class TexelExpansion {
+class TexelExpansion
+{
 public:
     static constexpr uint32_t TransparentBlack = 0x00000000u;
     static constexpr uint32_t Magenta = 0xFFFF00FFu;
@@ -34,10 +35,7 @@ public:
     {
         return argb(255, e5((v >> 11) & 31), e6((v >> 5) & 63), e5(v & 31));
     }
-    static constexpr uint32_t rgb332(uint32_t v)
-    {
-        return argb(255, e3((v >> 5) & 7), e3((v >> 2) & 7), 85 * (v & 3));
-    }
+    static constexpr uint32_t rgb332(uint32_t v) { return argb(255, e3((v >> 5) & 7), e3((v >> 2) & 7), 85 * (v & 3)); }
     static constexpr uint32_t argb2(uint32_t v)
     {
         return argb(85 * ((v >> 6) & 3), 85 * ((v >> 4) & 3), 85 * ((v >> 2) & 3), 85 * (v & 3));

@@ -19,9 +19,12 @@ using X = TexelExpansion;
 int64_t byteOffset(uint32_t format, int64_t tx)
 {
     switch (format) {
-    case TexelFetch::CHAR_8X8: return tx >> 3;
-    case TexelFetch::CHAR_VGA: return 2 * (tx >> 3);
-    default: return tx; // one byte per texel: palettes and the bar graph
+    case TexelFetch::CHAR_8X8:
+        return tx >> 3;
+    case TexelFetch::CHAR_VGA:
+        return 2 * (tx >> 3);
+    default:
+        return tx; // one byte per texel: palettes and the bar graph
     }
 }
 
@@ -36,19 +39,18 @@ bool wrapRow(const BitmapInfo& info, int64_t& ty)
 
 } // namespace
 
-TexelFetch::TexelFetch(const GenerationRules& rules, const BitmapMemory& chip, AstcBlockCache& cache,
-                       RenderContext* context)
+TexelFetch::TexelFetch(
+    const GenerationRules& rules, const BitmapMemory& chip, AstcBlockCache& cache, RenderContext* context)
     : m_rules(rules)
     , m_chip(chip)
     , m_cache(cache)
     , m_context(context)
     , m_addressMask(rules.isFirst() ? 0xFFFFF : 0x3FFFFF)
     , m_paletteRam(ChipMap::forGeneration(Generation::First).RAM_PALETTE)
-{
-}
+{ }
 
-uint32_t TexelFetch::paletteEntry(uint32_t format, const BitmapMemory& memory, uint32_t paletteAddress,
-                                  uint32_t index) const
+uint32_t TexelFetch::paletteEntry(
+    uint32_t format, const BitmapMemory& memory, uint32_t paletteAddress, uint32_t index) const
 {
     switch (format) {
     case PALETTED565:
@@ -73,9 +75,8 @@ uint32_t TexelFetch::paletteEntry(uint32_t format, const BitmapMemory& memory, u
     }
 }
 
-uint32_t TexelFetch::fetchTexel(const BitmapInfo& info, uint32_t format, const BitmapMemory& memory,
-                                uint32_t cellBase, int64_t tx, int64_t ty, uint32_t paletteAddress,
-                                const BitmapHandleTable& table)
+uint32_t TexelFetch::fetchTexel(const BitmapInfo& info, uint32_t format, const BitmapMemory& memory, uint32_t cellBase,
+    int64_t tx, int64_t ty, uint32_t paletteAddress, const BitmapHandleTable& table)
 {
     if (!decodes(format)) {
         // An invalid format has no byte offset to test; only the vertical
@@ -85,16 +86,26 @@ uint32_t TexelFetch::fetchTexel(const BitmapInfo& info, uint32_t format, const B
     if (format >= ASTC_FIRST)
         return fetchAstc(info, format, memory, cellBase, tx, ty);
     switch (format) {
-    case ARGB1555: return fetchPlain<ARGB1555>(info, memory, cellBase, tx, ty, m_addressMask);
-    case L1: return fetchPlain<L1>(info, memory, cellBase, tx, ty, m_addressMask);
-    case L2: return fetchPlain<L2>(info, memory, cellBase, tx, ty, m_addressMask);
-    case L4: return fetchPlain<L4>(info, memory, cellBase, tx, ty, m_addressMask);
-    case L8: return fetchPlain<L8>(info, memory, cellBase, tx, ty, m_addressMask);
-    case RGB332: return fetchPlain<RGB332>(info, memory, cellBase, tx, ty, m_addressMask);
-    case ARGB2: return fetchPlain<ARGB2>(info, memory, cellBase, tx, ty, m_addressMask);
-    case ARGB4: return fetchPlain<ARGB4>(info, memory, cellBase, tx, ty, m_addressMask);
-    case RGB565: return fetchPlain<RGB565>(info, memory, cellBase, tx, ty, m_addressMask);
-    default: break;
+    case ARGB1555:
+        return fetchPlain<ARGB1555>(info, memory, cellBase, tx, ty, m_addressMask);
+    case L1:
+        return fetchPlain<L1>(info, memory, cellBase, tx, ty, m_addressMask);
+    case L2:
+        return fetchPlain<L2>(info, memory, cellBase, tx, ty, m_addressMask);
+    case L4:
+        return fetchPlain<L4>(info, memory, cellBase, tx, ty, m_addressMask);
+    case L8:
+        return fetchPlain<L8>(info, memory, cellBase, tx, ty, m_addressMask);
+    case RGB332:
+        return fetchPlain<RGB332>(info, memory, cellBase, tx, ty, m_addressMask);
+    case ARGB2:
+        return fetchPlain<ARGB2>(info, memory, cellBase, tx, ty, m_addressMask);
+    case ARGB4:
+        return fetchPlain<ARGB4>(info, memory, cellBase, tx, ty, m_addressMask);
+    case RGB565:
+        return fetchPlain<RGB565>(info, memory, cellBase, tx, ty, m_addressMask);
+    default:
+        break;
     }
 
     int64_t xb = byteOffset(format, tx);
@@ -158,8 +169,8 @@ uint32_t TexelFetch::fetchTexel(const BitmapInfo& info, uint32_t format, const B
     }
 }
 
-uint32_t TexelFetch::fetchAstc(const BitmapInfo& info, uint32_t format, const BitmapMemory& memory,
-                               uint32_t cellBase, int64_t tx, int64_t ty)
+uint32_t TexelFetch::fetchAstc(
+    const BitmapInfo& info, uint32_t format, const BitmapMemory& memory, uint32_t cellBase, int64_t tx, int64_t ty)
 {
     const uint32_t fw = AstcTables::FootprintWidths[format - ASTC_FIRST];
     const uint32_t fh = AstcTables::FootprintHeights[format - ASTC_FIRST];
@@ -209,8 +220,7 @@ uint32_t TexelFetch::fetchAstc(const BitmapInfo& info, uint32_t format, const Bi
     float rgba[4];
     if (!m_cache.block.texel(inBlock, rgba))
         return X::Magenta;
-    return X::argb(X::astcChannel(rgba[3]), X::astcChannel(rgba[0]), X::astcChannel(rgba[1]),
-                   X::astcChannel(rgba[2]));
+    return X::argb(X::astcChannel(rgba[3]), X::astcChannel(rgba[0]), X::astcChannel(rgba[1]), X::astcChannel(rgba[2]));
 }
 
 } // namespace qb2xxemu

@@ -20,7 +20,8 @@ class RenderContext;
 // memory: a texel, palette entry, glyph row or block beyond it is
 // transparent black.
 // It speaks the format codes of BitmapFormat (TexelFetch::RGB565 and so on).
-class TexelFetch : public BitmapFormat {
+class TexelFetch : public BitmapFormat
+{
 public:
     // chip: the chip memory (its palette RAM and the glyphs of the text
     // formats' handles are read from the bitmap memory in use).
@@ -32,7 +33,7 @@ public:
 
     // Texel (tx, ty) of the cell at cellBase in memory, after the wrap modes.
     uint32_t fetchTexel(const BitmapInfo& info, uint32_t format, const BitmapMemory& memory, uint32_t cellBase,
-                        int64_t tx, int64_t ty, uint32_t paletteAddress, const BitmapHandleTable& table);
+        int64_t tx, int64_t ty, uint32_t paletteAddress, const BitmapHandleTable& table);
 
     // The format codes the fetch decodes in this generation: those the
     // generation accepts.
@@ -40,17 +41,14 @@ public:
 
     // True for the formats whose texels fetchPlain reads: one memory read
     // and a fixed expansion (the direct colour and luminance formats).
-    static constexpr bool isPlain(uint32_t format)
-    {
-        return format <= ARGB4 || format == RGB565 || format == L2;
-    }
+    static constexpr bool isPlain(uint32_t format) { return format <= ARGB4 || format == RGB565 || format == L2; }
 
     // Texel (tx, ty) of a plain format, after the wrap modes; addressMask
     // reduces texel addresses to the generation's width. Inline, so that a
     // span of one format is drawn without a call per texel.
     template <uint32_t Format>
     static uint32_t fetchPlain(const BitmapInfo& info, const BitmapMemory& memory, uint32_t cellBase, int64_t tx,
-                               int64_t ty, uint32_t addressMask)
+        int64_t ty, uint32_t addressMask)
     {
         static_assert(isPlain(Format), "a plain format");
         constexpr bool wide = Format == ARGB1555 || Format == ARGB4 || Format == RGB565;
@@ -93,20 +91,26 @@ public:
             return TexelExpansion::TransparentBlack;
         const uint32_t byte = memory.byte(address);
         switch (Format) {
-        case L1: return TexelExpansion::l1(byte, tx);
-        case L2: return TexelExpansion::l2(byte, tx);
-        case L4: return TexelExpansion::l4(byte, tx);
-        case L8: return TexelExpansion::l8(byte);
-        case RGB332: return TexelExpansion::rgb332(byte);
-        default: return TexelExpansion::argb2(byte);
+        case L1:
+            return TexelExpansion::l1(byte, tx);
+        case L2:
+            return TexelExpansion::l2(byte, tx);
+        case L4:
+            return TexelExpansion::l4(byte, tx);
+        case L8:
+            return TexelExpansion::l8(byte);
+        case RGB332:
+            return TexelExpansion::rgb332(byte);
+        default:
+            return TexelExpansion::argb2(byte);
         }
     }
 
     uint32_t addressMask() const { return m_addressMask; }
 
 private:
-    uint32_t fetchAstc(const BitmapInfo& info, uint32_t format, const BitmapMemory& memory, uint32_t cellBase,
-                       int64_t tx, int64_t ty);
+    uint32_t fetchAstc(
+        const BitmapInfo& info, uint32_t format, const BitmapMemory& memory, uint32_t cellBase, int64_t tx, int64_t ty);
     uint32_t paletteEntry(uint32_t format, const BitmapMemory& memory, uint32_t paletteAddress, uint32_t index) const;
 
     const GenerationRules& m_rules;
@@ -114,7 +118,7 @@ private:
     AstcBlockCache& m_cache;
     RenderContext* m_context;
     const uint32_t m_addressMask; // 20 bits on the first generation, else 22
-    const uint32_t m_paletteRam;  // first generation only
+    const uint32_t m_paletteRam; // first generation only
 };
 
 } // namespace qb2xxemu

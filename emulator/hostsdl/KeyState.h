@@ -9,7 +9,8 @@ namespace qb2xxemu {
 // The keys held down on one window, by scan code (set 1, extended keys with
 // 0x80 added): bit 7 set = down. Written by the window thread from key
 // events, read by the keyboard on the audio thread.
-class KeyState {
+class KeyState
+{
 public:
     KeyState();
 

@@ -4,7 +4,8 @@ namespace qb2xxemu {
 
 // Where a picture of a given aspect sits in a client area: as large as fits,
 // centred, with grey bars on the two free sides.
-struct Letterbox {
+struct Letterbox
+{
     int x0 = 0;
     int y0 = 0;
     int width = 0;

@@ -13,7 +13,8 @@ class System;
 // The default sound device through SDL's audio queue: 16-bit stereo at the
 // device's rate, about 100 ms kept queued. Without a device it stays silent
 // and grants no buffer.
-class SdlAudioOutput : public AudioOutput {
+class SdlAudioOutput : public AudioOutput
+{
 public:
     static constexpr int PREFERRED_RATE = 48000;
 

@@ -6,8 +6,7 @@ namespace qb2xxemu {
 
 SdlKeyboardInput::SdlKeyboardInput(const KeyState& keys)
     : m_source(keys)
-{
-}
+{ }
 
 void SdlKeyboardInput::update()
 {

@@ -12,7 +12,8 @@ class KeyState;
 // The keys held on the emulator's window, taken over by each update(): what
 // isKeyDown reads changes only at the 10 ms polls. While the window does not
 // have the focus every key reads as released.
-class SdlKeyboardInput : public KeyboardInput {
+class SdlKeyboardInput : public KeyboardInput
+{
 public:
     explicit SdlKeyboardInput(const KeyState& keys);
 

@@ -62,8 +62,8 @@ SdlWindowOutput::~SdlWindowOutput()
 
 bool SdlWindowOutput::open()
 {
-    m_window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(m_width),
-                                int(m_height), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    m_window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(m_width), int(m_height),
+        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!m_window)
         return false;
     // Headless drivers draw in memory: an accelerated renderer gains nothing
@@ -164,8 +164,8 @@ void SdlWindowOutput::resize(uint32_t width, uint32_t height)
     m_aspect = float(width) / float(height);
     if (!m_renderer)
         return;
-    SDL_Texture* texture =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, int(width), int(height));
+    SDL_Texture* texture
+        = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, int(width), int(height));
     if (texture) {
         if (m_texture)
             SDL_DestroyTexture(m_texture);

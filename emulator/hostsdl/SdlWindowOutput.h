@@ -23,7 +23,8 @@ class System;
 // the window with grey bars, the left mouse button as touch point 0, and the
 // keys held on it. Every SDL call runs on the shared window thread; other
 // threads reach it through tasks, and at most one present is in flight.
-class SdlWindowOutput : public WindowOutput {
+class SdlWindowOutput : public WindowOutput
+{
 public:
     static constexpr uint32_t MAX_SIZE = 2048;
 

@@ -19,12 +19,18 @@ const char* const THREAD_NAME = "VX1XXEMU Win32 Loop";
 
 } // namespace
 
-struct WindowThread::Shared {
+struct WindowThread::Shared
+{
     std::mutex mutex; // guards users, the thread and its start-up
     int users = 0;
     Thread thread;
     std::condition_variable started;
-    enum class State { Stopped, Starting, Running, Failed } state = State::Stopped;
+    enum class State {
+        Stopped,
+        Starting,
+        Running,
+        Failed
+    } state = State::Stopped;
     std::string failure;
     std::atomic<uint32_t> taskEvent{0};
     std::atomic<uint32_t> quitEvent{0};

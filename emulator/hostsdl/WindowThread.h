@@ -19,7 +19,8 @@ namespace qb2xxemu {
 // loop, hands each window's events to that window, and runs tasks other
 // threads post to it, in order. It lives from the first window user to the
 // last.
-class WindowThread {
+class WindowThread
+{
 public:
     using Task = std::function<void()>;
     using EventHandler = std::function<void(const SDL_Event&)>;

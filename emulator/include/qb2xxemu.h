@@ -76,10 +76,10 @@ typedef struct QB2XXEMU_Emulator QB2XXEMU_Emulator;
 #define QB2XXEMU_LOG_MESSAGE 2
 
 /* Bits of the frameFlags argument of the graphics callback. */
-#define QB2XXEMU_FRAME_CHANGED 0x1         /* the buffer was rendered during this tick */
-#define QB2XXEMU_FRAME_COMPLETE 0x2        /* a whole frame of one chip state */
+#define QB2XXEMU_FRAME_CHANGED 0x1 /* the buffer was rendered during this tick */
+#define QB2XXEMU_FRAME_COMPLETE 0x2 /* a whole frame of one chip state */
 #define QB2XXEMU_FRAME_MEMORY_MODIFIED 0x4 /* the chip's change counter moved */
-#define QB2XXEMU_FRAME_SWAPPED 0x8         /* a display-list swap happened */
+#define QB2XXEMU_FRAME_SWAPPED 0x8 /* a display-list swap happened */
 
 /* Units in each path of the parameter record, the terminating zero included. */
 #define QB2XXEMU_PATH_UNITS 260
@@ -91,22 +91,21 @@ typedef void (*QB2XXEMU_SleepCallback)(QB2XXEMU_Emulator* emulator, void* userCo
 /* Receives every frame: vsize rows of hsize pixels 0xAARRGGBB, top row
  * first, valid until the callback returns. Returns 0 to end the output. */
 typedef int32_t (*QB2XXEMU_GraphicsCallback)(QB2XXEMU_Emulator* emulator, void* userContext, int32_t output,
-                                             const uint32_t* buffer, uint32_t hsize, uint32_t vsize,
-                                             int32_t frameFlags);
+    const uint32_t* buffer, uint32_t hsize, uint32_t vsize, int32_t frameFlags);
 /* Receives one log line; type is one of QB2XXEMU_LOG_*. */
-typedef void (*QB2XXEMU_LogCallback)(QB2XXEMU_Emulator* emulator, void* userContext, int32_t type,
-                                     const char* message);
+typedef void (*QB2XXEMU_LogCallback)(QB2XXEMU_Emulator* emulator, void* userContext, int32_t type, const char* message);
 /* Asks the host application to end when the output has ended. */
 typedef void (*QB2XXEMU_CloseCallback)(QB2XXEMU_Emulator* emulator, void* userContext);
 
 /* The parameter record of QB2XXEMU_run. */
-typedef struct QB2XXEMU_EmulatorParameters {
+typedef struct QB2XXEMU_EmulatorParameters
+{
     QB2XXEMU_MainCallback mainCallback;
     uint32_t flags;
     int32_t mode;
     uint32_t reserved;
-    uint32_t externalFrequency;     /* Hz; when nonzero replaces the chip clock register */
-    int32_t reduceGraphicsThreads;  /* render threads = max(1, processors - this) */
+    uint32_t externalFrequency; /* Hz; when nonzero replaces the chip clock register */
+    int32_t reduceGraphicsThreads; /* render threads = max(1, processors - this) */
     QB2XXEMU_SleepCallback sleepCallback;
     uint16_t romFilePath[QB2XXEMU_PATH_UNITS];
     uint16_t otpFilePath[QB2XXEMU_PATH_UNITS];
@@ -115,21 +114,20 @@ typedef struct QB2XXEMU_EmulatorParameters {
     QB2XXEMU_LogCallback logCallback;
     QB2XXEMU_CloseCallback closeCallback;
     void* userContext;
-    QB2XXEMU_Flash* flash;          /* third generation only; not owned by the emulator */
+    QB2XXEMU_Flash* flash; /* third generation only; not owned by the emulator */
 } QB2XXEMU_EmulatorParameters;
 
 QB2XXEMU_API const char* QB2XXEMU_version(void);
 QB2XXEMU_API void QB2XXEMU_defaults(uint32_t version, QB2XXEMU_EmulatorParameters* params, int32_t mode);
-QB2XXEMU_API void QB2XXEMU_run(uint32_t version, QB2XXEMU_Emulator** emulator,
-                               const QB2XXEMU_EmulatorParameters* params);
+QB2XXEMU_API void QB2XXEMU_run(
+    uint32_t version, QB2XXEMU_Emulator** emulator, const QB2XXEMU_EmulatorParameters* params);
 QB2XXEMU_API void QB2XXEMU_stop(QB2XXEMU_Emulator* emulator);
 QB2XXEMU_API void QB2XXEMU_destroy(QB2XXEMU_Emulator* emulator);
 QB2XXEMU_API int32_t QB2XXEMU_isRunning(QB2XXEMU_Emulator* emulator);
 QB2XXEMU_API uint8_t QB2XXEMU_transfer(QB2XXEMU_Emulator* emulator, uint8_t data);
 QB2XXEMU_API void QB2XXEMU_chipSelect(QB2XXEMU_Emulator* emulator, int32_t cs);
 QB2XXEMU_API int32_t QB2XXEMU_hasInterrupt(QB2XXEMU_Emulator* emulator);
-QB2XXEMU_API void QB2XXEMU_touchSetXY(QB2XXEMU_Emulator* emulator, int32_t idx, int32_t x, int32_t y,
-                                      int32_t pressure);
+QB2XXEMU_API void QB2XXEMU_touchSetXY(QB2XXEMU_Emulator* emulator, int32_t idx, int32_t x, int32_t y, int32_t pressure);
 QB2XXEMU_API void QB2XXEMU_touchResetXY(QB2XXEMU_Emulator* emulator, int32_t idx);
 QB2XXEMU_API uint8_t* QB2XXEMU_getRam(QB2XXEMU_Emulator* emulator);
 QB2XXEMU_API uint32_t* QB2XXEMU_getDisplayList(QB2XXEMU_Emulator* emulator);
@@ -142,8 +140,8 @@ QB2XXEMU_API void QB2XXEMU_setDebugLimiter(QB2XXEMU_Emulator* emulator, int32_t 
 /* Fills result with the display-list indices that write pixel (x, y) of a
  * line hsize pixels long; *size holds the capacity on entry and the count on
  * return. A line longer than the chip's longest line is refused (*size 0). */
-QB2XXEMU_API void QB2XXEMU_processTrace(QB2XXEMU_Emulator* emulator, int32_t* result, int32_t* size, uint32_t x,
-                                        uint32_t y, uint32_t hsize);
+QB2XXEMU_API void QB2XXEMU_processTrace(
+    QB2XXEMU_Emulator* emulator, int32_t* result, int32_t* size, uint32_t x, uint32_t y, uint32_t hsize);
 
 QB2XXEMU_API void QB2XXEMU_Flash_defaults(uint32_t version, QB2XXEMU_FlashParameters* params);
 QB2XXEMU_API QB2XXEMU_Flash* QB2XXEMU_Flash_create(uint32_t version, const QB2XXEMU_FlashParameters* params);

@@ -19,7 +19,8 @@ extern "C" {
 #define QB2XXEMU_FLASH_DEVICE_TYPE_UNITS 26
 #define QB2XXEMU_FLASH_PATH_UNITS 260
 
-typedef struct QB2XXEMU_FlashParameters {
+typedef struct QB2XXEMU_FlashParameters
+{
     /* Offset 0: the device library's name without prefix and suffix
      * ("flashdev" loads libflashdev.so), NUL-terminated UTF-16, at most 25
      * units of [A-Za-z0-9_-]. */
@@ -38,7 +39,8 @@ typedef struct QB2XXEMU_FlashParameters {
 
 typedef struct QB2XXEMU_Flash QB2XXEMU_Flash;
 
-typedef struct QB2XXEMU_FlashFunctions {
+typedef struct QB2XXEMU_FlashFunctions
+{
     /* 0: frees the object. */
     void (*destroy)(QB2XXEMU_Flash* flash);
     /* 1: one step of the interface lines: bits 0-3 data lines IO0-IO3, bit 4
@@ -52,7 +54,8 @@ typedef struct QB2XXEMU_FlashFunctions {
 } QB2XXEMU_FlashFunctions;
 
 /* The object's first word points to its function table. */
-struct QB2XXEMU_Flash {
+struct QB2XXEMU_Flash
+{
     const QB2XXEMU_FlashFunctions* functions;
 };
 

@@ -9,7 +9,8 @@ namespace qb2xxemu {
 // A first-in first-out queue that any number of threads push to and pop
 // from. Waiting for items is left to the user (an Event beside the queue).
 template <typename T>
-class ConcurrentQueue {
+class ConcurrentQueue
+{
 public:
     void push(T value)
     {

@@ -5,7 +5,8 @@
 namespace qb2xxemu {
 
 // Operations on the calling thread.
-class CurrentThread {
+class CurrentThread
+{
 public:
     // Names the calling thread. The kernel keeps at most 15 bytes of a
     // thread name; the full name is kept here for log lines.

@@ -5,8 +5,7 @@ namespace qb2xxemu {
 Event::Event(Reset mode, bool initiallySet)
     : m_mode(mode)
     , m_set(initiallySet)
-{
-}
+{ }
 
 void Event::set()
 {

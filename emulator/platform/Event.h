@@ -9,9 +9,13 @@ namespace qb2xxemu {
 // A signalled/unsignalled flag threads wait on. An auto-reset event lets
 // one waiter through per set and clears itself; a manual-reset event stays
 // set, releasing every waiter, until reset.
-class Event {
+class Event
+{
 public:
-    enum class Reset { Auto, Manual };
+    enum class Reset {
+        Auto,
+        Manual
+    };
 
     explicit Event(Reset mode = Reset::Auto, bool initiallySet = false);
     Event(const Event&) = delete;

@@ -14,7 +14,8 @@ namespace qb2xxemu {
 // ends it cooperatively (the body returns) and joins it. A thread is never
 // killed: joinFor lets the owner bound its wait and decide what to report
 // when the body does not return in time; the destructor joins.
-class Thread {
+class Thread
+{
 public:
     Thread() = default;
     ~Thread();
@@ -42,7 +43,8 @@ public:
     void detach();
 
 private:
-    struct Done {
+    struct Done
+    {
         std::mutex mutex;
         std::condition_variable condition;
         bool finished = false;

@@ -41,11 +41,9 @@ bool ThreadHandle::joinMultimediaClass(const char*) const
 }
 
 void ThreadHandle::leaveMultimediaClass() const
-{
-}
+{ }
 
 void ThreadHandle::suspendResume() const
-{
-}
+{ }
 
 } // namespace qb2xxemu

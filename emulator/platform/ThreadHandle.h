@@ -14,9 +14,14 @@ namespace qb2xxemu {
 // classes) are not available to unprivileged Linux processes: they are
 // best-effort and report false. Suspending a thread from outside is not
 // offered either; suspendResume does nothing. Nothing here ends a thread.
-class ThreadHandle {
+class ThreadHandle
+{
 public:
-    enum class Priority { Normal, Highest, TimeCritical };
+    enum class Priority {
+        Normal,
+        Highest,
+        TimeCritical
+    };
 
     ThreadHandle() = default;
     static ThreadHandle current();

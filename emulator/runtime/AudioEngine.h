@@ -6,7 +6,8 @@ namespace qb2xxemu {
 // host's audio output. This is the seam the audio parts plug into
 // (HostParts makes the engine); until they exist no engine is made and the
 // emulator is silent.
-class AudioEngine {
+class AudioEngine
+{
 public:
     virtual ~AudioEngine() = default;
     // Mixes what the output device has room for; called every 10 ms on the

@@ -45,8 +45,7 @@ ChipEmulator::ChipEmulator(Generation generation)
     : m_generation(generation)
     , m_frameBufferBytes(frameBufferBytes(generation))
     , m_system(std::make_unique<System>())
-{
-}
+{ }
 
 ChipEmulator::~ChipEmulator()
 {
@@ -105,9 +104,8 @@ void ChipEmulator::run(const QB2XXEMU_EmulatorParameters& params)
     void* context = m_userContext;
     if (params.logCallback) {
         const QB2XXEMU_LogCallback callback = params.logCallback;
-        m_system->setLogCallback([self, context, callback](int type, const char* message) {
-            callback(self, context, type, message);
-        });
+        m_system->setLogCallback(
+            [self, context, callback](int type, const char* message) { callback(self, context, type, message); });
     } else {
         m_system->setLogCallback(nullptr);
     }
@@ -150,8 +148,8 @@ void ChipEmulator::buildParts(const QB2XXEMU_EmulatorParameters& params)
     System& system = *m_system;
     const std::string romPath = pathOf(params.romFilePath);
     const std::string otpPath = pathOf(params.otpFilePath);
-    m_memory = std::make_unique<Memory>(system, params.mode, m_frameLock, m_mcuState, m_coprocessorState, romPath,
-                                        otpPath);
+    m_memory
+        = std::make_unique<Memory>(system, params.mode, m_frameLock, m_mcuState, m_coprocessorState, romPath, otpPath);
     const int mode = m_memory->mode();
     if (m_generation == Generation::Third && params.flash) {
         m_flash = std::make_unique<ExternalFlashDevice>(params.flash);
@@ -169,7 +167,8 @@ void ChipEmulator::buildParts(const QB2XXEMU_EmulatorParameters& params)
         m_window = HostParts::createWindow(system);
         if (m_window) {
             Touch* touch = m_touch.get();
-            m_window->setTouchCallback([touch](int idx, int x, int y, int pressure) { touch->set(idx, x, y, pressure); });
+            m_window->setTouchCallback(
+                [touch](int idx, int x, int y, int pressure) { touch->set(idx, x, y, pressure); });
             m_window->setReleaseCallback([touch](int idx) { touch->release(idx); });
         }
     }
@@ -183,8 +182,8 @@ void ChipEmulator::buildParts(const QB2XXEMU_EmulatorParameters& params)
     }
     if (m_flags & QB2XXEMU_FLAG_COPROCESSOR) {
         // Only the third generation takes its firmware from a file.
-        const std::string firmwarePath =
-            m_generation == Generation::Third ? pathOf(params.coprocessorRomFilePath) : std::string();
+        const std::string firmwarePath
+            = m_generation == Generation::Third ? pathOf(params.coprocessorRomFilePath) : std::string();
         m_coprocessor = std::make_unique<Coprocessor>(system, *m_memory, firmwarePath, mode);
     }
     if (!m_graphicsCallback && (m_flags & QB2XXEMU_FLAG_KEYBOARD) && m_window)
@@ -195,10 +194,9 @@ void ChipEmulator::buildParts(const QB2XXEMU_EmulatorParameters& params)
         QB2XXEMU::Emulator* self = this;
         const QB2XXEMU_GraphicsCallback callback = m_graphicsCallback;
         void* context = m_userContext;
-        m_output = std::make_unique<BufferFrameOutput>(
-            m_frameBufferBytes,
-            [self, callback, context](bool output, const uint32_t* buffer, uint32_t width, uint32_t height,
-                                      int frameFlags) {
+        m_output = std::make_unique<BufferFrameOutput>(m_frameBufferBytes,
+            [self, callback, context](
+                bool output, const uint32_t* buffer, uint32_t width, uint32_t height, int frameFlags) {
                 return callback(self, context, output ? 1 : 0, buffer, width, height, frameFlags) != 0;
             });
     } else if (m_window) {
@@ -220,8 +218,8 @@ void ChipEmulator::buildParts(const QB2XXEMU_EmulatorParameters& params)
     m_touch->setTransformEnabled((m_flags & QB2XXEMU_FLAG_TOUCH_TRANSFORM) != 0);
 
     m_frameTiming = std::make_unique<SystemFrameTiming>(system);
-    FrameLoop::Links links{*m_memory,  *m_graphics,  *m_touch,    *m_output,          *m_frameTiming,
-                           m_frameLock, m_masterState, m_mcuState, m_coprocessorState};
+    FrameLoop::Links links{*m_memory, *m_graphics, *m_touch, *m_output, *m_frameTiming, m_frameLock, m_masterState,
+        m_mcuState, m_coprocessorState};
     FrameLoop::Settings settings;
     settings.externalFrequency = m_externalFrequency;
     settings.dynamicDegrade = m_dynamicDegrade;
@@ -323,12 +321,13 @@ void ChipEmulator::stopCoprocessorThread()
     Coprocessor* coprocessor = m_coprocessor.get();
     // The coprocessor may not have entered its loop yet when the stop
     // comes; asking again until the thread ends covers that.
-    joinThread(m_coprocessorThread,
-               [coprocessor] {
-                   if (coprocessor)
-                       coprocessor->stop();
-               },
-               false);
+    joinThread(
+        m_coprocessorThread,
+        [coprocessor] {
+            if (coprocessor)
+                coprocessor->stop();
+        },
+        false);
 }
 
 void ChipEmulator::startAndWait(Thread& thread, const char* name, std::function<void()> body)
@@ -354,13 +353,13 @@ void ChipEmulator::joinThread(Thread& thread, const std::function<void()>& nudge
             reported = true;
             if (mayLeave) {
                 m_system->log(LOG_ERROR, "%s did not end within %d ms after the emulator stopped; it is left running",
-                              name, m_threadEndBoundMs);
+                    name, m_threadEndBoundMs);
                 thread.detach();
                 m_threadsLeftRunning = true;
                 return;
             }
-            m_system->log(LOG_WARNING, "%s did not end within %d ms after the emulator stopped; still waiting",
-                          name, m_threadEndBoundMs);
+            m_system->log(LOG_WARNING, "%s did not end within %d ms after the emulator stopped; still waiting", name,
+                m_threadEndBoundMs);
         }
     }
     if (reported)

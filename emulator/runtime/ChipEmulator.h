@@ -44,7 +44,8 @@ class WindowOutput;
 // joins the others. Threads are never killed: a host main callback that does
 // not end within a bound after the output has ended is reported in the log
 // and left running, and the emulator is then kept alive for it.
-class ChipEmulator : public QB2XXEMU::Emulator {
+class ChipEmulator : public QB2XXEMU::Emulator
+{
 public:
     // How long the end of a run waits for a thread before saying so.
     static constexpr int THREAD_END_BOUND_MS = 3000;
@@ -156,9 +157,9 @@ private:
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_threadsLeftRunning{false};
 
-    std::mutex m_runLock;   // held while a run builds and starts everything
+    std::mutex m_runLock; // held while a run builds and starts everything
     std::mutex m_frameLock; // one frame-loop tick; swaps made by register writes
-    Event m_started{Event::Reset::Auto};   // the start handshake of each thread
+    Event m_started{Event::Reset::Auto}; // the start handshake of each thread
     Event m_stopping{Event::Reset::Manual}; // set when the run ends: wakes the waiting loops
 
     ThreadState m_masterState;

@@ -10,8 +10,12 @@ namespace qb2xxemu {
 void DebugKeys::poll(const KeyboardInput& keyboard, GraphicsProcessor& graphics)
 {
     static constexpr int keys[7] = {
-        KeyboardInput::KEY_F3,           KeyboardInput::KEY_KEYPAD_PLUS, KeyboardInput::KEY_KEYPAD_MINUS,
-        KeyboardInput::KEY_KEYPAD_DIVIDE, KeyboardInput::KEY_F8,         KeyboardInput::KEY_F7,
+        KeyboardInput::KEY_F3,
+        KeyboardInput::KEY_KEYPAD_PLUS,
+        KeyboardInput::KEY_KEYPAD_MINUS,
+        KeyboardInput::KEY_KEYPAD_DIVIDE,
+        KeyboardInput::KEY_F8,
+        KeyboardInput::KEY_F7,
         KeyboardInput::KEY_F6,
     };
     for (int i = 0; i < 7; ++i) {

@@ -11,7 +11,8 @@ class KeyboardInput;
 // alpha, tag, stencil), keypad plus, minus and divide change its multiplier,
 // F8, F7 and F6 move the debug limiter. Each key acts once per press, when
 // it goes down.
-class DebugKeys {
+class DebugKeys
+{
 public:
     void poll(const KeyboardInput& keyboard, GraphicsProcessor& graphics);
 

@@ -27,8 +27,8 @@ DegradeControl::Thresholds DegradeControl::Thresholds::forPeriod(double periodSe
     return t;
 }
 
-RenderPriority DegradeControl::afterTick(DegradeState& state, bool snapshotMode, uint32_t elapsedMicros,
-                                         const Thresholds& thresholds, bool dynamicDegrade)
+RenderPriority DegradeControl::afterTick(
+    DegradeState& state, bool snapshotMode, uint32_t elapsedMicros, const Thresholds& thresholds, bool dynamicDegrade)
 {
     if (snapshotMode)
         return RenderPriority::Realtime;

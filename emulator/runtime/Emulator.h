@@ -7,7 +7,8 @@
 // chip-generation builds implement it (ChipEmulator).
 namespace QB2XXEMU {
 
-class Emulator {
+class Emulator
+{
 public:
     virtual ~Emulator() = default;
     virtual void stop() = 0;

@@ -12,9 +12,12 @@ std::unique_ptr<ChipEmulator> EmulatorFactory::create(int mode)
     if (!ChipMap::generationForMode(mode, generation))
         return nullptr;
     switch (generation) {
-    case Generation::First: return std::make_unique<VX100EMU::Emulator>();
-    case Generation::Second: return std::make_unique<VX110EMU::Emulator>();
-    case Generation::Third: break;
+    case Generation::First:
+        return std::make_unique<VX100EMU::Emulator>();
+    case Generation::Second:
+        return std::make_unique<VX110EMU::Emulator>();
+    case Generation::Third:
+        break;
     }
     return std::make_unique<QB215EMU::Emulator>();
 }

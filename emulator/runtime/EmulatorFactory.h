@@ -7,7 +7,8 @@ namespace qb2xxemu {
 class ChipEmulator;
 
 // Makes the emulator build a chip mode selects.
-class EmulatorFactory {
+class EmulatorFactory
+{
 public:
     // Null for a mode no build accepts.
     static std::unique_ptr<ChipEmulator> create(int mode);

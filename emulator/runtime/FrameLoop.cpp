@@ -41,8 +41,7 @@ FrameLoop::FrameLoop(const Links& links, const Settings& settings)
     , m_settings(settings)
     , m_sizeLimit(links.graphics.rules().maxLineLength)
     , m_snapshotLineMask(links.graphics.rules().maxLineLength - 1)
-{
-}
+{ }
 
 double FrameLoop::framePeriod(uint32_t clockHz, uint32_t divisor, uint32_t frameTotal, uint32_t lineTotal)
 {
@@ -66,7 +65,7 @@ uint32_t FrameLoop::limitSize(uint32_t value, uint32_t limit)
 void FrameLoop::start(bool callerIsMaster)
 {
     m_links.masterThread.enter(callerIsMaster ? "VX1XXEMU Graphics Master" : "VX1XXEMU Graphics Master Async",
-                               ThreadHandle::Priority::TimeCritical, true);
+        ThreadHandle::Priority::TimeCritical, true);
     const int64_t now = m_links.timing.nowMicros();
     m_state.target = static_cast<double>(now) / 1000000.0;
     m_state.previousMicros = now;
@@ -100,7 +99,7 @@ void FrameLoop::takeSnapshot(const Orientation& o, uint32_t width, uint32_t heig
     uint32_t* buffer = m_links.output.buffer();
     m_links.graphics.process(buffer, false, o.mirrored, o.swapXY, width, line + 1, line, 1);
     SnapshotConverter::convertRow(memory.load32(m.REG_SNAPSHOT_FORMAT), buffer + static_cast<size_t>(line) * width,
-                                  width, line, memory, m.RAM_LINE_CAPTURE);
+        width, line, memory, m.RAM_LINE_CAPTURE);
     memory.store32(m.REG_SNAPSHOT_BUSY, 0);
 }
 
@@ -125,8 +124,8 @@ bool FrameLoop::render(bool snapshotMode, bool changed, uint32_t width, uint32_t
     const bool flip = m_links.output.bottomUp() ? !o.upsideDown : o.upsideDown;
     uint32_t* buffer = m_links.output.buffer();
     if (degrade.halfField) {
-        m_links.graphics.process(buffer, flip, o.mirrored, o.swapXY, width, height,
-                                 static_cast<uint32_t>(degrade.fieldParity), 2);
+        m_links.graphics.process(
+            buffer, flip, o.mirrored, o.swapXY, width, height, static_cast<uint32_t>(degrade.fieldParity), 2);
         degrade.fieldParity = (degrade.fieldParity + 1) % 2;
         m_state.changePending = false;
         // A field of a new state beside a field of the old one is no whole
@@ -176,15 +175,15 @@ FrameLoop::TickResult FrameLoop::tick()
         const int64_t now = timing.nowMicros();
         const int64_t elapsed = now - m_state.previousMicros;
         m_state.previousMicros = now;
-        const uint32_t clock = m_settings.externalFrequency ? m_settings.externalFrequency
-                                                            : memory.load32(m.REG_SYSTEM_CLOCK_HZ);
+        const uint32_t clock
+            = m_settings.externalFrequency ? m_settings.externalFrequency : memory.load32(m.REG_SYSTEM_CLOCK_HZ);
         const __int128 ticks = static_cast<__int128>(elapsed) * clock / 1000000;
         memory.store32(m.REG_TICK_COUNTER, memory.load32(m.REG_TICK_COUNTER) + static_cast<uint32_t>(ticks));
 
         // The frame period and the pacing target.
         divisor = memory.load32(m.REG_PIXEL_CLOCK_DIVISOR);
-        const double period = framePeriod(clock, divisor, memory.load32(m.REG_FRAME_TOTAL),
-                                          memory.load32(m.REG_LINE_TOTAL));
+        const double period
+            = framePeriod(clock, divisor, memory.load32(m.REG_FRAME_TOTAL), memory.load32(m.REG_LINE_TOTAL));
         snapshotMode = (memory.load32(m.REG_LINE_SNAPSHOT_MODE) & 1) != 0;
         const double nowSeconds = static_cast<double>(now) / 1000000.0;
         if ((snapshotMode && timing.consumeWake()) || divisor == FREE_RUNNING)
@@ -222,8 +221,7 @@ FrameLoop::TickResult FrameLoop::tick()
         const int64_t spent = timing.nowMicros() - renderStart;
         const uint32_t spentMicros = static_cast<uint32_t>(std::clamp<int64_t>(spent, 0, 0xFFFFFFFFll));
         applyPriority(static_cast<int>(DegradeControl::afterTick(m_state.degrade, snapshotMode, spentMicros,
-                                                                 DegradeControl::Thresholds::forPeriod(period),
-                                                                 m_settings.dynamicDegrade)));
+            DegradeControl::Thresholds::forPeriod(period), m_settings.dynamicDegrade)));
 
         const uint32_t swapCount = memory.swapCount();
         swapped = swapCount != m_state.lastSwapCount;
@@ -237,8 +235,8 @@ FrameLoop::TickResult FrameLoop::tick()
         m_links.mcuThread.setHighestPriority();
         const DegradeState& degrade = m_state.degrade;
         if (!(degrade.skip && degrade.skipPhase == 1)) {
-            const int frameFlags = (rendered ? 1 : 0) | (m_state.bufferComplete ? 2 : 0) | (memoryModified ? 4 : 0)
-                | (swapped ? 8 : 0);
+            const int frameFlags
+                = (rendered ? 1 : 0) | (m_state.bufferComplete ? 2 : 0) | (memoryModified ? 4 : 0) | (swapped ? 8 : 0);
             if (!m_links.output.deliver(divisor != 0, width, height, frameFlags, rendered)) {
                 m_links.mcuThread.setNormalPriority();
                 return TickResult::OutputEnded;

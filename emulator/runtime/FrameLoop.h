@@ -21,9 +21,11 @@ class Touch;
 // snapshot), delivers the frame, and paces itself to the emulated frame
 // rate. When rendering is too slow it degrades to alternate-line fields and
 // then to every other tick.
-class FrameLoop {
+class FrameLoop
+{
 public:
-    struct Links {
+    struct Links
+    {
         Memory& memory;
         GraphicsProcessor& graphics;
         Touch& touch;
@@ -35,19 +37,21 @@ public:
         ThreadState& coprocessorThread;
     };
 
-    struct Settings {
+    struct Settings
+    {
         uint32_t externalFrequency = 0; // Hz; 0 = the chip's clock register
         bool dynamicDegrade = false;
     };
 
     // What the loop keeps between ticks.
-    struct State {
-        double target = 0;             // seconds: when the current tick should end
-        int64_t previousMicros = 0;    // the previous clock reading
+    struct State
+    {
+        double target = 0; // seconds: when the current tick should end
+        int64_t previousMicros = 0; // the previous clock reading
         uint32_t lastChangeCount = 0;
         uint32_t lastSwapCount = 0;
-        bool bufferComplete = true;    // the buffer holds a whole frame of one chip state
-        bool changePending = false;    // a change seen on a skipped tick, still to render
+        bool bufferComplete = true; // the buffer holds a whole frame of one chip state
+        bool changePending = false; // a change seen on a skipped tick, still to render
         DegradeState degrade;
     };
 
@@ -75,7 +79,8 @@ public:
     static uint32_t limitSize(uint32_t value, uint32_t limit);
 
 private:
-    struct Orientation {
+    struct Orientation
+    {
         bool upsideDown = false;
         bool mirrored = false;
         bool swapXY = false;

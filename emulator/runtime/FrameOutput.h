@@ -6,7 +6,8 @@ namespace qb2xxemu {
 
 // Where the frame loop renders and delivers frames: the host's graphics
 // callback, or the emulator's own window.
-class FrameOutput {
+class FrameOutput
+{
 public:
     virtual ~FrameOutput() = default;
 

@@ -6,7 +6,8 @@ namespace qb2xxemu {
 
 // The clock and the waits that pace the frame loop. The emulator uses the
 // System's; tests give the loop a clock of their own.
-class FrameTiming {
+class FrameTiming
+{
 public:
     virtual ~FrameTiming() = default;
     // Microseconds on a steady clock.

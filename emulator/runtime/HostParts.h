@@ -14,7 +14,8 @@ class WindowOutput;
 // window, the keyboard read on it, and the sound engine with its audio
 // output. Each is optional; a null result means the part is absent and the
 // emulator runs without it.
-class HostParts {
+class HostParts
+{
 public:
     static std::unique_ptr<WindowOutput> createWindow(System& system);
     static std::unique_ptr<KeyboardInput> createKeyboard(System& system, WindowOutput& window);

@@ -6,7 +6,8 @@ namespace qb2xxemu {
 // a key state by scan code, refreshed by update() every 10 ms on the audio
 // thread. This is the seam the keyboard layer plugs into (HostParts makes
 // it); until one exists no keyboard is made and no key ever reads as down.
-class KeyboardInput {
+class KeyboardInput
+{
 public:
     // Scan codes (set 1; extended keys with 0x80 added) of the keys the
     // emulator reads.

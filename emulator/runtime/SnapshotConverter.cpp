@@ -47,8 +47,8 @@ uint16_t SnapshotConverter::toRgb565(uint32_t pixel, uint32_t x, uint32_t y)
     return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
-void SnapshotConverter::convertRow(uint32_t format, const uint32_t* row, uint32_t width, uint32_t y, Memory& memory,
-                                   uint32_t address)
+void SnapshotConverter::convertRow(
+    uint32_t format, const uint32_t* row, uint32_t width, uint32_t y, Memory& memory, uint32_t address)
 {
     switch (format) {
     case FORMAT_ARGB4:

@@ -7,8 +7,7 @@ namespace qb2xxemu {
 
 SystemFrameTiming::SystemFrameTiming(System& system)
     : m_system(system)
-{
-}
+{ }
 
 int64_t SystemFrameTiming::nowMicros()
 {

@@ -7,7 +7,8 @@ namespace qb2xxemu {
 class System;
 
 // The frame timing of an emulator: its System's clock and frame wait.
-class SystemFrameTiming : public FrameTiming {
+class SystemFrameTiming : public FrameTiming
+{
 public:
     explicit SystemFrameTiming(System& system);
     int64_t nowMicros() override;

@@ -25,8 +25,14 @@ void appendUtf8(std::string& out, uint32_t c)
     }
 }
 
-bool isHighSurrogate(uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool isHighSurrogate(uint16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isLowSurrogate(uint16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 } // namespace
 

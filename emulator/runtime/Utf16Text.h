@@ -7,7 +7,8 @@
 namespace qb2xxemu {
 
 // Text of the C interface's records: NUL-terminated UTF-16 in uint16_t units.
-class Utf16Text {
+class Utf16Text
+{
 public:
     // The UTF-8 form of the units up to the first zero, reading at most
     // maxUnits units; unpaired surrogates become U+FFFD.

@@ -6,8 +6,7 @@ namespace qb2xxemu {
 
 WindowFrameOutput::WindowFrameOutput(WindowOutput& window)
     : m_window(window)
-{
-}
+{ }
 
 uint32_t* WindowFrameOutput::buffer()
 {

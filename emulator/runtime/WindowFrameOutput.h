@@ -8,7 +8,8 @@ class WindowOutput;
 
 // Frames rendered straight into the emulator window's bottom-up back buffer
 // and presented there.
-class WindowFrameOutput : public FrameOutput {
+class WindowFrameOutput : public FrameOutput
+{
 public:
     explicit WindowFrameOutput(WindowOutput& window);
 

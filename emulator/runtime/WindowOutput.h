@@ -12,7 +12,8 @@ namespace qb2xxemu {
 // This is the seam the window layer plugs into; HostParts makes the
 // window. Until a window layer exists no window is made and such runs
 // render without showing anything.
-class WindowOutput {
+class WindowOutput
+{
 public:
     using TouchCallback = std::function<void(int index, int x, int y, int pressure)>;
     using ReleaseCallback = std::function<void(int index)>;

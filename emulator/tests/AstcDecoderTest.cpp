@@ -17,7 +17,8 @@ using namespace qb2xxemu;
 namespace {
 
 // A 16-byte block assembled bit by bit.
-struct Block {
+struct Block
+{
     uint8_t bytes[16] = {};
 
     Block& set(int offset, int count, uint32_t value)
@@ -107,9 +108,9 @@ TEST(AstcIntegerSequence, TritAndQuintTablesDecodeEveryPackedValue)
     for (bool seen : seenQuints)
         EXPECT_TRUE(seen);
     // Bit counts of the encodings.
-    EXPECT_EQ(AstcIntegerSequence::bitCount(1, 5), 8);    // five trits
-    EXPECT_EQ(AstcIntegerSequence::bitCount(3, 3), 7);    // three quints
-    EXPECT_EQ(AstcIntegerSequence::bitCount(7, 16), 58);  // 16 x (2 bits + trit)
+    EXPECT_EQ(AstcIntegerSequence::bitCount(1, 5), 8); // five trits
+    EXPECT_EQ(AstcIntegerSequence::bitCount(3, 3), 7); // three quints
+    EXPECT_EQ(AstcIntegerSequence::bitCount(7, 16), 58); // 16 x (2 bits + trit)
     EXPECT_EQ(AstcIntegerSequence::bitCount(20, 2), 16);
 }
 
@@ -167,7 +168,8 @@ TEST(AstcFootprintTables, BlockModeLayout)
 
 TEST(AstcDecoder, VoidExtentColours)
 {
-    struct Case {
+    struct Case
+    {
         uint16_t value;
         float expected;
     } cases[] = {{0xFFFF, 1.0f}, {0x8000, 0.5f}, {0x0001, std::ldexp(1.0f, -16)}, {0, 0.0f}};
@@ -337,7 +339,7 @@ TEST(AstcDecoder, DualPlaneUsesTheSecondPlaneForItsChannel)
     b.set(17, 8, 0).set(25, 8, 255).set(33, 8, 0).set(41, 8, 255);
     b.set(128 - 64 - 2, 2, 3); // alpha on plane 2
     for (int i = 0; i < 16; ++i) {
-        b.setWeightBits(4 * i, 2, 0);     // plane 1: weight 0
+        b.setWeightBits(4 * i, 2, 0); // plane 1: weight 0
         b.setWeightBits(4 * i + 2, 2, 3); // plane 2: weight 64
     }
     AstcBlockFields f;

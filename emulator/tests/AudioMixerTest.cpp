@@ -16,13 +16,13 @@ namespace {
 
 // An output device with a fixed rate and a buffer whose fill level the test
 // sets; it keeps everything written into it.
-class FakeAudioOutput : public AudioOutput {
+class FakeAudioOutput : public AudioOutput
+{
 public:
     explicit FakeAudioOutput(int rate, int channels = 2)
         : m_rate(rate)
         , m_channels(channels)
-    {
-    }
+    { }
 
     int sampleRate() const override { return m_rate; }
     int channels() const override { return m_channels; }
@@ -57,7 +57,8 @@ private:
 };
 
 // A chip with the synthesizer and the mixer wired to its registers.
-struct AudioRig {
+struct AudioRig
+{
     explicit AudioRig(int rate = 48000, int mode = 0x815)
         : chip(mode)
         , output(rate)
@@ -77,8 +78,8 @@ struct AudioRig {
     uint32_t read(uint32_t address) { return chip.memory->load32(address); }
 
     // Sample data at address, then playback of size bytes from it.
-    void play(uint32_t address, const std::vector<uint8_t>& bytes, uint32_t size, int encoding, int rate,
-              bool loop = false)
+    void play(
+        uint32_t address, const std::vector<uint8_t>& bytes, uint32_t size, int encoding, int rate, bool loop = false)
     {
         for (size_t i = 0; i < bytes.size(); ++i)
             chip.memory->store8(address + uint32_t(i), bytes[i]);
@@ -113,13 +114,11 @@ struct AudioRig {
 std::vector<uint8_t> imaEncode(const std::vector<int16_t>& samples)
 {
     static const int indexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
-    static const int stepTable[89] = {
-        7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-        31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-        130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-        544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-        2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-        9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    static const int stepTable[89] = {7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28, 31, 34, 37, 41, 45, 50,
+        55, 60, 66, 73, 80, 88, 97, 107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371, 408, 449, 494,
+        544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272, 2499, 2749, 3024, 3327,
+        3660, 4026, 4428, 4871, 5358, 5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487, 12635, 13899, 15289, 16818,
+        18500, 20350, 22385, 24623, 27086, 29794, 32767};
     int predictor = 0, index = 0;
     std::vector<uint8_t> out((samples.size() + 1) / 2, 0);
     for (size_t i = 0; i < samples.size(); ++i) {
@@ -177,7 +176,8 @@ TEST(AudioMixer, LinearPlaybackReadsTheBytesAfterTheStartAddress)
 
 TEST(AudioMixer, MuLawDecodesWithItsBiasTable)
 {
-    struct Case {
+    struct Case
+    {
         uint8_t byte;
         int volume;
         int16_t value;
@@ -236,15 +236,20 @@ TEST(AudioMixer, HoldPausesAtThePosition)
 
 TEST(AudioMixer, PlaybackAndSynthesizerAreResampledToTheDeviceRate)
 {
-    struct Case {
+    struct Case
+    {
         int deviceRate;
         int playbackRate;
         uint32_t frames;
         uint32_t steps; // playback steps taken
     };
     const Case cases[] = {
-        {48000, 48000, 480, 480}, {44100, 44100, 441, 441}, {48000, 8000, 480, 80},
-        {44100, 22050, 441, 220}, {48000, 0, 300, 300},     {48000, 60000, 300, 300},
+        {48000, 48000, 480, 480},
+        {44100, 44100, 441, 441},
+        {48000, 8000, 480, 80},
+        {44100, 22050, 441, 220},
+        {48000, 0, 300, 300},
+        {48000, 60000, 300, 300},
     };
     for (const Case& c : cases) {
         AudioRig rig(c.deviceRate);
@@ -269,19 +274,20 @@ TEST(AudioMixer, PlaybackAndSynthesizerAreResampledToTheDeviceRate)
     slow.play(0x100, {0, 0, 60}, 2, 0, 8000);
     const std::vector<int16_t> ramp = slow.mix(20);
     EXPECT_EQ(std::vector<int16_t>(ramp.begin() + 12, ramp.end()),
-              (std::vector<int16_t>{0, 1000, 2000, 3000, 4000, 5000, 6000, 5000}));
+        (std::vector<int16_t>{0, 1000, 2000, 3000, 4000, 5000, 6000, 5000}));
 }
 
 TEST(AudioMixer, TheSumSaturates)
 {
-    struct Case {
+    struct Case
+    {
         int effect;
         uint8_t byte;
         int16_t sum;
     };
     const Case cases[] = {
         {0x60, 0x80, -32768}, // -32640 + -32640 would wrap to 256
-        {0x01, 0x7F, 32767},  // 32639 + 32385 would wrap negative
+        {0x01, 0x7F, 32767}, // 32639 + 32385 would wrap negative
         {0x00, 0x7F, 32385},
     };
     for (const Case& c : cases) {

@@ -17,9 +17,22 @@ struct FontBlock
 
 // The font table of the third-generation ROM image, handles 16 to 31.
 const std::vector<FontBlock> RomFonts = {
-    {1, 1, 8, 8},   {1, 1, 8, 8},    {1, 1, 8, 16},   {1, 1, 8, 16},   {1, 2, 10, 13},   {1, 2, 13, 17},
-    {1, 2, 14, 20}, {1, 3, 17, 22},  {1, 3, 24, 29},  {1, 4, 30, 38},  {2, 7, 14, 16},   {2, 8, 16, 20},
-    {2, 9, 18, 25}, {2, 11, 22, 28}, {2, 14, 28, 36}, {0x93B7, 80, 36, 49},
+    {1, 1, 8, 8},
+    {1, 1, 8, 8},
+    {1, 1, 8, 16},
+    {1, 1, 8, 16},
+    {1, 2, 10, 13},
+    {1, 2, 13, 17},
+    {1, 2, 14, 20},
+    {1, 3, 17, 22},
+    {1, 3, 24, 29},
+    {1, 4, 30, 38},
+    {2, 7, 14, 16},
+    {2, 8, 16, 20},
+    {2, 9, 18, 25},
+    {2, 11, 22, 28},
+    {2, 14, 28, 36},
+    {0x93B7, 80, 36, 49},
 };
 
 void writeFontTable(Memory& memory, uint32_t table, const std::vector<FontBlock>& blocks)
@@ -84,7 +97,7 @@ TEST(RomFonts, ExtendedBlockIsReportedAndUsed)
     EXPECT_EQ(chip.count("Extended font format not allowed in ROM"), 1);
     EXPECT_EQ(chip.count("Extended Font[20] -> Format: 37808, Swizzle: 84017924, Layout Stride: 8, Size Width: 16, "
                          "Layout Height: 3, Size Height: 12, Data: 16384"),
-              1);
+        1);
     const BitmapInfo& h = chip.processor->bitmapHandles()[20];
     EXPECT_EQ(h.format, 31u);
     EXPECT_EQ(h.extFormat, 0x93B0u);
@@ -135,7 +148,7 @@ protected:
 TEST_F(ResolverTest, AppliesBitmapEntriesAsTheInterpreterWould)
 {
     const std::vector<uint32_t> list = {D::handle(3), D::bitmapAddress(0x1234), D::bitmapFormat(1, 4, 6),
-                                        D::begin(D::Points), D::vertex(10, 10), D::end()};
+        D::begin(D::Points), D::vertex(10, 10), D::end()};
     const BitmapHandleTable resolved = resolve(list);
     EXPECT_EQ(resolved[3].source, 0x1234u);
     EXPECT_EQ(resolved[3].layoutStride, 4u);
@@ -152,8 +165,7 @@ TEST_F(ResolverTest, AppliesBitmapEntriesAsTheInterpreterWould)
 
 TEST_F(ResolverTest, StateStackCarriesTheCurrentHandle)
 {
-    const BitmapHandleTable t =
-        resolve({D::push(), D::handle(4), D::pop(), D::bitmapAddress(0x777), D::end()});
+    const BitmapHandleTable t = resolve({D::push(), D::handle(4), D::pop(), D::bitmapAddress(0x777), D::end()});
     EXPECT_EQ(t[0].source, 0x777u);
     EXPECT_EQ(t[4].source, 0u);
 }

@@ -17,18 +17,24 @@ using D = DisplayListEncoder;
 constexpr uint32_t Base = 0x1000;
 
 // A flash device that only holds contents.
-class ContentsFlash : public FlashDevice {
+class ContentsFlash : public FlashDevice
+{
 public:
-    explicit ContentsFlash(size_t size) : bytes(size, 0) {}
+    explicit ContentsFlash(size_t size)
+        : bytes(size, 0)
+    { }
     uint8_t transferSpi4(uint8_t) override { return 0; }
     uint8_t* data() override { return bytes.empty() ? nullptr : bytes.data(); }
     std::size_t size() override { return bytes.size(); }
     std::vector<uint8_t> bytes;
 };
 
-class BitmapTest : public ::testing::Test {
+class BitmapTest : public ::testing::Test
+{
 protected:
-    explicit BitmapTest(int mode = GraphicsChip::Mode3) : chip(mode) {}
+    explicit BitmapTest(int mode = GraphicsChip::Mode3)
+        : chip(mode)
+    { }
 
     void poke(uint32_t address, std::initializer_list<uint8_t> bytes)
     {
@@ -37,11 +43,11 @@ protected:
     }
 
     // Handle 0 as an L8 bitmap at Base; fragments are copied unblended.
-    std::vector<uint32_t> bitmapList(uint32_t format, uint32_t stride, uint32_t rows, uint32_t w, uint32_t h,
-                                     uint32_t filter = 0, uint32_t wrap = 0)
+    std::vector<uint32_t> bitmapList(
+        uint32_t format, uint32_t stride, uint32_t rows, uint32_t w, uint32_t h, uint32_t filter = 0, uint32_t wrap = 0)
     {
         return {D::clearRgb(0), D::clear(true, true, true), D::blend(D::Full, D::Nil), D::handle(0),
-                D::bitmapAddress(Base), D::bitmapFormat(format, stride, rows), D::bitmapExtent(filter, wrap, wrap, w, h)};
+            D::bitmapAddress(Base), D::bitmapFormat(format, stride, rows), D::bitmapExtent(filter, wrap, wrap, w, h)};
     }
 
     std::vector<uint32_t> render(std::vector<uint32_t> list, uint32_t w = 16, uint32_t h = 8, bool swapXY = false)
@@ -62,7 +68,8 @@ protected:
 TEST_F(BitmapTest, LinesCoveredFromTheSamplePoint)
 {
     poke(Base, {0xFF, 0xFF, 0xFF, 0xFF});
-    for (auto c : std::vector<std::pair<int32_t, std::vector<int>>>{{8, {1, 2}}, {0, {0, 1}}, {16, {1, 2}}, {17, {2, 3}}}) {
+    for (auto c :
+        std::vector<std::pair<int32_t, std::vector<int>>>{{8, {1, 2}}, {0, {0, 1}}, {16, {1, 2}}, {17, {2, 3}}}) {
         auto list = bitmapList(3, 2, 2, 2, 2);
         list.insert(list.end(), {D::begin(D::Bitmaps), D::vertex(16, c.first)});
         render(list);
@@ -134,8 +141,9 @@ TEST_F(BitmapTest, BorderPixelsAreTransparentBlackAndStillWriteTheTag)
     chip.memory.store32(map.REG_TAG_PROBE_X, 7);
     chip.memory.store32(map.REG_TAG_PROBE_Y, 5);
     auto list = bitmapList(3, 2, 2, 4, 4);
-    list.insert(list.end(), {D::clearRgb(0x0000FF), D::clearAlpha(0xFF), D::clear(true, false, false), D::tag(42),
-                             D::begin(D::Bitmaps), D::vertexInt(4, 2, 0, 0)});
+    list.insert(list.end(),
+        {D::clearRgb(0x0000FF), D::clearAlpha(0xFF), D::clear(true, false, false), D::tag(42), D::begin(D::Bitmaps),
+            D::vertexInt(4, 2, 0, 0)});
     render(list);
     EXPECT_EQ(at(4, 2), 0xFFFFFFFFu);
     EXPECT_EQ(at(7, 5), 0u); // transparent black copied by FULL/NIL
@@ -145,7 +153,8 @@ TEST_F(BitmapTest, BorderPixelsAreTransparentBlackAndStillWriteTheTag)
     // With the extended format and the alpha selector "one", the border
     // becomes opaque black.
     auto ext = bitmapList(31, 2, 2, 4, 4);
-    ext.insert(ext.end(), {D::formatExt(3), D::channelOrder(2, 3, 4, 1), D::begin(D::Bitmaps), D::vertexInt(4, 2, 0, 0)});
+    ext.insert(
+        ext.end(), {D::formatExt(3), D::channelOrder(2, 3, 4, 1), D::begin(D::Bitmaps), D::vertexInt(4, 2, 0, 0)});
     render(ext);
     EXPECT_EQ(at(4, 2), 0xFFFFFFFFu);
     EXPECT_EQ(at(7, 5), 0xFF000000u);
@@ -193,15 +202,17 @@ TEST_F(BitmapTest, FlashSourceWithoutAFlash)
 
     chip.log.clear();
     auto clipped = bitmapList(3, 4, 4, 4, 4);
-    clipped.insert(clipped.end(), {D::clipOrigin(10, 0), D::clipExtent(4, 3), D::bitmapAddress(0x800000),
-                                   D::begin(D::Bitmaps), D::vertexInt(2, 2, 0, 0)});
+    clipped.insert(clipped.end(),
+        {D::clipOrigin(10, 0), D::clipExtent(4, 3), D::bitmapAddress(0x800000), D::begin(D::Bitmaps),
+            D::vertexInt(2, 2, 0, 0)});
     render(clipped);
     EXPECT_EQ(chip.count("Bitmap source in flash, but no flash exists"), 1); // line 2 only
 
     chip.log.clear();
     auto below = bitmapList(3, 4, 4, 4, 4);
-    below.insert(below.end(), {D::clipOrigin(0, 0), D::clipExtent(16, 2), D::bitmapAddress(0x800000),
-                               D::begin(D::Bitmaps), D::vertexInt(2, 2, 0, 0)});
+    below.insert(below.end(),
+        {D::clipOrigin(0, 0), D::clipExtent(16, 2), D::bitmapAddress(0x800000), D::begin(D::Bitmaps),
+            D::vertexInt(2, 2, 0, 0)});
     render(below);
     EXPECT_EQ(chip.count("Bitmap source in flash, but no flash exists"), 0);
 }
@@ -215,8 +226,8 @@ TEST_F(BitmapTest, FlashSourceReadsTheFlashWithinItsSize)
     auto list = bitmapList(3, 4, 8, 4, 8);
     // The bitmap starts at flash byte 2 x 32; its cell 20 starts at byte
     // 64 + 20 x 32, past the end of the 256-byte flash.
-    list.insert(list.end(), {D::bitmapAddress(0x800000 | 2), D::begin(D::Bitmaps), D::vertexInt(0, 0, 0, 0),
-                             D::vertexInt(8, 0, 0, 20)});
+    list.insert(list.end(),
+        {D::bitmapAddress(0x800000 | 2), D::begin(D::Bitmaps), D::vertexInt(0, 0, 0, 0), D::vertexInt(8, 0, 0, 20)});
     render(list, 16, 8);
     EXPECT_EQ(at(1, 0), 0xFFFFFFFFu);
     EXPECT_EQ(at(0, 3), 0x80FFFFFFu);
@@ -238,9 +249,12 @@ TEST_F(BitmapTest, TraceRecordsTheVertex)
     EXPECT_TRUE(chip.trace(6, 0, 16).size() == 1u);
 }
 
-class FirstGenerationBitmapTest : public BitmapTest {
+class FirstGenerationBitmapTest : public BitmapTest
+{
 protected:
-    FirstGenerationBitmapTest() : BitmapTest(GraphicsChip::Mode1) {}
+    FirstGenerationBitmapTest()
+        : BitmapTest(GraphicsChip::Mode1)
+    { }
 };
 
 TEST_F(FirstGenerationBitmapTest, EightEightTransformAndPaletteRam)
@@ -249,9 +263,9 @@ TEST_F(FirstGenerationBitmapTest, EightEightTransformAndPaletteRam)
     poke(Base, {1, 2});
     poke(0x102000 + 4, {0x44, 0x33, 0x22, 0x11});
     poke(0x102000 + 8, {0x88, 0x77, 0x66, 0x55});
-    std::vector<uint32_t> list = {D::blend(D::Full, D::Nil), D::handle(0), D::bitmapAddress(Base),
-                                  D::cmd(7, (8u << 19) | (2u << 9) | 1u), D::cmd(8, (4u << 9) | 1u),
-                                  D::matrix('A', 128), D::begin(D::Bitmaps), D::vertexInt(0, 0, 0, 0)};
+    std::vector<uint32_t> list
+        = {D::blend(D::Full, D::Nil), D::handle(0), D::bitmapAddress(Base), D::cmd(7, (8u << 19) | (2u << 9) | 1u),
+            D::cmd(8, (4u << 9) | 1u), D::matrix('A', 128), D::begin(D::Bitmaps), D::vertexInt(0, 0, 0, 0)};
     render(list, 8, 2);
     EXPECT_EQ(at(0, 0), 0x11223344u);
     EXPECT_EQ(at(1, 0), 0x11223344u);

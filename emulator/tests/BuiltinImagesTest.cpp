@@ -9,13 +9,13 @@ using namespace qb2xxemu;
 
 TEST(BuiltinImages, EveryModeCarriesItsChipIdWord)
 {
-    struct Case {
+    struct Case
+    {
         int mode;
         uint32_t chipId;
     };
     const Case cases[] = {{0, 0x00010008}, {0x800, 0x00010008}, {0x801, 0x00010108}, {0x810, 0x00011008},
-                          {0x811, 0x00011108}, {0x812, 0x00011208}, {0x813, 0x00011308}, {0x815, 0x00011508},
-                          {0x816, 0x00011608}};
+        {0x811, 0x00011108}, {0x812, 0x00011208}, {0x813, 0x00011308}, {0x815, 0x00011508}, {0x816, 0x00011608}};
     for (const Case& c : cases) {
         TestChip chip(c.mode);
         const ChipMap& m = chip.map();
@@ -37,13 +37,26 @@ TEST(BuiltinImages, RomFontTableSetsTheFontHandles)
 {
     test::GraphicsChip chip(test::GraphicsChip::Mode3);
     const BitmapHandleTable& table = chip.processor->bitmapHandles();
-    struct Expected {
+    struct Expected
+    {
         uint32_t format, stride, width, height;
     };
     const Expected expected[15] = {
-        {1, 1, 8, 8},   {1, 1, 8, 8},   {1, 1, 8, 16},  {1, 1, 8, 16},  {1, 2, 10, 13},
-        {1, 2, 13, 17}, {1, 2, 14, 20}, {1, 3, 17, 22}, {1, 3, 24, 29}, {1, 4, 30, 38},
-        {2, 7, 14, 16}, {2, 8, 16, 20}, {2, 9, 18, 25}, {2, 11, 22, 28}, {2, 14, 28, 36},
+        {1, 1, 8, 8},
+        {1, 1, 8, 8},
+        {1, 1, 8, 16},
+        {1, 1, 8, 16},
+        {1, 2, 10, 13},
+        {1, 2, 13, 17},
+        {1, 2, 14, 20},
+        {1, 3, 17, 22},
+        {1, 3, 24, 29},
+        {1, 4, 30, 38},
+        {2, 7, 14, 16},
+        {2, 8, 16, 20},
+        {2, 9, 18, 25},
+        {2, 11, 22, 28},
+        {2, 14, 28, 36},
     };
     for (int h = 16; h < 31; ++h) {
         const BitmapInfo& info = table[h];

@@ -94,7 +94,10 @@ int32_t sine(uint32_t angle)
     return (angle & 0x8000) ? -s : s;
 }
 
-bool isAstc(uint32_t format) { return format - 0x93B0 < 14; }
+bool isAstc(uint32_t format)
+{
+    return format - 0x93B0 < 14;
+}
 uint32_t astcBlockWidth(uint32_t format)
 {
     static const uint8_t w[14] = {4, 5, 5, 6, 6, 8, 8, 8, 10, 10, 10, 10, 12, 12};
@@ -105,7 +108,10 @@ uint32_t astcBlockHeight(uint32_t format)
     static const uint8_t h[14] = {4, 4, 5, 5, 6, 5, 6, 8, 5, 6, 8, 10, 10, 12};
     return h[format - 0x93B0];
 }
-uint32_t ceilDivide(uint32_t a, uint32_t b) { return (a + b - 1) / b; }
+uint32_t ceilDivide(uint32_t a, uint32_t b)
+{
+    return (a + b - 1) / b;
+}
 
 } // namespace
 
@@ -119,8 +125,7 @@ CommandSetModel::CommandSetModel(qb2xxemu::Memory& memory)
     , m_map(memory.map())
     , m_generation(memory.generation())
     , m_jpeg(memory)
-{
-}
+{ }
 
 void CommandSetModel::start()
 {
@@ -310,8 +315,8 @@ uint32_t CommandSetModel::layoutStride(uint32_t format, uint32_t width) const
     return shiftRight(bits * width + 7, 3);
 }
 
-void CommandSetModel::bitmapEntries(uint32_t source, uint32_t format, uint32_t stride, uint32_t lines,
-                                    uint32_t width, uint32_t height)
+void CommandSetModel::bitmapEntries(
+    uint32_t source, uint32_t format, uint32_t stride, uint32_t lines, uint32_t width, uint32_t height)
 {
     const bool third = m_generation == Generation::Third;
     const bool high = m_generation != Generation::First;
@@ -344,22 +349,31 @@ void CommandSetModel::command(uint32_t code)
         next();
         m_memory.coprocessorWrite8(m_map.REG_COPRO_INT_RAISE, 1);
         break;
-    case 0x09: m_background = next(); break;
-    case 0x0A: m_foreground = next(); break;
-    case 0x34: m_highlight = next(); break;
+    case 0x09:
+        m_background = next();
+        break;
+    case 0x0A:
+        m_foreground = next();
+        break;
+    case 0x34:
+        m_highlight = next();
+        break;
     case 0x0C: { // CMD_TEXT
         const uint32_t xy = next(), fo = next();
         drawText(nextSigned16Low(xy), nextSigned16Low(xy >> 16), fo & 0xFFFF, fo >> 16, nextString());
         break;
     }
-    case 0x0D: button(); break;
+    case 0x0D:
+        button();
+        break;
     case 0x2E: { // CMD_NUMBER
         const uint32_t xy = next(), fo = next(), n = next();
         drawText(nextSigned16Low(xy), nextSigned16Low(xy >> 16), fo & 0xFFFF, fo >> 16,
-                 formatNumber(n, (fo >> 16) & fw::OPTION_SIGNED));
+            formatNumber(n, (fo >> 16) & fw::OPTION_SIGNED));
         break;
     }
-    case 0x17: break; // CMD_STOP
+    case 0x17:
+        break; // CMD_STOP
     case 0x18: { // CMD_MEM_CRC
         const uint32_t ptr = next(), num = next();
         result(crc32(ptr, num));
@@ -402,7 +416,9 @@ void CommandSetModel::command(uint32_t code)
             dl(m_memory.coprocessorRead32(ptr));
         break;
     }
-    case 0x23: result(m_imageEnd); break; // CMD_GET_POINTER
+    case 0x23:
+        result(m_imageEnd);
+        break; // CMD_GET_POINTER
     case 0x24: { // CMD_LOAD_IMAGE
         if (m_generation == Generation::First)
             fault("JPEG images need the JPEG assist");
@@ -440,8 +456,12 @@ void CommandSetModel::command(uint32_t code)
         m_matrix[4] = fx(m_matrix[4], sy);
         break;
     }
-    case 0x29: matrixRotate(next()); break;
-    case 0x2A: matrixApply(); break;
+    case 0x29:
+        matrixRotate(next());
+        break;
+    case 0x2A:
+        matrixApply();
+        break;
     case 0x33: // CMD_MATRIX_GET
         for (int32_t v : m_matrix)
             result(static_cast<uint32_t>(v));
@@ -463,14 +483,18 @@ void CommandSetModel::command(uint32_t code)
         setFont(font, romFontBlock(slot), 0);
         break;
     }
-    case 0x32: resetState(); break;
+    case 0x32:
+        resetState();
+        break;
     case 0x43: { // CMD_BITMAP_SET
         const uint32_t addr = next(), fw = next(), h = next();
         const uint32_t format = fw & 0xFFFF, w = fw >> 16;
         bitmapEntries(addr, format, layoutStride(format, w), layoutLines(format, h), w, h);
         break;
     }
-    case 0x22: inflate(); break;
+    case 0x22:
+        inflate();
+        break;
     case 0x2F: // CMD_IDLE_ANIMATION
         m_repeatList = m_memory.load32(m_map.REG_COPRO_LIST_OFFSET) & 0xFFFF;
         dl(0x25000000); // MACRO(0)
@@ -503,24 +527,40 @@ void CommandSetModel::command(uint32_t code)
         m_memory.coprocessorWrite32(m_map.REG_MEDIA_WRITE_OFFSET, 0);
         break;
     }
-    case 0x0B: gradient(); break;
-    case 0x0E: keys(); break;
+    case 0x0B:
+        gradient();
+        break;
+    case 0x0E:
+        keys();
+        break;
     case 0x0F: // CMD_PROGRESS
     case 0x10: // CMD_SLIDER
     case 0x11: // CMD_SCROLLBAR
         barWidget(code);
         break;
-    case 0x12: toggle(); break;
-    case 0x13: gauge(); break;
-    case 0x14: clock(); break;
-    case 0x16: spinner(); break;
+    case 0x12:
+        toggle();
+        break;
+    case 0x13:
+        gauge();
+        break;
+    case 0x14:
+        clock();
+        break;
+    case 0x16:
+        spinner();
+        break;
     case 0x2C: // CMD_TRACK: remembered by the firmware only
         next();
         next();
         next();
         break;
-    case 0x2D: dial(); break;
-    case 0x36: screenRotate(); break;
+    case 0x2D:
+        dial();
+        break;
+    case 0x36:
+        screenRotate();
+        break;
     case 0x38: { // CMD_NUMBER_BASE
         const uint32_t base = next();
         if (base - 2 >= 35)
@@ -528,7 +568,8 @@ void CommandSetModel::command(uint32_t code)
         m_numberBase = base;
         break;
     }
-    default: fault("Unknown command");
+    default:
+        fault("Unknown command");
     }
 }
 
@@ -543,7 +584,7 @@ void CommandSetModel::setFont(uint32_t font, uint32_t block, uint32_t first)
     const uint32_t format = m_memory.load32(block + 128);
     const uint32_t height = m_memory.load32(block + 140);
     bitmapEntries(m_memory.load32(block + 144), format, m_memory.load32(block + 132), layoutLines(format, height),
-                  m_memory.load32(block + 136), height);
+        m_memory.load32(block + 136), height);
     if (m_generation == Generation::Third && isAstc(format))
         dl(DL_BITMAP_CHANNEL_ORDER | 0x24A);
     dl(DL_STATE_POP);
@@ -734,8 +775,7 @@ void CommandSetModel::loadImage(uint32_t destination, uint32_t options)
         if (inlineByte() != 0xFF)
             fault(bad);
         uint32_t marker;
-        while ((marker = inlineByte()) == 0xFF) {
-        }
+        while ((marker = inlineByte()) == 0xFF) { }
         if (marker == 0xDA)
             break;
         if (marker == 0xDB) {
@@ -853,8 +893,8 @@ void CommandSetModel::loadImage(uint32_t destination, uint32_t options)
     for (;;) {
         if (m_inlineCount == 0 && !m_inlineMedia) {
             const uint32_t w = next();
-            const bool marker = (w & 0xFF) == 0xFF || ((w >> 8) & 0xFF) == 0xFF || ((w >> 16) & 0xFF) == 0xFF ||
-                                (w >> 24) == 0xFF;
+            const bool marker
+                = (w & 0xFF) == 0xFF || ((w >> 8) & 0xFF) == 0xFF || ((w >> 16) & 0xFF) == 0xFF || (w >> 24) == 0xFF;
             if (!marker) {
                 m_jpeg.feed(32, w);
                 continue;
@@ -964,13 +1004,13 @@ void CommandSetModel::loadPng(uint32_t destination, uint32_t options)
             fault(bad);
         return std::vector<uint8_t>(data.begin() + 4, data.end());
     };
-    constexpr uint32_t IHDR = 0x49484452, PLTE = 0x504C5445, TRNS = 0x74524E53, IDAT = 0x49444154,
-                       IEND = 0x49454E44;
+    constexpr uint32_t IHDR = 0x49484452, PLTE = 0x504C5445, TRNS = 0x74524E53, IDAT = 0x49444154, IEND = 0x49454E44;
     uint32_t length = u32();
     if (u32() != IHDR || length != 13)
         fault(bad);
     const std::vector<uint8_t> h = readChunk(13, IHDR);
-    auto be32 = [](const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; };
+    auto be32
+        = [](const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; };
     const uint32_t width = be32(&h[0]), height = be32(&h[4]);
     if (width - 1 >= 2047 || height - 1 >= 2047 || h[8] != 8 || (h[10] | h[11] | h[12]))
         fault(bad);
@@ -1105,9 +1145,15 @@ void CommandSetModel::loadPng(uint32_t destination, uint32_t options)
                 const uint8_t* p = row + x * bpp;
                 switch (type) {
                 case 0:
-                case 3: m_memory.coprocessorWrite8(out + x, p[0]); break;
-                case 2: m_memory.coprocessorWrite16(out + 2 * x, static_cast<uint16_t>(rgb565(p[0], p[1], p[2]))); break;
-                case 4: m_memory.coprocessorWrite16(out + 2 * x, static_cast<uint16_t>(argb4(p[0], p[0], p[0], p[1]))); break;
+                case 3:
+                    m_memory.coprocessorWrite8(out + x, p[0]);
+                    break;
+                case 2:
+                    m_memory.coprocessorWrite16(out + 2 * x, static_cast<uint16_t>(rgb565(p[0], p[1], p[2])));
+                    break;
+                case 4:
+                    m_memory.coprocessorWrite16(out + 2 * x, static_cast<uint16_t>(argb4(p[0], p[0], p[0], p[1])));
+                    break;
                 default:
                     m_memory.coprocessorWrite16(out + 2 * x, static_cast<uint16_t>(argb4(p[0], p[1], p[2], p[3])));
                 }

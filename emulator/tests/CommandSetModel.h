@@ -17,7 +17,8 @@
 // the chip the firmware runs on, so that the two memories can be compared
 // after a batch: display-list words, memory writes, registers, and the
 // results written over the commands' result parameters.
-class CommandSetModel {
+class CommandSetModel
+{
 public:
     // Chip-memory addresses of the firmware's own that a host can see.
     static uint32_t errorArea(qb2xxemu::Generation generation);
@@ -34,10 +35,12 @@ public:
     const std::string& faultMessage() const { return m_faultMessage; }
 
 private:
-    struct Fault {
+    struct Fault
+    {
         std::string message;
     };
-    struct Font {
+    struct Font
+    {
         uint32_t block = 0;
         uint32_t first = 0;
     };
@@ -53,8 +56,8 @@ private:
     // ---- display list ----
     void dl(uint32_t word);
     void vertex(int32_t x, int32_t y);
-    void bitmapEntries(uint32_t source, uint32_t format, uint32_t stride, uint32_t lines, uint32_t width,
-                       uint32_t height);
+    void bitmapEntries(
+        uint32_t source, uint32_t format, uint32_t stride, uint32_t lines, uint32_t width, uint32_t height);
     uint32_t layoutLines(uint32_t format, uint32_t height) const;
     uint32_t layoutStride(uint32_t format, uint32_t width) const;
     uint32_t shiftRight(uint32_t value, unsigned bits) const; // as the generation's rshift

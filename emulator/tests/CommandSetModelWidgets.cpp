@@ -15,8 +15,7 @@ constexpr uint32_t DL_POINT_SIZE = 0x0D000000;
 constexpr uint32_t DL_LINE_THICKNESS = 0x0E000000;
 constexpr uint32_t DL_DRAW_ALPHA = 0x10000000;
 constexpr uint32_t DL_BEGIN = 0x1F000000;
-constexpr uint32_t POINTS = 2, LINES = 3, EDGE_RIGHT = 5, EDGE_LEFT = 6, EDGE_ABOVE = 7, EDGE_BELOW = 8,
-                   RECTANGLES = 9;
+constexpr uint32_t POINTS = 2, LINES = 3, EDGE_RIGHT = 5, EDGE_LEFT = 6, EDGE_ABOVE = 7, EDGE_BELOW = 8, RECTANGLES = 9;
 constexpr uint32_t DL_PRIMITIVE_END = 0x21000000;
 constexpr uint32_t DL_STATE_PUSH = 0x22000000;
 constexpr uint32_t DL_STATE_POP = 0x23000000;
@@ -29,14 +28,29 @@ constexpr uint32_t OPTION_NO_TICKS = 8192;
 constexpr uint32_t OPTION_NO_POINTER = 16384;
 constexpr uint32_t OPTION_NO_SECONDS = 32768;
 
-int32_t low16(uint32_t w) { return static_cast<int16_t>(w & 0xFFFF); }
-int32_t high16(uint32_t w) { return static_cast<int16_t>(w >> 16); }
+int32_t low16(uint32_t w)
+{
+    return static_cast<int16_t>(w & 0xFFFF);
+}
+int32_t high16(uint32_t w)
+{
+    return static_cast<int16_t>(w >> 16);
+}
 
 } // namespace
 
-void CommandSetModel::rgb(uint32_t colour) { dl(DL_DRAW_RGB | (colour & 0xFFFFFF)); }
-void CommandSetModel::lineWidth(uint32_t w16) { dl(DL_LINE_THICKNESS | (w16 & 0xFFF)); }
-void CommandSetModel::pointSize(uint32_t r16) { dl(DL_POINT_SIZE | (r16 & 0x1FFF)); }
+void CommandSetModel::rgb(uint32_t colour)
+{
+    dl(DL_DRAW_RGB | (colour & 0xFFFFFF));
+}
+void CommandSetModel::lineWidth(uint32_t w16)
+{
+    dl(DL_LINE_THICKNESS | (w16 & 0xFFF));
+}
+void CommandSetModel::pointSize(uint32_t r16)
+{
+    dl(DL_POINT_SIZE | (r16 & 0x1FFF));
+}
 
 void CommandSetModel::fractionalVertex(int32_t x, int32_t y)
 {
@@ -282,7 +296,7 @@ void CommandSetModel::keys()
         const uint8_t ch = static_cast<uint8_t>(s[i]);
         const bool pressed = ch == (options & 0xFF);
         buttonBody(kx, y, kw, static_cast<int32_t>(h), pressed ? fw::OPTION_FLAT : options,
-                   pressed ? m_background : m_foreground);
+            pressed ? m_background : m_foreground);
         drawText(kx + (kw >> 1), y + static_cast<int32_t>(h >> 1), font, fw::OPTION_CENTER, std::string(1, s[i]));
     }
 }
@@ -349,8 +363,8 @@ void CommandSetModel::spinnerFrame()
     const wl::Point c{low16(m_spinnerXY), high16(m_spinnerXY)};
     const int32_t r = wl::spinnerRadius(m_spinnerScale);
     const uint32_t hz = m_memory.load32(m_map.REG_SYSTEM_CLOCK_HZ);
-    const uint32_t p =
-        wl::spinnerPhase(m_memory.load32(m_map.REG_TICK_COUNTER), m_generation == Generation::First ? hz : hz);
+    const uint32_t p
+        = wl::spinnerPhase(m_memory.load32(m_map.REG_TICK_COUNTER), m_generation == Generation::First ? hz : hz);
     const uint32_t dot = static_cast<uint32_t>(r >> 3) << 4;
     dl(DL_STATE_PUSH);
     switch (m_spinnerStyle) {

@@ -71,7 +71,8 @@ TEST(CoprocessorProgram, CrcOverABuffer)
 
 TEST(CoprocessorProgram, LoopThatRaisesAnInterrupt)
 {
-    struct Case {
+    struct Case
+    {
         int mode;
         const char* raise;
         uint32_t flags;

@@ -29,7 +29,8 @@ AluFields op(unsigned n, unsigned store = 0, unsigned rmove = 0, unsigned dmove 
     return f;
 }
 
-struct AluCase {
+struct AluCase
+{
     unsigned op;
     uint32_t t, n, r, latch;
     uint32_t expected;
@@ -50,8 +51,8 @@ void runAluTable(int mode, const std::vector<AluCase>& cases)
         c.cop->setReturnStackEntry(3, k.r);
         c.cop->setLatch(k.latch);
         c.cop->execute(c.alu(op(k.op)));
-        EXPECT_EQ(c.cop->top(), k.expected) << "mode " << std::hex << mode << " op " << std::dec << k.op << " T "
-                                            << std::hex << k.t << " N " << k.n;
+        EXPECT_EQ(c.cop->top(), k.expected)
+            << "mode " << std::hex << mode << " op " << std::dec << k.op << " T " << std::hex << k.t << " N " << k.n;
         EXPECT_EQ(c.cop->pc(), 0x11);
         EXPECT_EQ(c.cop->dataIndex(), 5u);
     }
@@ -62,75 +63,77 @@ void runAluTable(int mode, const std::vector<AluCase>& cases)
 TEST(Coprocessor, SecondEncodingAluOperations)
 {
     const uint32_t ALL = 0xFFFFFFFF;
-    runAluTable(0x815, {
-        {0, 5, 7, 0, 0, 5},
-        {1, 5, 7, 0, 0, 7},
-        {2, ALL, 1, 0, 0, 0},
-        {3, 0xF0F0, 0xFF00, 0, 0, 0xF000},
-        {4, 0xF0F0, 0xFF00, 0, 0, 0xFFF0},
-        {5, 0xF0F0, 0xFF00, 0, 0, 0x0FF0},
-        {6, 0, 0, 0, 0, ALL},
-        {7, 3, 3, 0, 0, ALL},
-        {7, 3, 4, 0, 0, 0},
-        {8, 0, ALL, 0, 0, ALL},               // -1 < 0
-        {8, 0x80000000, 0x7FFFFFFF, 0, 0, 0}, // signed: MAX < MIN is false
-        {9, 4, 0x80000000, 0, 0, 0xF8000000}, // arithmetic
-        {9, 36, 0x80000000, 0, 0, 0xF8000000},
-        {10, 0, 0, 0, 0, ALL},
-        {11, 0, 0, 0x1234, 0, 0x1234},
-        {12, 0, 0, 0, 0xCAFEBABE, 0xCAFEBABE},
-        {13, 0x10000, 0x10000, 0, 0, 0},
-        {13, ALL, 3, 0, 0, 0xFFFFFFFD},
-        {14, 0x7FFF, 3, 0, 0, 0xFFFF},
-        {15, ALL, 0, 0, 0, ALL},
-        {15, 0, ALL, 0, 0, 0},
-        {16, 0x1000, 0, 0, 0, 0x1004},
-        {17, 31, 1, 0, 0, 0x80000000},
-        {17, 32, 1, 0, 0, 1},
-        {18, 0x1001, 0, 0, 0, 0x80},
-        {19, 0x1000, 0, 0, 0, 0x8001},
-        {19, 0x1001, 0, 0, 0, 0x3480},
-        {20, 3, 0xFFFFFFFE, 0, 0, ALL},       // -6 >> 32
-        {20, 4, 0x40000000, 0, 0, 1},
-        {21, 0x20000, 0x18000, 0, 0, 0x30000},         // 1.5 x 2.0
-        {21, 0x8000, 0xFFFF0000, 0, 0, 0xFFFF8000},    // -1.0 x 0.5
-        {22, 0x308FFC, 0, 0, 0, 0x308000},
-        {22, 0x308004, 0, 0, 0, 0x308008},
-        {23, 1, 0, 0, 0, ALL},
-        {24, ALL, 0, 0, 0, 0},
-        {25, 0x1000, 0, 0, 0, 0xFFFF8001},
-        {26, 100, 200, 0, 0, 255},
-        {26, 0, ALL, 0, 0, 255},               // -1 + 0
-        {26, 0x10, 0x80000000, 0, 0, 0x10},    // bit 31 is not tested
-        {26, 20, 10, 0, 0, 30},
-        {27, 0x0F0, 0, 0, 0, 0x3020F0},
-        {27, 0x1018, 0, 0, 0, 0x309018},
-        {28, ALL, 0, 0, 0, 1},
-        {29, 0x80000001, 0, 0, 0, 2},
-        {30, ALL, 0, 0, 0, 3},
-        {31, 0, 0, 0, 0x12FF3456, 0},          // a 0xFF byte: not fed
-        {31, 0, 0, 0, 0x12345678, 1},
-    });
+    runAluTable(0x815,
+        {
+            {0, 5, 7, 0, 0, 5},
+            {1, 5, 7, 0, 0, 7},
+            {2, ALL, 1, 0, 0, 0},
+            {3, 0xF0F0, 0xFF00, 0, 0, 0xF000},
+            {4, 0xF0F0, 0xFF00, 0, 0, 0xFFF0},
+            {5, 0xF0F0, 0xFF00, 0, 0, 0x0FF0},
+            {6, 0, 0, 0, 0, ALL},
+            {7, 3, 3, 0, 0, ALL},
+            {7, 3, 4, 0, 0, 0},
+            {8, 0, ALL, 0, 0, ALL}, // -1 < 0
+            {8, 0x80000000, 0x7FFFFFFF, 0, 0, 0}, // signed: MAX < MIN is false
+            {9, 4, 0x80000000, 0, 0, 0xF8000000}, // arithmetic
+            {9, 36, 0x80000000, 0, 0, 0xF8000000},
+            {10, 0, 0, 0, 0, ALL},
+            {11, 0, 0, 0x1234, 0, 0x1234},
+            {12, 0, 0, 0, 0xCAFEBABE, 0xCAFEBABE},
+            {13, 0x10000, 0x10000, 0, 0, 0},
+            {13, ALL, 3, 0, 0, 0xFFFFFFFD},
+            {14, 0x7FFF, 3, 0, 0, 0xFFFF},
+            {15, ALL, 0, 0, 0, ALL},
+            {15, 0, ALL, 0, 0, 0},
+            {16, 0x1000, 0, 0, 0, 0x1004},
+            {17, 31, 1, 0, 0, 0x80000000},
+            {17, 32, 1, 0, 0, 1},
+            {18, 0x1001, 0, 0, 0, 0x80},
+            {19, 0x1000, 0, 0, 0, 0x8001},
+            {19, 0x1001, 0, 0, 0, 0x3480},
+            {20, 3, 0xFFFFFFFE, 0, 0, ALL}, // -6 >> 32
+            {20, 4, 0x40000000, 0, 0, 1},
+            {21, 0x20000, 0x18000, 0, 0, 0x30000}, // 1.5 x 2.0
+            {21, 0x8000, 0xFFFF0000, 0, 0, 0xFFFF8000}, // -1.0 x 0.5
+            {22, 0x308FFC, 0, 0, 0, 0x308000},
+            {22, 0x308004, 0, 0, 0, 0x308008},
+            {23, 1, 0, 0, 0, ALL},
+            {24, ALL, 0, 0, 0, 0},
+            {25, 0x1000, 0, 0, 0, 0xFFFF8001},
+            {26, 100, 200, 0, 0, 255},
+            {26, 0, ALL, 0, 0, 255}, // -1 + 0
+            {26, 0x10, 0x80000000, 0, 0, 0x10}, // bit 31 is not tested
+            {26, 20, 10, 0, 0, 30},
+            {27, 0x0F0, 0, 0, 0, 0x3020F0},
+            {27, 0x1018, 0, 0, 0, 0x309018},
+            {28, ALL, 0, 0, 0, 1},
+            {29, 0x80000001, 0, 0, 0, 2},
+            {30, ALL, 0, 0, 0, 3},
+            {31, 0, 0, 0, 0x12FF3456, 0}, // a 0xFF byte: not fed
+            {31, 0, 0, 0, 0x12345678, 1},
+        });
 }
 
 TEST(Coprocessor, FirstEncodingAluOperations)
 {
-    runAluTable(0x800, {
-        {9, 4, 0x80000000, 0, 0, 0x08000000}, // logical
-        {12, 0x1002, 0, 0, 0, 0x12348001},    // 32-bit read at T AND NOT 3
-        {14, 0xFFFF, 1, 0, 0, 0xFFFF},        // (N << 15) OR (T AND 0x7FFF)
-        {16, 3, 1, 0, 0, 8},                  // N << T, like 17
-        {17, 3, 1, 0, 0, 8},
-        {19, 0x1001, 0, 0, 0, 0x8001},        // 16-bit read at T AND NOT 1
-        {22, 7, 0, 7, 0, 1},                  // T = R
-        {22, 7, 0, 8, 0, 0},
-        {25, 0x1000, 0, 0, 0, 0xFFFF8001},
-        {26, 0, 0xFFFFFFFF, 0, 0, 0},         // negative sums give 0
-        {26, 100, 200, 0, 0, 255},
-        {26, 0x10, 0x80000000, 0, 0, 0},
-        {27, 0x1234, 0, 0, 0, 0x109234},
-        {2, 1, 2, 0, 0, 3},
-    });
+    runAluTable(0x800,
+        {
+            {9, 4, 0x80000000, 0, 0, 0x08000000}, // logical
+            {12, 0x1002, 0, 0, 0, 0x12348001}, // 32-bit read at T AND NOT 3
+            {14, 0xFFFF, 1, 0, 0, 0xFFFF}, // (N << 15) OR (T AND 0x7FFF)
+            {16, 3, 1, 0, 0, 8}, // N << T, like 17
+            {17, 3, 1, 0, 0, 8},
+            {19, 0x1001, 0, 0, 0, 0x8001}, // 16-bit read at T AND NOT 1
+            {22, 7, 0, 7, 0, 1}, // T = R
+            {22, 7, 0, 8, 0, 0},
+            {25, 0x1000, 0, 0, 0, 0xFFFF8001},
+            {26, 0, 0xFFFFFFFF, 0, 0, 0}, // negative sums give 0
+            {26, 100, 200, 0, 0, 255},
+            {26, 0x10, 0x80000000, 0, 0, 0},
+            {27, 0x1234, 0, 0, 0, 0x109234},
+            {2, 1, 2, 0, 0, 3},
+        });
 }
 
 TEST(Coprocessor, OperationsWithoutAResultKeepThePreviousOne)

@@ -11,9 +11,10 @@ using namespace qb2xxemu;
 
 namespace {
 
-class FakeKeyboard : public KeyboardInput {
+class FakeKeyboard : public KeyboardInput
+{
 public:
-    void update() override {}
+    void update() override { }
     bool isKeyDown(int scanCode) const override { return down.count(scanCode) != 0; }
     std::set<int> down;
 };

@@ -6,7 +6,8 @@ using namespace qb2xxemu;
 
 namespace {
 
-struct Step {
+struct Step
+{
     const char* what;
     DegradeState before;
     bool snapshot;
@@ -45,23 +46,23 @@ TEST(DegradeControl, StateMachineFollowsTheHysteresis)
     const auto t = DegradeControl::Thresholds::forPeriod(0.02);
     const Step steps[] = {
         {"late, dynamic: half-field begins", state(false, false), false, 17000, true, true, false,
-         RenderPriority::Unchanged},
+            RenderPriority::Unchanged},
         {"late, not dynamic: priority drops", state(false, false), false, 17000, false, false, false,
-         RenderPriority::Relaxed},
+            RenderPriority::Relaxed},
         {"in time: realtime", state(false, false), false, 16000, true, false, false, RenderPriority::Realtime},
         {"half-field, fast: back to normal", state(true, false), false, 4999, true, false, false,
-         RenderPriority::Unchanged},
+            RenderPriority::Unchanged},
         {"half-field, between: stays", state(true, false), false, 9000, true, true, false, RenderPriority::Unchanged},
         {"half-field, late: skip begins", state(true, false), false, 16001, true, true, true,
-         RenderPriority::Unchanged},
+            RenderPriority::Unchanged},
         {"skip phase 0, under half: skip ends", state(true, true, 0), false, 9999, true, true, false,
-         RenderPriority::Unchanged},
+            RenderPriority::Unchanged},
         {"skip phase 1, under half: stays", state(true, true, 1), false, 10, true, true, true,
-         RenderPriority::Unchanged},
+            RenderPriority::Unchanged},
         {"skip phase 0, over half: stays", state(true, true, 0), false, 10000, true, true, true,
-         RenderPriority::Unchanged},
+            RenderPriority::Unchanged},
         {"snapshot: realtime, nothing changes", state(true, false), true, 99999, true, true, false,
-         RenderPriority::Realtime},
+            RenderPriority::Realtime},
     };
     for (const Step& s : steps) {
         DegradeState d = s.before;

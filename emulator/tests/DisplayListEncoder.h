@@ -81,10 +81,22 @@ public:
     }
 
     // Primitive kinds.
-    enum Kind : uint32_t { Bitmaps = 1, Points, Lines, LineStrip, EdgeRight, EdgeLeft, EdgeAbove, EdgeBelow,
-                           Rectangles };
+    enum Kind : uint32_t {
+        Bitmaps = 1,
+        Points,
+        Lines,
+        LineStrip,
+        EdgeRight,
+        EdgeLeft,
+        EdgeAbove,
+        EdgeBelow,
+        Rectangles
+    };
     // Blend factors and comparisons used by the tests.
-    enum : uint32_t { Nil = 0, Full = 1 };
+    enum : uint32_t {
+        Nil = 0,
+        Full = 1
+    };
 };
 
 } // namespace qb2xxemu::test

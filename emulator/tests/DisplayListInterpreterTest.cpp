@@ -65,12 +65,12 @@ TEST_F(InterpreterTest, LeadingClearKeepsTheRowAndClearsToTheClearColour)
 TEST_F(InterpreterTest, ClearHonoursWriteMasks)
 {
     const auto frame = render({D::clearRgb(0xFFFFFF), D::clearAlpha(0x80), D::colorMask(true, false, false, true),
-                               D::clear(true, false, false), D::clearStencil(0xFF), D::stencilMask(0x0F),
-                               D::clear(false, true, false), D::end()});
+        D::clear(true, false, false), D::clearStencil(0xFF), D::stencilMask(0x0F), D::clear(false, true, false),
+        D::end()});
     EXPECT_EQ(frame[0], 0x80FF0000u);
     chip.processor->setDebugMode(3);
-    EXPECT_EQ(render({D::clearStencil(0xFF), D::stencilMask(0x0F), D::clear(false, true, false), D::end()})[0],
-              0xFF0F0F0Fu);
+    EXPECT_EQ(
+        render({D::clearStencil(0xFF), D::stencilMask(0x0F), D::clear(false, true, false), D::end()})[0], 0xFF0F0F0Fu);
     chip.processor->setDebugMode(2);
     EXPECT_EQ(render({D::clearTag(7), D::tagMask(0), D::clear(false, false, true), D::end()})[0], 0xFFFFFFFFu);
     EXPECT_EQ(render({D::clearTag(7), D::clear(false, false, true), D::end()})[0], 0xFF070707u);
@@ -97,7 +97,7 @@ TEST_F(InterpreterTest, FlowErrorsAreLoggedOncePerLine)
     EXPECT_TRUE(chip.log.empty());
 
     render({D::cmd(1), D::cmd(1), D::cmd(1), D::cmd(1), D::cmd(1), D::cmd(49), D::cmd(45), D::cmd(48),
-            D::cmd(0x3F) | 0xC0000000, D::end()});
+        D::cmd(0x3F) | 0xC0000000, D::end()});
     EXPECT_EQ(chip.count("5: Invalid display list entry 49"), 8);
     EXPECT_EQ(chip.errors(), 8);
 }
@@ -123,12 +123,12 @@ TEST_F(InterpreterTest, StateStack)
     auto frame = render({D::clipOrigin(0, 0), D::clipExtent(1, 1), D::pop(), D::clear(true, false, false), D::end()});
     EXPECT_EQ(frame[32 * 7 + 31], 0u);
     // A primitive begun inside a push/pop pair stays begun.
-    frame = render({D::clear(true, false, false), D::push(), D::begin(D::Points), D::pop(), D::vertexInt(10, 3),
-                    D::end()});
+    frame = render(
+        {D::clear(true, false, false), D::push(), D::begin(D::Points), D::pop(), D::vertexInt(10, 3), D::end()});
     EXPECT_EQ(frame[32 * 3 + 10], 0xFFFFFFFFu);
     // Colours are restored by the pop.
     frame = render({D::clear(true, false, false), D::rgb(0xFF0000), D::push(), D::rgb(0x00FF00), D::pop(),
-                    D::begin(D::Points), D::vertexInt(10, 3), D::end()});
+        D::begin(D::Points), D::vertexInt(10, 3), D::end()});
     EXPECT_EQ(frame[32 * 3 + 10], 0xFFFF0000u);
 }
 
@@ -201,7 +201,7 @@ TEST_F(InterpreterTest, DebugViewsAndDimming)
 TEST_F(InterpreterTest, MirroredUpsideDownAndExchangedAxes)
 {
     chip.setList({D::clear(true, false, false), D::begin(D::Points), D::pointRadius(0), D::blend(1, 0),
-                  D::vertexInt(2, 1), D::end()});
+        D::vertexInt(2, 1), D::end()});
     auto frame = chip.render(8, 4, false, true, false);
     EXPECT_EQ(frame[8 * 1 + 5] >> 24, 0u);
     EXPECT_EQ(frame[8 * 1 + 5], 0x00FFFFFFu);
@@ -211,8 +211,8 @@ TEST_F(InterpreterTest, MirroredUpsideDownAndExchangedAxes)
     EXPECT_EQ(frame[8 * 2 + 1], 0x00FFFFFFu);
 
     // With exchanged axes, "right of" the line fills below it.
-    chip.setList({D::clear(true, false, false), D::begin(D::EdgeRight), D::vertexInt(3, 0), D::vertexInt(3, 8),
-                  D::end()});
+    chip.setList(
+        {D::clear(true, false, false), D::begin(D::EdgeRight), D::vertexInt(3, 0), D::vertexInt(3, 8), D::end()});
     frame = chip.render(8, 8, true);
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 8; ++x)
@@ -253,8 +253,8 @@ TEST_F(InterpreterTest, MacroWords)
 
 TEST_F(InterpreterTest, TagProbeAndTouchTag)
 {
-    const std::vector<uint32_t> list = {D::tag(42), D::begin(D::Rectangles), D::lineWidth(16), D::vertexInt(4, 2),
-                                        D::vertexInt(8, 5), D::end()};
+    const std::vector<uint32_t> list
+        = {D::tag(42), D::begin(D::Rectangles), D::lineWidth(16), D::vertexInt(4, 2), D::vertexInt(8, 5), D::end()};
     chip.memory.store32(map().REG_TAG_PROBE_X, 6);
     chip.memory.store32(map().REG_TAG_PROBE_Y, 3);
     // Single-point mode: touched while the pressure is within the threshold.
@@ -280,7 +280,7 @@ TEST_F(InterpreterTest, TagProbeAndTouchTag)
 TEST_F(InterpreterTest, TraceListsEntriesInTheOrderTheyRan)
 {
     chip.setList({D::clear(true, true, true), D::blend(2, 4), D::alpha(0x80), D::begin(D::Rectangles),
-                  D::vertexInt(2, 2), D::vertexInt(10, 10), D::vertexInt(4, 4), D::vertexInt(12, 12), D::end()});
+        D::vertexInt(2, 2), D::vertexInt(10, 10), D::vertexInt(4, 4), D::vertexInt(12, 12), D::end()});
     EXPECT_EQ(chip.trace(6, 6, 32), (std::vector<int32_t>{0, 5, 7}));
     EXPECT_EQ(chip.trace(6, 6, 32, 1), (std::vector<int32_t>{0}));
     EXPECT_EQ(chip.trace(2, 8, 32), (std::vector<int32_t>{0, 5}));
@@ -291,7 +291,7 @@ TEST_F(InterpreterTest, TraceListsEntriesInTheOrderTheyRan)
     chip.setList({D::begin(D::Points), D::vertexInt(10, 10), D::end()});
     EXPECT_EQ(chip.trace(10, 10, 32), (std::vector<int32_t>{1}));
     chip.setList({D::colorMask(false, false, false, false), D::begin(D::EdgeRight), D::vertexInt(4, 0),
-                  D::vertexInt(4, 20), D::alphaTest(0, 0), D::vertexInt(4, 0), D::end()});
+        D::vertexInt(4, 20), D::alphaTest(0, 0), D::vertexInt(4, 0), D::end()});
     EXPECT_EQ(chip.trace(6, 6, 32), (std::vector<int32_t>{3}));
 
     // The traced line's buffers are private: the trace renders nothing visible.

@@ -31,8 +31,8 @@ EmulatorTarget::~EmulatorTarget()
         QB2XXEMU_destroy(m_emulator);
 }
 
-int32_t EmulatorTarget::onFrame(QB2XXEMU_Emulator*, void* context, int32_t, const uint32_t* buffer, uint32_t hsize,
-                                uint32_t vsize, int32_t flags)
+int32_t EmulatorTarget::onFrame(
+    QB2XXEMU_Emulator*, void* context, int32_t, const uint32_t* buffer, uint32_t hsize, uint32_t vsize, int32_t flags)
 {
     EmulatorTarget& self = *static_cast<EmulatorTarget*>(context);
     if (flags & QB2XXEMU_FRAME_CHANGED) {
@@ -46,15 +46,30 @@ int32_t EmulatorTarget::onFrame(QB2XXEMU_Emulator*, void* context, int32_t, cons
     return 1;
 }
 
-uint8_t* EmulatorTarget::ram() { return QB2XXEMU_getRam(m_emulator); }
+uint8_t* EmulatorTarget::ram()
+{
+    return QB2XXEMU_getRam(m_emulator);
+}
 
-const uint32_t* EmulatorTarget::shownList() { return QB2XXEMU_getDisplayList(m_emulator); }
+const uint32_t* EmulatorTarget::shownList()
+{
+    return QB2XXEMU_getDisplayList(m_emulator);
+}
 
-qb2xxemu::Memory& EmulatorTarget::memory() { return *static_cast<qb2xxemu::ChipEmulator*>(m_emulator)->memory(); }
+qb2xxemu::Memory& EmulatorTarget::memory()
+{
+    return *static_cast<qb2xxemu::ChipEmulator*>(m_emulator)->memory();
+}
 
-void EmulatorTarget::write32(uint32_t address, uint32_t value) { HostSpi::write32(m_emulator, address, value); }
+void EmulatorTarget::write32(uint32_t address, uint32_t value)
+{
+    HostSpi::write32(m_emulator, address, value);
+}
 
-uint32_t EmulatorTarget::read32(uint32_t address) { return HostSpi::read32(m_emulator, address); }
+uint32_t EmulatorTarget::read32(uint32_t address)
+{
+    return HostSpi::read32(m_emulator, address);
+}
 
 void EmulatorTarget::send(const std::vector<uint32_t>& words)
 {
@@ -111,8 +126,8 @@ void EmulatorTarget::resetCoprocessor()
     std::this_thread::sleep_for(20ms); // the start-up sets up the firmware's state
 }
 
-bool EmulatorTarget::waitFrame(int after, std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height,
-                               std::chrono::milliseconds timeout)
+bool EmulatorTarget::waitFrame(
+    int after, std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height, std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_frameArrived.wait_for(lock, timeout, [&] { return m_rendered > after; }))

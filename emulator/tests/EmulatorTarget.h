@@ -12,13 +12,14 @@
 namespace qb2xxemu {
 struct ChipMap;
 class Memory;
-}
+} // namespace qb2xxemu
 
 // A running emulator, made and driven through the public C interface: the
 // test's thread plays the host (SPI transfers), the firmware runs on the
 // emulator's coprocessor thread, and frames arrive through the graphics
 // callback.
-class EmulatorTarget : public FirmwareTarget {
+class EmulatorTarget : public FirmwareTarget
+{
 public:
     explicit EmulatorTarget(int mode, uint32_t flags = QB2XXEMU_FLAG_COPROCESSOR);
     ~EmulatorTarget() override;
@@ -45,12 +46,12 @@ public:
 
     // Waits for a frame rendered after the given number of frames; copies it.
     bool waitFrame(int after, std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height,
-                   std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
     int renderedFrames();
 
 private:
-    static int32_t onFrame(QB2XXEMU_Emulator*, void* context, int32_t output, const uint32_t* buffer,
-                           uint32_t hsize, uint32_t vsize, int32_t flags);
+    static int32_t onFrame(QB2XXEMU_Emulator*, void* context, int32_t output, const uint32_t* buffer, uint32_t hsize,
+        uint32_t vsize, int32_t flags);
 
     QB2XXEMU_Emulator* m_emulator = nullptr;
     const qb2xxemu::ChipMap* m_map = nullptr;

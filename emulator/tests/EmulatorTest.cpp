@@ -31,7 +31,8 @@ using D = qb2xxemu::test::DisplayListEncoder;
 namespace {
 
 // What the emulator's callbacks report to a test.
-struct Host {
+struct Host
+{
     std::mutex mutex;
     std::condition_variable changed;
     int frames = 0;
@@ -177,14 +178,15 @@ TEST(EmulatorInterface, RunRefusesUnknownModesAndOtherVersions)
 
 TEST(EmulatorInterface, EveryModeRunsItsGeneration)
 {
-    struct Case {
+    struct Case
+    {
         int mode;
         uint32_t ident;
         uint8_t idByte;
     };
-    const Case cases[] = {{0, 0x102400, 0x00},     {0x800, 0x102400, 0x00}, {0x801, 0x102400, 0x01},
-                          {0x810, 0x302000, 0x10}, {0x811, 0x302000, 0x11}, {0x812, 0x302000, 0x12},
-                          {0x813, 0x302000, 0x13}, {0x815, 0x302000, 0x15}, {0x816, 0x302000, 0x16}};
+    const Case cases[] = {{0, 0x102400, 0x00}, {0x800, 0x102400, 0x00}, {0x801, 0x102400, 0x01},
+        {0x810, 0x302000, 0x10}, {0x811, 0x302000, 0x11}, {0x812, 0x302000, 0x12}, {0x813, 0x302000, 0x13},
+        {0x815, 0x302000, 0x15}, {0x816, 0x302000, 0x16}};
     for (const Case& c : cases) {
         Host host;
         QB2XXEMU_EmulatorParameters p = parameters(c.mode, host);
@@ -299,7 +301,8 @@ TEST(EmulatorInterface, GraphicsCallbackAnsweringZeroEndsTheRunAfterOneFrame)
 
 namespace {
 
-struct MainContext {
+struct MainContext
+{
     Host host;
     std::atomic<bool> mainReturned{false};
     std::atomic<bool> release{false};
@@ -403,16 +406,15 @@ TEST(EmulatorInterface, AMainCallbackThatIgnoresTheEndIsLeftRunningNotKilled)
 TEST(EmulatorInterface, StopAndDestroyEndEveryThread)
 {
     Host host;
-    QB2XXEMU_EmulatorParameters p =
-        parameters(0x815, host, QB2XXEMU_FLAG_COPROCESSOR | QB2XXEMU_FLAG_AUDIO | QB2XXEMU_FLAG_MULTITHREAD);
+    QB2XXEMU_EmulatorParameters p
+        = parameters(0x815, host, QB2XXEMU_FLAG_COPROCESSOR | QB2XXEMU_FLAG_AUDIO | QB2XXEMU_FLAG_MULTITHREAD);
     p.reduceGraphicsThreads = -1; // at least two render threads
     QB2XXEMU_Emulator* e = nullptr;
     QB2XXEMU_run(QB2XXEMU_VERSION_API, &e, &p);
     ASSERT_TRUE(host.waitFor([](Host& h) { return h.frames > 0; }));
     const auto running = emulatorThreads();
-    auto has = [&](const std::string& name) {
-        return std::find(running.begin(), running.end(), name) != running.end();
-    };
+    auto has
+        = [&](const std::string& name) { return std::find(running.begin(), running.end(), name) != running.end(); };
     EXPECT_TRUE(has("VX1XXEMU Audio"));
     EXPECT_TRUE(has("VX1XXEMU Coproc"));
     EXPECT_TRUE(has("VX1XXEMU Graphi")); // the master and the render threads, names cut to 15 bytes
@@ -456,7 +458,7 @@ TEST(EmulatorInterface, RegisterViewsOfTheRunningChip)
         ASSERT_EQ(writes[i], -1) << i;
 
     EXPECT_FALSE(QB2XXEMU_hasInterrupt(e));
-    HostSpi::write32(e, 0x3020AC, 1);    // interrupt enable
+    HostSpi::write32(e, 0x3020AC, 1); // interrupt enable
     HostSpi::write32(e, 0x3020A8, 0x20); // a flag
     EXPECT_TRUE(QB2XXEMU_hasInterrupt(e));
     EXPECT_EQ(HostSpi::read32(e, 0x3020A8), 0x20u); // a host read clears the flags
@@ -477,7 +479,7 @@ TEST(EmulatorInterface, TraceListsTheEntriesOfAPixelAndRefusesOverlongLines)
         QB2XXEMU_run(QB2XXEMU_VERSION_API, &e, &p);
         uint32_t* list = QB2XXEMU_getDisplayList(e);
         const uint32_t words[] = {D::clearRgb(0x112233), D::clear(true, true, true), D::begin(D::Rectangles),
-                                  D::vertexInt(2, 2), D::vertexInt(20, 20), D::end()};
+            D::vertexInt(2, 2), D::vertexInt(20, 20), D::end()};
         std::copy(std::begin(words), std::end(words), list);
 
         int32_t result[16];

@@ -15,7 +15,8 @@ namespace {
 
 const int kModes[] = {0x815, 0x810, 0x800};
 
-struct Case {
+struct Case
+{
     const char* name;
     std::function<std::vector<uint32_t>(FirmwareRig&)> batch; // may prepare memory first
 };
@@ -56,194 +57,208 @@ const std::vector<Case>& cases()
     using Layout = TestJpegEncoder::Layout;
     static const std::vector<Case> all = {
         {"display-list words and list start",
-         [](FirmwareRig&) {
-             return std::vector<uint32_t>{0x02123456, CMD_LIST_START, 0x02000000, 0x26000007, 0x04FF8000,
-                                          0x00000000};
-         }},
-        {"list swap", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_LIST_START, 0x02102030, 0, CMD_LIST_SWAP}; }},
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{
+                    0x02123456, CMD_LIST_START, 0x02000000, 0x26000007, 0x04FF8000, 0x00000000};
+            }},
+        {"list swap",
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_LIST_START, 0x02102030, 0, CMD_LIST_SWAP};
+            }},
         {"interrupt without a wait",
-         [](FirmwareRig& rig) {
-             rig.write32(rig.map().REG_INTERRUPT_ENABLE, 1);
-             return std::vector<uint32_t>{CMD_INTERRUPT, 0, CMD_STOP};
-         }},
+            [](FirmwareRig& rig) {
+                rig.write32(rig.map().REG_INTERRUPT_ENABLE, 1);
+                return std::vector<uint32_t>{CMD_INTERRUPT, 0, CMD_STOP};
+            }},
         {"text in the ROM fonts",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             int y = 0;
-             for (int font = 16; font < 32; ++font, y += 30)
-                 text(b, 5, y, font, 0, "Font " + std::to_string(font) + ": AaWq!");
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                int y = 0;
+                for (int font = 16; font < 32; ++font, y += 30)
+                    text(b, 5, y, font, 0, "Font " + std::to_string(font) + ": AaWq!");
+                return b;
+            }},
         {"text options",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             const uint32_t options[] = {0, OPTION_CENTER_X, OPTION_CENTER_Y, OPTION_CENTER, OPTION_RIGHT_X,
-                                         OPTION_RIGHT_X | OPTION_CENTER_Y, OPTION_RIGHT_X | OPTION_CENTER_X};
-             for (uint32_t o : options)
-                 text(b, 240, 136, 28, o, "Centred?");
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                const uint32_t options[] = {0, OPTION_CENTER_X, OPTION_CENTER_Y, OPTION_CENTER, OPTION_RIGHT_X,
+                    OPTION_RIGHT_X | OPTION_CENTER_Y, OPTION_RIGHT_X | OPTION_CENTER_X};
+                for (uint32_t o : options)
+                    text(b, 240, 136, 28, o, "Centred?");
+                return b;
+            }},
         {"text beyond the integer vertex range",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             text(b, 490, 100, 23, 0, "crosses x 511");
-             text(b, 20, 505, 20, 0, "below y 511");
-             text(b, -12, -5, 26, 0, "left and above");
-             text(b, 700, 300, 31, OPTION_RIGHT_X, "wide");
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                text(b, 490, 100, 23, 0, "crosses x 511");
+                text(b, 20, 505, 20, 0, "below y 511");
+                text(b, -12, -5, 26, 0, "left and above");
+                text(b, 700, 300, 31, OPTION_RIGHT_X, "wide");
+                return b;
+            }},
         {"text strings of every length, odd characters, no font",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             for (int n = 0; n <= 9; ++n)
-                 text(b, 0, 20 * n, 21, 0, std::string("abcdefghij").substr(0, n));
-             text(b, 0, 0, 18, 0, "\x01\x7F\x80\xC3\xA9 ~");
-             text(b, 10, 10, 3, OPTION_CENTER, "handle 3 has no font");
-             text(b, 10, 10, 16 + 32, 0, "font number wraps");
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                for (int n = 0; n <= 9; ++n)
+                    text(b, 0, 20 * n, 21, 0, std::string("abcdefghij").substr(0, n));
+                text(b, 0, 0, 18, 0, "\x01\x7F\x80\xC3\xA9 ~");
+                text(b, 10, 10, 3, OPTION_CENTER, "handle 3 has no font");
+                text(b, 10, 10, 16 + 32, 0, "font number wraps");
+                return b;
+            }},
         {"numbers",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             number(b, 10, 10, 26, 0, 0);
-             number(b, 10, 40, 26, 0, 1234567890);
-             number(b, 10, 70, 26, 0, 0xFFFFFFFF);
-             number(b, 10, 100, 27, OPTION_SIGNED, static_cast<uint32_t>(-42));
-             number(b, 10, 130, 27, OPTION_SIGNED, 0x80000000);
-             number(b, 400, 200, 28, OPTION_CENTER | OPTION_SIGNED, 7);
-             number(b, 600, 240, 29, OPTION_RIGHT_X, 99);
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                number(b, 10, 10, 26, 0, 0);
+                number(b, 10, 40, 26, 0, 1234567890);
+                number(b, 10, 70, 26, 0, 0xFFFFFFFF);
+                number(b, 10, 100, 27, OPTION_SIGNED, static_cast<uint32_t>(-42));
+                number(b, 10, 130, 27, OPTION_SIGNED, 0x80000000);
+                number(b, 400, 200, 28, OPTION_CENTER | OPTION_SIGNED, 7);
+                number(b, 600, 240, 29, OPTION_RIGHT_X, 99);
+                return b;
+            }},
         {"buttons and colours",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             button(b, 10, 10, 120, 40, 27, 0, "Shaded");
-             b.insert(b.end(), {CMD_FORE_COLOR, 0x00AA3300, CMD_BACK_COLOR, 0x112233, CMD_HIGHLIGHT_COLOR,
-                                0xFF80FF80});
-             button(b, 140, 10, 120, 40, 27, OPTION_FLAT, "Flat");
-             button(b, 300, 100, 5, 4, 16, 0, "tiny");
-             button(b, 500, 480, 100, 30, 20, 0, "Off the integer range");
-             button(b, -20, 2, 60, 7, 18, OPTION_FLAT, "");
-             return b;
-         }},
-        {"stop", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_STOP, CMD_LIST_START, CMD_STOP}; }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                button(b, 10, 10, 120, 40, 27, 0, "Shaded");
+                b.insert(
+                    b.end(), {CMD_FORE_COLOR, 0x00AA3300, CMD_BACK_COLOR, 0x112233, CMD_HIGHLIGHT_COLOR, 0xFF80FF80});
+                button(b, 140, 10, 120, 40, 27, OPTION_FLAT, "Flat");
+                button(b, 300, 100, 5, 4, 16, 0, "tiny");
+                button(b, 500, 480, 100, 30, 20, 0, "Off the integer range");
+                button(b, -20, 2, 60, 7, 18, OPTION_FLAT, "");
+                return b;
+            }},
+        {"stop",
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_STOP, CMD_LIST_START, CMD_STOP};
+            }},
         {"memory CRC",
-         [](FirmwareRig& rig) {
-             rig.poke(0x1000, pattern(5000, 3));
-             return std::vector<uint32_t>{CMD_MEM_CRC, 0x1000, 13,   0, CMD_MEM_CRC, 0x1003, 4096, 0,
-                                          CMD_MEM_CRC, 0x1001, 0,    0, CMD_MEM_CRC, 0x1002, 3,    0,
-                                          CMD_MEM_CRC, 0x1004, 4,    0};
-         }},
+            [](FirmwareRig& rig) {
+                rig.poke(0x1000, pattern(5000, 3));
+                return std::vector<uint32_t>{CMD_MEM_CRC, 0x1000, 13, 0, CMD_MEM_CRC, 0x1003, 4096, 0, CMD_MEM_CRC,
+                    0x1001, 0, 0, CMD_MEM_CRC, 0x1002, 3, 0, CMD_MEM_CRC, 0x1004, 4, 0};
+            }},
         {"register read",
-         [](FirmwareRig& rig) {
-             rig.poke(0x2000, pattern(8, 9));
-             const uint32_t clock = rig.map().REG_SYSTEM_CLOCK_HZ;
-             return std::vector<uint32_t>{CMD_REG_READ, clock, 0, CMD_REG_READ, 0x2001, 0xDEADBEEF};
-         }},
+            [](FirmwareRig& rig) {
+                rig.poke(0x2000, pattern(8, 9));
+                const uint32_t clock = rig.map().REG_SYSTEM_CLOCK_HZ;
+                return std::vector<uint32_t>{CMD_REG_READ, clock, 0, CMD_REG_READ, 0x2001, 0xDEADBEEF};
+            }},
         {"memory write",
-         [](FirmwareRig&) {
-             return std::vector<uint32_t>{CMD_MEM_WRITE, 0x3000, 0,  CMD_MEM_WRITE, 0x3001, 3, 0x00C0FFEE,
-                                          CMD_MEM_WRITE, 0x3010, 9,  0x44332211,    0x88776655, 0x77777799,
-                                          CMD_MEM_WRITE, 0x3022, 4,  0xA1B2C3D4,    CMD_LIST_START, 0x02030405};
-         }},
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_MEM_WRITE, 0x3000, 0, CMD_MEM_WRITE, 0x3001, 3, 0x00C0FFEE,
+                    CMD_MEM_WRITE, 0x3010, 9, 0x44332211, 0x88776655, 0x77777799, CMD_MEM_WRITE, 0x3022, 4, 0xA1B2C3D4,
+                    CMD_LIST_START, 0x02030405};
+            }},
         {"memory set and zero",
-         [](FirmwareRig& rig) {
-             rig.poke(0x4000, pattern(200, 1));
-             return std::vector<uint32_t>{CMD_MEM_SET, 0x4001, 0x1234AB, 70, CMD_MEM_ZERO, 0x4050, 33,
-                                          CMD_MEM_SET, 0x40A0, 0x7F, 0,  CMD_MEM_ZERO, 0x40B3, 1};
-         }},
+            [](FirmwareRig& rig) {
+                rig.poke(0x4000, pattern(200, 1));
+                return std::vector<uint32_t>{CMD_MEM_SET, 0x4001, 0x1234AB, 70, CMD_MEM_ZERO, 0x4050, 33, CMD_MEM_SET,
+                    0x40A0, 0x7F, 0, CMD_MEM_ZERO, 0x40B3, 1};
+            }},
         {"memory copy, also overlapping",
-         [](FirmwareRig& rig) {
-             rig.poke(0x5000, pattern(600, 7));
-             return std::vector<uint32_t>{CMD_MEM_COPY, 0x6000, 0x5000, 101, CMD_MEM_COPY, 0x5011, 0x5000, 203,
-                                          CMD_MEM_COPY, 0x5100, 0x5103, 150, CMD_MEM_COPY, 0x5200, 0x5200, 10,
-                                          CMD_MEM_COPY, 0x6100, 0x5000, 0};
-         }},
+            [](FirmwareRig& rig) {
+                rig.poke(0x5000, pattern(600, 7));
+                return std::vector<uint32_t>{CMD_MEM_COPY, 0x6000, 0x5000, 101, CMD_MEM_COPY, 0x5011, 0x5000, 203,
+                    CMD_MEM_COPY, 0x5100, 0x5103, 150, CMD_MEM_COPY, 0x5200, 0x5200, 10, CMD_MEM_COPY, 0x6100, 0x5000,
+                    0};
+            }},
         {"list append",
-         [](FirmwareRig& rig) {
-             std::vector<uint8_t> words;
-             for (uint32_t w : {0x02AABBCCu, 0x04123456u, 0x22000000u, 0x23000000u})
-                 for (int i = 0; i < 4; ++i)
-                     words.push_back(static_cast<uint8_t>(w >> (8 * i)));
-             rig.poke(0x7000, words);
-             return std::vector<uint32_t>{CMD_LIST_START, 0x26000007, CMD_LIST_APPEND, 0x7000, 16,
-                                          CMD_LIST_APPEND, 0x7004, 7, CMD_LIST_APPEND, 0x7000, 0};
-         }},
+            [](FirmwareRig& rig) {
+                std::vector<uint8_t> words;
+                for (uint32_t w : {0x02AABBCCu, 0x04123456u, 0x22000000u, 0x23000000u})
+                    for (int i = 0; i < 4; ++i)
+                        words.push_back(static_cast<uint8_t>(w >> (8 * i)));
+                rig.poke(0x7000, words);
+                return std::vector<uint32_t>{CMD_LIST_START, 0x26000007, CMD_LIST_APPEND, 0x7000, 16, CMD_LIST_APPEND,
+                    0x7004, 7, CMD_LIST_APPEND, 0x7000, 0};
+            }},
         {"get pointer before any image",
-         [](FirmwareRig&) { return std::vector<uint32_t>{CMD_GET_POINTER, 0x55555555, CMD_GET_PROPERTIES, 1, 2, 3}; }},
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_GET_POINTER, 0x55555555, CMD_GET_PROPERTIES, 1, 2, 3};
+            }},
         {"load a 4:2:0 image",
-         [](FirmwareRig&) { return imageBatch(0x10000, 0, 41, 30, jpegOptions(Layout::Yuv420)); }},
+            [](FirmwareRig&) { return imageBatch(0x10000, 0, 41, 30, jpegOptions(Layout::Yuv420)); }},
         {"load a 4:2:2 image in L8 with restarts",
-         [](FirmwareRig&) { return imageBatch(0x20001, OPTION_MONO, 37, 19, jpegOptions(Layout::Yuv422, 2)); }},
+            [](FirmwareRig&) { return imageBatch(0x20001, OPTION_MONO, 37, 19, jpegOptions(Layout::Yuv422, 2)); }},
         {"load a 4:4:4 image without list entries",
-         [](FirmwareRig&) { return imageBatch(0x30000, OPTION_NO_LIST, 24, 17, jpegOptions(Layout::Yuv444, 1)); }},
-        {"load a grey image",
-         [](FirmwareRig&) { return imageBatch(0x40000, 0, 9, 70, jpegOptions(Layout::Grey, 3)); }},
+            [](FirmwareRig&) { return imageBatch(0x30000, OPTION_NO_LIST, 24, 17, jpegOptions(Layout::Yuv444, 1)); }},
+        {"load a grey image", [](FirmwareRig&) { return imageBatch(0x40000, 0, 9, 70, jpegOptions(Layout::Grey, 3)); }},
         {"matrix commands",
-         [](FirmwareRig&) {
-             return std::vector<uint32_t>{CMD_LIST_START,       CMD_MATRIX_GET,   0, 0, 0, 0, 0, 0,
-                                          CMD_MATRIX_APPLY,     CMD_MATRIX_TRANSLATE, 0x00108000, 0xFFF00000,
-                                          CMD_MATRIX_ROTATE,    0x2000,           CMD_MATRIX_SCALE, 0x18000, 0x8000,
-                                          CMD_MATRIX_GET,       0, 0, 0, 0, 0, 0, CMD_MATRIX_APPLY,
-                                          CMD_MATRIX_ROTATE,    0xC123,           CMD_MATRIX_TRANSLATE, 0x20000, 0x30000,
-                                          CMD_MATRIX_APPLY,     CMD_MATRIX_IDENTITY, CMD_MATRIX_GET, 0, 0, 0, 0, 0, 0};
-         }},
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_LIST_START, CMD_MATRIX_GET, 0, 0, 0, 0, 0, 0, CMD_MATRIX_APPLY,
+                    CMD_MATRIX_TRANSLATE, 0x00108000, 0xFFF00000, CMD_MATRIX_ROTATE, 0x2000, CMD_MATRIX_SCALE, 0x18000,
+                    0x8000, CMD_MATRIX_GET, 0, 0, 0, 0, 0, 0, CMD_MATRIX_APPLY, CMD_MATRIX_ROTATE, 0xC123,
+                    CMD_MATRIX_TRANSLATE, 0x20000, 0x30000, CMD_MATRIX_APPLY, CMD_MATRIX_IDENTITY, CMD_MATRIX_GET, 0, 0,
+                    0, 0, 0, 0};
+            }},
         {"matrix rotations round the circle and extreme scales",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             for (uint32_t angle = 0; angle < 0x10000; angle += 0x0F31) {
-                 b.insert(b.end(), {CMD_MATRIX_IDENTITY, CMD_MATRIX_ROTATE, angle, CMD_MATRIX_APPLY, CMD_MATRIX_GET,
-                                    0, 0, 0, 0, 0, 0});
-             }
-             b.insert(b.end(), {CMD_MATRIX_IDENTITY, CMD_MATRIX_SCALE, 0x1000, 0x400000, CMD_MATRIX_APPLY,
-                                CMD_MATRIX_SCALE, 0, 0x10000, CMD_MATRIX_APPLY, CMD_MATRIX_GET, 0, 0, 0, 0, 0, 0});
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                for (uint32_t angle = 0; angle < 0x10000; angle += 0x0F31) {
+                    b.insert(b.end(),
+                        {CMD_MATRIX_IDENTITY, CMD_MATRIX_ROTATE, angle, CMD_MATRIX_APPLY, CMD_MATRIX_GET, 0, 0, 0, 0, 0,
+                            0});
+                }
+                b.insert(b.end(),
+                    {CMD_MATRIX_IDENTITY, CMD_MATRIX_SCALE, 0x1000, 0x400000, CMD_MATRIX_APPLY, CMD_MATRIX_SCALE, 0,
+                        0x10000, CMD_MATRIX_APPLY, CMD_MATRIX_GET, 0, 0, 0, 0, 0, 0});
+                return b;
+            }},
         {"fonts from RAM, the ROM and reset",
-         [](FirmwareRig& rig) {
-             // A font block in RAM_G whose glyphs are those of ROM font 20.
-             const uint32_t table = rig.load32(rig.map().ROM_FONT_TABLE_ADDRESS);
-             const std::vector<uint8_t> block = rig.target->bytes(table + 4 * 148, 148);
-             rig.poke(0x8000, block);
-             std::vector<uint32_t> b = {CMD_LIST_START, CMD_FONT_SET, 5, 0x8000};
-             text(b, 10, 10, 5, 0, "RAM font");
-             b.insert(b.end(), {CMD_FONT_SET_FIRST, 6, 0x8000, 32});
-             text(b, 10, 40, 6, 0, "first 32 \x1F");
-             b.insert(b.end(), {CMD_FONT_ROM, 7, 31});
-             text(b, 10, 70, 7, OPTION_CENTER_Y, "ROM 31");
-             b.insert(b.end(), {CMD_FONT_ROM, 20, 16, CMD_FONT_SET, 8, 0});
-             text(b, 10, 100, 20, 0, "20 is 16 now");
-             text(b, 10, 130, 8, 0, "none");
-             b.push_back(CMD_RESET_STATE);
-             text(b, 10, 160, 20, 0, "20 again");
-             text(b, 10, 190, 5, 0, "5 none");
-             return b;
-         }},
+            [](FirmwareRig& rig) {
+                // A font block in RAM_G whose glyphs are those of ROM font 20.
+                const uint32_t table = rig.load32(rig.map().ROM_FONT_TABLE_ADDRESS);
+                const std::vector<uint8_t> block = rig.target->bytes(table + 4 * 148, 148);
+                rig.poke(0x8000, block);
+                std::vector<uint32_t> b = {CMD_LIST_START, CMD_FONT_SET, 5, 0x8000};
+                text(b, 10, 10, 5, 0, "RAM font");
+                b.insert(b.end(), {CMD_FONT_SET_FIRST, 6, 0x8000, 32});
+                text(b, 10, 40, 6, 0, "first 32 \x1F");
+                b.insert(b.end(), {CMD_FONT_ROM, 7, 31});
+                text(b, 10, 70, 7, OPTION_CENTER_Y, "ROM 31");
+                b.insert(b.end(), {CMD_FONT_ROM, 20, 16, CMD_FONT_SET, 8, 0});
+                text(b, 10, 100, 20, 0, "20 is 16 now");
+                text(b, 10, 130, 8, 0, "none");
+                b.push_back(CMD_RESET_STATE);
+                text(b, 10, 160, 20, 0, "20 again");
+                text(b, 10, 190, 5, 0, "5 none");
+                return b;
+            }},
         {"bitmap set",
-         [](FirmwareRig&) {
-             return std::vector<uint32_t>{CMD_LIST_START,
-                                          CMD_BITMAP_SET, 0x1000, pair(7, 100), 60,
-                                          CMD_BITMAP_SET, 0x2001, pair(1, 13), 7,
-                                          CMD_BITMAP_SET, 0x3000, pair(2, 1000), 600,
-                                          CMD_BITMAP_SET, 0x4000, pair(17, 9), 9,
-                                          CMD_BITMAP_SET, 0x5000, pair(9, 100), 30,
-                                          CMD_BITMAP_SET, 0x5000, pair(10, 100), 30,
-                                          CMD_BITMAP_SET, 0x6000, pair(0x93B7, 36), 49,
-                                          CMD_BITMAP_SET, 0x7000, pair(0x93BD, 100), 100,
-                                          CMD_BITMAP_SET, 0x9FFFFF, pair(3, 2048), 2047};
-         }},
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_LIST_START, CMD_BITMAP_SET, 0x1000, pair(7, 100), 60, CMD_BITMAP_SET,
+                    0x2001, pair(1, 13), 7, CMD_BITMAP_SET, 0x3000, pair(2, 1000), 600, CMD_BITMAP_SET, 0x4000,
+                    pair(17, 9), 9, CMD_BITMAP_SET, 0x5000, pair(9, 100), 30, CMD_BITMAP_SET, 0x5000, pair(10, 100), 30,
+                    CMD_BITMAP_SET, 0x6000, pair(0x93B7, 36), 49, CMD_BITMAP_SET, 0x7000, pair(0x93BD, 100), 100,
+                    CMD_BITMAP_SET, 0x9FFFFF, pair(3, 2048), 2047};
+            }},
         {"display-list overflow",
-         [](FirmwareRig& rig) {
-             std::vector<uint8_t> words(4 * 2049);
-             for (size_t i = 0; i < words.size(); i += 4)
-                 words[i + 3] = 0x02; // CLEAR_RGB words
-             rig.poke(0x10000, words);
-             return std::vector<uint32_t>{CMD_LIST_START, CMD_LIST_APPEND, 0x10000, 4 * 2049, CMD_STOP};
-         }},
-        {"unknown command", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_LIST_START, 0x02000000, 0xFFFFFF99, 1}; }},
-        {"unknown command inside the table", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_STOP, 0xFFFFFF35}; }},
-        {"ROM font slot out of range", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_FONT_ROM, 3, 15}; }},
-        {"malformed image", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_LOAD_IMAGE, 0, 0, 0x0000D8FF, 0x1234D9FF}; }},
+            [](FirmwareRig& rig) {
+                std::vector<uint8_t> words(4 * 2049);
+                for (size_t i = 0; i < words.size(); i += 4)
+                    words[i + 3] = 0x02; // CLEAR_RGB words
+                rig.poke(0x10000, words);
+                return std::vector<uint32_t>{CMD_LIST_START, CMD_LIST_APPEND, 0x10000, 4 * 2049, CMD_STOP};
+            }},
+        {"unknown command",
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_LIST_START, 0x02000000, 0xFFFFFF99, 1};
+            }},
+        {"unknown command inside the table",
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_STOP, 0xFFFFFF35};
+            }},
+        {"ROM font slot out of range",
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_FONT_ROM, 3, 15};
+            }},
+        {"malformed image",
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_LOAD_IMAGE, 0, 0, 0x0000D8FF, 0x1234D9FF};
+            }},
     };
     return all;
 }
@@ -295,14 +310,13 @@ TEST(FirmwareCommands, TextNumberAndMatrixWordsAsWorkedOut)
         const uint32_t vertexA = 0x80000000u | 10u << 21 | 20u << 12 | 16u << 7 | 'A';
         const uint32_t vertexB = 0x80000000u | 18u << 21 | 20u << 12 | 16u << 7 | 'B';
         const uint32_t fractional7 = 0x40000000u | (592u * 16) << 15 | 30u * 16;
-        EXPECT_EQ(rig.listWords(), (std::vector<uint32_t>{0x22000000, 0x05000010, 0x1F000001, vertexA, vertexB,
-                                                           0x21000000, 0x23000000, 0x22000000, 0x05000010,
-                                                           0x1F000001, 0x06000037, fractional7, 0x21000000,
-                                                           0x23000000}));
+        EXPECT_EQ(rig.listWords(),
+            (std::vector<uint32_t>{0x22000000, 0x05000010, 0x1F000001, vertexA, vertexB, 0x21000000, 0x23000000,
+                0x22000000, 0x05000010, 0x1F000001, 0x06000037, fractional7, 0x21000000, 0x23000000}));
         // A quarter turn: [0 -1; 1 0]; its inverse [0 1; -1 0] as entries.
         rig.run({CMD_LIST_START, CMD_MATRIX_ROTATE, 0x4000, CMD_MATRIX_GET, 0, 0, 0, 0, 0, 0, CMD_MATRIX_APPLY});
         EXPECT_EQ(std::vector<uint32_t>(rig.expected.begin() + 4, rig.expected.begin() + 10),
-                  (std::vector<uint32_t>{0, 0xFFFF0000, 0, 0x10000, 0, 0}));
+            (std::vector<uint32_t>{0, 0xFFFF0000, 0, 0x10000, 0, 0}));
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(rig.ringWord(rig.first + 16 + 4 * i), rig.expected[4 + i]);
         const bool third = rig.generation() == Generation::Third;
@@ -338,12 +352,16 @@ TEST(FirmwareCommands, LoadedImageShowsThePicture)
         for (Layout layout : {Layout::Yuv420, Layout::Yuv422, Layout::Yuv444, Layout::Grey}) {
             FirmwareRig rig(mode);
             // Restart markers in two of the layouts.
-            TestJpegEncoder::Options o = jpegOptions(layout, layout == Layout::Yuv422 ? 1 : layout == Layout::Grey ? 2 : 0);
+            TestJpegEncoder::Options o = jpegOptions(layout,
+                layout == Layout::Yuv422     ? 1
+                    : layout == Layout::Grey ? 2
+                                             : 0);
             o.quality = 95;
             rig.run(imageBatch(0x1000, 0, 40, 30, o));
             ASSERT_EQ(rig.readOffset(), rig.writeOffset());
-            EXPECT_EQ(rig.listWords(), (std::vector<uint32_t>{0x01001000, 0x07380000u | 80u << 9 | 30u, 0x28000000,
-                                                               0x08000000u | 40u << 9 | 30u, 0x29000000}));
+            EXPECT_EQ(rig.listWords(),
+                (std::vector<uint32_t>{
+                    0x01001000, 0x07380000u | 80u << 9 | 30u, 0x28000000, 0x08000000u | 40u << 9 | 30u, 0x29000000}));
             const size_t props = rig.expected.size() - 6;
             EXPECT_EQ(rig.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 1)), 0x1000u);
             EXPECT_EQ(rig.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 2)), 40u);
@@ -357,8 +375,8 @@ TEST(FirmwareCommands, LoadedImageShowsThePicture)
                     int r = (want >> 16) & 0xFF, g = (want >> 8) & 0xFF, b = want & 0xFF;
                     if (layout == Layout::Grey)
                         r = g = b = static_cast<int>(0.299 * r + 0.587 * g + 0.114 * b);
-                    error += std::abs(((p >> 11) << 3) - r) + std::abs(((p >> 5 & 63) << 2) - g) +
-                             std::abs(((p & 31) << 3) - b);
+                    error += std::abs(((p >> 11) << 3) - r) + std::abs(((p >> 5 & 63) << 2) - g)
+                        + std::abs(((p & 31) << 3) - b);
                 }
             }
             EXPECT_LT(error / (40 * 30 * 3), 12.0) << "mean channel error, layout " << static_cast<int>(layout);
@@ -368,9 +386,9 @@ TEST(FirmwareCommands, LoadedImageShowsThePicture)
 
 TEST(FirmwareRing, BatchesWrapTheRingAndOutgrowIt)
 {
-    const std::pair<int, FirmwareRig::On> runs[] = {
-        {0x815, FirmwareRig::On::Steps},    {0x810, FirmwareRig::On::Steps},    {0x800, FirmwareRig::On::Steps},
-        {0x815, FirmwareRig::On::Emulator}, {0x810, FirmwareRig::On::Emulator}, {0x800, FirmwareRig::On::Emulator}};
+    const std::pair<int, FirmwareRig::On> runs[]
+        = {{0x815, FirmwareRig::On::Steps}, {0x810, FirmwareRig::On::Steps}, {0x800, FirmwareRig::On::Steps},
+            {0x815, FirmwareRig::On::Emulator}, {0x810, FirmwareRig::On::Emulator}, {0x800, FirmwareRig::On::Emulator}};
     for (const auto& run : runs) {
         SCOPED_TRACE(run.first);
         FirmwareRig rig(run.first, run.second);

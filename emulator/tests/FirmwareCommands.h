@@ -101,8 +101,8 @@ inline void text(std::vector<uint32_t>& w, int x, int y, int font, uint32_t opti
     appendString(w, s);
 }
 
-inline void button(std::vector<uint32_t>& w, int x, int y, int width, int height, int font, uint32_t options,
-                   const std::string& s)
+inline void button(
+    std::vector<uint32_t>& w, int x, int y, int width, int height, int font, uint32_t options, const std::string& s)
 {
     w.push_back(CMD_BUTTON);
     w.push_back(pair(x, y));
@@ -118,38 +118,41 @@ inline void number(std::vector<uint32_t>& w, int x, int y, int font, uint32_t op
 
 // options|val and the like: the first in bits 15:0, the second in 31:16,
 // both unsigned.
-inline uint32_t halves(uint32_t lo, uint32_t hi) { return (hi << 16) | (lo & 0xFFFF); }
+inline uint32_t halves(uint32_t lo, uint32_t hi)
+{
+    return (hi << 16) | (lo & 0xFFFF);
+}
 
 // A bar widget: CMD_PROGRESS, CMD_SLIDER (last = range) or CMD_SCROLLBAR
 // (last = size|range).
 inline void bar(std::vector<uint32_t>& w, uint32_t command, int x, int y, int width, int height, uint32_t options,
-                uint32_t value, uint32_t last)
+    uint32_t value, uint32_t last)
 {
     w.insert(w.end(), {command, pair(x, y), pair(width, height), halves(options, value), last});
 }
 
 inline void toggle(std::vector<uint32_t>& w, int x, int y, int width, int font, uint32_t options, uint32_t state,
-                   const std::string& labels)
+    const std::string& labels)
 {
     w.insert(w.end(), {CMD_TOGGLE, pair(x, y), pair(width, font), halves(options, state)});
     appendString(w, labels);
 }
 
-inline void keys(std::vector<uint32_t>& w, int x, int y, int width, int height, int font, uint32_t options,
-                 const std::string& s)
+inline void keys(
+    std::vector<uint32_t>& w, int x, int y, int width, int height, int font, uint32_t options, const std::string& s)
 {
     w.insert(w.end(), {CMD_KEYS, pair(x, y), pair(width, height), pair(font, static_cast<int>(options))});
     appendString(w, s);
 }
 
 inline void gauge(std::vector<uint32_t>& w, int x, int y, int r, uint32_t options, uint32_t major, uint32_t minor,
-                  uint32_t value, uint32_t range)
+    uint32_t value, uint32_t range)
 {
     w.insert(w.end(), {CMD_GAUGE, pair(x, y), halves(r, options), halves(major, minor), halves(value, range)});
 }
 
-inline void clock(std::vector<uint32_t>& w, int x, int y, int r, uint32_t options, uint32_t h, uint32_t m, uint32_t s,
-                  uint32_t ms)
+inline void clock(
+    std::vector<uint32_t>& w, int x, int y, int r, uint32_t options, uint32_t h, uint32_t m, uint32_t s, uint32_t ms)
 {
     w.insert(w.end(), {CMD_CLOCK, pair(x, y), halves(r, options), halves(h, m), halves(s, ms)});
 }

@@ -42,7 +42,8 @@ std::vector<uint32_t> words(const std::vector<uint8_t>& data)
 }
 
 // A third-generation chip, stepped, with our flash device on its pins.
-struct FlashChip {
+struct FlashChip
+{
     FlashChip()
         : loader(FLASHDEV_DIR)
         , host(0x815)
@@ -114,7 +115,8 @@ TEST(FirmwareFlash, EraseWriteReadAndUpdate)
 TEST(FirmwareFlash, FaultsAndDetaching)
 {
     FlashChip chip;
-    struct Case {
+    struct Case
+    {
         std::vector<uint32_t> batch;
         const char* message;
     };

@@ -24,10 +24,14 @@ uint32_t picture(int x, int y)
     return static_cast<uint32_t>((x * 3) << 16 | (y * 4) << 8 | 0x80);
 }
 
-struct Frame {
+struct Frame
+{
     std::vector<uint32_t> pixels;
     uint32_t width = 0, height = 0;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0xFFFFFF; }
+    uint32_t at(int x, int y) const
+    {
+        return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0xFFFFFF;
+    }
     // Pixels of a box whose red, green and blue are all at least 0xC0.
     int bright(int x0, int y0, int x1, int y1) const
     {
@@ -41,7 +45,10 @@ struct Frame {
     }
 };
 
-int channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+int channel(uint32_t c, int shift)
+{
+    return static_cast<int>((c >> shift) & 0xFF);
+}
 
 } // namespace
 
@@ -115,8 +122,8 @@ TEST(FirmwareFrame, FontRomHandleDrawsLikeTheRomHandle)
     for (int mode : {0x815, 0x810, 0x800}) {
         SCOPED_TRACE(mode);
         EmulatorTarget chip(mode);
-        std::vector<uint32_t> b = {CMD_LIST_START, D::clearRgb(0x000000), D::clear(true, true, true), CMD_FONT_ROM,
-                                   7, 31};
+        std::vector<uint32_t> b
+            = {CMD_LIST_START, D::clearRgb(0x000000), D::clear(true, true, true), CMD_FONT_ROM, 7, 31};
         text(b, 10, 10, 31, 0, "Ag&W");
         text(b, 10, 110, 7, 0, "Ag&W");
         b.insert(b.end(), {D::end(), CMD_LIST_SWAP});

@@ -10,12 +10,12 @@
 // A host program in miniature for the built-in firmware: it writes command
 // words into the ring the way a host does (waiting for free space), and
 // steps the coprocessor, on the calling thread, until the ring is idle.
-class FirmwareHost : public FirmwareTarget {
+class FirmwareHost : public FirmwareTarget
+{
 public:
     explicit FirmwareHost(int mode = 0x815)
         : c(mode)
-    {
-    }
+    { }
 
     // Lets the firmware run its start-up; it then waits for the ring.
     void start() { c.cop->runInstructions(200000); }

@@ -63,7 +63,8 @@ std::vector<uint32_t> inflateBatch(uint32_t ptr, const std::vector<uint8_t>& str
     return b;
 }
 
-struct Stream {
+struct Stream
+{
     const char* name;
     std::vector<uint8_t> data;
     int level;
@@ -128,7 +129,8 @@ TEST(FirmwareInflate, OnTheEmulatorsThread)
 TEST(FirmwareInflate, CorruptStreamsFault)
 {
     const std::vector<uint8_t> good = compress(text(3000), 9);
-    struct Bad {
+    struct Bad
+    {
         const char* name;
         std::vector<uint8_t> stream;
         uint32_t ptr;
@@ -145,7 +147,7 @@ TEST(FirmwareInflate, CorruptStreamsFault)
     bad.push_back({"a preset dictionary", {0x78, 0xBB, 0, 0, 0, 0, 0x03, 0}, 0, "Corrupt compressed data"});
     bad.push_back({"block type 3", {0x78, 0x9C, 0x07, 0, 0, 0, 0, 0}, 0, "Corrupt compressed data"});
     bad.push_back({"stored length check", {0x78, 0x01, 0x01, 0x02, 0x00, 0xFD, 0xFE, 'a', 'b', 0, 0, 0, 0}, 0,
-                   "Corrupt compressed data"});
+        "Corrupt compressed data"});
     std::vector<uint8_t> checksum = good;
     checksum.back() ^= 0x40;
     bad.push_back({"checksum", checksum, 0, "Compressed data checksum mismatch"});
@@ -176,9 +178,9 @@ TEST(FirmwareInflate, CorruptStreamsFault)
             if (b.message)
                 EXPECT_EQ(rig.errorMessage(), b.message);
             else
-                EXPECT_TRUE(rig.errorMessage() == "Corrupt compressed data" ||
-                            rig.errorMessage() == "Compressed data checksum mismatch" ||
-                            rig.errorMessage() == "Inflated data past the end of RAM_G")
+                EXPECT_TRUE(rig.errorMessage() == "Corrupt compressed data"
+                    || rig.errorMessage() == "Compressed data checksum mismatch"
+                    || rig.errorMessage() == "Inflated data past the end of RAM_G")
                     << rig.errorMessage();
             rig.reset();
             rig.poke(0, std::vector<uint8_t>(end, 0));

@@ -35,7 +35,10 @@ std::vector<uint8_t> pngFile(int w, int h)
     return file;
 }
 
-uint32_t picture(int x, int y) { return static_cast<uint32_t>((x * 5) << 16 | (y * 6) << 8 | 0x40); }
+uint32_t picture(int x, int y)
+{
+    return static_cast<uint32_t>((x * 5) << 16 | (y * 6) << 8 | 0x40);
+}
 
 std::vector<uint8_t> jpegFile(int w, int h)
 {
@@ -114,7 +117,10 @@ TEST(FirmwareMedia, TheFifoWrapsWhileTheHostRefillsIt)
     const uint32_t fifo = 0x90000, size = 256;
     host.execute({CMD_MEDIA_QUEUE, fifo, size, CMD_LIST_START, CMD_LOAD_IMAGE, 0x2000, OPTION_MEDIA_FIFO});
     size_t written = 0;
-    for (int rounds = 0; rounds < 100000 && !(host.idle() && written == file.size() && host.memory().load32(map.REG_MEDIA_READ_OFFSET) == host.memory().load32(map.REG_MEDIA_WRITE_OFFSET)); ++rounds) {
+    for (int rounds = 0; rounds < 100000
+         && !(host.idle() && written == file.size()
+             && host.memory().load32(map.REG_MEDIA_READ_OFFSET) == host.memory().load32(map.REG_MEDIA_WRITE_OFFSET));
+         ++rounds) {
         const uint32_t read = host.memory().load32(map.REG_MEDIA_READ_OFFSET);
         uint32_t write = host.memory().load32(map.REG_MEDIA_WRITE_OFFSET);
         // Free space, keeping one word free so that full and empty differ.
@@ -143,7 +149,8 @@ TEST(FirmwareMedia, TheFifoWrapsWhileTheHostRefillsIt)
 
 TEST(FirmwareMedia, FifoFaults)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<uint32_t> batch;
         const char* message;
     };
@@ -240,10 +247,10 @@ TEST(FirmwareMedia, SketchDrawsTouchesIntoTheBitmap)
                 return format == 1 ? (p[y * stride + x / 8] >> (7 - x % 8)) & 1 : p[y * stride + x] == 0xFF;
             };
             touch(110, 60);
-            touch(130, 60);  // a horizontal line
-            touch(130, 80);  // down
+            touch(130, 60); // a horizontal line
+            touch(130, 80); // down
             touch(300, 300); // outside: the pen lifts
-            touch(101, 51);  // a dot
+            touch(101, 51); // a dot
             panel.release(0);
             host.coprocessor().runInstructions(20000);
             host.execute({CMD_STOP});
@@ -325,7 +332,7 @@ TEST(FirmwareMedia, CaptureReadsTheScreenAsArgb4)
         const qb2xxemu::ChipMap& map = chip.map();
         const uint32_t w = chip.read32(map.REG_SCREEN_WIDTH), h = chip.read32(map.REG_SCREEN_HEIGHT);
         chip.send({CMD_LIST_START, D::clearRgb(0x405060), D::clear(true, true, true), D::rgb(0xA0C0E0), D::begin(9),
-                   D::vertexInt(100, 50), D::vertexInt(199, 99), D::end(), CMD_LIST_SWAP, CMD_CAPTURE, 0x10000});
+            D::vertexInt(100, 50), D::vertexInt(199, 99), D::end(), CMD_LIST_SWAP, CMD_CAPTURE, 0x10000});
         ASSERT_TRUE(chip.waitIdle());
         ASSERT_EQ(chip.read32(map.REG_RING_READ_OFFSET), chip.read32(map.REG_RING_WRITE_OFFSET))
             << chip.text(0x309800, 128);

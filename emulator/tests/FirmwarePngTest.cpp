@@ -29,7 +29,8 @@ std::vector<uint8_t> qtPng(const QImage& image)
 
 // Chunks by hand: rows filtered with filter y % 5, the data split over
 // IDAT chunks of at most chunk bytes, an ancillary chunk before and after.
-struct PngWriter {
+struct PngWriter
+{
     static void u32(std::vector<uint8_t>& out, uint32_t v)
     {
         for (int s = 24; s >= 0; s -= 8)
@@ -72,7 +73,7 @@ struct PngWriter {
         return raw;
     }
     static std::vector<uint8_t> write(const std::vector<uint8_t>& pixels, uint32_t w, uint32_t h, uint8_t type,
-                                      uint32_t bpp, size_t chunkSize, uint8_t depth = 8, uint8_t interlace = 0)
+        uint32_t bpp, size_t chunkSize, uint8_t depth = 8, uint8_t interlace = 0)
     {
         std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
         std::vector<uint8_t> ihdr;
@@ -100,7 +101,10 @@ QColor colourAt(int x, int y, bool alpha)
     return QColor((x * 23 + y * 3) & 0xFF, (y * 29) & 0xFF, (x * y + 40) & 0xFF, alpha ? (x * 11 + y * 7) & 0xFF : 255);
 }
 
-uint16_t rgb565(int r, int g, int b) { return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3); }
+uint16_t rgb565(int r, int g, int b)
+{
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+}
 uint16_t argb4(int r, int g, int b, int a)
 {
     return static_cast<uint16_t>((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4);
@@ -115,13 +119,14 @@ std::vector<uint32_t> loadBatch(uint32_t ptr, uint32_t options, const std::vecto
     return b;
 }
 
-struct Image {
+struct Image
+{
     const char* name;
     std::vector<uint8_t> file;
     uint32_t width, height;
-    uint32_t format;                                     // the layout format expected
-    std::function<uint32_t(int x, int y)> texel;         // the texel expected at (x, y)
-    std::function<uint16_t(int i)> paletteEntry;         // for paletted images
+    uint32_t format; // the layout format expected
+    std::function<uint32_t(int x, int y)> texel; // the texel expected at (x, y)
+    std::function<uint16_t(int i)> paletteEntry; // for paletted images
 };
 
 std::vector<Image> images()
@@ -134,7 +139,7 @@ std::vector<Image> images()
             for (int x = 0; x < w; ++x)
                 grey.scanLine(y)[x] = static_cast<uchar>(x * 7 + y * 5);
         all.push_back({"greyscale (Qt)", qtPng(grey), w, h, 3,
-                       [grey](int x, int y) { return uint32_t(grey.constScanLine(y)[x]); }, nullptr});
+            [grey](int x, int y) { return uint32_t(grey.constScanLine(y)[x]); }, nullptr});
     }
     {
         QImage rgb(w, h, QImage::Format_RGB888);
@@ -142,11 +147,11 @@ std::vector<Image> images()
             for (int x = 0; x < w; ++x)
                 rgb.setPixelColor(x, y, colourAt(x, y, false));
         all.push_back({"RGB (Qt)", qtPng(rgb), w, h, 7,
-                       [rgb](int x, int y) {
-                           const QColor c = rgb.pixelColor(x, y);
-                           return uint32_t(rgb565(c.red(), c.green(), c.blue()));
-                       },
-                       nullptr});
+            [rgb](int x, int y) {
+                const QColor c = rgb.pixelColor(x, y);
+                return uint32_t(rgb565(c.red(), c.green(), c.blue()));
+            },
+            nullptr});
     }
     {
         QImage rgba(w, h, QImage::Format_ARGB32);
@@ -154,11 +159,11 @@ std::vector<Image> images()
             for (int x = 0; x < w; ++x)
                 rgba.setPixelColor(x, y, colourAt(x, y, true));
         all.push_back({"RGBA (Qt)", qtPng(rgba), w, h, 6,
-                       [rgba](int x, int y) {
-                           const QColor c = rgba.pixelColor(x, y);
-                           return uint32_t(argb4(c.red(), c.green(), c.blue(), c.alpha()));
-                       },
-                       nullptr});
+            [rgba](int x, int y) {
+                const QColor c = rgba.pixelColor(x, y);
+                return uint32_t(argb4(c.red(), c.green(), c.blue(), c.alpha()));
+            },
+            nullptr});
     }
     for (bool alpha : {false, true}) {
         QImage indexed(w, h, QImage::Format_Indexed8);
@@ -170,14 +175,13 @@ std::vector<Image> images()
             for (int x = 0; x < w; ++x)
                 indexed.scanLine(y)[x] = static_cast<uchar>((x + y * 3) % 40);
         all.push_back({alpha ? "palette with transparency (Qt)" : "palette (Qt)", qtPng(indexed), w, h,
-                       alpha ? 15u : 14u, [indexed](int x, int y) { return uint32_t(indexed.constScanLine(y)[x]); },
-                       [table, alpha](int i) {
-                           if (i >= table.size())
-                               return uint16_t(0);
-                           const QRgb c = table[i];
-                           return alpha ? argb4(qRed(c), qGreen(c), qBlue(c), qAlpha(c))
-                                        : rgb565(qRed(c), qGreen(c), qBlue(c));
-                       }});
+            alpha ? 15u : 14u, [indexed](int x, int y) { return uint32_t(indexed.constScanLine(y)[x]); },
+            [table, alpha](int i) {
+                if (i >= table.size())
+                    return uint16_t(0);
+                const QRgb c = table[i];
+                return alpha ? argb4(qRed(c), qGreen(c), qBlue(c), qAlpha(c)) : rgb565(qRed(c), qGreen(c), qBlue(c));
+            }});
     }
     {
         // Greyscale with alpha and RGBA by hand: every filter, many IDAT chunks.
@@ -186,21 +190,22 @@ std::vector<Image> images()
             for (int x = 0; x < w; ++x) {
                 const QColor c = colourAt(x, y, true);
                 ga.insert(ga.end(), {static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.alpha())});
-                rgba.insert(rgba.end(), {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
-                                         static_cast<uint8_t>(c.blue()), static_cast<uint8_t>(c.alpha())});
+                rgba.insert(rgba.end(),
+                    {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()),
+                        static_cast<uint8_t>(c.alpha())});
             }
         all.push_back({"greyscale with alpha, every filter", PngWriter::write(ga, w, h, 4, 2, 50), w, h, 6,
-                       [ga](int x, int y) {
-                           const uint8_t g = ga[2 * (y * w + x)], a = ga[2 * (y * w + x) + 1];
-                           return uint32_t(argb4(g, g, g, a));
-                       },
-                       nullptr});
+            [ga](int x, int y) {
+                const uint8_t g = ga[2 * (y * w + x)], a = ga[2 * (y * w + x) + 1];
+                return uint32_t(argb4(g, g, g, a));
+            },
+            nullptr});
         all.push_back({"RGBA, every filter, one-byte chunks", PngWriter::write(rgba, w, h, 6, 4, 1), w, h, 6,
-                       [rgba](int x, int y) {
-                           const uint8_t* p = &rgba[4 * (y * w + x)];
-                           return uint32_t(argb4(p[0], p[1], p[2], p[3]));
-                       },
-                       nullptr});
+            [rgba](int x, int y) {
+                const uint8_t* p = &rgba[4 * (y * w + x)];
+                return uint32_t(argb4(p[0], p[1], p[2], p[3]));
+            },
+            nullptr});
     }
     return all;
 }
@@ -239,7 +244,7 @@ TEST(FirmwarePng, EveryColourTypeLoadsBitForBit)
             EXPECT_EQ(rig.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 2)), image.width);
             EXPECT_EQ(rig.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 3)), image.height);
             EXPECT_EQ(rig.ringWord(rig.first + 4 * static_cast<uint32_t>(props + 5)),
-                      source + image.width * bytes * image.height);
+                source + image.width * bytes * image.height);
             // The bitmap described in the list: address, format, stride and size.
             const std::vector<uint32_t> list = rig.listWords();
             ASSERT_GE(list.size(), 4u);
@@ -274,7 +279,8 @@ TEST(FirmwarePng, MalformedFilesFault)
         grey[i] = static_cast<uint8_t>(i * 13);
     const std::vector<uint8_t> good = PngWriter::write(grey, 10, 4, 0, 1, 20);
     const std::string bad = "Malformed or unsupported PNG image";
-    struct Bad {
+    struct Bad
+    {
         const char* name;
         std::vector<uint8_t> file;
         std::string message;
@@ -293,7 +299,8 @@ TEST(FirmwarePng, MalformedFilesFault)
     cases.push_back({"colour type 5", PngWriter::write(grey, 10, 4, 5, 1, 20), bad});
     cases.push_back({"a palette image without a palette", PngWriter::write(grey, 10, 4, 3, 1, 20), bad});
     {
-        std::vector<uint8_t> f = PngWriter::write(std::vector<uint8_t>(grey.begin(), grey.begin() + 30), 10, 3, 0, 1, 20);
+        std::vector<uint8_t> f
+            = PngWriter::write(std::vector<uint8_t>(grey.begin(), grey.begin() + 30), 10, 3, 0, 1, 20);
         f[16 + 7] = 4; // the header says 4 rows (and its CRC follows)
         const uint32_t crc = static_cast<uint32_t>(::crc32(0, f.data() + 12, 17));
         for (int i = 0; i < 4; ++i)

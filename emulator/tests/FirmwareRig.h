@@ -16,8 +16,12 @@
 // its own, fed the same batches, their results compared. The firmware runs
 // stepped on the test's thread, or on a running emulator's coprocessor
 // thread.
-struct FirmwareRig {
-    enum class On { Steps, Emulator };
+struct FirmwareRig
+{
+    enum class On {
+        Steps,
+        Emulator
+    };
 
     explicit FirmwareRig(int mode, On on = On::Steps)
         : modelChip(mode)

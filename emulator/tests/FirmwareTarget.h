@@ -12,7 +12,8 @@
 // thread of a running emulator. While the firmware may be running, tests
 // read and write chip memory only through the chip's own direct access
 // paths (load32, poke, text, shownWord), never through ram() itself.
-class FirmwareTarget {
+class FirmwareTarget
+{
 public:
     virtual ~FirmwareTarget() = default;
 

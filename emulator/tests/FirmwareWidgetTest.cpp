@@ -18,7 +18,8 @@ namespace {
 
 const int kModes[] = {0x815, 0x810, 0x800};
 
-struct Case {
+struct Case
+{
     const char* name;
     std::function<std::vector<uint32_t>(FirmwareRig&)> batch;
 };
@@ -27,165 +28,182 @@ const std::vector<Case>& cases()
 {
     static const std::vector<Case> all = {
         {"progress bars",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             bar(b, CMD_PROGRESS, 10, 10, 200, 12, 0, 30, 100);
-             bar(b, CMD_PROGRESS, 10, 30, 200, 13, OPTION_FLAT, 0, 100);
-             bar(b, CMD_PROGRESS, 10, 50, 200, 12, 0, 500, 100);
-             bar(b, CMD_PROGRESS, 10, 70, 200, 12, 0, 7, 0);
-             bar(b, CMD_PROGRESS, 300, 10, 14, 150, 0, 65535, 65535);
-             bar(b, CMD_PROGRESS, -40, 500, 600, 30, 0, 1, 3);
-             bar(b, CMD_PROGRESS, 5, 5, 0, 0, 0, 1, 1);
-             b.insert(b.end(), {CMD_FORE_COLOR, 0xFF8000, CMD_BACK_COLOR, 0x101010});
-             bar(b, CMD_PROGRESS, 10, 90, 12, 12, 0, 1, 2);
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                bar(b, CMD_PROGRESS, 10, 10, 200, 12, 0, 30, 100);
+                bar(b, CMD_PROGRESS, 10, 30, 200, 13, OPTION_FLAT, 0, 100);
+                bar(b, CMD_PROGRESS, 10, 50, 200, 12, 0, 500, 100);
+                bar(b, CMD_PROGRESS, 10, 70, 200, 12, 0, 7, 0);
+                bar(b, CMD_PROGRESS, 300, 10, 14, 150, 0, 65535, 65535);
+                bar(b, CMD_PROGRESS, -40, 500, 600, 30, 0, 1, 3);
+                bar(b, CMD_PROGRESS, 5, 5, 0, 0, 0, 1, 1);
+                b.insert(b.end(), {CMD_FORE_COLOR, 0xFF8000, CMD_BACK_COLOR, 0x101010});
+                bar(b, CMD_PROGRESS, 10, 90, 12, 12, 0, 1, 2);
+                return b;
+            }},
         {"sliders",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             bar(b, CMD_SLIDER, 20, 20, 200, 10, 0, 50, 100);
-             bar(b, CMD_SLIDER, 20, 50, 200, 10, OPTION_FLAT, 0, 100);
-             bar(b, CMD_SLIDER, 300, 20, 9, 200, 0, 100, 100);
-             b.insert(b.end(), {CMD_HIGHLIGHT_COLOR, 0x00FF00});
-             bar(b, CMD_SLIDER, 20, 80, 100, 21, 0, 65535, 1000);
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                bar(b, CMD_SLIDER, 20, 20, 200, 10, 0, 50, 100);
+                bar(b, CMD_SLIDER, 20, 50, 200, 10, OPTION_FLAT, 0, 100);
+                bar(b, CMD_SLIDER, 300, 20, 9, 200, 0, 100, 100);
+                b.insert(b.end(), {CMD_HIGHLIGHT_COLOR, 0x00FF00});
+                bar(b, CMD_SLIDER, 20, 80, 100, 21, 0, 65535, 1000);
+                return b;
+            }},
         {"scroll bars",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             bar(b, CMD_SCROLLBAR, 10, 10, 300, 16, 0, 20, halves(30, 100));
-             bar(b, CMD_SCROLLBAR, 10, 40, 300, 16, 0, 90, halves(30, 100));
-             bar(b, CMD_SCROLLBAR, 400, 10, 16, 240, OPTION_FLAT, 0, halves(100, 100));
-             bar(b, CMD_SCROLLBAR, 10, 70, 300, 16, 0, 5, halves(5, 0));
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                bar(b, CMD_SCROLLBAR, 10, 10, 300, 16, 0, 20, halves(30, 100));
+                bar(b, CMD_SCROLLBAR, 10, 40, 300, 16, 0, 90, halves(30, 100));
+                bar(b, CMD_SCROLLBAR, 400, 10, 16, 240, OPTION_FLAT, 0, halves(100, 100));
+                bar(b, CMD_SCROLLBAR, 10, 70, 300, 16, 0, 5, halves(5, 0));
+                return b;
+            }},
         {"toggles",
-         [](FirmwareRig& rig) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             toggle(b, 10, 10, 60, 27, 0, 0, "off\xFFon");
-             toggle(b, 10, 50, 60, 27, 0, 65535, "off\xFFon");
-             toggle(b, 10, 90, 60, 26, OPTION_FLAT, 30000, "no second label");
-             toggle(b, 10, 130, 60, 21, 0, 40000, "no second label");
-             toggle(b, 10, 170, 5, 31, 0, 65535, "narrow\xFF" "but round");
-             toggle(b, 10, 230, 80, 3, 0, 65535, "\xFF" "font 3 has none");
-             // A font from RAM: the ROM's font 22 block.
-             const uint32_t table = rig.load32(rig.map().ROM_FONT_TABLE_ADDRESS);
-             std::vector<uint8_t> block(148);
-             std::memcpy(block.data(), rig.target->ram() + table + 6 * 148, 148);
-             rig.poke(0x8000, block);
-             b.insert(b.end(), {CMD_FONT_SET, 9, 0x8000});
-             toggle(b, 100, 10, 90, 9, 0, 65535, "a\xFF" "b");
-             return b;
-         }},
+            [](FirmwareRig& rig) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                toggle(b, 10, 10, 60, 27, 0, 0, "off\xFFon");
+                toggle(b, 10, 50, 60, 27, 0, 65535, "off\xFFon");
+                toggle(b, 10, 90, 60, 26, OPTION_FLAT, 30000, "no second label");
+                toggle(b, 10, 130, 60, 21, 0, 40000, "no second label");
+                toggle(b, 10, 170, 5, 31, 0, 65535,
+                    "narrow\xFF"
+                    "but round");
+                toggle(b, 10, 230, 80, 3, 0, 65535,
+                    "\xFF"
+                    "font 3 has none");
+                // A font from RAM: the ROM's font 22 block.
+                const uint32_t table = rig.load32(rig.map().ROM_FONT_TABLE_ADDRESS);
+                std::vector<uint8_t> block(148);
+                std::memcpy(block.data(), rig.target->ram() + table + 6 * 148, 148);
+                rig.poke(0x8000, block);
+                b.insert(b.end(), {CMD_FONT_SET, 9, 0x8000});
+                toggle(b, 100, 10, 90, 9, 0, 65535,
+                    "a\xFF"
+                    "b");
+                return b;
+            }},
         {"gauges",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             gauge(b, 100, 100, 80, 0, 5, 4, 30, 100);
-             gauge(b, 300, 100, 60, OPTION_NO_BACK, 10, 0, 100, 100);
-             gauge(b, 100, 220, 40, OPTION_NO_TICKS, 4, 2, 500, 100);
-             gauge(b, 300, 220, 40, OPTION_NO_POINTER | OPTION_FLAT, 1, 1, 0, 0);
-             gauge(b, 400, 220, 30, 0, 0, 0, 3, 7);
-             gauge(b, 600, 600, 100, 0, 3, 3, 2, 3);
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                gauge(b, 100, 100, 80, 0, 5, 4, 30, 100);
+                gauge(b, 300, 100, 60, OPTION_NO_BACK, 10, 0, 100, 100);
+                gauge(b, 100, 220, 40, OPTION_NO_TICKS, 4, 2, 500, 100);
+                gauge(b, 300, 220, 40, OPTION_NO_POINTER | OPTION_FLAT, 1, 1, 0, 0);
+                gauge(b, 400, 220, 30, 0, 0, 0, 3, 7);
+                gauge(b, 600, 600, 100, 0, 3, 3, 2, 3);
+                return b;
+            }},
         {"clocks",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             clock(b, 100, 100, 80, 0, 8, 15, 0, 0);
-             clock(b, 300, 100, 60, OPTION_NO_SECONDS, 23, 59, 59, 999);
-             clock(b, 100, 220, 40, OPTION_NO_BACK | OPTION_NO_TICKS, 3, 0, 30, 500);
-             clock(b, 300, 220, 40, OPTION_NO_HANDS, 1, 2, 3, 4);
-             clock(b, 400, 220, 30, OPTION_NO_HOURS_MINUTES, 65535, 65535, 65535, 65535);
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                clock(b, 100, 100, 80, 0, 8, 15, 0, 0);
+                clock(b, 300, 100, 60, OPTION_NO_SECONDS, 23, 59, 59, 999);
+                clock(b, 100, 220, 40, OPTION_NO_BACK | OPTION_NO_TICKS, 3, 0, 30, 500);
+                clock(b, 300, 220, 40, OPTION_NO_HANDS, 1, 2, 3, 4);
+                clock(b, 400, 220, 30, OPTION_NO_HOURS_MINUTES, 65535, 65535, 65535, 65535);
+                return b;
+            }},
         {"dials",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             dial(b, 100, 100, 50, 0, 0);
-             dial(b, 250, 100, 50, OPTION_FLAT, 0x4000);
-             dial(b, 400, 100, 20, 0, 0xC123);
-             dial(b, 100, 250, 3, 0, 0x8000);
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                dial(b, 100, 100, 50, 0, 0);
+                dial(b, 250, 100, 50, OPTION_FLAT, 0x4000);
+                dial(b, 400, 100, 20, 0, 0xC123);
+                dial(b, 100, 250, 3, 0, 0x8000);
+                return b;
+            }},
         {"keys",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             keys(b, 10, 10, 300, 30, 27, 0, "qwertyuiop");
-             keys(b, 10, 50, 300, 30, 27, 'e', "qwertyuiop");
-             keys(b, 10, 90, 300, 30, 26, OPTION_CENTER | OPTION_FLAT, "123");
-             keys(b, 10, 130, 40, 30, 26, OPTION_CENTER, "123");
-             keys(b, 10, 170, 5, 20, 18, 0, "abc");
-             keys(b, 10, 200, 100, 20, 18, 0, "");
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                keys(b, 10, 10, 300, 30, 27, 0, "qwertyuiop");
+                keys(b, 10, 50, 300, 30, 27, 'e', "qwertyuiop");
+                keys(b, 10, 90, 300, 30, 26, OPTION_CENTER | OPTION_FLAT, "123");
+                keys(b, 10, 130, 40, 30, 26, OPTION_CENTER, "123");
+                keys(b, 10, 170, 5, 20, 18, 0, "abc");
+                keys(b, 10, 200, 100, 20, 18, 0, "");
+                return b;
+            }},
         {"gradients",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             gradient(b, 0, 0, 0x000000, 480, 0, 0xFFFFFF);
-             gradient(b, 400, 10, 0xFF0000, 20, 30, 0x0000FF);
-             gradient(b, 10, 250, 0x00FF00, 40, 10, 0x123456);
-             gradient(b, 100, 10, 0x808080, 90, 200, 0xFFFF00);
-             gradient(b, 50, 50, 0x111111, 50, 50, 0x222222);
-             gradient(b, 0, 0, 0xFFFFFFFF, 479, 271, 0x01000000);
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                gradient(b, 0, 0, 0x000000, 480, 0, 0xFFFFFF);
+                gradient(b, 400, 10, 0xFF0000, 20, 30, 0x0000FF);
+                gradient(b, 10, 250, 0x00FF00, 40, 10, 0x123456);
+                gradient(b, 100, 10, 0x808080, 90, 200, 0xFFFF00);
+                gradient(b, 50, 50, 0x111111, 50, 50, 0x222222);
+                gradient(b, 0, 0, 0xFFFFFFFF, 479, 271, 0x01000000);
+                return b;
+            }},
         {"number base",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START, CMD_NUMBER_BASE, 16};
-             number(b, 10, 10, 26, 0, 0xBEEF);
-             b.insert(b.end(), {CMD_NUMBER_BASE, 2});
-             number(b, 10, 40, 26, OPTION_SIGNED, static_cast<uint32_t>(-5));
-             b.insert(b.end(), {CMD_NUMBER_BASE, 36});
-             number(b, 10, 70, 26, 0, 0xFFFFFFFF);
-             b.push_back(CMD_RESET_STATE);
-             number(b, 10, 100, 26, 0, 1234);
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START, CMD_NUMBER_BASE, 16};
+                number(b, 10, 10, 26, 0, 0xBEEF);
+                b.insert(b.end(), {CMD_NUMBER_BASE, 2});
+                number(b, 10, 40, 26, OPTION_SIGNED, static_cast<uint32_t>(-5));
+                b.insert(b.end(), {CMD_NUMBER_BASE, 36});
+                number(b, 10, 70, 26, 0, 0xFFFFFFFF);
+                b.push_back(CMD_RESET_STATE);
+                number(b, 10, 100, 26, 0, 1234);
+                return b;
+            }},
         {"track and screen rotation leave the list alone",
-         [](FirmwareRig&) {
-             return std::vector<uint32_t>{CMD_LIST_START, CMD_TRACK, pair(10, 20), pair(100, 30), 7,
-                                          CMD_TRACK, pair(240, 136), pair(1, 1), 0x12345,
-                                          CMD_SCREEN_ROTATE, 1, CMD_SCREEN_ROTATE, 0, 0x02000001};
-         }},
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_LIST_START, CMD_TRACK, pair(10, 20), pair(100, 30), 7, CMD_TRACK,
+                    pair(240, 136), pair(1, 1), 0x12345, CMD_SCREEN_ROTATE, 1, CMD_SCREEN_ROTATE, 0, 0x02000001};
+            }},
         // Faults.
         {"a bar wider than the chip's limit",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             bar(b, CMD_SLIDER, 0, 0, 3000, 10, 0, 1, 2);
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                bar(b, CMD_SLIDER, 0, 0, 3000, 10, 0, 1, 2);
+                return b;
+            }},
         {"a bar too thick for a line width",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             bar(b, CMD_PROGRESS, 0, 0, 1000, 600, 0, 1, 2);
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                bar(b, CMD_PROGRESS, 0, 0, 1000, 600, 0, 1, 2);
+                return b;
+            }},
         {"a gauge radius past the limit",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             gauge(b, 0, 0, 600, 0, 1, 1, 0, 1);
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                gauge(b, 0, 0, 600, 0, 1, 1, 0, 1);
+                return b;
+            }},
         {"too many gauge ticks",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             gauge(b, 0, 0, 60, 0, 100, 3, 0, 1);
-             return b;
-         }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                gauge(b, 0, 0, 60, 0, 100, 3, 0, 1);
+                return b;
+            }},
         {"a key row too high",
-         [](FirmwareRig&) {
-             std::vector<uint32_t> b = {CMD_LIST_START};
-             keys(b, 0, 0, 100, 4000, 20, 0, "ab");
-             return b;
-         }},
-        {"number base out of range", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_NUMBER_BASE, 37}; }},
-        {"number base 1", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_NUMBER_BASE, 1}; }},
+            [](FirmwareRig&) {
+                std::vector<uint32_t> b = {CMD_LIST_START};
+                keys(b, 0, 0, 100, 4000, 20, 0, "ab");
+                return b;
+            }},
+        {"number base out of range",
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_NUMBER_BASE, 37};
+            }},
+        {"number base 1",
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_NUMBER_BASE, 1};
+            }},
         {"screen orientation out of range",
-         [](FirmwareRig& rig) {
-             return std::vector<uint32_t>{CMD_SCREEN_ROTATE, rig.generation() == Generation::First ? 2u : 8u};
-         }},
-        {"spinner style out of range", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_SPINNER, 0, halves(4, 0)}; }},
-        {"spinner scale out of range", [](FirmwareRig&) { return std::vector<uint32_t>{CMD_SPINNER, 0, halves(0, 3)}; }},
+            [](FirmwareRig& rig) {
+                return std::vector<uint32_t>{CMD_SCREEN_ROTATE, rig.generation() == Generation::First ? 2u : 8u};
+            }},
+        {"spinner style out of range",
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_SPINNER, 0, halves(4, 0)};
+            }},
+        {"spinner scale out of range",
+            [](FirmwareRig&) {
+                return std::vector<uint32_t>{CMD_SPINNER, 0, halves(0, 3)};
+            }},
     };
     return all;
 }
@@ -304,9 +322,9 @@ TEST(FirmwareWidgets, WordsAsTheLayoutModelPlacesThem)
     EXPECT_EQ(pos, (200 - 1 - 10) * 25 / 100);
     auto v = [](int x, int y) { return 0x80000000u | uint32_t(x) << 21 | uint32_t(y) << 12; };
     EXPECT_EQ(rig.listWords(),
-              (std::vector<uint32_t>{0x22000000, 0x0E000050, 0x1F000009, 0x04002040, v(25, 35), v(214, 34),
-                                     0x04003870, v(25, 35), v(25 + pos, 34), 0x1F000002, 0x04003870,
-                                     0x0D000000 | 7 * 16, v(25 + pos, 35), 0x21000000, 0x23000000}));
+        (std::vector<uint32_t>{0x22000000, 0x0E000050, 0x1F000009, 0x04002040, v(25, 35), v(214, 34), 0x04003870,
+            v(25, 35), v(25 + pos, 34), 0x1F000002, 0x04003870, 0x0D000000 | 7 * 16, v(25 + pos, 35), 0x21000000,
+            0x23000000}));
     // A gauge with only the needle: at value 0 it points to the lower left.
     b = {CMD_LIST_START};
     gauge(b, 100, 100, 64, OPTION_NO_BACK | OPTION_NO_TICKS, 1, 1, 0, 10);
@@ -314,8 +332,9 @@ TEST(FirmwareWidgets, WordsAsTheLayoutModelPlacesThem)
     const wl::Point tip = wl::polar({100, 100}, 0x2000, 56);
     EXPECT_NEAR(tip.x, 100 - 56 / std::sqrt(2.0), 1.0);
     EXPECT_NEAR(tip.y, 100 + 56 / std::sqrt(2.0), 1.0);
-    EXPECT_EQ(rig.listWords(), (std::vector<uint32_t>{0x22000000, 0x1F000003, 0x04FFFFFF, 0x0E000030, v(100, 100),
-                                                       v(tip.x, tip.y), 0x21000000, 0x23000000}));
+    EXPECT_EQ(rig.listWords(),
+        (std::vector<uint32_t>{
+            0x22000000, 0x1F000003, 0x04FFFFFF, 0x0E000030, v(100, 100), v(tip.x, tip.y), 0x21000000, 0x23000000}));
 }
 
 // ---- one screen of every widget, rendered ------------------------------------
@@ -323,7 +342,8 @@ TEST(FirmwareWidgets, WordsAsTheLayoutModelPlacesThem)
 
 namespace {
 
-struct Screen {
+struct Screen
+{
     std::vector<uint32_t> pixels;
     uint32_t width = 0, height = 0;
     uint32_t at(widgetlayout::Point p) const
@@ -351,8 +371,8 @@ TEST(FirmwareWidgets, OneOfEveryWidgetOnTheScreen)
     constexpr uint32_t CLEAR = 0x404040, FG = 0x003870, BG = 0x002040, WHITE = 0xFFFFFF;
     EmulatorTarget chip(0x815);
 
-    std::vector<uint32_t> b = {CMD_LIST_START, D::clearRgb(CLEAR), D::clear(true, true, true),
-                               D::push(), D::clipOrigin(5, 5), D::clipExtent(150, 55)};
+    std::vector<uint32_t> b = {CMD_LIST_START, D::clearRgb(CLEAR), D::clear(true, true, true), D::push(),
+        D::clipOrigin(5, 5), D::clipExtent(150, 55)};
     gradient(b, 10, 10, 0xFF0000, 150, 50, 0x0000FF);
     b.push_back(D::pop());
     keys(b, 165, 5, 310, 32, 27, '3', "12345");
@@ -385,9 +405,9 @@ TEST(FirmwareWidgets, OneOfEveryWidgetOnTheScreen)
         for (int x = 8; x < 153; x += 11) {
             const int k = wl::gradientBand({10, 10}, {150, 50}, {x, y});
             const uint32_t got = s.at({x, y});
-            EXPECT_TRUE(near(got, wl::gradientColor(0xFF0000, 0x0000FF, k), 10) ||
-                        near(got, wl::gradientColor(0xFF0000, 0x0000FF, std::max(0, k - 1)), 10) ||
-                        near(got, wl::gradientColor(0xFF0000, 0x0000FF, std::min(32, k + 1)), 10))
+            EXPECT_TRUE(near(got, wl::gradientColor(0xFF0000, 0x0000FF, k), 10)
+                || near(got, wl::gradientColor(0xFF0000, 0x0000FF, std::max(0, k - 1)), 10)
+                || near(got, wl::gradientColor(0xFF0000, 0x0000FF, std::min(32, k + 1)), 10))
                 << x << "," << y;
         }
     }

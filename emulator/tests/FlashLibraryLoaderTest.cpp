@@ -22,8 +22,8 @@ QB2XXEMU_FlashParameters record(const std::u16string& name, uint32_t size = 0x10
     return p;
 }
 
-QB2XXEMU_Flash* createQuietly(const FlashLibraryLoader& loader, uint32_t version, const QB2XXEMU_FlashParameters& p,
-                              std::string& message)
+QB2XXEMU_Flash* createQuietly(
+    const FlashLibraryLoader& loader, uint32_t version, const QB2XXEMU_FlashParameters& p, std::string& message)
 {
     testing::internal::CaptureStderr();
     QB2XXEMU_Flash* f = loader.create(version, &p);
@@ -35,7 +35,8 @@ QB2XXEMU_Flash* createQuietly(const FlashLibraryLoader& loader, uint32_t version
 
 TEST(FlashLibraryLoader, DeviceNamesAreChecked)
 {
-    struct Case {
+    struct Case
+    {
         std::u16string name;
         bool valid;
     };

@@ -66,7 +66,8 @@ bool nextWindow(TestCoprocessor& c, std::vector<uint8_t>& window, int budget = 1
 // A flash whose pins follow a script: on every clock-low write it answers
 // the next nibble of a counter, and it records the nibbles driven at each
 // rising edge.
-class ScriptedFlash : public FlashDevice {
+class ScriptedFlash : public FlashDevice
+{
 public:
     uint8_t transferSpi4(uint8_t signals) override
     {
@@ -88,7 +89,8 @@ public:
     std::vector<uint8_t> driven;
 };
 
-struct SequencerChip : TestCoprocessor {
+struct SequencerChip : TestCoprocessor
+{
     SequencerChip()
     {
         // Spin in place while the sequencer runs beside the processor.

@@ -14,7 +14,8 @@ namespace {
 class FragmentPipelineTest : public ::testing::Test
 {
 protected:
-    FragmentPipelineTest() : context(&system)
+    FragmentPipelineTest()
+        : context(&system)
     {
         system.setLogCallback([this](int, const char* message) { log.push_back(message); });
         canvas.state.context = &context;
@@ -86,8 +87,8 @@ struct StencilCase
 TEST_F(FragmentPipelineTest, StencilOperationsThroughTheWriteMask)
 {
     const std::vector<StencilCase> cases = {
-        {3, 0, 255, 255, 255, 0},      // step up wraps
-        {4, 0, 255, 255, 0, 255},      // step down wraps
+        {3, 0, 255, 255, 255, 0}, // step up wraps
+        {4, 0, 255, 255, 0, 255}, // step down wraps
         {3, 0, 255, 0x0F, 0x2F, 0x20}, // only the low bits take part
         {2, 0x35, 0x0F, 0xF0, 0x0A, 0x3A},
         {0, 0, 255, 255, 0x77, 0},

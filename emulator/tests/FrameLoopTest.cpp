@@ -18,7 +18,8 @@ namespace {
 
 // A clock that moves when the loop waits, and by step at every reading (so
 // that rendering seems to take time).
-class FakeTiming : public FrameTiming {
+class FakeTiming : public FrameTiming
+{
 public:
     int64_t nowMicros() override
     {
@@ -36,7 +37,7 @@ public:
         wakePending = false;
         return woken;
     }
-    void yield() override {}
+    void yield() override { }
 
     int64_t now = 1000000;
     int64_t step = 0;
@@ -44,9 +45,11 @@ public:
     std::vector<int> waits;
 };
 
-class RecordingOutput : public FrameOutput {
+class RecordingOutput : public FrameOutput
+{
 public:
-    struct Delivery {
+    struct Delivery
+    {
         bool output;
         uint32_t width;
         uint32_t height;
@@ -58,11 +61,10 @@ public:
 
     RecordingOutput()
         : pixels(size_t(2048) * 2048 + 16, UNTOUCHED)
-    {
-    }
+    { }
     uint32_t* buffer() override { return pixels.data(); }
     bool bottomUp() const override { return bottom; }
-    void setSize(uint32_t, uint32_t) override {}
+    void setSize(uint32_t, uint32_t) override { }
     bool deliver(bool output, uint32_t width, uint32_t height, int flags, bool rendered) override
     {
         deliveries.push_back({output, width, height, flags, rendered});
@@ -77,13 +79,14 @@ public:
 };
 
 // A chip with its frame loop on a fake clock, ticked by the test itself.
-struct LoopChip : TestChip {
+struct LoopChip : TestChip
+{
     explicit LoopChip(int mode = 0x815, FrameLoop::Settings settings = FrameLoop::Settings())
         : TestChip(mode)
         , graphics(&system, memory.get(), touch.get(), false)
         , loop(FrameLoop::Links{*memory, graphics, *touch, output, timing, frameLock, master, mcuThread,
-                                coprocessorThread},
-               settings)
+                   coprocessorThread},
+              settings)
     {
         loop.start(true);
     }
@@ -232,7 +235,8 @@ TEST(FrameLoop, IdenticalSwapFromTheCoprocessorRendersNothingButOneFromTheHostDo
 
 TEST(FrameLoop, ScreenSizesAreLimitedUnsignedToTheGenerationsLongestLine)
 {
-    struct Case {
+    struct Case
+    {
         int mode;
         uint32_t width;
         uint32_t height;
@@ -264,7 +268,7 @@ TEST(FrameLoop, ScreenSizesAreLimitedUnsignedToTheGenerationsLongestLine)
 TEST(FrameLoop, OrientationTurnsTheFrameAndTheWindowBufferRunsBottomUp)
 {
     const std::vector<uint32_t> list = {D::clearAlpha(255), D::clear(true, true, true), D::rgb(0xFF0000),
-                                        D::begin(D::Rectangles), D::vertexInt(1, 2), D::vertexInt(30, 9), D::end()};
+        D::begin(D::Rectangles), D::vertexInt(1, 2), D::vertexInt(30, 9), D::end()};
     auto render = [&](uint32_t orientation, bool bottomUp) {
         LoopChip chip;
         chip.output.bottom = bottomUp;

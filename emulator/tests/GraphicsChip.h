@@ -42,8 +42,8 @@ public:
     }
 
     // Renders a whole frame of w × h pixels.
-    std::vector<uint32_t> render(uint32_t w, uint32_t h, bool swapXY = false, bool mirrored = false,
-                                 bool upsideDown = false)
+    std::vector<uint32_t> render(
+        uint32_t w, uint32_t h, bool swapXY = false, bool mirrored = false, bool upsideDown = false)
     {
         std::vector<uint32_t> frame(size_t(w) * h, 0xDEADBEEF);
         processor->process(frame.data(), upsideDown, mirrored, swapXY, w, h, 0, 1);

@@ -21,7 +21,9 @@ using D = DisplayListEncoder;
 class GraphicsFuzz
 {
 public:
-    explicit GraphicsFuzz(uint32_t seed) : rng(seed) {}
+    explicit GraphicsFuzz(uint32_t seed)
+        : rng(seed)
+    { }
 
     uint32_t any() { return uint32_t(rng()); }
     uint32_t below(uint32_t n) { return any() % n; }

@@ -42,9 +42,18 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
         ++allocations;
     return std::malloc(size ? size : 1);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
 
 namespace qb2xxemu::test {
 namespace {
@@ -54,8 +63,8 @@ using D = DisplayListEncoder;
 // A fill of 100 pixels on each of 272 lines, blended with `source`.
 std::vector<uint32_t> fill(uint32_t source)
 {
-    return {D::clipOrigin(0, 0), D::clipExtent(100, 272), D::blend(source, 4), D::begin(D::EdgeRight),
-            D::vertex(0, 0), D::vertex(0, 16 * 272), D::end()};
+    return {D::clipOrigin(0, 0), D::clipExtent(100, 272), D::blend(source, 4), D::begin(D::EdgeRight), D::vertex(0, 0),
+        D::vertex(0, 16 * 272), D::end()};
 }
 
 TEST(GraphicsLog, AFrameLogsEachErrorOnceWithItsCountWithoutAllocating)
@@ -118,8 +127,8 @@ TEST(GraphicsLog, DistinctErrorsOfAFrameAreCountedOverEveryRenderThread)
             ASSERT_EQ(messages.size(), 4u) << testing::PrintToString(messages);
             EXPECT_EQ(messages[0], "0: Invalid display list entry 60 (272 times in this frame)");
             EXPECT_EQ(messages[1], "1: Invalid display list entry 61 (272 times in this frame)");
-            EXPECT_EQ(messages[2], "Invalid STATE_PUSH() in display list (" + std::to_string(272 * 4)
-                          + " times in this frame)");
+            EXPECT_EQ(messages[2],
+                "Invalid STATE_PUSH() in display list (" + std::to_string(272 * 4) + " times in this frame)");
             EXPECT_EQ(messages[3], "Invalid blend func (27200 times in this frame)");
         }
     }

@@ -12,12 +12,21 @@ namespace {
 
 using D = DisplayListEncoder;
 
-const GenerationRules& third() { return GenerationRules::of(Generation::Third); }
-const GenerationRules& second() { return GenerationRules::of(Generation::Second); }
-const GenerationRules& first() { return GenerationRules::of(Generation::First); }
+const GenerationRules& third()
+{
+    return GenerationRules::of(Generation::Third);
+}
+const GenerationRules& second()
+{
+    return GenerationRules::of(Generation::Second);
+}
+const GenerationRules& first()
+{
+    return GenerationRules::of(Generation::First);
+}
 
-GraphicsState apply(const GenerationRules& rules, std::vector<uint32_t> words, bool swapXY = false,
-                    uint32_t lineLength = 480)
+GraphicsState apply(
+    const GenerationRules& rules, std::vector<uint32_t> words, bool swapXY = false, uint32_t lineLength = 480)
 {
     GraphicsState s = GraphicsState::defaults(rules, lineLength, swapXY, nullptr);
     for (uint32_t w : words)
@@ -71,20 +80,17 @@ struct MatrixCase
 TEST(GraphicsState, TransformUnitsPerGeneration)
 {
     const std::vector<MatrixCase> cases = {
-        {&third(), 'A', 256, 0x8000},                      // 8.8 times 128
-        {&third(), 'A', (1u << 17) | 0x8000, 0x8000},      // 1.15 as it is
-        {&third(), 'B', 0x1FF00, -32768},                   // -256 in 8.8
-        {&third(), 'C', 0xFFFF00, -524288},
-        {&third(), 'F', 0x000100, 256 * 2048},
-        {&second(), 'C', 0xFFFF00, -4096},
-        {&first(), 'C', 0xFFFF00, -4096},
-        {&second(), 'A', 256, 256},
-        {&first(), 'E', (1u << 17) | 5, 5},                 // no precision bit
+        {&third(), 'A', 256, 0x8000}, // 8.8 times 128
+        {&third(), 'A', (1u << 17) | 0x8000, 0x8000}, // 1.15 as it is
+        {&third(), 'B', 0x1FF00, -32768}, // -256 in 8.8
+        {&third(), 'C', 0xFFFF00, -524288}, {&third(), 'F', 0x000100, 256 * 2048}, {&second(), 'C', 0xFFFF00, -4096},
+        {&first(), 'C', 0xFFFF00, -4096}, {&second(), 'A', 256, 256},
+        {&first(), 'E', (1u << 17) | 5, 5}, // no precision bit
     };
     for (const MatrixCase& c : cases) {
         const GraphicsState s = apply(*c.rules, {D::matrix(c.slot, c.fields)});
-        const int32_t slots[6] = {s.bitmapTransformA, s.bitmapTransformB, s.bitmapTransformC,
-                                  s.bitmapTransformD, s.bitmapTransformE, s.bitmapTransformF};
+        const int32_t slots[6] = {s.bitmapTransformA, s.bitmapTransformB, s.bitmapTransformC, s.bitmapTransformD,
+            s.bitmapTransformE, s.bitmapTransformF};
         EXPECT_EQ(slots[c.slot - 'A'], c.stored) << c.slot << " " << std::hex << c.fields;
     }
 }
@@ -92,9 +98,9 @@ TEST(GraphicsState, TransformUnitsPerGeneration)
 TEST(GraphicsState, ExchangedAxesSwapTransformSlotsAndScissorFields)
 {
     const GraphicsState s = apply(third(),
-                                  {D::matrix('A', 1), D::matrix('B', 2), D::matrix('C', 3), D::matrix('D', 4),
-                                   D::matrix('E', 5), D::matrix('F', 6), D::clipOrigin(10, 20), D::clipExtent(30, 40)},
-                                  true, 1000);
+        {D::matrix('A', 1), D::matrix('B', 2), D::matrix('C', 3), D::matrix('D', 4), D::matrix('E', 5),
+            D::matrix('F', 6), D::clipOrigin(10, 20), D::clipExtent(30, 40)},
+        true, 1000);
     EXPECT_EQ(s.bitmapTransformA, 2 * 128);
     EXPECT_EQ(s.bitmapTransformB, 1 * 128);
     EXPECT_EQ(s.bitmapTransformC, 6 * 2048);
@@ -124,10 +130,10 @@ TEST(GraphicsState, ScissorRightNeverPassesTheLine)
 
 TEST(GraphicsState, SmallFieldsAndMasks)
 {
-    const GraphicsState s =
-        apply(third(), {D::alphaTest(3, 0x44), D::stencilTest(5, 0x12, 0x0F), D::blend(1, 0), D::stencilAction(4, 3),
-                        D::pointRadius(0x1FFF), D::lineWidth(0xFFF), D::colorMask(true, false, true, false),
-                        D::tagMask(0), D::precision(0), D::offsetX(-5), D::offsetY(70000), D::palette(0x123)});
+    const GraphicsState s = apply(third(),
+        {D::alphaTest(3, 0x44), D::stencilTest(5, 0x12, 0x0F), D::blend(1, 0), D::stencilAction(4, 3),
+            D::pointRadius(0x1FFF), D::lineWidth(0xFFF), D::colorMask(true, false, true, false), D::tagMask(0),
+            D::precision(0), D::offsetX(-5), D::offsetY(70000), D::palette(0x123)});
     EXPECT_EQ(s.alphaFunc, 3u);
     EXPECT_EQ(s.alphaRef, 0x44);
     EXPECT_EQ(s.stencilFunc, 5u);
@@ -155,8 +161,8 @@ struct HandleCase
     bool valid;
 };
 
-BitmapInfo info(uint32_t format, uint32_t pixelHeight, uint32_t stride, uint32_t height, uint32_t w = 0,
-                uint32_t h = 0, uint32_t ext = 0)
+BitmapInfo info(uint32_t format, uint32_t pixelHeight, uint32_t stride, uint32_t height, uint32_t w = 0, uint32_t h = 0,
+    uint32_t ext = 0)
 {
     BitmapInfo i;
     i.format = format;
@@ -183,27 +189,33 @@ TEST(BitmapHandleTable, SplitFieldsMergeAndZeroMeansTheLargestSize)
         {&second(), {D::bitmapFormat(17, 8, 3)}, info(17, 3, 8, 3), true},
         {&first(), {D::bitmapFormat(14, 8, 3)}, info(14, 3, 8, 3), false},
         {&first(), {D::bitmapFormat(2, 0, 0)}, info(2, 512, 1024, 512), true},
-        {&third(), {D::bitmapExtent(1, 1, 0, 0, 7)}, [] {
-             BitmapInfo i;
-             i.filter = 1;
-             i.wrapX = 1;
-             i.sizeWidth = 2048;
-             i.sizeHeight = 7;
-             return i;
-         }(), true},
-        {&third(), {D::bitmapExtent(0, 0, 1, 3, 0), D::extentHigh(2, 1)}, [] {
-             BitmapInfo i;
-             i.wrapY = 1;
-             i.sizeWidth = 1024 + 3;
-             i.sizeHeight = 512;
-             return i;
-         }(), true},
-        {&first(), {D::bitmapExtent(0, 0, 0, 0, 0)}, [] {
-             BitmapInfo i;
-             i.sizeWidth = 512;
-             i.sizeHeight = 512;
-             return i;
-         }(), true},
+        {&third(), {D::bitmapExtent(1, 1, 0, 0, 7)},
+            [] {
+                BitmapInfo i;
+                i.filter = 1;
+                i.wrapX = 1;
+                i.sizeWidth = 2048;
+                i.sizeHeight = 7;
+                return i;
+            }(),
+            true},
+        {&third(), {D::bitmapExtent(0, 0, 1, 3, 0), D::extentHigh(2, 1)},
+            [] {
+                BitmapInfo i;
+                i.wrapY = 1;
+                i.sizeWidth = 1024 + 3;
+                i.sizeHeight = 512;
+                return i;
+            }(),
+            true},
+        {&first(), {D::bitmapExtent(0, 0, 0, 0, 0)},
+            [] {
+                BitmapInfo i;
+                i.sizeWidth = 512;
+                i.sizeHeight = 512;
+                return i;
+            }(),
+            true},
     };
     for (size_t n = 0; n < cases.size(); ++n) {
         const HandleCase& c = cases[n];
@@ -211,9 +223,9 @@ TEST(BitmapHandleTable, SplitFieldsMergeAndZeroMeansTheLargestSize)
         bool valid = true;
         for (uint32_t w : c.words)
             valid = table.applyEntry(*c.rules, 3, w);
-        EXPECT_TRUE(table[3] == c.expected) << "case " << n << ": format " << table[3].format << " stride "
-                                            << table[3].layoutStride << " height " << table[3].layoutHeight
-                                            << " rows " << table[3].layoutPixelHeight;
+        EXPECT_TRUE(table[3] == c.expected)
+            << "case " << n << ": format " << table[3].format << " stride " << table[3].layoutStride << " height "
+            << table[3].layoutHeight << " rows " << table[3].layoutPixelHeight;
         EXPECT_EQ(valid, c.valid) << "case " << n;
         EXPECT_TRUE(table[0] == BitmapInfo());
     }

@@ -30,7 +30,8 @@ namespace {
 
 // Switches SDL's audio to the disk driver writing into a file of its own
 // for the lifetime of the object.
-class DiskAudio {
+class DiskAudio
+{
 public:
     DiskAudio()
         : m_path(std::string(::testing::TempDir()) + "qb2xxemu-disk-audio-" + std::to_string(getpid()) + ".raw")
@@ -94,7 +95,7 @@ TEST(HostAudio, TheSynthesizersToneReachesTheSoundDevice)
     QB2XXEMU_run(QB2XXEMU_VERSION_API, &e, &p);
     ASSERT_TRUE(e);
 
-    HostSpi::write32(e, 0x302084, 128);  // synthesizer volume: half
+    HostSpi::write32(e, 0x302084, 128); // synthesizer volume: half
     HostSpi::write32(e, 0x302088, 0xF0); // 1 kHz sine
     // The trigger reads 1 until the audio thread takes it up, which can take
     // long on a loaded machine or under a sanitizer: wait for that, not a
@@ -107,7 +108,7 @@ TEST(HostAudio, TheSynthesizersToneReachesTheSoundDevice)
         return v;
     };
     HostSpi::write32(e, 0x30208C, 1); // trigger
-    EXPECT_EQ(takenUp(), 0xFFu);      // busy while it plays
+    EXPECT_EQ(takenUp(), 0xFFu); // busy while it plays
     std::this_thread::sleep_for(300ms); // the length of tone looked at below
     HostSpi::write32(e, 0x302088, 0x20); // no effect: silence follows
     HostSpi::write32(e, 0x30208C, 1);

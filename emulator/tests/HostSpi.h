@@ -8,7 +8,8 @@
 // The host's side of SPI transactions through the public C interface: the
 // three-byte address header, the dummy byte of a read, and little-endian
 // data words.
-class HostSpi {
+class HostSpi
+{
 public:
     // Writes count words from address on, in one transaction.
     static void write(QB2XXEMU_Emulator* emulator, uint32_t address, const uint32_t* words, size_t count)

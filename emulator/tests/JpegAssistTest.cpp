@@ -31,7 +31,8 @@ constexpr uint32_t JPEG_AC_SYMBOLS = 0x302358;
 
 // A canonical Huffman table: written into the assist's registers, and used
 // to encode test streams.
-struct HuffmanTable {
+struct HuffmanTable
+{
     uint8_t counts[17] = {}; // counts[L] codes of length L
     std::vector<uint8_t> symbols;
 
@@ -64,7 +65,8 @@ struct HuffmanTable {
 
 // DC-only blocks: 12 four-bit DC categories, and an AC table whose only
 // symbol is the end of block, coded '0'.
-struct DcOnlyCodec {
+struct DcOnlyCodec
+{
     HuffmanTable dc, ac;
     DcOnlyCodec()
     {
@@ -96,9 +98,10 @@ struct DcOnlyCodec {
     }
 };
 
-struct Assist {
-    explicit Assist(uint32_t sampling, uint32_t width, uint32_t height, uint32_t destination = 0x1000,
-                    bool eightBit = true)
+struct Assist
+{
+    explicit Assist(
+        uint32_t sampling, uint32_t width, uint32_t height, uint32_t destination = 0x1000, bool eightBit = true)
     {
         DcOnlyCodec().install(c.memory());
         Memory& m = c.memory();
@@ -212,10 +215,11 @@ TEST(JpegAssist, RestartIntervalResetsPredictorsAndRealigns)
 
 TEST(JpegAssist, EveryMcuLayout)
 {
-    struct Layout {
+    struct Layout
+    {
         uint32_t code;
-        int ys;       // luminance blocks
-        int width;    // MCU size
+        int ys; // luminance blocks
+        int width; // MCU size
         int height;
     };
     const Layout layouts[] = {
@@ -238,7 +242,7 @@ TEST(JpegAssist, EveryMcuLayout)
             }
             if (colour[li]) {
                 DcOnlyCodec::block(w, -160); // Cb 108
-                DcOnlyCodec::block(w, 240);  // Cr 158
+                DcOnlyCodec::block(w, 240); // Cr 158
             }
             w.align();
             a.feed(w.bytes);
@@ -250,8 +254,8 @@ TEST(JpegAssist, EveryMcuLayout)
                     if (eightBit) {
                         ASSERT_EQ(a.byteAt(0x2000 + i), Y) << li << " " << x << "," << y;
                     } else {
-                        const uint16_t expected = colour[li] ? JpegAssist::toRgb565(Y, 108, 158)
-                                                             : JpegAssist::toRgb565(Y, 128, 128);
+                        const uint16_t expected
+                            = colour[li] ? JpegAssist::toRgb565(Y, 108, 158) : JpegAssist::toRgb565(Y, 128, 128);
                         ASSERT_EQ(a.c.memory().load16(0x2000 + 2 * i), expected) << li << " " << x << "," << y;
                     }
                 }
@@ -307,7 +311,8 @@ TEST(JpegAssist, PartialMcusAndDestinations)
 
 namespace {
 
-struct Image {
+struct Image
+{
     int width = 0, height = 0;
     std::vector<uint8_t> pixels; // RGB, or grey when components == 1
 };
@@ -476,13 +481,11 @@ TEST(JpegAssist, BaselineFileMatchesTheReferenceDecoder)
                     // Against the reference in the same 5-6-5 quantisation.
                     const uint16_t p = m.load16(0x10000 + 2 * i);
                     const int channels[3][2] = {{p >> 11, rgb.pixels[3 * i] >> 3},
-                                                {(p >> 5) & 63, rgb.pixels[3 * i + 1] >> 2},
-                                                {p & 31, rgb.pixels[3 * i + 2] >> 3}};
+                        {(p >> 5) & 63, rgb.pixels[3 * i + 1] >> 2}, {p & 31, rgb.pixels[3 * i + 2] >> 3}};
                     for (const auto& ch : channels)
                         ASSERT_LE(std::abs(ch[0] - ch[1]), 1) << x << "," << y;
                 }
             }
-        EXPECT_EQ(m.load8(0x10000 + (eightBit ? 1 : 2) * source.width * source.height), 0)
-            << "nothing past the image";
+        EXPECT_EQ(m.load8(0x10000 + (eightBit ? 1 : 2) * source.width * source.height), 0) << "nothing past the image";
     }
 }

@@ -6,7 +6,8 @@
 // The entropy-coded bytes of a JPEG scan: bits most significant first,
 // every 0xFF data byte stuffed with a 0, a byte left open padded with ones
 // before a marker.
-class JpegBitWriter {
+class JpegBitWriter
+{
 public:
     void put(uint32_t value, int length)
     {

@@ -22,7 +22,10 @@ public:
     static constexpr uint32_t Untouched = 0x00000000;
 
     explicit LineCanvas(uint32_t width = Width)
-        : width(width), color(width, Untouched), stencil(2048, 0), tag(2048, 255)
+        : width(width)
+        , color(width, Untouched)
+        , stencil(2048, 0)
+        , tag(2048, 255)
     {
         state = GraphicsState::defaults(GenerationRules::of(Generation::Third), width, false, &context);
         state.blendSrc = 1;

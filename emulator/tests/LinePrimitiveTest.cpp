@@ -82,8 +82,8 @@ TEST(LinePrimitive, SegmentToItselfIsBlendedTwice)
     const auto twice = segmentRow(canvas, 160, 160, 160, 160, 10);
     const auto once = canvas.alphas(10, [&](const LineTarget& line) {
         const GraphicsState& s = canvas.state;
-        PointPrimitive::drawPoint<false>(s, 16, s.scissorX, s.scissorY, s.scissorRight, s.scissorBottom, line, 160,
-                                         160);
+        PointPrimitive::drawPoint<false>(
+            s, 16, s.scissorX, s.scissorY, s.scissorRight, s.scissorBottom, line, 160, 160);
     });
     EXPECT_GT(twice[10], once[10]);
 }

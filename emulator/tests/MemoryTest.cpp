@@ -18,7 +18,8 @@ namespace {
 
 // A flash device that records the lines it is given and answers with fixed
 // data lines.
-class RecordingFlash : public FlashDevice {
+class RecordingFlash : public FlashDevice
+{
 public:
     uint8_t transferSpi4(uint8_t signals) override
     {
@@ -32,13 +33,14 @@ public:
     uint8_t answer = 0x0A;
 };
 
-struct PathCase {
+struct PathCase
+{
     const char* name;
     int mode;
     std::function<void(TestChip&)> act;
     std::vector<std::pair<uint32_t, uint32_t>> words; // expected afterwards
-    int changes;                                      // change-counter delta
-    int swaps;                                        // swap-count delta
+    int changes; // change-counter delta
+    int swaps; // swap-count delta
 };
 
 // Addresses of the third generation unless a case says otherwise.
@@ -47,268 +49,268 @@ const std::vector<PathCase>& pathCases()
     static const std::vector<PathCase> cases = {
         // Host reads.
         {"host read of REG_INTERRUPT_FLAGS returns and clears", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x3020A8, 0x25);
-             EXPECT_EQ(c.memory->hostRead32(0x3020A8), 0x25u);
-             EXPECT_EQ(c.memory->hostRead32(0x3020A8), 0u);
-         },
-         {{0x3020A8, 0}}, 0, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x3020A8, 0x25);
+                EXPECT_EQ(c.memory->hostRead32(0x3020A8), 0x25u);
+                EXPECT_EQ(c.memory->hostRead32(0x3020A8), 0u);
+            },
+            {{0x3020A8, 0}}, 0, 0},
         {"first generation REG_INTERRUPT_FLAGS at its own address", 0x800,
-         [](TestChip& c) {
-             c.memory->store32(0x102498, 7);
-             EXPECT_EQ(c.memory->hostRead32(0x102498), 7u);
-             EXPECT_EQ(c.memory->hostRead32(0x102498), 0u);
-         },
-         {}, 0, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x102498, 7);
+                EXPECT_EQ(c.memory->hostRead32(0x102498), 7u);
+                EXPECT_EQ(c.memory->hostRead32(0x102498), 0u);
+            },
+            {}, 0, 0},
         {"REG_RING_FREE_SPACE with equal offsets", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x3020F8, 0x40);
-             c.memory->store32(0x3020FC, 0x40);
-             EXPECT_EQ(c.memory->hostRead32(0x302574), 0xFFCu);
-         },
-         {}, 0, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x3020F8, 0x40);
+                c.memory->store32(0x3020FC, 0x40);
+                EXPECT_EQ(c.memory->hostRead32(0x302574), 0xFFCu);
+            },
+            {}, 0, 0},
         {"REG_RING_FREE_SPACE after 16 bytes written", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x3020FC, 0x10);
-             EXPECT_EQ(c.memory->hostRead32(0x302574), 0xFECu);
-         },
-         {}, 0, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x3020FC, 0x10);
+                EXPECT_EQ(c.memory->hostRead32(0x302574), 0xFECu);
+            },
+            {}, 0, 0},
         {"REG_RING_FREE_SPACE across the ring's end", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x3020F8, 0x10);
-             c.memory->store32(0x3020FC, 0x0);
-             EXPECT_EQ(c.memory->hostRead32(0x302574), 0xCu);
-         },
-         {}, 0, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x3020F8, 0x10);
+                c.memory->store32(0x3020FC, 0x0);
+                EXPECT_EQ(c.memory->hostRead32(0x302574), 0xCu);
+            },
+            {}, 0, 0},
         {"first generation has no computed free space", 0x800,
-         [](TestChip& c) { EXPECT_EQ(c.memory->hostRead32(0x302574), 0u); }, {}, 0, 0},
+            [](TestChip& c) { EXPECT_EQ(c.memory->hostRead32(0x302574), 0u); }, {}, 0, 0},
         {"REG_TOUCH_SCREEN_POSITION reads the released point", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x302124, 0x00640032);
-             EXPECT_EQ(c.memory->hostRead32(0x302124), 0x80008000u);
-         },
-         {}, 0, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x302124, 0x00640032);
+                EXPECT_EQ(c.memory->hostRead32(0x302124), 0x80008000u);
+            },
+            {}, 0, 0},
 
         // Host writes and change counting.
         {"host write in RAM_G counts a change", 0x815, [](TestChip& c) { c.memory->hostWrite32(0x1000, 5); },
-         {{0x1000, 5}}, 1, 0},
-        {"host write in RAM_COMMAND does not count", 0x815,
-         [](TestChip& c) { c.memory->hostWrite32(0x308010, 5); }, {{0x308010, 5}}, 0, 0},
+            {{0x1000, 5}}, 1, 0},
+        {"host write in RAM_COMMAND does not count", 0x815, [](TestChip& c) { c.memory->hostWrite32(0x308010, 5); },
+            {{0x308010, 5}}, 0, 0},
         {"first generation stops counting at its RAM_COMMAND", 0x800,
-         [](TestChip& c) {
-             c.memory->hostWrite32(0x107FFC, 1);
-             c.memory->hostWrite32(0x108000, 2);
-         },
-         {{0x107FFC, 1}, {0x108000, 2}}, 1, 0},
+            [](TestChip& c) {
+                c.memory->hostWrite32(0x107FFC, 1);
+                c.memory->hostWrite32(0x108000, 2);
+            },
+            {{0x107FFC, 1}, {0x108000, 2}}, 1, 0},
         {"unaligned host write stores four bytes without register behaviour", 0x815,
-         [](TestChip& c) { c.memory->hostWrite32(0x300001, 0x11223344); },
-         {{0x300000, 0x22334400}, {0x300004, 0x11}}, 1, 0},
+            [](TestChip& c) { c.memory->hostWrite32(0x300001, 0x11223344); },
+            {{0x300000, 0x22334400}, {0x300004, 0x11}}, 1, 0},
         {"unaligned write over REG_LIST_SWAP does not swap", 0x815,
-         [](TestChip& c) { c.memory->hostWrite32(0x302053, 0x00000100); }, {{0x302054, 1}}, 1, 0},
+            [](TestChip& c) { c.memory->hostWrite32(0x302053, 0x00000100); }, {{0x302054, 1}}, 1, 0},
         {"REG_RING_WRITE_OFFSET keeps 12 bits and does not count", 0x815,
-         [](TestChip& c) { c.memory->hostWrite32(0x3020FC, 0x1234); }, {{0x3020FC, 0x234}}, 0, 0},
+            [](TestChip& c) { c.memory->hostWrite32(0x3020FC, 0x1234); }, {{0x3020FC, 0x234}}, 0, 0},
         {"REG_RING_READ_OFFSET keeps 12 bits", 0x815, [](TestChip& c) { c.memory->hostWrite32(0x3020F8, 0xFFFFF); },
-         {{0x3020F8, 0xFFF}}, 1, 0},
-        {"REG_COPRO_LIST_OFFSET keeps 13 bits", 0x815,
-         [](TestChip& c) { c.memory->hostWrite32(0x302100, 0xFFFF); }, {{0x302100, 0x1FFF}}, 1, 0},
+            {{0x3020F8, 0xFFF}}, 1, 0},
+        {"REG_COPRO_LIST_OFFSET keeps 13 bits", 0x815, [](TestChip& c) { c.memory->hostWrite32(0x302100, 0xFFFF); },
+            {{0x302100, 0x1FFF}}, 1, 0},
         {"REG_COPRO_PATCH_MODE and its neighbour keep 2 bits", 0x815,
-         [](TestChip& c) {
-             c.memory->hostWrite32(0x3020F0, 7);
-             c.memory->hostWrite32(0x3020F4, 0xFE);
-         },
-         {{0x3020F0, 3}, {0x3020F4, 2}}, 2, 0},
+            [](TestChip& c) {
+                c.memory->hostWrite32(0x3020F0, 7);
+                c.memory->hostWrite32(0x3020F4, 0xFE);
+            },
+            {{0x3020F0, 3}, {0x3020F4, 2}}, 2, 0},
         {"first generation masks nothing", 0x800,
-         [](TestChip& c) {
-             c.memory->hostWrite32(0x1024E4, 0xFFFFF);
-             c.memory->hostWrite32(0x1024EC, 0xFFFF);
-         },
-         {{0x1024E4, 0xFFFFF}, {0x1024EC, 0xFFFF}}, 2, 0},
+            [](TestChip& c) {
+                c.memory->hostWrite32(0x1024E4, 0xFFFFF);
+                c.memory->hostWrite32(0x1024EC, 0xFFFF);
+            },
+            {{0x1024E4, 0xFFFFF}, {0x1024EC, 0xFFFF}}, 2, 0},
         {"REG_RING_APPEND at the ring's last word wraps the offset", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x3020FC, 0xFFC);
-             c.memory->hostWrite32(0x302578, 0x12345678);
-         },
-         {{0x308FFC, 0x12345678}, {0x3020FC, 0}, {0x302578, 0x12345678}}, 0, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x3020FC, 0xFFC);
+                c.memory->hostWrite32(0x302578, 0x12345678);
+            },
+            {{0x308FFC, 0x12345678}, {0x3020FC, 0}, {0x302578, 0x12345678}}, 0, 0},
         {"REG_LIST_SWAP 1 with the pixel clock stopped swaps at once", 0x815,
-         [](TestChip& c) { c.memory->hostWrite32(0x302054, 1); }, {{0x302054, 0}}, 1, 1},
+            [](TestChip& c) { c.memory->hostWrite32(0x302054, 1); }, {{0x302054, 0}}, 1, 1},
         {"REG_LIST_SWAP 2 with the pixel clock running waits for the frame", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x302070, 5);
-             c.memory->hostWrite32(0x302054, 2);
-         },
-         {{0x302054, 2}}, 1, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x302070, 5);
+                c.memory->hostWrite32(0x302054, 2);
+            },
+            {{0x302054, 2}}, 1, 0},
         {"REG_LIST_SWAP 3 is no swap request", 0x815, [](TestChip& c) { c.memory->hostWrite32(0x302054, 3); },
-         {{0x302054, 3}}, 1, 0},
+            {{0x302054, 3}}, 1, 0},
         {"stopping the pixel clock performs a pending swap", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x302070, 5);
-             c.memory->store32(0x302054, 2);
-             c.memory->hostWrite32(0x302070, 0);
-         },
-         {{0x302054, 0}, {0x302070, 0}}, 1, 1},
+            [](TestChip& c) {
+                c.memory->store32(0x302070, 5);
+                c.memory->store32(0x302054, 2);
+                c.memory->hostWrite32(0x302070, 0);
+            },
+            {{0x302054, 0}, {0x302070, 0}}, 1, 1},
         {"stopping the pixel clock without a request", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x302070, 5);
-             c.memory->hostWrite32(0x302070, 0);
-         },
-         {{0x302070, 0}}, 1, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x302070, 5);
+                c.memory->hostWrite32(0x302070, 0);
+            },
+            {{0x302070, 0}}, 1, 0},
         {"first generation swaps through its own registers", 0x800,
-         [](TestChip& c) { c.memory->hostWrite32(0x102450, 1); }, {{0x102450, 0}}, 1, 1},
+            [](TestChip& c) { c.memory->hostWrite32(0x102450, 1); }, {{0x102450, 0}}, 1, 1},
         {"REG_SNAPSHOT_START bit 0 marks the snapshot busy and wakes the frame loop", 0x815,
-         [](TestChip& c) {
-             c.memory->hostWrite32(0x302018, 1);
-             EXPECT_TRUE(c.system.consumeWake());
-         },
-         {{0x3020E8, 0xFFFFFFFF}, {0x302018, 1}}, 1, 0},
+            [](TestChip& c) {
+                c.memory->hostWrite32(0x302018, 1);
+                EXPECT_TRUE(c.system.consumeWake());
+            },
+            {{0x3020E8, 0xFFFFFFFF}, {0x302018, 1}}, 1, 0},
         {"REG_SNAPSHOT_START without bit 0", 0x815,
-         [](TestChip& c) {
-             c.memory->hostWrite32(0x302018, 2);
-             EXPECT_FALSE(c.system.consumeWake());
-         },
-         {{0x3020E8, 0}}, 1, 0},
+            [](TestChip& c) {
+                c.memory->hostWrite32(0x302018, 2);
+                EXPECT_FALSE(c.system.consumeWake());
+            },
+            {{0x3020E8, 0}}, 1, 0},
         {"REG_COPRO_RESET bit 0 latches a reset seen once", 0x815,
-         [](TestChip& c) {
-             c.memory->hostWrite32(0x302020, 1);
-             c.memory->hostWrite32(0x302020, 0);
-             EXPECT_TRUE(c.memory->consumeCoprocessorReset());
-             EXPECT_FALSE(c.memory->consumeCoprocessorReset());
-         },
-         {}, 2, 0},
+            [](TestChip& c) {
+                c.memory->hostWrite32(0x302020, 1);
+                c.memory->hostWrite32(0x302020, 0);
+                EXPECT_TRUE(c.memory->consumeCoprocessorReset());
+                EXPECT_FALSE(c.memory->consumeCoprocessorReset());
+            },
+            {}, 2, 0},
         {"REG_COPRO_RESET held reads as reset every time", 0x815,
-         [](TestChip& c) {
-             c.memory->hostWrite32(0x302020, 1);
-             EXPECT_TRUE(c.memory->consumeCoprocessorReset());
-             EXPECT_TRUE(c.memory->consumeCoprocessorReset());
-         },
-         {}, 1, 0},
+            [](TestChip& c) {
+                c.memory->hostWrite32(0x302020, 1);
+                EXPECT_TRUE(c.memory->consumeCoprocessorReset());
+                EXPECT_TRUE(c.memory->consumeCoprocessorReset());
+            },
+            {}, 1, 0},
         {"REG_SYNTH_TRIGGER and REG_SAMPLE_TRIGGER bit 0 request a start", 0x815,
-         [](TestChip& c) {
-             int synth = 0, sample = 0;
-             c.memory->setSynthStartHandler([&] { ++synth; });
-             c.memory->setSampleStartHandler([&] { ++sample; });
-             c.memory->hostWrite32(0x30208C, 1);
-             c.memory->hostWrite32(0x30208C, 2);
-             c.memory->hostWrite32(0x3020CC, 3);
-             c.memory->hostWrite32(0x3020CC, 0);
-             EXPECT_EQ(synth, 1);
-             EXPECT_EQ(sample, 1);
-             c.memory->setSynthStartHandler(nullptr);
-             c.memory->setSampleStartHandler(nullptr);
-         },
-         {{0x30208C, 2}, {0x3020CC, 0}}, 4, 0},
+            [](TestChip& c) {
+                int synth = 0, sample = 0;
+                c.memory->setSynthStartHandler([&] { ++synth; });
+                c.memory->setSampleStartHandler([&] { ++sample; });
+                c.memory->hostWrite32(0x30208C, 1);
+                c.memory->hostWrite32(0x30208C, 2);
+                c.memory->hostWrite32(0x3020CC, 3);
+                c.memory->hostWrite32(0x3020CC, 0);
+                EXPECT_EQ(synth, 1);
+                EXPECT_EQ(sample, 1);
+                c.memory->setSynthStartHandler(nullptr);
+                c.memory->setSampleStartHandler(nullptr);
+            },
+            {{0x30208C, 2}, {0x3020CC, 0}}, 4, 0},
         {"single-point mode clears the other points' registers", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x30218C, 5);
-             c.memory->store32(0x302190, 6);
-             c.memory->store32(0x30216C, 7);
-             c.memory->hostWrite32(0x302108, 1);
-         },
-         {{0x30218C, 0}, {0x302190, 0}, {0x30216C, 0}, {0x302124, 0x80008000}, {0x302120, 0x7FFF}}, 1, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x30218C, 5);
+                c.memory->store32(0x302190, 6);
+                c.memory->store32(0x30216C, 7);
+                c.memory->hostWrite32(0x302108, 1);
+            },
+            {{0x30218C, 0}, {0x302190, 0}, {0x30216C, 0}, {0x302124, 0x80008000}, {0x302120, 0x7FFF}}, 1, 0},
         {"five-point mode releases every point", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x30218C, 5);
-             c.memory->hostWrite32(0x302108, 0);
-         },
-         {{0x30218C, 0x80008000}, {0x30216C, 0x8000}, {0x302120, 0x8000}}, 1, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x30218C, 5);
+                c.memory->hostWrite32(0x302108, 0);
+            },
+            {{0x30218C, 0x80008000}, {0x30216C, 0x8000}, {0x302120, 0x8000}}, 1, 0},
         {"second generation has no flash interface", 0x810,
-         [](TestChip& c) {
-             RecordingFlash flash;
-             c.memory->setFlash(&flash);
-             c.memory->hostWrite32(0x302584, 0x1F);
-             c.memory->setFlash(nullptr);
-             EXPECT_TRUE(flash.received.empty());
-         },
-         {{0x302584, 0x1F}}, 1, 0},
+            [](TestChip& c) {
+                RecordingFlash flash;
+                c.memory->setFlash(&flash);
+                c.memory->hostWrite32(0x302584, 0x1F);
+                c.memory->setFlash(nullptr);
+                EXPECT_TRUE(flash.received.empty());
+            },
+            {{0x302584, 0x1F}}, 1, 0},
         {"flash data without a device is stored", 0x815, [](TestChip& c) { c.memory->hostWrite32(0x302584, 0x3F); },
-         {{0x302584, 0x3F}}, 1, 0},
+            {{0x302584, 0x3F}}, 1, 0},
 
         // Coprocessor reads.
         {"REG_RENDER_STATUS toggles on coprocessor reads", 0x815,
-         [](TestChip& c) {
-             EXPECT_EQ(c.memory->coprocessorRead32(0x302560), 0x800u);
-             EXPECT_EQ(c.memory->coprocessorRead32(0x302560), 0u);
-             EXPECT_EQ(c.memory->coprocessorRead32(0x302560), 0x800u);
-         },
-         {}, 0, 0},
+            [](TestChip& c) {
+                EXPECT_EQ(c.memory->coprocessorRead32(0x302560), 0x800u);
+                EXPECT_EQ(c.memory->coprocessorRead32(0x302560), 0u);
+                EXPECT_EQ(c.memory->coprocessorRead32(0x302560), 0x800u);
+            },
+            {}, 0, 0},
         {"REG_FLASHSEQ_START is read and cleared by the coprocessor", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x3025E8, 1);
-             EXPECT_EQ(c.memory->hostRead32(0x3025E8), 1u);
-             EXPECT_EQ(c.memory->coprocessorRead32(0x3025E8), 1u);
-             EXPECT_EQ(c.memory->coprocessorRead32(0x3025E8), 0u);
-         },
-         {}, 0, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x3025E8, 1);
+                EXPECT_EQ(c.memory->hostRead32(0x3025E8), 1u);
+                EXPECT_EQ(c.memory->coprocessorRead32(0x3025E8), 1u);
+                EXPECT_EQ(c.memory->coprocessorRead32(0x3025E8), 0u);
+            },
+            {}, 0, 0},
         {"command reads and display-list writes are linked", 0x815,
-         [](TestChip& c) {
-             c.memory->coprocessorRead32(0x308010);
-             EXPECT_EQ(c.memory->currentCommandIndex(), 4);
-             c.memory->coprocessorWrite32(0x300008, 0x22000000);
-             c.memory->coprocessorRead8(0x308021);
-             EXPECT_EQ(c.memory->currentCommandIndex(), 4) << "unaligned narrow reads do not move it";
-             c.memory->coprocessorRead16(0x308020);
-             EXPECT_EQ(c.memory->currentCommandIndex(), 8);
-             EXPECT_EQ(c.memory->coprocessorWrites()[2], 4);
-         },
-         {{0x300008, 0x22000000}}, 0, 0},
+            [](TestChip& c) {
+                c.memory->coprocessorRead32(0x308010);
+                EXPECT_EQ(c.memory->currentCommandIndex(), 4);
+                c.memory->coprocessorWrite32(0x300008, 0x22000000);
+                c.memory->coprocessorRead8(0x308021);
+                EXPECT_EQ(c.memory->currentCommandIndex(), 4) << "unaligned narrow reads do not move it";
+                c.memory->coprocessorRead16(0x308020);
+                EXPECT_EQ(c.memory->currentCommandIndex(), 8);
+                EXPECT_EQ(c.memory->coprocessorWrites()[2], 4);
+            },
+            {{0x300008, 0x22000000}}, 0, 0},
 
         // Coprocessor writes.
         {"coprocessor register writes that do not count", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x302070, 5);
-             c.memory->coprocessorWrite32(0x302054, 2);
-             c.memory->coprocessorWrite32(0x3020F8, 8);
-             c.memory->coprocessorWrite32(0x302100, 4);
-             c.memory->coprocessorWrite32(0x3020A4, 1);
-             c.memory->coprocessorWrite32(0x3020A8, 0);
-             c.memory->coprocessorWrite32(0x309014, 4);
-         },
-         {{0x302054, 2}, {0x3020F8, 8}, {0x302100, 4}, {0x3020A4, 1}, {0x309014, 4}}, 0, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x302070, 5);
+                c.memory->coprocessorWrite32(0x302054, 2);
+                c.memory->coprocessorWrite32(0x3020F8, 8);
+                c.memory->coprocessorWrite32(0x302100, 4);
+                c.memory->coprocessorWrite32(0x3020A4, 1);
+                c.memory->coprocessorWrite32(0x3020A8, 0);
+                c.memory->coprocessorWrite32(0x309014, 4);
+            },
+            {{0x302054, 2}, {0x3020F8, 8}, {0x302100, 4}, {0x3020A4, 1}, {0x309014, 4}}, 0, 0},
         {"other coprocessor writes count", 0x815,
-         [](TestChip& c) {
-             c.memory->coprocessorWrite32(0x302074, 1);
-             c.memory->coprocessorWrite32(0x1000, 1);
-             c.memory->coprocessorWrite32(0x308000, 1);
-         },
-         {}, 3, 0},
+            [](TestChip& c) {
+                c.memory->coprocessorWrite32(0x302074, 1);
+                c.memory->coprocessorWrite32(0x1000, 1);
+                c.memory->coprocessorWrite32(0x308000, 1);
+            },
+            {}, 3, 0},
         {"an 8-bit write of REG_COPRO_INT_RAISE raises interrupt flag 0x20", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x3020A8, 1);
-             c.memory->coprocessorWrite8(0x3020A4, 3);
-         },
-         {{0x3020A8, 0x21}, {0x3020A4, 0}}, 1, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x3020A8, 1);
+                c.memory->coprocessorWrite8(0x3020A4, 3);
+            },
+            {{0x3020A8, 0x21}, {0x3020A4, 0}}, 1, 0},
         {"an 8-bit write of 0 to REG_COPRO_INT_RAISE is stored", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x3020A4, 0x105);
-             c.memory->coprocessorWrite8(0x3020A4, 0);
-         },
-         {{0x3020A8, 0}, {0x3020A4, 0x100}}, 1, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x3020A4, 0x105);
+                c.memory->coprocessorWrite8(0x3020A4, 0);
+            },
+            {{0x3020A8, 0}, {0x3020A4, 0x100}}, 1, 0},
         {"narrow writes mask like their width", 0x815,
-         [](TestChip& c) {
-             c.memory->coprocessorWrite16(0x3020F8, 0xFFFF);
-             c.memory->coprocessorWrite16(0x302100, 0xFFFF);
-             c.memory->coprocessorWrite8(0x3020F0, 0xFF);
-             c.memory->coprocessorWrite8(0x3020FC, 0xFF);
-         },
-         {{0x3020F8, 0xFFF}, {0x302100, 0x1FFF}, {0x3020F0, 3}, {0x3020FC, 0xFF}}, 4, 0},
+            [](TestChip& c) {
+                c.memory->coprocessorWrite16(0x3020F8, 0xFFFF);
+                c.memory->coprocessorWrite16(0x302100, 0xFFFF);
+                c.memory->coprocessorWrite8(0x3020F0, 0xFF);
+                c.memory->coprocessorWrite8(0x3020FC, 0xFF);
+            },
+            {{0x3020F8, 0xFFF}, {0x302100, 0x1FFF}, {0x3020F0, 3}, {0x3020FC, 0xFF}}, 4, 0},
         {"a narrow write of REG_RING_APPEND appends a whole word", 0x815,
-         [](TestChip& c) {
-             c.memory->store32(0x308010, 0xFFFFFFFF);
-             c.memory->store32(0x3020FC, 0x10);
-             c.memory->coprocessorWrite16(0x302578, 0xBEEF);
-         },
-         {{0x308010, 0xBEEF}, {0x3020FC, 0x14}}, 1, 0},
+            [](TestChip& c) {
+                c.memory->store32(0x308010, 0xFFFFFFFF);
+                c.memory->store32(0x3020FC, 0x10);
+                c.memory->coprocessorWrite16(0x302578, 0xBEEF);
+            },
+            {{0x308010, 0xBEEF}, {0x3020FC, 0x14}}, 1, 0},
         {"narrow display-list writes count and are not recorded", 0x815,
-         [](TestChip& c) {
-             c.memory->clearCoprocessorWrites();
-             c.memory->coprocessorRead32(0x308000);
-             c.memory->coprocessorWrite8(0x300004, 1);
-             c.memory->coprocessorWrite16(0x300008, 1);
-             EXPECT_EQ(c.memory->coprocessorWrites()[1], -1);
-             EXPECT_EQ(c.memory->coprocessorWrites()[2], -1);
-         },
-         {{0x300004, 1}, {0x300008, 1}}, 2, 0},
+            [](TestChip& c) {
+                c.memory->clearCoprocessorWrites();
+                c.memory->coprocessorRead32(0x308000);
+                c.memory->coprocessorWrite8(0x300004, 1);
+                c.memory->coprocessorWrite16(0x300008, 1);
+                EXPECT_EQ(c.memory->coprocessorWrites()[1], -1);
+                EXPECT_EQ(c.memory->coprocessorWrites()[2], -1);
+            },
+            {{0x300004, 1}, {0x300008, 1}}, 2, 0},
         {"a coprocessor swap request with the clock stopped swaps", 0x815,
-         [](TestChip& c) { c.memory->coprocessorWrite32(0x302054, 1); }, {{0x302054, 0}}, 0, 1},
+            [](TestChip& c) { c.memory->coprocessorWrite32(0x302054, 1); }, {{0x302054, 0}}, 0, 1},
     };
     return cases;
 }
@@ -332,7 +334,8 @@ TEST(MemoryTest, registerPaths)
 
 TEST(MemoryTest, flashLines)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         uint32_t direction;
         uint32_t previous;
@@ -454,9 +457,10 @@ TEST(MemoryTest, unalignedWordsAreAsSafeAsAlignedOnes)
 
 TEST(MemoryTest, swapCountsAChangeOnlyForADifferentPicture)
 {
-    const uint32_t END = 0x00000000, COLOR = 0x04FF0000, CALL = 0x1D000010, JUMP = 0x1E000010,
-                   RETURN = 0x24000000, CLEAR = 0x26000007;
-    const struct {
+    const uint32_t END = 0x00000000, COLOR = 0x04FF0000, CALL = 0x1D000010, JUMP = 0x1E000010, RETURN = 0x24000000,
+                   CLEAR = 0x26000007;
+    const struct
+    {
         const char* name;
         std::vector<uint32_t> before;
         std::vector<uint32_t> after;
@@ -535,7 +539,8 @@ TEST(MemoryTest, stopFixupShowsAnIdleChip)
     EXPECT_EQ(memory.hostRead32(0x309014), 9u);
 }
 
-class PollingBoostTest : public ::testing::Test {
+class PollingBoostTest : public ::testing::Test
+{
 protected:
     PollingBoostTest()
     {

@@ -14,8 +14,7 @@ std::vector<int> pointRow(LineCanvas& canvas, uint32_t r, int32_t cx, int32_t cy
 {
     const GraphicsState& s = canvas.state;
     auto all = canvas.alphas(y, [&](const LineTarget& line) {
-        PointPrimitive::drawPoint<false>(s, r, s.scissorX, s.scissorY, s.scissorRight, s.scissorBottom, line, cx,
-                                         cy);
+        PointPrimitive::drawPoint<false>(s, r, s.scissorX, s.scissorY, s.scissorRight, s.scissorBottom, line, cx, cy);
     });
     return std::vector<int>(all.begin() + from, all.begin() + to + 1);
 }
@@ -72,8 +71,8 @@ TEST(PointPrimitive, TagOnlyPassTagsTheOuterRing)
     const GraphicsState& s = canvas.state;
     for (int y : {8, 9, 10, 11, 12}) {
         canvas.reset();
-        PointPrimitive::drawPoint<false>(s, 16, s.scissorX, s.scissorY, s.scissorRight, s.scissorBottom,
-                                         canvas.line(y), 160, 160);
+        PointPrimitive::drawPoint<false>(
+            s, 16, s.scissorX, s.scissorY, s.scissorRight, s.scissorBottom, canvas.line(y), 160, 160);
         for (int i = 0; i < 64; ++i) {
             const bool inBox = y >= 9 && y <= 11 && i >= 9 && i <= 11;
             EXPECT_EQ(canvas.tag[i], inBox ? 7 : 255) << i << "," << y;
@@ -88,8 +87,8 @@ TEST(PointPrimitive, FarAwayCentresDrawNothingAndDoNotOverflow)
     const GraphicsState& s = canvas.state;
     for (int64_t c : {int64_t(INT32_MIN), int64_t(INT32_MAX), int64_t(-100000), int64_t(100000)}) {
         auto all = canvas.alphas(10, [&](const LineTarget& line) {
-            PointPrimitive::drawPoint<false>(s, 8191, s.scissorX, s.scissorY, s.scissorRight, s.scissorBottom, line,
-                                             c, c);
+            PointPrimitive::drawPoint<false>(
+                s, 8191, s.scissorX, s.scissorY, s.scissorRight, s.scissorBottom, line, c, c);
         });
         EXPECT_EQ(all, std::vector<int>(64, -1));
     }

@@ -44,10 +44,9 @@ LAYOUT_CHECK(offsetof(PARAMS, reserved) == offsetof(PARAMS, flags) + 8, "reserve
 LAYOUT_CHECK(offsetof(PARAMS, externalFrequency) == offsetof(PARAMS, flags) + 12, "externalFrequency");
 LAYOUT_CHECK(offsetof(PARAMS, reduceGraphicsThreads) == offsetof(PARAMS, flags) + 16, "reduceGraphicsThreads");
 LAYOUT_CHECK(offsetof(PARAMS, logCallback) == offsetof(PARAMS, graphicsCallback) + sizeof(void*), "logCallback");
-LAYOUT_CHECK(offsetof(PARAMS, closeCallback) == offsetof(PARAMS, graphicsCallback) + 2 * sizeof(void*),
-             "closeCallback");
-LAYOUT_CHECK(offsetof(PARAMS, userContext) == offsetof(PARAMS, graphicsCallback) + 3 * sizeof(void*),
-             "userContext");
+LAYOUT_CHECK(
+    offsetof(PARAMS, closeCallback) == offsetof(PARAMS, graphicsCallback) + 2 * sizeof(void*), "closeCallback");
+LAYOUT_CHECK(offsetof(PARAMS, userContext) == offsetof(PARAMS, graphicsCallback) + 3 * sizeof(void*), "userContext");
 LAYOUT_CHECK(sizeof(((PARAMS*)0)->romFilePath) == 520, "path size");
 
 LAYOUT_CHECK(offsetof(QB2XXEMU_FlashParameters, deviceType) == 0, "deviceType");

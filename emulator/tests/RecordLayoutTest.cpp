@@ -22,10 +22,17 @@ void collectError(void* opaque, const char* message)
 
 // libtcc loses a few bytes on its way out of a failed compilation; the leak
 // check leaves out what it allocates meanwhile.
-struct LibtccLeaksIgnored {
+struct LibtccLeaksIgnored
+{
 #if defined(__SANITIZE_ADDRESS__)
-    LibtccLeaksIgnored() { __lsan_disable(); }
-    ~LibtccLeaksIgnored() { __lsan_enable(); }
+    LibtccLeaksIgnored()
+    {
+        __lsan_disable();
+    }
+    ~LibtccLeaksIgnored()
+    {
+        __lsan_enable();
+    }
 #endif
 };
 
@@ -79,10 +86,11 @@ TEST(RecordLayout, LibtccRejectsAWrongLayout)
     tcc_set_lib_path(state, QB2XXEMU_TCC_LIB_PATH);
     tcc_set_output_type(state, TCC_OUTPUT_MEMORY);
     [[maybe_unused]] LibtccLeaksIgnored ignored;
-    EXPECT_NE(tcc_compile_string(state, "#include <stddef.h>\n"
-                                        "struct R { char a; int b; };\n"
-                                        "_Static_assert(offsetof(struct R, b) == 1, \"packed\");\n"),
-              0);
+    EXPECT_NE(tcc_compile_string(state,
+                  "#include <stddef.h>\n"
+                  "struct R { char a; int b; };\n"
+                  "_Static_assert(offsetof(struct R, b) == 1, \"packed\");\n"),
+        0);
     EXPECT_NE(errors.find("packed"), std::string::npos);
     tcc_delete(state);
 }

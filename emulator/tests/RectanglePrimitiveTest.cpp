@@ -58,13 +58,14 @@ TEST(RectanglePrimitive, CoverageOfWidenedRectangles)
         {4, 160, 160, 320, 160, 10, expectRow(10, 20, 95, 127)},
         {4, 160, 160, 320, 160, 11, none},
         // Width 40 on a single vertex: a point of radius 40.
-        {40, 160, 160, 160, 160, 10, [] {
-             std::vector<int> r(64, -1);
-             const int v[] = {0, 255, 255, 255, 255, 255, 0};
-             for (int i = 0; i < 7; ++i)
-                 r[7 + i] = v[i];
-             return r;
-         }()},
+        {40, 160, 160, 160, 160, 10,
+            [] {
+                std::vector<int> r(64, -1);
+                const int v[] = {0, 255, 255, 255, 255, 255, 0};
+                for (int i = 0; i < 7; ++i)
+                    r[7 + i] = v[i];
+                return r;
+            }()},
         // Width 0: nothing for a point, alpha 0 over a larger box.
         {0, 160, 160, 160, 160, 10, none},
         {0, 160, 160, 320, 208, 11, expectRow(10, 20, 0, 0)},

@@ -15,9 +15,12 @@ namespace {
 
 // Random lists that draw: every primitive kind, state entries, bitmap
 // handle entries, saved states, calls and jumps, macro words.
-class RandomList {
+class RandomList
+{
 public:
-    explicit RandomList(uint32_t seed) : rng(seed) {}
+    explicit RandomList(uint32_t seed)
+        : rng(seed)
+    { }
 
     uint32_t below(uint32_t n) { return uint32_t(rng()) % n; }
 
@@ -76,8 +79,8 @@ void expectWorkerTablesEqual(GraphicsProcessor& processor)
         EXPECT_TRUE(pool.table(i) == processor.bitmapHandles()) << "worker " << i;
 }
 
-std::vector<uint32_t> renderWith(GraphicsProcessor& processor, uint32_t w, uint32_t h, uint32_t firstLine,
-                                 uint32_t lineStep)
+std::vector<uint32_t> renderWith(
+    GraphicsProcessor& processor, uint32_t w, uint32_t h, uint32_t firstLine, uint32_t lineStep)
 {
     std::vector<uint32_t> frame(size_t(w) * h, 0xDEADBEEF);
     processor.process(frame.data(), false, false, false, w, h, firstLine, lineStep);
@@ -119,7 +122,7 @@ TEST(RenderThreads, MoreThreadsThanLinesStillCompleteTheFrame)
 {
     GraphicsChip chip;
     chip.setList({D::handle(5), D::bitmapAddress(0x1234), D::clearRgb(0x445566), D::clear(true, true, true),
-                  D::rgb(0xFF00FF), D::begin(D::Points), D::pointRadius(40), D::vertexInt(5, 5), D::end()});
+        D::rgb(0xFF00FF), D::begin(D::Points), D::pointRadius(40), D::vertexInt(5, 5), D::end()});
     GraphicsProcessor multi(&chip.system, &chip.memory, nullptr, false);
     multi.setProcessorCount(16);
     multi.enableMultithread(true);

@@ -23,10 +23,16 @@ constexpr int FirstHandle = 16;
 
 const char* const Sentence = "Pack my box with five dozen jugs. 0123 l-.";
 // Latin-1, for the handles that hold codes 128 to 255.
-const char* const UpperSentence = "\xC7" "a d\xE9j\xE0 vu? \xDC" "ber na\xEF" "ve fa\xE7" "ade, se\xF1" "or \xC6r\xF8!";
+const char* const UpperSentence = "\xC7"
+                                  "a d\xE9j\xE0 vu? \xDC"
+                                  "ber na\xEF"
+                                  "ve fa\xE7"
+                                  "ade, se\xF1"
+                                  "or \xC6r\xF8!";
 
 // One character as drawn: its box on the screen.
-struct Placed {
+struct Placed
+{
     int handle;
     uint8_t code;
     uint32_t x, y, width, height;
@@ -36,7 +42,8 @@ struct Placed {
 // and a frame with one sentence per ROM font handle, drawn as the
 // coprocessor draws text: one bitmap vertex per character, the pen moving
 // on by the character's width byte.
-class RomFontFrame {
+class RomFontFrame
+{
 public:
     explicit RomFontFrame(int mode)
         : chip(mode)
@@ -123,13 +130,13 @@ int longestRun(const std::vector<int>& counts, int at_least)
 
 TEST(RomFontGlyphs, TheTableGivesEveryHandlesLayout)
 {
-    struct Row {
+    struct Row
+    {
         uint32_t format, stride, width, height;
     };
-    const Row third[16] = {{1, 1, 8, 8},    {1, 1, 8, 8},     {1, 1, 8, 16},  {1, 1, 8, 16},
-                           {1, 2, 10, 13},  {1, 2, 13, 17},   {1, 2, 14, 20}, {1, 3, 17, 22},
-                           {1, 3, 24, 29},  {1, 4, 30, 38},   {2, 7, 14, 16}, {2, 8, 16, 20},
-                           {2, 9, 18, 25},  {2, 11, 22, 28},  {2, 14, 28, 36}, {0x93B7, 80, 36, 49}};
+    const Row third[16] = {{1, 1, 8, 8}, {1, 1, 8, 8}, {1, 1, 8, 16}, {1, 1, 8, 16}, {1, 2, 10, 13}, {1, 2, 13, 17},
+        {1, 2, 14, 20}, {1, 3, 17, 22}, {1, 3, 24, 29}, {1, 4, 30, 38}, {2, 7, 14, 16}, {2, 8, 16, 20}, {2, 9, 18, 25},
+        {2, 11, 22, 28}, {2, 14, 28, 36}, {0x93B7, 80, 36, 49}};
     for (int mode : {GraphicsChip::Mode3, GraphicsChip::Mode2, GraphicsChip::Mode1}) {
         GraphicsChip chip(mode);
         const uint32_t table = chip.memory.load32(chip.memory.map().ROM_FONT_TABLE_ADDRESS);
@@ -254,7 +261,7 @@ TEST(RomFontGlyphs, CharacterFormatsUseTheFixedHandles)
     chip.memory.store8(0x2000, 'A');
     chip.memory.store8(0x2001, 0xC9); // E with acute
     chip.setList({D::blend(D::Full, D::Nil), D::handle(0), D::bitmapAddress(0x2000), D::bitmapFormat(9, 2, 1),
-                  D::bitmapExtent(0, 0, 0, 16, 8), D::begin(D::Bitmaps), D::vertexInt(0, 0, 0, 0), D::end()});
+        D::bitmapExtent(0, 0, 0, 16, 8), D::begin(D::Bitmaps), D::vertexInt(0, 0, 0, 0), D::end()});
     const std::vector<uint32_t> frame = chip.render(16, 8);
     const uint32_t glyphsA = chip.processor->bitmapHandles()[16].source + 'A' * 8;
     const uint32_t glyphsE = chip.processor->bitmapHandles()[17].source + (0xC9 - 128) * 8;

@@ -11,77 +11,42 @@ using namespace qb2xxemu;
 
 namespace {
 
-struct SpiCase {
+struct SpiCase
+{
     const char* name;
     std::vector<std::pair<uint32_t, uint32_t>> before; // words stored first
-    std::vector<uint8_t> sent;                         // bytes of one transaction
-    std::vector<uint8_t> returned;                     // every byte the chip answered
-    std::vector<std::pair<uint32_t, uint32_t>> after;  // words after deselect
+    std::vector<uint8_t> sent; // bytes of one transaction
+    std::vector<uint8_t> returned; // every byte the chip answered
+    std::vector<std::pair<uint32_t, uint32_t>> after; // words after deselect
 };
 
 const std::vector<SpiCase>& spiCases()
 {
     static const std::vector<SpiCase> cases = {
-        {"read REG_IDENT: three address bytes, a dummy byte, then data",
-         {},
-         {0x30, 0x20, 0x00, 0x00, 0, 0, 0, 0},
-         {0, 0, 0, 0, 0x7C, 0x00, 0x00, 0x00},
-         {}},
-        {"read across words from an unaligned address",
-         {{0x100, 0x44332211}, {0x104, 0x88776655}},
-         {0x00, 0x01, 0x01, 0x00, 0, 0, 0, 0, 0},
-         {0, 0, 0, 0, 0x22, 0x33, 0x44, 0x55, 0x66},
-         {}},
-        {"read of REG_INTERRUPT_FLAGS clears them",
-         {{0x3020A8, 0x21}},
-         {0x30, 0x20, 0xA8, 0x00, 0, 0, 0, 0},
-         {0, 0, 0, 0, 0x21, 0, 0, 0},
-         {{0x3020A8, 0}}},
-        {"reads past the end of the address space give 0",
-         {{0x3FFFFC, 0xDDCCBBAA}},
-         {0x3F, 0xFF, 0xFE, 0x00, 0, 0, 0, 0},
-         {0, 0, 0, 0, 0xCC, 0xDD, 0x00, 0x00},
-         {}},
-        {"write of two words to RAM_G",
-         {},
-         {0x80, 0x10, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88},
-         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         {{0x1000, 0x44332211}, {0x1004, 0x88776655}}},
-        {"write burst on REG_RING_APPEND appends every word",
-         {{0x3020FC, 0x20}},
-         {0xB0, 0x25, 0x78, 1, 0, 0, 0, 2, 0, 0, 0},
-         {},
-         {{0x308020, 1}, {0x308024, 2}, {0x3020FC, 0x28}}},
-        {"unaligned burst: completed from memory on both ends",
-         {{0x000000, 0xDDCCBBAA}, {0x000004, 0x44332211}},
-         {0x80, 0x00, 0x02, 0x01, 0x02, 0x03, 0x04},
-         {},
-         {{0x000000, 0x0201BBAA}, {0x000004, 0x44330403}}},
-        {"a burst that began in RAM_COMMAND wraps inside the ring",
-         {},
-         {0xB0, 0x8F, 0xFC, 1, 2, 3, 4, 5, 6, 7, 8},
-         {},
-         {{0x308FFC, 0x04030201}, {0x308000, 0x08070605}, {0x309000, 0}}},
-        {"partial word on REG_RING_APPEND is completed and appended",
-         {{0x302578, 0xAABBCCDD}},
-         {0xB0, 0x25, 0x78, 1, 2},
-         {},
-         {{0x308000, 0xAABB0201}, {0x3020FC, 4}}},
-        {"first byte 0x40 ignores the transaction",
-         {},
-         {0x40, 0x10, 0x00, 1, 2, 3, 4, 5},
-         {0, 0, 0, 0, 0, 0, 0, 0},
-         {{0x001000, 0}, {0x000000, 0}}},
-        {"first byte 0xC0 ignores the transaction",
-         {{0x3020A8, 3}},
-         {0xF0, 0x20, 0xA8, 0, 0, 0, 0},
-         {0, 0, 0, 0, 0, 0, 0},
-         {{0x3020A8, 3}}},
-        {"a write that runs past the end is dropped there",
-         {{0x3FFFFC, 0x11111111}},
-         {0xBF, 0xFF, 0xFE, 0xAA, 0xBB, 0xCC, 0xDD},
-         {},
-         {{0x3FFFFC, 0xBBAA1111}}},
+        {"read REG_IDENT: three address bytes, a dummy byte, then data", {}, {0x30, 0x20, 0x00, 0x00, 0, 0, 0, 0},
+            {0, 0, 0, 0, 0x7C, 0x00, 0x00, 0x00}, {}},
+        {"read across words from an unaligned address", {{0x100, 0x44332211}, {0x104, 0x88776655}},
+            {0x00, 0x01, 0x01, 0x00, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0x22, 0x33, 0x44, 0x55, 0x66}, {}},
+        {"read of REG_INTERRUPT_FLAGS clears them", {{0x3020A8, 0x21}}, {0x30, 0x20, 0xA8, 0x00, 0, 0, 0, 0},
+            {0, 0, 0, 0, 0x21, 0, 0, 0}, {{0x3020A8, 0}}},
+        {"reads past the end of the address space give 0", {{0x3FFFFC, 0xDDCCBBAA}},
+            {0x3F, 0xFF, 0xFE, 0x00, 0, 0, 0, 0}, {0, 0, 0, 0, 0xCC, 0xDD, 0x00, 0x00}, {}},
+        {"write of two words to RAM_G", {}, {0x80, 0x10, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88},
+            {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {{0x1000, 0x44332211}, {0x1004, 0x88776655}}},
+        {"write burst on REG_RING_APPEND appends every word", {{0x3020FC, 0x20}},
+            {0xB0, 0x25, 0x78, 1, 0, 0, 0, 2, 0, 0, 0}, {}, {{0x308020, 1}, {0x308024, 2}, {0x3020FC, 0x28}}},
+        {"unaligned burst: completed from memory on both ends", {{0x000000, 0xDDCCBBAA}, {0x000004, 0x44332211}},
+            {0x80, 0x00, 0x02, 0x01, 0x02, 0x03, 0x04}, {}, {{0x000000, 0x0201BBAA}, {0x000004, 0x44330403}}},
+        {"a burst that began in RAM_COMMAND wraps inside the ring", {}, {0xB0, 0x8F, 0xFC, 1, 2, 3, 4, 5, 6, 7, 8}, {},
+            {{0x308FFC, 0x04030201}, {0x308000, 0x08070605}, {0x309000, 0}}},
+        {"partial word on REG_RING_APPEND is completed and appended", {{0x302578, 0xAABBCCDD}},
+            {0xB0, 0x25, 0x78, 1, 2}, {}, {{0x308000, 0xAABB0201}, {0x3020FC, 4}}},
+        {"first byte 0x40 ignores the transaction", {}, {0x40, 0x10, 0x00, 1, 2, 3, 4, 5}, {0, 0, 0, 0, 0, 0, 0, 0},
+            {{0x001000, 0}, {0x000000, 0}}},
+        {"first byte 0xC0 ignores the transaction", {{0x3020A8, 3}}, {0xF0, 0x20, 0xA8, 0, 0, 0, 0},
+            {0, 0, 0, 0, 0, 0, 0}, {{0x3020A8, 3}}},
+        {"a write that runs past the end is dropped there", {{0x3FFFFC, 0x11111111}},
+            {0xBF, 0xFF, 0xFE, 0xAA, 0xBB, 0xCC, 0xDD}, {}, {{0x3FFFFC, 0xBBAA1111}}},
     };
     return cases;
 }

@@ -13,7 +13,8 @@ using namespace qb2xxemu;
 namespace {
 
 // The synthesizer with its trigger register, as the mixer drives it.
-struct Synth {
+struct Synth
+{
     AudioProcessor processor;
     uint8_t triggerRegister = 0;
     uint16_t select = 0;
@@ -44,8 +45,19 @@ double hzOf(uint16_t increment)
 TEST(Synthesizer, NoteIncrementsFollowTheScaleAndItsLimits)
 {
     const std::pair<int, int> cases[] = {
-        {60, 355}, {0, 355}, {69, 598}, {57, 299}, {72, 710}, {59, 336}, {81, 1196},
-        {21, 37},  {5, 37},  {108, 5680}, {127, 5680}, {61, 376}, {48, 177},
+        {60, 355},
+        {0, 355},
+        {69, 598},
+        {57, 299},
+        {72, 710},
+        {59, 336},
+        {81, 1196},
+        {21, 37},
+        {5, 37},
+        {108, 5680},
+        {127, 5680},
+        {61, 376},
+        {48, 177},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AudioProcessor::noteIncrement(c.first), c.second) << "note " << c.first;
@@ -97,13 +109,39 @@ TEST(Synthesizer, EffectsEndAfterTheirDurationsOrNever)
 {
     const std::pair<int, int64_t> cases[] = {
         // finite effects and their lengths in samples
-        {0x10, 1000}, {0x13, 4000}, {0x1F, 16000}, {0x40, 34816}, {0x41, 20480}, {0x44, 118784},
-        {0x48, 16384}, {0x49, 40960}, {0x4C, 40960}, {0x50, 844}, {0x51, 2216}, {0x58, 5704},
-        {0x5F, 5704}, {0x60, 1026}, {0x61, 1073}, {0x6F, 1073},
+        {0x10, 1000},
+        {0x13, 4000},
+        {0x1F, 16000},
+        {0x40, 34816},
+        {0x41, 20480},
+        {0x44, 118784},
+        {0x48, 16384},
+        {0x49, 40960},
+        {0x4C, 40960},
+        {0x50, 844},
+        {0x51, 2216},
+        {0x58, 5704},
+        {0x5F, 5704},
+        {0x60, 1026},
+        {0x61, 1073},
+        {0x6F, 1073},
         // never ending (checked over 200,000 samples)
-        {0x00, 0}, {0x01, 0}, {0x05, 0}, {0x09, 0}, {0x0F, 0}, {0x23, 0}, {0x2A, 0}, {0x35, 0}, {0xF0, 0}, {0xFF, 0},
+        {0x00, 0},
+        {0x01, 0},
+        {0x05, 0},
+        {0x09, 0},
+        {0x0F, 0},
+        {0x23, 0},
+        {0x2A, 0},
+        {0x35, 0},
+        {0xF0, 0},
+        {0xFF, 0},
         // not effects: end at once
-        {0x20, -1}, {0x2B, -1}, {0x3A, -1}, {0x70, -1}, {0xEF, -1},
+        {0x20, -1},
+        {0x2B, -1},
+        {0x3A, -1},
+        {0x70, -1},
+        {0xEF, -1},
     };
     for (const auto& c : cases) {
         Synth synth;
@@ -128,14 +166,15 @@ TEST(Synthesizer, EffectsEndAfterTheirDurationsOrNever)
 
 TEST(Synthesizer, WaveformsSoundAtTheNote)
 {
-    struct Case {
+    struct Case
+    {
         int effect;
         int note;
         double hz;
     };
     const Case cases[] = {
         {0x01, 69, hzOf(598)}, {0x02, 69, hzOf(598)}, {0x03, 69, hzOf(598)}, {0x04, 69, hzOf(598)},
-        {0x02, 21, hzOf(37)},  {0x02, 108, hzOf(5680)}, {0x12, 57, hzOf(299)}, {0xF0, 12, 1000.0},
+        {0x02, 21, hzOf(37)}, {0x02, 108, hzOf(5680)}, {0x12, 57, hzOf(299)}, {0xF0, 12, 1000.0},
         {0x44, 81, hzOf(1196 / 2)}, // an instrument voice sounds an octave lower
     };
     for (const Case& c : cases) {

@@ -15,7 +15,8 @@ using Clock = std::chrono::steady_clock;
 
 TEST(SystemTest, logLinesOnStandardOutput)
 {
-    const struct {
+    const struct
+    {
         int type;
         const char* expected;
     } rows[] = {

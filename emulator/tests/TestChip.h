@@ -12,12 +12,13 @@
 
 // One emulated chip's memory with its touch and SPI interface, wired the way
 // the emulator wires them, for tests of the access paths.
-struct TestChip {
-    explicit TestChip(int mode = 0x815, const std::string& romPath = std::string(),
-                      const std::string& otpPath = std::string())
+struct TestChip
+{
+    explicit TestChip(
+        int mode = 0x815, const std::string& romPath = std::string(), const std::string& otpPath = std::string())
     {
-        memory = std::make_unique<qb2xxemu::Memory>(system, mode, frameLock, mcuThread, coprocessorThread, romPath,
-                                                    otpPath);
+        memory = std::make_unique<qb2xxemu::Memory>(
+            system, mode, frameLock, mcuThread, coprocessorThread, romPath, otpPath);
         touch = std::make_unique<qb2xxemu::Touch>(system, mode, *memory);
         memory->setTouch(touch.get());
         spi = std::make_unique<qb2xxemu::SpiInterface>(*memory);

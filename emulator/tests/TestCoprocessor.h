@@ -13,7 +13,8 @@
 
 // A chip with its coprocessor, driven one instruction at a time, and the
 // assembler to write its programs.
-struct TestCoprocessor {
+struct TestCoprocessor
+{
     explicit TestCoprocessor(int mode = 0x815, const std::string& firmwarePath = std::string())
         : chip(mode)
     {

@@ -17,7 +17,8 @@ using namespace qb2xxemu;
 namespace {
 
 // Chip memory of 4 MB and a texel fetch of one generation over it.
-class FetchFixture {
+class FetchFixture
+{
 public:
     explicit FetchFixture(Generation generation = Generation::Third)
         : rules(GenerationRules::of(generation))
@@ -44,7 +45,7 @@ public:
     }
 
     uint32_t fetch(const BitmapInfo& info, int64_t tx, int64_t ty, uint32_t base = 0x1000, uint32_t palette = 0,
-                   const BitmapMemory* memory = nullptr)
+        const BitmapMemory* memory = nullptr)
     {
         TexelFetch f(rules, chip, cache, &context);
         return f.fetchTexel(info, f.resolvedFormat(info), memory ? *memory : chip, base, tx, ty, palette, table);
@@ -80,7 +81,8 @@ TEST(TexelExpansion, ChannelWideningFormulas)
 
 TEST(TexelFetch, EveryFormatExpandsItsBits)
 {
-    struct Case {
+    struct Case
+    {
         uint32_t format;
         std::vector<uint8_t> row; // bytes at the cell base
         int64_t tx;
@@ -111,8 +113,7 @@ TEST(TexelFetch, EveryFormatExpandsItsBits)
     for (const Case& c : cases) {
         FetchFixture f;
         std::copy(c.row.begin(), c.row.end(), f.bytes.begin() + 0x1000);
-        EXPECT_EQ(f.fetch(f.bitmap(c.format, 16, 1), c.tx, 0), c.expected)
-            << "format " << c.format << " tx " << c.tx;
+        EXPECT_EQ(f.fetch(f.bitmap(c.format, 16, 1), c.tx, 0), c.expected) << "format " << c.format << " tx " << c.tx;
     }
 }
 
@@ -304,9 +305,9 @@ TEST(TexelFetch, AstcBlockOrderAndCache)
     info.layoutPixelHeight = 15;
     auto blockOf = [&](int64_t tx, int64_t ty) { return (f.fetch(info, tx, ty, 0x4000) >> 16) & 0xFF; };
     EXPECT_EQ(blockOf(0, 0), 0u);
-    EXPECT_EQ(blockOf(0, 5), 1u);  // (0, 1): bottom-left
-    EXPECT_EQ(blockOf(5, 5), 2u);  // (1, 1): third
-    EXPECT_EQ(blockOf(5, 0), 3u);  // (1, 0): fourth
+    EXPECT_EQ(blockOf(0, 5), 1u); // (0, 1): bottom-left
+    EXPECT_EQ(blockOf(5, 5), 2u); // (1, 1): third
+    EXPECT_EQ(blockOf(5, 0), 3u); // (1, 0): fourth
     EXPECT_EQ(blockOf(10, 10), 10u); // (2, 2): lone last row, byte 160
     EXPECT_EQ(blockOf(19, 14), 11u);
     EXPECT_EQ(f.fetch(info, 20, 0, 0x4000), 0u); // row width 20 texels

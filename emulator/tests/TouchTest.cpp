@@ -8,12 +8,12 @@ using namespace qb2xxemu;
 
 namespace {
 
-constexpr uint32_t SCREEN = 0x302124, RAW = 0x30211C, PRESSURE = 0x302120, POINT2 = 0x30218C,
-                   POINT3 = 0x302190, POINT4_X = 0x30216C, EXTENDED = 0x302108, MATRIX_A = 0x302150,
-                   TAG = 0x30212C, TAG_2 = 0x30213C;
+constexpr uint32_t SCREEN = 0x302124, RAW = 0x30211C, PRESSURE = 0x302120, POINT2 = 0x30218C, POINT3 = 0x302190,
+                   POINT4_X = 0x30216C, EXTENDED = 0x302108, MATRIX_A = 0x302150, TAG = 0x30212C, TAG_2 = 0x30213C;
 
 // A chip whose touch runs on a clock and a random source the test drives.
-class TouchTest : public ::testing::Test {
+class TouchTest : public ::testing::Test
+{
 protected:
     explicit TouchTest(int mode = 0x815)
         : chip(mode)
@@ -34,12 +34,12 @@ protected:
     TestChip chip;
 };
 
-class FirstGenerationTouchTest : public TouchTest {
+class FirstGenerationTouchTest : public TouchTest
+{
 protected:
     FirstGenerationTouchTest()
         : TouchTest(0x800)
-    {
-    }
+    { }
 };
 
 } // namespace
@@ -125,7 +125,7 @@ TEST_F(TouchTest, transformAppliesToReportedPositions)
 
     // A full matrix with negative entries and an offset, in 16.16.
     memory().store32(MATRIX_A, 0xFFFF0000); // -1
-    memory().store32(0x302154, 0x8000);     // +0.5 y
+    memory().store32(0x302154, 0x8000); // +0.5 y
     memory().store32(0x302158, 0x000A0000); // +10
     memory().store32(0x30215C, 0);
     memory().store32(0x302160, 0x30000); // 3 y
@@ -144,7 +144,8 @@ TEST_F(TouchTest, transformOfExtremeValuesKeepsTheLowBitsOfTheExactSum)
     // Coefficients and coordinates at their limits, where the 64-bit sum of
     // the products overflows; the position keeps bits 16..31 of the exact
     // sum shifted right by 16.
-    struct Case {
+    struct Case
+    {
         int32_t a, b, c;
         int x, y;
     };
@@ -218,14 +219,19 @@ TEST_F(TouchTest, fivePointMode)
     EXPECT_TRUE(touch().isMultiTouch());
     const uint32_t changes = memory().changeCount();
 
-    const struct {
+    const struct
+    {
         int idx;
         int x, y;
         uint32_t address;
         uint32_t value;
     } rows[] = {
-        {0, 1, 2, SCREEN, 0x00010002},  {1, 3, 4, RAW, 0x00030004},          {2, 5, 6, POINT2, 0x00050006},
-        {3, 7, 8, POINT3, 0x00070008}, {4, 9, 10, POINT4_X, 9},               {4, 9, 10, PRESSURE, 10},
+        {0, 1, 2, SCREEN, 0x00010002},
+        {1, 3, 4, RAW, 0x00030004},
+        {2, 5, 6, POINT2, 0x00050006},
+        {3, 7, 8, POINT3, 0x00070008},
+        {4, 9, 10, POINT4_X, 9},
+        {4, 9, 10, PRESSURE, 10},
     };
     for (const auto& row : rows)
         touch().set(row.idx, row.x, row.y, 12345);

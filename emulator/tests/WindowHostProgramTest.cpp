@@ -47,7 +47,8 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 
 // The program started with its own output file; killed if the test leaves
 // it running.
-class HostProcess {
+class HostProcess
+{
 public:
     HostProcess(const std::string& program, const std::string& outputPath)
     {
@@ -141,18 +142,19 @@ TEST(WindowHostProgram, ShowsItsPictureInAWindowThatClosesCleanly)
             return width == 480 && height == 272 && picture[50 * width + 70] == 0xFFFF0000u;
         },
         20000ms);
-    ASSERT_TRUE(qb2xxemu::test::PngWriter::write(std::string(QB2XXEMU_SCREENSHOT_DIR) + "/window-host-program.png",
-                                                 picture, uint32_t(width), uint32_t(height)));
+    ASSERT_TRUE(qb2xxemu::test::PngWriter::write(
+        std::string(QB2XXEMU_SCREENSHOT_DIR) + "/window-host-program.png", picture, uint32_t(width), uint32_t(height)));
     ASSERT_TRUE(drawn) << "window of " << width << "x" << height;
-    struct Sample {
+    struct Sample
+    {
         int x, y;
         uint32_t colour;
     };
     const Sample samples[] = {
-        {5, 5, 0xFF203040},     {470, 5, 0xFF203040},   {5, 265, 0xFF203040}, // clear colour
-        {21, 21, 0xFFFF0000},   {118, 78, 0xFFFF0000},  {125, 50, 0xFF203040}, // red, top left
+        {5, 5, 0xFF203040}, {470, 5, 0xFF203040}, {5, 265, 0xFF203040}, // clear colour
+        {21, 21, 0xFFFF0000}, {118, 78, 0xFFFF0000}, {125, 50, 0xFF203040}, // red, top left
         {361, 193, 0xFF00FF00}, {458, 250, 0xFF00FF00}, {410, 185, 0xFF203040}, // green, bottom right
-        {240, 136, 0xFFFFFFFF}, {240, 150, 0xFF203040},                         // the point
+        {240, 136, 0xFFFFFFFF}, {240, 150, 0xFF203040}, // the point
     };
     for (const Sample& s : samples)
         EXPECT_EQ(picture[size_t(s.y) * width + s.x], s.colour) << s.x << "," << s.y;
@@ -165,13 +167,13 @@ TEST(WindowHostProgram, ShowsItsPictureInAWindowThatClosesCleanly)
     const bool letterboxed = eventually(
         [&] {
             picture = EmulatorWindowX11::grab(display, window, width, height);
-            return width == 960 && height == 300 && picture[150 * width + 100] == 0xFF808080u &&
-                   picture[150 * width + 480] == 0xFFFFFFFFu;
+            return width == 960 && height == 300 && picture[150 * width + 100] == 0xFF808080u
+                && picture[150 * width + 480] == 0xFFFFFFFFu;
         },
         20000ms);
-    ASSERT_TRUE(qb2xxemu::test::PngWriter::write(
-        std::string(QB2XXEMU_SCREENSHOT_DIR) + "/window-host-program-letterboxed.png", picture, uint32_t(width),
-        uint32_t(height)));
+    ASSERT_TRUE(
+        qb2xxemu::test::PngWriter::write(std::string(QB2XXEMU_SCREENSHOT_DIR) + "/window-host-program-letterboxed.png",
+            picture, uint32_t(width), uint32_t(height)));
     ASSERT_TRUE(letterboxed) << "window of " << width << "x" << height;
     for (int x : {0, 214, 215 + 529, 959})
         EXPECT_EQ(picture[150 * width + x], 0xFF808080u) << x;

@@ -28,12 +28,12 @@ QB2XXEMU_FlashParameters parameters(uint32_t size, const std::string& path = std
 }
 
 // An SPI master in mode 0 on the device's pins.
-class Master {
+class Master
+{
 public:
     explicit Master(QB2XXEMU_Flash* flash)
         : m_flash(flash)
-    {
-    }
+    { }
     uint8_t pins(uint8_t signals) { return m_flash->functions->transferSpi4(m_flash, signals); }
     void select() { pins(0x00); }
     void deselect() { pins(0x10); }
@@ -100,7 +100,8 @@ private:
     QB2XXEMU_Flash* m_flash;
 };
 
-struct Device {
+struct Device
+{
     explicit Device(uint32_t size = 0x800000)
     {
         QB2XXEMU_FlashParameters p = parameters(size);
@@ -179,7 +180,8 @@ TEST(FlashDevice, SectorBlockAndChipErase)
 {
     // Each erase clears the aligned unit that holds the address, only after
     // a write enable.
-    struct Case {
+    struct Case
+    {
         uint8_t command;
         uint32_t unit;
     };

@@ -49,10 +49,7 @@ protected:
             editor->commandCreateFinish(object);
         return object;
     }
-    QSharedPointer<BaseObject> container(const QString& type)
-    {
-        return document->findChildByType(type);
-    }
+    QSharedPointer<BaseObject> container(const QString& type) { return document->findChildByType(type); }
     // The pins the node lays out and draws, in order.
     static QStringList shownPins(ObjectNode* node)
     {

@@ -40,12 +40,13 @@ TEST_F(ArrangementTest, MoveKeysStepTheSelectionInOneUndoStep)
     open();
     select({a, b});
     const int steps = stack()->count();
-    struct Case {
+    struct Case
+    {
         int key;
         int dx, dy;
     };
-    for (const Case& k : {Case{Qt::Key_W, 0, -10}, Case{Qt::Key_S, 0, 10}, Case{Qt::Key_A, -10, 0},
-                          Case{Qt::Key_D, 10, 0}}) {
+    for (const Case& k :
+        {Case{Qt::Key_W, 0, -10}, Case{Qt::Key_S, 0, 10}, Case{Qt::Key_A, -10, 0}, Case{Qt::Key_D, 10, 0}}) {
         const int x = b->getX();
         const int y = b->getY();
         key(c, k.key);

@@ -34,8 +34,8 @@ TEST(KeyEventRegistryTest, KeyAndModifiersTogetherSelectTheHandler)
     };
     for (const auto& r : registered) {
         const QString name = QString::fromLatin1(r.name);
-        EXPECT_TRUE(registry.registerEvent(release(r.key, r.modifiers), [&ran, name](const QKeyEvent&) { ran = name; },
-                                           true));
+        EXPECT_TRUE(registry.registerEvent(
+            release(r.key, r.modifiers), [&ran, name](const QKeyEvent&) { ran = name; }, true));
     }
 
     const struct
@@ -74,14 +74,15 @@ TEST(KeyEventRegistryTest, SecondRegistrationReplacesOnlyWhenAsked)
 {
     KeyEventRegistry registry;
     int which = 0;
-    registry.registerEvent(release(Qt::Key_A, Qt::NoModifier), [&](const QKeyEvent&) { which = 1; }, true);
-    EXPECT_FALSE(registry.registerEvent(release(Qt::Key_A, Qt::NoModifier), [&](const QKeyEvent&) { which = 2; },
-                                        false));
+    registry.registerEvent(
+        release(Qt::Key_A, Qt::NoModifier), [&](const QKeyEvent&) { which = 1; }, true);
+    EXPECT_FALSE(registry.registerEvent(
+        release(Qt::Key_A, Qt::NoModifier), [&](const QKeyEvent&) { which = 2; }, false));
     QKeyEvent a = release(Qt::Key_A, Qt::NoModifier);
     registry.handleEvent(a);
     EXPECT_EQ(which, 1);
-    EXPECT_TRUE(registry.registerEvent(release(Qt::Key_A, Qt::NoModifier), [&](const QKeyEvent&) { which = 3; },
-                                       true));
+    EXPECT_TRUE(registry.registerEvent(
+        release(Qt::Key_A, Qt::NoModifier), [&](const QKeyEvent&) { which = 3; }, true));
     registry.handleEvent(a);
     EXPECT_EQ(which, 3);
     EXPECT_EQ(registry.count(), 1);
@@ -91,7 +92,8 @@ TEST(KeyEventRegistryTest, AutoRepeatedReleasesRunOnlyWhileAllowed)
 {
     KeyEventRegistry registry;
     int runs = 0;
-    registry.registerEvent(release(Qt::Key_Up, Qt::NoModifier), [&](const QKeyEvent&) { ++runs; }, true);
+    registry.registerEvent(
+        release(Qt::Key_Up, Qt::NoModifier), [&](const QKeyEvent&) { ++runs; }, true);
     QKeyEvent repeated = release(Qt::Key_Up, Qt::NoModifier, true);
     EXPECT_TRUE(registry.handleEvent(repeated));
     registry.acceptAutoRepeat = false;
@@ -106,13 +108,14 @@ TEST(KeyEventRegistryTest, AHandlerMayRegisterWhileItRuns)
 {
     KeyEventRegistry registry;
     int runs = 0;
-    registry.registerEvent(release(Qt::Key_B, Qt::NoModifier),
-                           [&](const QKeyEvent&) {
-                               ++runs;
-                               registry.registerEvent(release(Qt::Key_B, Qt::NoModifier),
-                                                      [&](const QKeyEvent&) { runs += 10; }, true);
-                           },
-                           true);
+    registry.registerEvent(
+        release(Qt::Key_B, Qt::NoModifier),
+        [&](const QKeyEvent&) {
+            ++runs;
+            registry.registerEvent(
+                release(Qt::Key_B, Qt::NoModifier), [&](const QKeyEvent&) { runs += 10; }, true);
+        },
+        true);
     QKeyEvent b = release(Qt::Key_B, Qt::NoModifier);
     registry.handleEvent(b);
     registry.handleEvent(b);
@@ -122,16 +125,15 @@ TEST(KeyEventRegistryTest, AHandlerMayRegisterWhileItRuns)
 TEST(KeyValueRegistryTest, HandlesRegisteredKeysAndAnswersOthersWithAnInvalidValue)
 {
     KeyValueRegistry<int> registry;
-    EXPECT_TRUE(registry.registerID(QGraphicsItem::ItemPositionChange, [](const int&, const QVariant& value) {
-        return QVariant(value.toPointF() + QPointF(1, 1));
-    }));
+    EXPECT_TRUE(registry.registerID(QGraphicsItem::ItemPositionChange,
+        [](const int&, const QVariant& value) { return QVariant(value.toPointF() + QPointF(1, 1)); }));
     EXPECT_EQ(registry.handleID(QGraphicsItem::ItemPositionChange, QPointF(2, 3)), QVariant(QPointF(3, 4)));
     EXPECT_FALSE(registry.handleID(QGraphicsItem::ItemSelectedChange, true).isValid());
 
-    EXPECT_FALSE(registry.registerID(QGraphicsItem::ItemPositionChange,
-                                     [](const int& key, const QVariant&) { return QVariant(key); }));
+    EXPECT_FALSE(registry.registerID(
+        QGraphicsItem::ItemPositionChange, [](const int& key, const QVariant&) { return QVariant(key); }));
     EXPECT_EQ(registry.handleID(QGraphicsItem::ItemPositionChange, QPointF()),
-              QVariant(int(QGraphicsItem::ItemPositionChange)));
+        QVariant(int(QGraphicsItem::ItemPositionChange)));
 }
 
 } // namespace

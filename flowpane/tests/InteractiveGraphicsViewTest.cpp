@@ -134,9 +134,9 @@ TEST_F(InteractiveGraphicsViewTest, ZoomsSetFromOutsideSnapOnlyNearWholeNumbers)
         qreal expected;
     } cases[] = {
         {1.96, 120, 1.96 * std::sqrt(2.0)}, // 2.77..., 0.23 from 3: kept
-        {5.98, 120, 8.0},                   // 8.457... limited
-        {2.85, -120, 2.0},                  // 2.015...: snapped
-        {0.13, -120, 0.125},                // below the limit after the step
+        {5.98, 120, 8.0}, // 8.457... limited
+        {2.85, -120, 2.0}, // 2.015...: snapped
+        {0.13, -120, 0.125}, // below the limit after the step
         {8.0, 120, 8.0},
         {0.125, -120, 0.125},
     };

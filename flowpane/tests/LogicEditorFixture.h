@@ -50,7 +50,7 @@ protected:
     }
 
     QSharedPointer<Connection> wire(const QSharedPointer<BaseObject>& from, const QString& fromPin,
-                                    const QSharedPointer<BaseObject>& to, const QString& toPin)
+        const QSharedPointer<BaseObject>& to, const QString& toPin)
     {
         auto connection = catalogue.library()->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
         connection->setSourceObject(from->getUuid());

@@ -51,8 +51,8 @@ protected:
     void openWatched()
     {
         open();
-        QObject::connect(editor.get(), &LogicEditor::selectionChanged,
-                         [this](const SelectionList& list) { emitted << list; });
+        QObject::connect(
+            editor.get(), &LogicEditor::selectionChanged, [this](const SelectionList& list) { emitted << list; });
     }
     static QSet<QSharedPointer<BaseObject>> setOf(const SelectionList& list) { return {list.begin(), list.end()}; }
     QWidget* viewport() { return editor->viewport(); }
@@ -182,8 +182,8 @@ TEST_F(LogicEditorTest, UniqueNamesOverTheWholeDocument)
             if (i++ % 2 == 0) {
                 PanelDocuments::addNode(doc, QStringLiteral("TestAllKinds"), name);
             } else {
-                auto connection =
-                    catalogue.library()->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
+                auto connection
+                    = catalogue.library()->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
                 connection->setName(name);
                 doc->getConnectionContainer()->add(connection);
             }
@@ -248,8 +248,8 @@ TEST_F(LogicEditorTest, DeleteTakesWiresInOneStepAndUndoBringsThemBack)
     UndoInspector undo(stack());
     EXPECT_EQ(stack()->count(), steps + 1);
     EXPECT_EQ(undo.lastText(), "Delete");
-    EXPECT_EQ(undo.lastChildClasses(), (QStringList{"CommandRemoveObject", "CommandRemoveObject",
-                                                    "CommandRemoveObject", "CommandRemoveObject"}));
+    EXPECT_EQ(undo.lastChildClasses(),
+        (QStringList{"CommandRemoveObject", "CommandRemoveObject", "CommandRemoveObject", "CommandRemoveObject"}));
     EXPECT_FALSE(nodeOf(a));
     EXPECT_FALSE(lineOf(ab));
     EXPECT_FALSE(lineOf(ac));

@@ -223,10 +223,12 @@ TEST_F(NodeAndWireTest, LevelOfDetailDropsMarkersThenTheWholeWire)
         line.paint(&painter, nullptr, nullptr);
         return image;
     };
-    const auto red = [](const QImage& image, int x, int y) { return qRed(image.pixel(x, y)) > 150 && qGreen(image.pixel(x, y)) < 100; };
+    const auto red = [](const QImage& image, int x, int y) {
+        return qRed(image.pixel(x, y)) > 150 && qGreen(image.pixel(x, y)) < 100;
+    };
     const QImage full = render(1.0);
-    EXPECT_TRUE(red(full, 10 + 200, 60));    // the curve
-    EXPECT_TRUE(red(full, 10 + 401, 59));    // the end marker beyond the curve's end
+    EXPECT_TRUE(red(full, 10 + 200, 60)); // the curve
+    EXPECT_TRUE(red(full, 10 + 401, 59)); // the end marker beyond the curve's end
     const QImage medium = render(0.4);
     EXPECT_TRUE(red(medium, 10 + 80, 60));
     EXPECT_FALSE(red(medium, 10 + 161, 59)); // no marker at this zoom
@@ -246,11 +248,11 @@ TEST_F(NodeAndWireTest, WireMadeBeforeItsNodesIsRoutedOnceTheyArrive)
     int errors = 0;
     QString text;
     const auto count = [&](const QSharedPointer<Connection>& c) {
-        QObject::connect(c->getSignals(), &BaseObjectSignals::log,
-                         [&](QWeakPointer<BaseObject>, ErrorType, const QString& message) {
-                             ++errors;
-                             text = message;
-                         });
+        QObject::connect(
+            c->getSignals(), &BaseObjectSignals::log, [&](QWeakPointer<BaseObject>, ErrorType, const QString& message) {
+                ++errors;
+                text = message;
+            });
     };
     // Wire first, nodes after, all before the event loop runs: no error.
     auto w = catalogue.library()->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
@@ -301,10 +303,10 @@ class OpenNode : public ObjectNode
 {
 public:
     using ObjectNode::addNodesPositionUndoCommand;
+    using ObjectNode::alignmentGrids;
     using ObjectNode::clearAlignmentGrids;
     using ObjectNode::createAlignmentGrid;
     using ObjectNode::ObjectNode;
-    using ObjectNode::alignmentGrids;
 };
 
 TEST_F(NodeAndWireTest, AlignmentGridKeepsTheShorterGuide)

@@ -96,7 +96,7 @@ TEST_F(NodeMenuTest, MenuListsColoursZOrderAlignAndHide)
     EXPECT_EQ(texts(menu.get()), (QStringList{"Title", "Background", "-", "Bring Up", "-", "Hide"}));
     for (const QString& name : {QStringLiteral("Title"), QStringLiteral("Background")}) {
         EXPECT_EQ(texts(sub(menu.get(), name)),
-                  (QStringList{"Custom..", "-", "red", "green", "blue", "cyan", "magenta", "yellow"}));
+            (QStringList{"Custom..", "-", "red", "green", "blue", "cyan", "magenta", "yellow"}));
     }
     for (QAction* action : menu->actions())
         EXPECT_TRUE(action->shortcut().isEmpty());
@@ -201,11 +201,11 @@ TEST_F(NodeMenuTest, AlignEntriesDependOnTheSelectionAndRunTheKeys)
     ASSERT_TRUE(sub(two.get(), QStringLiteral("Align")));
     EXPECT_EQ(find(two.get(), QStringLiteral("Align"))->toolTip(), "Align selected nodes");
     EXPECT_EQ(texts(sub(two.get(), QStringLiteral("Align"))),
-              (QStringList{"Top", "Middle", "Bottom", "-", "Left", "Center", "Right"}));
+        (QStringList{"Top", "Middle", "Bottom", "-", "Left", "Center", "Right"}));
     select({a, b, c});
     auto three = menuOf(a);
     EXPECT_EQ(texts(sub(three.get(), QStringLiteral("Align"))).mid(7),
-              (QStringList{"-", "Distribute horizontally", "Distribute vertically"}));
+        (QStringList{"-", "Distribute horizontally", "Distribute vertically"}));
     const int steps = stack()->count();
     find(sub(three.get(), QStringLiteral("Align")), QStringLiteral("Top"))->trigger();
     EXPECT_EQ(a->getY(), 10);

@@ -109,8 +109,9 @@ TEST_F(PinBuilderTest, StandardEventsComeFirstInTheirFixedOrder)
     catalogue.library()->add(QStringLiteral("test"), QStringLiteral("TestEvents"), meta);
 
     const QStringList pins = describe(built(catalogue.create(QStringLiteral("TestEvents"))));
-    EXPECT_EQ(pins, (QStringList{"Initialize/1/LR", "Update/1/LR", "Render/1/LR", "End/1/LR", "Other/1/LR",
-                                 "Zed/1/LR", "table/5/-R", "fixed/5/-R", "plain/5/LR"}));
+    EXPECT_EQ(pins,
+        (QStringList{"Initialize/1/LR", "Update/1/LR", "Render/1/LR", "End/1/LR", "Other/1/LR", "Zed/1/LR",
+            "table/5/-R", "fixed/5/-R", "plain/5/LR"}));
 }
 
 TEST_F(PinBuilderTest, ListPropertiesMakePins)
@@ -198,11 +199,16 @@ TEST_F(PinBuilderTest, TypeColourTable)
         const char* type;
         QColor color;
     } cases[] = {
-        {"TestAlign", QColor(224, 195, 32)},   {"vx_fixed16_t", QColor(96, 168, 24)},
-        {"_Bool", QColor(33, 185, 223)},       {"int", QColor(23, 169, 116)},
-        {"double", QColor(224, 32, 140)},      {"char *", QColor(162, 88, 232)},
-        {"vx_argb32_t", QColor(87, 113, 233)}, {"void *", QColor(224, 41, 36)},
-        {"TestPoint", QColor(224, 128, 36)},   {"vx_bitmap_t", QColor(96, 96, 96)},
+        {"TestAlign", QColor(224, 195, 32)},
+        {"vx_fixed16_t", QColor(96, 168, 24)},
+        {"_Bool", QColor(33, 185, 223)},
+        {"int", QColor(23, 169, 116)},
+        {"double", QColor(224, 32, 140)},
+        {"char *", QColor(162, 88, 232)},
+        {"vx_argb32_t", QColor(87, 113, 233)},
+        {"void *", QColor(224, 41, 36)},
+        {"TestPoint", QColor(224, 128, 36)},
+        {"vx_bitmap_t", QColor(96, 96, 96)},
         {"NoSuchType", QColor(96, 96, 96)},
     };
     for (const auto& c : cases)

@@ -39,10 +39,7 @@ protected:
         }
         return QString();
     }
-    QList<QTimeLine*> timeLines(const QSharedPointer<BaseObject>& on)
-    {
-        return nodeOf(on)->findChildren<QTimeLine*>();
-    }
+    QList<QTimeLine*> timeLines(const QSharedPointer<BaseObject>& on) { return nodeOf(on)->findChildren<QTimeLine*>(); }
     // Ring number of a target around the origin node, in grid pitches.
     int ringOf(const QSharedPointer<BaseObject>& moved, const QSharedPointer<BaseObject>& origin, QSizeF pitch)
     {
@@ -133,7 +130,7 @@ TEST_F(ResolveTest, ACoveredRingIsSkippedAndTheGlideTakesLonger)
         for (int j = -1; j <= 1; ++j) {
             if (i || j)
                 node(QStringLiteral("TestAllKinds"), QStringLiteral("block"), int(i * pitch.width()),
-                     int(j * pitch.height()));
+                    int(j * pitch.height()));
         }
     }
     select({a, b});

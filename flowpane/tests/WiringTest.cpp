@@ -54,7 +54,7 @@ protected:
     }
 
     void send(QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button, Qt::MouseButtons buttons,
-              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         const QPoint at = editor->mapFromScene(scenePoint);
         QMouseEvent event(type, at, editor->viewport()->mapToGlobal(at), button, buttons, modifiers);
@@ -64,7 +64,10 @@ protected:
     {
         send(QEvent::MouseButtonPress, p, b, held);
     }
-    void move(const QPointF& p, Qt::MouseButtons held = Qt::LeftButton) { send(QEvent::MouseMove, p, Qt::NoButton, held); }
+    void move(const QPointF& p, Qt::MouseButtons held = Qt::LeftButton)
+    {
+        send(QEvent::MouseMove, p, Qt::NoButton, held);
+    }
     void release(const QPointF& p, Qt::MouseButton b = Qt::LeftButton, Qt::MouseButtons held = Qt::NoButton)
     {
         send(QEvent::MouseButtonRelease, p, b, held);
@@ -125,7 +128,7 @@ TEST_F(WiringTest, OutputToInputInEitherDirectionGivesOneConnectionAndOneUndoSte
     EXPECT_EQ(line->getToPoint(), to) << "the rubber wire snaps to the pin";
     EXPECT_EQ(line->getColor(), QGuiApplication::palette().color(QPalette::Text));
     EXPECT_EQ(line->getType(),
-              Connection::getConnectionFromInterface(Connection::InterfaceOutput, Connection::InterfaceInput));
+        Connection::getConnectionFromInterface(Connection::InterfaceOutput, Connection::InterfaceInput));
     release(to);
     EXPECT_FALSE(rubberWire());
 

@@ -26,8 +26,7 @@ bool isActor(const QSharedPointer<BaseObject>& object)
 
 ActorDocument::ActorDocument(const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
     : LogicDocument(library, typeName, superTypeName)
-{
-}
+{ }
 
 ActorDocument::ActorDocument(const ActorDocument& other) = default;
 

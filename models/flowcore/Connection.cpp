@@ -50,27 +50,26 @@ constexpr int kInterfaceCount = 7;
 const Connection::ConnectionType kWireKinds[kInterfaceCount][kInterfaceCount] = {
     // None
     {Connection::InvalidConnection, Connection::SignalSlot, Connection::InvalidConnection, Connection::OutputInput,
-     Connection::InvalidConnection, Connection::WriterVariable, Connection::InvalidConnection},
+        Connection::InvalidConnection, Connection::WriterVariable, Connection::InvalidConnection},
     // Slot
     {Connection::SlotSlot, Connection::SlotSlot, Connection::InvalidConnection, Connection::InvalidConnection,
-     Connection::InvalidConnection, Connection::InvalidConnection, Connection::InvalidConnection},
+        Connection::InvalidConnection, Connection::InvalidConnection, Connection::InvalidConnection},
     // Signal
     {Connection::SignalSlot, Connection::SignalSlot, Connection::InvalidConnection, Connection::InvalidConnection,
-     Connection::InvalidConnection, Connection::InvalidConnection, Connection::InvalidConnection},
+        Connection::InvalidConnection, Connection::InvalidConnection, Connection::InvalidConnection},
     // Input
     {Connection::InputInput, Connection::InvalidConnection, Connection::InvalidConnection, Connection::InputInput,
-     Connection::InvalidConnection, Connection::InputVariable, Connection::InvalidConnection},
+        Connection::InvalidConnection, Connection::InputVariable, Connection::InvalidConnection},
     // Output
     {Connection::OutputInput, Connection::InvalidConnection, Connection::InvalidConnection, Connection::OutputInput,
-     Connection::InvalidConnection, Connection::OutputVariable, Connection::InvalidConnection},
+        Connection::InvalidConnection, Connection::OutputVariable, Connection::InvalidConnection},
     // Variable
-    {Connection::VariableInput, Connection::InvalidConnection, Connection::InvalidConnection,
-     Connection::VariableInput, Connection::InvalidConnection, Connection::VariableVariable,
-     Connection::InvalidConnection},
+    {Connection::VariableInput, Connection::InvalidConnection, Connection::InvalidConnection, Connection::VariableInput,
+        Connection::InvalidConnection, Connection::VariableVariable, Connection::InvalidConnection},
     // Writer
     {Connection::WriterVariable, Connection::InvalidConnection, Connection::InvalidConnection,
-     Connection::InvalidConnection, Connection::InvalidConnection, Connection::WriterVariable,
-     Connection::InvalidConnection},
+        Connection::InvalidConnection, Connection::InvalidConnection, Connection::WriterVariable,
+        Connection::InvalidConnection},
 };
 
 bool isInterface(int type)
@@ -78,8 +77,8 @@ bool isInterface(int type)
     return type >= 0 && type < kInterfaceCount;
 }
 
-MetaProperty& addProperty(MetaObject& meta, const QString& name, const QString& displayName,
-                          MetaProperty::PropertyRole role, bool hidden)
+MetaProperty& addProperty(
+    MetaObject& meta, const QString& name, const QString& displayName, MetaProperty::PropertyRole role, bool hidden)
 {
     MetaProperty& p = meta.properties[name];
     p.displayName = displayName;
@@ -95,8 +94,7 @@ MetaProperty& addProperty(MetaObject& meta, const QString& name, const QString& 
 
 Connection::Connection(const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
     : BaseObject(library, typeName, superTypeName)
-{
-}
+{ }
 
 Connection::Connection(const Connection& other) = default;
 

@@ -12,7 +12,9 @@ class MetaLibrary;
 // One wire of a logic graph: joins a named connector of a source node to a
 // named connector of a target node. Its whole state lies in five
 // properties, so it saves, loads and copies like any other object.
-class FLOWCORE_EXPORT Connection : public BaseObject, public ConnectionTypeReg
+class FLOWCORE_EXPORT Connection
+    : public BaseObject
+    , public ConnectionTypeReg
 {
 public:
     // Kind of a connector on a node.

@@ -24,9 +24,8 @@ constexpr int kUpgradeBelow = 30106;
 // Documents below this version name the bitmap cell type with a pointer.
 constexpr int kBitmapCellBelow = 30108;
 
-MetaProperty& addProperty(MetaObject& meta, const QString& name, const QString& displayName,
-                          const QString& type, const QVariant& defaultValue, MetaProperty::PropertyRole role,
-                          const QString& description = QString())
+MetaProperty& addProperty(MetaObject& meta, const QString& name, const QString& displayName, const QString& type,
+    const QVariant& defaultValue, MetaProperty::PropertyRole role, const QString& description = QString())
 {
     MetaProperty& p = meta.properties[name];
     p.displayName = displayName;
@@ -46,8 +45,8 @@ void makeFlag(MetaProperty& p)
     p.hidden = true;
 }
 
-void addContainerType(MetaLibrary* library, const QString& name, const QString& displayName, const QString& icon,
-                      bool ySorted)
+void addContainerType(
+    MetaLibrary* library, const QString& name, const QString& displayName, const QString& icon, bool ySorted)
 {
     if (library->get(name))
         return;
@@ -70,13 +69,11 @@ void addContainerType(MetaLibrary* library, const QString& name, const QString& 
 
 LogicDocument::LogicDocument(const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
     : ContainerObject(library, typeName, superTypeName)
-{
-}
+{ }
 
 LogicDocument::LogicDocument(const LogicDocument& other)
     : ContainerObject(other)
-{
-}
+{ }
 
 LogicDocument& LogicDocument::operator=(const LogicDocument& other)
 {
@@ -218,8 +215,8 @@ QSharedPointer<ContainerObject> LogicDocument::findOrCreateContainer(const QStri
         // Only when the catalogue lacks the container types: the document
         // still gets the container it needs.
         ContainerObject* container = typeName == kConnectionContainer
-                                         ? new ContainerObject(getMetaLibrary(), typeName, QString())
-                                         : new YSortedContainerObject(getMetaLibrary(), typeName, QString());
+            ? new ContainerObject(getMetaLibrary(), typeName, QString())
+            : new YSortedContainerObject(getMetaLibrary(), typeName, QString());
         created = container->getSharedPointer().staticCast<ContainerObject>();
         created->disconnectSignals();
     }
@@ -263,8 +260,8 @@ void LogicDocument::iterateNodes(std::function<void(QSharedPointer<BaseObject>)>
         false);
 }
 
-void LogicDocument::iterateConnections(QSharedPointer<BaseObject> node,
-                                       std::function<void(QSharedPointer<Connection>)> visitor)
+void LogicDocument::iterateConnections(
+    QSharedPointer<BaseObject> node, std::function<void(QSharedPointer<Connection>)> visitor)
 {
     auto wires = findContainer(kConnectionContainer);
     if (!wires || !node)
@@ -320,45 +317,44 @@ void LogicDocument::registerMetaObjects(MetaLibrary* library)
         const QString text = QStringLiteral("char *");
         const QString boolean = QStringLiteral("_Bool");
         makeFlag(addProperty(*meta, QStringLiteral("simulation"), QStringLiteral("Simulation Mode"), boolean, false,
-                             MetaProperty::RoleNone));
+            MetaProperty::RoleNone));
         addProperty(*meta, QStringLiteral("displayName"), QStringLiteral("Display Name"), text, QVariant(),
-                    MetaProperty::RoleNone);
+            MetaProperty::RoleNone);
         addProperty(*meta, QStringLiteral("comment"), QStringLiteral("Comment"), text, QVariant(),
-                    MetaProperty::RoleNone, QStringLiteral("Comment shown as tooltip in the Library Browser."));
+            MetaProperty::RoleNone, QStringLiteral("Comment shown as tooltip in the Library Browser."));
         addProperty(*meta, QStringLiteral("category"), QStringLiteral("Category"), text, QVariant(),
-                    MetaProperty::RoleCategory,
-                    QStringLiteral("Category in the Library Browser. See KRO_CATEGORY documentation on how to create "
-                                   "additional categories in an KRO project."))
-            .waitFinished = true;
+            MetaProperty::RoleCategory,
+            QStringLiteral("Category in the Library Browser. See KRO_CATEGORY documentation on how to create "
+                           "additional categories in an KRO project."))
+            .waitFinished
+            = true;
         addProperty(*meta, QStringLiteral("defaultSignal"), QStringLiteral("Default Signal"), text, QVariant(),
-                    MetaProperty::RoleNone,
-                    QStringLiteral("The signal for which a user code function will be created when the node is "
-                                   "double clicked in the Logic Editor."));
+            MetaProperty::RoleNone,
+            QStringLiteral("The signal for which a user code function will be created when the node is "
+                           "double clicked in the Logic Editor."));
         addProperty(*meta, QStringLiteral("icon"), QStringLiteral("Icon"), text, QVariant(), MetaProperty::RoleNone);
         MetaProperty& version = addProperty(*meta, kVersion, QStringLiteral("Version"), QStringLiteral("int"),
-                                            QVariant(), MetaProperty::RoleNone,
-                                            QStringLiteral("Application version used to save the document"));
+            QVariant(), MetaProperty::RoleNone, QStringLiteral("Application version used to save the document"));
         version.hidden = true;
         version.readOnly = true;
-        MetaProperty& revision =
-            addProperty(*meta, QStringLiteral("_revision"), QStringLiteral("Revision"), QStringLiteral("int"), 0,
-                        MetaProperty::RoleRevision,
-                        QStringLiteral("Document revision. Incremented automatically every time it is saved"));
+        MetaProperty& revision = addProperty(*meta, QStringLiteral("_revision"), QStringLiteral("Revision"),
+            QStringLiteral("int"), 0, MetaProperty::RoleRevision,
+            QStringLiteral("Document revision. Incremented automatically every time it is saved"));
         revision.hidden = true;
         revision.readOnly = true;
-        makeFlag(addProperty(
-            *meta, kUpgrade, QStringLiteral("Require Document Upgrade"), boolean, false, MetaProperty::RoleNone,
+        makeFlag(addProperty(*meta, kUpgrade, QStringLiteral("Require Document Upgrade"), boolean, false,
+            MetaProperty::RoleNone,
             QStringLiteral("May be set to true if the upgrade mechanism recommends or requires resaving all files")));
         makeFlag(addProperty(*meta, kFuture, QStringLiteral("Software Upgrade Required"), boolean, false,
-                             MetaProperty::RoleNone,
-                             QStringLiteral("May be set to true if the file is saved by a future version of the "
-                                            "software")));
+            MetaProperty::RoleNone,
+            QStringLiteral("May be set to true if the file is saved by a future version of the "
+                           "software")));
         library->add(documentName, documentName, meta);
     }
 
     addContainerType(library, kNodeContainer, QStringLiteral("Nodes"), QStringLiteral(":/icons/block.png"), true);
-    addContainerType(library, kConnectionContainer, QStringLiteral("Connections"),
-                     QStringLiteral(":/icons/arrow-split.png"), false);
+    addContainerType(
+        library, kConnectionContainer, QStringLiteral("Connections"), QStringLiteral(":/icons/arrow-split.png"), false);
 
     LogicNodeCatalogue::registerBuiltins(library);
 }

@@ -66,13 +66,13 @@ public:
     // Logic clipboard: the text of a selection, its removal, and pasting.
     static QString clipboardFormat();
     QString copyToString(const QSet<QSharedPointer<BaseObject>>& selection, bool deepCopy,
-                         QMap<QSharedPointer<BaseObject>, QSharedPointer<BaseObject>>* removed);
+        QMap<QSharedPointer<BaseObject>, QSharedPointer<BaseObject>>* removed);
     QString cutToString(const QSet<QSharedPointer<BaseObject>>& selection,
-                        QMap<QSharedPointer<BaseObject>, QSharedPointer<BaseObject>>& removed);
+        QMap<QSharedPointer<BaseObject>, QSharedPointer<BaseObject>>& removed);
     void externaliseNode(QSet<QSharedPointer<BaseObject>>& pending, QSharedPointer<BaseObject> node,
-                         QXmlStreamWriter& writer, bool deepCopy);
-    QSet<QSharedPointer<BaseObject>> pasteFromString(const QString& text, bool keepInnerConnections,
-                                                     bool keepOuterConnections);
+        QXmlStreamWriter& writer, bool deepCopy);
+    QSet<QSharedPointer<BaseObject>> pasteFromString(
+        const QString& text, bool keepInnerConnections, bool keepOuterConnections);
 
     static void registerMetaObjects(MetaLibrary* library);
 

@@ -45,8 +45,8 @@ QString LogicDocument::clipboardFormat()
     return QStringLiteral("vnd.halvorn.kro4.logic-copy");
 }
 
-QString LogicDocument::copyToString(const ObjectSet& selection, bool deepCopy,
-                                    QMap<QSharedPointer<BaseObject>, QSharedPointer<BaseObject>>* removed)
+QString LogicDocument::copyToString(
+    const ObjectSet& selection, bool deepCopy, QMap<QSharedPointer<BaseObject>, QSharedPointer<BaseObject>>* removed)
 {
     const QSet<QUuid> selected = getUuids(selection);
 
@@ -123,19 +123,19 @@ QString LogicDocument::copyToString(const ObjectSet& selection, bool deepCopy,
     return text;
 }
 
-QString LogicDocument::cutToString(const ObjectSet& selection,
-                                   QMap<QSharedPointer<BaseObject>, QSharedPointer<BaseObject>>& removed)
+QString LogicDocument::cutToString(
+    const ObjectSet& selection, QMap<QSharedPointer<BaseObject>, QSharedPointer<BaseObject>>& removed)
 {
     return copyToString(selection, true, &removed);
 }
 
-void LogicDocument::externaliseNode(ObjectSet& pending, QSharedPointer<BaseObject> node, QXmlStreamWriter& writer,
-                                    bool deepCopy)
+void LogicDocument::externaliseNode(
+    ObjectSet& pending, QSharedPointer<BaseObject> node, QXmlStreamWriter& writer, bool deepCopy)
 {
     auto container = node.dynamicCast<ContainerObject>();
     const QUuid uuid = node->getUuid();
-    auto match = std::find_if(pending.begin(), pending.end(),
-                              [&uuid](const QSharedPointer<BaseObject>& p) { return p->getUuid() == uuid; });
+    auto match = std::find_if(
+        pending.begin(), pending.end(), [&uuid](const QSharedPointer<BaseObject>& p) { return p->getUuid() == uuid; });
     if (match == pending.end()) {
         // Selected nodes further down are still written, directly inside
         // the node container, with attributes that point at their parent.
@@ -175,8 +175,8 @@ void LogicDocument::externaliseNode(ObjectSet& pending, QSharedPointer<BaseObjec
     writer.writeEndElement();
 }
 
-QSet<QSharedPointer<BaseObject>> LogicDocument::pasteFromString(const QString& text, bool keepInnerConnections,
-                                                                bool keepOuterConnections)
+QSet<QSharedPointer<BaseObject>> LogicDocument::pasteFromString(
+    const QString& text, bool keepInnerConnections, bool keepOuterConnections)
 {
     XmlDocument dom;
     if (!dom.setContent(text) || !dom.documentElement())
@@ -185,8 +185,8 @@ QSet<QSharedPointer<BaseObject>> LogicDocument::pasteFromString(const QString& t
     // only nodes and wires.
     if (!LogicFragmentCheck(getMetaLibrary()).accepts(*dom.documentElement()))
         return {};
-    auto fragment =
-        BaseObject::internaliseXml(getMetaLibrary(), dom, getSharedPointerProtected()).dynamicCast<LogicDocument>();
+    auto fragment
+        = BaseObject::internaliseXml(getMetaLibrary(), dom, getSharedPointerProtected()).dynamicCast<LogicDocument>();
     if (!fragment)
         return {};
     fragment->regenerateUuids();

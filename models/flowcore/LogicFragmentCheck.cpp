@@ -27,8 +27,7 @@ bool holdsProperties(const XmlElement& element)
 
 LogicFragmentCheck::LogicFragmentCheck(const MetaLibrary* library)
     : library(library)
-{
-}
+{ }
 
 bool LogicFragmentCheck::accepts(const XmlElement& root) const
 {

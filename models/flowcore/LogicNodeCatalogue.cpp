@@ -19,12 +19,16 @@ const QString kText = QStringLiteral("char *");
 const QString kInt = QStringLiteral("int");
 const QString kBool = QStringLiteral("_Bool");
 
-enum Layout { NoLayout, CompactOnly, BothCompact };
+enum Layout {
+    NoLayout,
+    CompactOnly,
+    BothCompact
+};
 
 // Shared settings of one node type.
 template <class Meta>
-void describe(Meta& meta, const char* displayName, const char* icon, const QString& group, Layout layout,
-              const char* description)
+void describe(
+    Meta& meta, const char* displayName, const char* icon, const QString& group, Layout layout, const char* description)
 {
     meta.displayName = QString::fromUtf8(displayName);
     meta.icon = QIcon(QString::fromUtf8(icon));
@@ -34,8 +38,8 @@ void describe(Meta& meta, const char* displayName, const char* icon, const QStri
     meta.compactSlots = layout == BothCompact;
 }
 
-MetaProperty& property(MetaObject& meta, const char* name, const char* displayName, const QString& type,
-                       MetaProperty::PropertyRole role)
+MetaProperty& property(
+    MetaObject& meta, const char* name, const char* displayName, const QString& type, MetaProperty::PropertyRole role)
 {
     MetaProperty& p = meta.properties[QString::fromUtf8(name)];
     p.displayName = QString::fromUtf8(displayName);
@@ -44,8 +48,8 @@ MetaProperty& property(MetaObject& meta, const char* name, const char* displayNa
     return p;
 }
 
-MetaProperty& staticProperty(MetaObject& meta, const char* name, const char* displayName, const QString& type,
-                             MetaProperty::PropertyRole role)
+MetaProperty& staticProperty(
+    MetaObject& meta, const char* name, const char* displayName, const QString& type, MetaProperty::PropertyRole role)
 {
     MetaProperty& p = property(meta, name, displayName, type, role);
     p.isStatic = true;
@@ -81,8 +85,8 @@ void displayNameProperty(MetaObject& meta)
 
 void operatorProperty(MetaObject& meta, const char* enumName, const char* defaultValue)
 {
-    staticProperty(meta, "operator", "Operator", QString::fromUtf8(enumName), MetaProperty::RoleNone).defaultValue =
-        QString::fromUtf8(defaultValue);
+    staticProperty(meta, "operator", "Operator", QString::fromUtf8(enumName), MetaProperty::RoleNone).defaultValue
+        = QString::fromUtf8(defaultValue);
 }
 
 template <class Meta>
@@ -97,8 +101,8 @@ void add(MetaLibrary* library, const char* name, const std::function<void(Meta&)
     library->add(typeName, typeName, meta);
 }
 
-void addEnum(MetaLibrary* library, const char* name, const char* displayName, const QString& group,
-             const QStringList& values)
+void addEnum(
+    MetaLibrary* library, const char* name, const char* displayName, const QString& group, const QStringList& values)
 {
     add<MetaEnum>(library, name, [&](MetaEnum& meta) {
         meta.displayName = QString::fromUtf8(displayName);
@@ -116,21 +120,21 @@ void LogicNodeCatalogue::registerBuiltins(MetaLibrary* library)
 
     add<MetaLogicProperty>(library, "_LogicBlockInput", [](MetaLogicProperty& m) {
         describe(m, "Input", ":/icons/property-import.png", kInterfaceGroup, BothCompact,
-                 "Define a variable as input interface");
+            "Define a variable as input interface");
         staticProperty(m, "default", "Default", kText, R::RoleValue);
         output(m, "value", "Value");
     });
 
     add<MetaLogicProperty>(library, "_LogicBlockOutput", [](MetaLogicProperty& m) {
         describe(m, "Output", ":/icons/script-export.png", kInterfaceGroup, BothCompact,
-                 "Define a variable as output interface");
+            "Define a variable as output interface");
         m.flagAdvancedProperties();
         property(m, "value", "Value", kText, R::RoleValue);
     });
 
     add<MetaLogicBuiltin>(library, "_LogicBlockSlot", [](MetaLogicBuiltin& m) {
         describe(m, "Slot", ":/icons/asterisk.png", kInterfaceGroup, BothCompact,
-                 "Define a function to be invokded by other pages");
+            "Define a function to be invokded by other pages");
         m.defaultSignal = QStringLiteral("signal");
         displayNameProperty(m);
         signal(m, "signal", "Signaled");
@@ -138,24 +142,24 @@ void LogicNodeCatalogue::registerBuiltins(MetaLibrary* library)
 
     add<MetaLogicBuiltin>(library, "_LogicBlockSignal", [](MetaLogicBuiltin& m) {
         describe(m, "Signal", ":/icons/lightning.png", kInterfaceGroup, BothCompact,
-                 "Define a function to emit a a signal to other pages if it is invoked");
+            "Define a function to emit a a signal to other pages if it is invoked");
         displayNameProperty(m);
         slot(m, "slot", "Emit");
     });
 
     addEnum(library, "_LogicPropertyAccess", "Property Access", kInterfaceGroup,
-            {QStringLiteral("Public"), QStringLiteral("ReadOnly"), QStringLiteral("Private")});
+        {QStringLiteral("Public"), QStringLiteral("ReadOnly"), QStringLiteral("Private")});
 
     add<MetaLogicProperty>(library, "_LogicBlockVariable", [](MetaLogicProperty& m) {
         describe(m, "Variable", ":/icons/ticket.png", kInterfaceGroup, NoLayout, "Define a private or public variable");
         property(m, "value", "Value", kText, R::RoleValue).variable = true;
-        staticProperty(m, "access", "Access", QStringLiteral("_LogicPropertyAccess"), R::RoleNone).defaultValue =
-            QStringLiteral("Private");
+        staticProperty(m, "access", "Access", QStringLiteral("_LogicPropertyAccess"), R::RoleNone).defaultValue
+            = QStringLiteral("Private");
     });
 
     add<MetaLogicProperty>(library, "_LogicBlockWriter", [](MetaLogicProperty& m) {
         describe(m, "Writer", ":/icons/pencil--arrow.png", kInterfaceGroup, CompactOnly,
-                 "Define a function to write a variable of another page when it is called");
+            "Define a function to write a variable of another page when it is called");
         m.flagAdvancedProperties();
         MetaProperty& value = property(m, "value", "Set", kText, R::RoleValue);
         value.variable = true;
@@ -164,7 +168,7 @@ void LogicNodeCatalogue::registerBuiltins(MetaLibrary* library)
 
     add<MetaLogicProperty>(library, "_LogicVariableWriter", [](MetaLogicProperty& m) {
         describe(m, "Set Variable", ":/icons/ticket--pencil.png", kFlowGroup, CompactOnly,
-                 "Write the value of an input variable to a target variable");
+            "Write the value of an input variable to a target variable");
         m.flagAdvancedProperties();
         m.noDisplayName();
         writer(m, "target", "Target");
@@ -174,18 +178,18 @@ void LogicNodeCatalogue::registerBuiltins(MetaLibrary* library)
 
     add<MetaLogicBuiltin>(library, "_LogicIncludeHeader", [](MetaLogicBuiltin& m) {
         describe(m, "Include Header", ":/icons/document-attribute-h.png", kFlowGroup, BothCompact,
-                 "Add a header file into project");
+            "Add a header file into project");
         // The node's name is the header file to include.
         m.properties["_name"].displayName = QStringLiteral("Header File");
     });
 
     addEnum(library, "_LogicOperatorsUnary", "Unary Operators", kFlowGroup,
-            {QStringLiteral("!"), QStringLiteral("&"), QStringLiteral("*"), QStringLiteral("+"), QStringLiteral("-"),
-             QStringLiteral("~"), QStringLiteral("!!")});
+        {QStringLiteral("!"), QStringLiteral("&"), QStringLiteral("*"), QStringLiteral("+"), QStringLiteral("-"),
+            QStringLiteral("~"), QStringLiteral("!!")});
 
     add<MetaLogicProperty>(library, "_LogicOperatorUnary", [](MetaLogicProperty& m) {
         describe(m, "Unary Operator", ":/icons/receipt.png", kFlowGroup, BothCompact,
-                 "Define a unary operator,excluding self-modifying operators like ++");
+            "Define a unary operator,excluding self-modifying operators like ++");
         m.flagAdvancedProperties();
         m.noDisplayName();
         operatorProperty(m, "_LogicOperatorsUnary", "!");
@@ -194,15 +198,14 @@ void LogicNodeCatalogue::registerBuiltins(MetaLibrary* library)
     });
 
     addEnum(library, "_LogicOperatorsBinary", "Binary Operators", kFlowGroup,
-            {QStringLiteral("=="), QStringLiteral("!="), QStringLiteral("&&"), QStringLiteral("&"),
-             QStringLiteral("||"), QStringLiteral("|"), QStringLiteral("*"), QStringLiteral("/"), QStringLiteral("%"),
-             QStringLiteral("^"), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral(","), QStringLiteral(">"),
-             QStringLiteral("<"), QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("<<"),
-             QStringLiteral(">>")});
+        {QStringLiteral("=="), QStringLiteral("!="), QStringLiteral("&&"), QStringLiteral("&"), QStringLiteral("||"),
+            QStringLiteral("|"), QStringLiteral("*"), QStringLiteral("/"), QStringLiteral("%"), QStringLiteral("^"),
+            QStringLiteral("+"), QStringLiteral("-"), QStringLiteral(","), QStringLiteral(">"), QStringLiteral("<"),
+            QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("<<"), QStringLiteral(">>")});
 
     add<MetaLogicProperty>(library, "_LogicOperatorBinary", [](MetaLogicProperty& m) {
         describe(m, "Binary Operator", ":/icons/receipt.png", kFlowGroup, BothCompact,
-                 "Define a binary operator excluding self-modifying operators like +=");
+            "Define a binary operator excluding self-modifying operators like +=");
         m.flagAdvancedProperties();
         m.noDisplayName();
         operatorProperty(m, "_LogicOperatorsBinary", "+");
@@ -213,7 +216,7 @@ void LogicNodeCatalogue::registerBuiltins(MetaLibrary* library)
 
     add<MetaLogicProperty>(library, "_LogicOperatorTernary", [](MetaLogicProperty& m) {
         describe(m, "Ternary Operator", ":/icons/receipt.png", kFlowGroup, BothCompact,
-                 "Define a ternary operator like ' ? :' in C");
+            "Define a ternary operator like ' ? :' in C");
         m.flagAdvancedProperties();
         m.noDisplayName();
         property(m, "if", "Condition", kBool, R::RoleNone);
@@ -224,7 +227,7 @@ void LogicNodeCatalogue::registerBuiltins(MetaLibrary* library)
 
     add<MetaLogicBuiltin>(library, "_LogicCondition", [](MetaLogicBuiltin& m) {
         describe(m, "Condition", ":/icons/arrow-branch.png", kFlowGroup, BothCompact,
-                 "Call different branches based on the condition of input variable");
+            "Call different branches based on the condition of input variable");
         slot(m, "call", "Do");
         property(m, "if", "If", kBool, R::RoleNone);
         signal(m, "then", "Then");
@@ -233,7 +236,7 @@ void LogicNodeCatalogue::registerBuiltins(MetaLibrary* library)
 
     add<MetaLogicProperty>(library, "_LogicConditionBinary", [](MetaLogicProperty& m) {
         describe(m, "Binary Condition", ":/icons/arrow-branch.png", kFlowGroup, BothCompact,
-                 "Call different branches based on the condition of two input variables");
+            "Call different branches based on the condition of two input variables");
         m.flagAdvancedProperties();
         m.noDisplayName();
         m.defaultSignal = QStringLiteral("then");
@@ -247,7 +250,7 @@ void LogicNodeCatalogue::registerBuiltins(MetaLibrary* library)
 
     add<MetaLogicProperty>(library, "_LogicSwitch", [](MetaLogicProperty& m) {
         describe(m, "Switch", ":/icons/arrow-branch.png", kFlowGroup, BothCompact,
-                 "Call the branches based on the multiple input values, like 'switch case' statement in C");
+            "Call the branches based on the multiple input values, like 'switch case' statement in C");
         m.flagAdvancedProperties();
         m.noDisplayName();
         slot(m, "call", "Do");
@@ -258,7 +261,7 @@ void LogicNodeCatalogue::registerBuiltins(MetaLibrary* library)
 
     add<MetaLogicProperty>(library, "_LogicSwitchSelect", [](MetaLogicProperty& m) {
         describe(m, "Switch Value", ":/icons/receipt.png", kFlowGroup, BothCompact,
-                 "Select a value from predefined mulitiple values as output, based on an input value");
+            "Select a value from predefined mulitiple values as output, based on an input value");
         m.flagAdvancedProperties();
         m.noDisplayName();
         property(m, "value", "Value", kInt, R::RoleNone);
@@ -274,17 +277,17 @@ void LogicNodeCatalogue::registerBuiltins(MetaLibrary* library)
 
     add<MetaLogicBuiltin>(library, "_LogicSequence", [](MetaLogicBuiltin& m) {
         describe(m, "Sequence", ":/icons/arrow-270.png", kFlowGroup, BothCompact,
-                 "Call multiple branches sequentially when it is invoked");
+            "Call multiple branches sequentially when it is invoked");
         slot(m, "call", "Do");
         staticProperty(m, "count", "Count", kInt, R::RoleValue).attribute = true;
     });
 
     add<MetaLogicBuiltin>(library, "_LogicWatcher", [](MetaLogicBuiltin& m) {
         describe(m, "Watch Variables", ":/icons/receipt.png", kFlowGroup, BothCompact,
-                 "Watch multiple variables for change");
+            "Watch multiple variables for change");
         slot(m, "check", "Check",
-             "Check if any variables changed since last check, and call the Changed slot if so. Automatically calls "
-             "reset as well after calling Changed");
+            "Check if any variables changed since last check, and call the Changed slot if so. Automatically calls "
+            "reset as well after calling Changed");
         slot(m, "reset", "Reset", "Update the reference value without checking for change");
         signal(m, "changed", "Changed");
         MetaProperty& variables = staticProperty(m, "variables", "Variables", kText, R::RoleType);

@@ -2,8 +2,8 @@
 
 namespace {
 
-MetaProperty& append(ListMap<QString, MetaProperty>& properties, const QString& name,
-                     const QString& displayName, MetaProperty::PropertyRole role)
+MetaProperty& append(ListMap<QString, MetaProperty>& properties, const QString& name, const QString& displayName,
+    MetaProperty::PropertyRole role)
 {
     MetaProperty& p = properties[name];
     p.displayName = displayName;
@@ -17,15 +17,14 @@ MetaProperty& append(ListMap<QString, MetaProperty>& properties, const QString& 
 
 MetaLogicProperty::MetaLogicProperty()
 {
-    append(properties, QStringLiteral("_displayName"), QStringLiteral("Display Name"), MetaProperty::RoleNone)
-        .attribute = true;
-    append(properties, QStringLiteral("_comment"), QStringLiteral("Comment"), MetaProperty::RoleNone)
-        .attribute = true;
+    append(properties, QStringLiteral("_displayName"), QStringLiteral("Display Name"), MetaProperty::RoleNone).attribute
+        = true;
+    append(properties, QStringLiteral("_comment"), QStringLiteral("Comment"), MetaProperty::RoleNone).attribute = true;
     MetaProperty& type = append(properties, QStringLiteral("_type"), QStringLiteral("Type"), MetaProperty::RoleType);
     type.defaultValue = QStringLiteral("int");
     type.attribute = true;
-    append(properties, QStringLiteral("_editRole"), QStringLiteral("Edit Role"), MetaProperty::RoleEditRole)
-        .attribute = true;
+    append(properties, QStringLiteral("_editRole"), QStringLiteral("Edit Role"), MetaProperty::RoleEditRole).attribute
+        = true;
     append(properties, QStringLiteral("_min"), QStringLiteral("Min"), MetaProperty::RoleMin);
     append(properties, QStringLiteral("_max"), QStringLiteral("Max"), MetaProperty::RoleMax);
     append(properties, QStringLiteral("_singleStep"), QStringLiteral("Single Step"), MetaProperty::RoleSingleStep);

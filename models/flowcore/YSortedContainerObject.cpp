@@ -4,11 +4,10 @@
 #include <utility>
 #include <vector>
 
-YSortedContainerObject::YSortedContainerObject(const MetaLibrary* library, const QString& typeName,
-                                               const QString& superTypeName)
+YSortedContainerObject::YSortedContainerObject(
+    const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
     : ContainerObject(library, typeName, superTypeName)
-{
-}
+{ }
 
 YSortedContainerObject::YSortedContainerObject(const YSortedContainerObject& other) = default;
 

@@ -33,8 +33,7 @@ QList<QSharedPointer<BaseObject>> below(const QSharedPointer<BaseObject>& root)
 
 ApplicationConversion::ApplicationConversion(ApplicationDocument* application)
     : m_Application(application)
-{
-}
+{ }
 
 QString ApplicationConversion::absoluteFileName(const QSharedPointer<BaseObject>& proxy)
 {
@@ -72,8 +71,8 @@ void ApplicationConversion::choosePageFile()
 {
     const QString projectDir = projectDirectory();
     for (int n = 1;; ++n) {
-        const QString candidate =
-            n == 1 ? kPageBaseName + QStringLiteral(".page") : kPageBaseName + QString::number(n) + QStringLiteral(".page");
+        const QString candidate = n == 1 ? kPageBaseName + QStringLiteral(".page")
+                                         : kPageBaseName + QString::number(n) + QStringLiteral(".page");
         m_Existing = findEntry(candidate);
         if (m_Existing) {
             m_PageFile = candidate;
@@ -118,8 +117,8 @@ void ApplicationConversion::run()
         link = m_Existing.dynamicCast<ProxyObject>();
     }
 
-    QSharedPointer<WidgetDocument> page =
-        library->createObject(QStringLiteral("_WidgetDocument")).dynamicCast<WidgetDocument>();
+    QSharedPointer<WidgetDocument> page
+        = library->createObject(QStringLiteral("_WidgetDocument")).dynamicCast<WidgetDocument>();
     if (!page)
         return;
     page->setProperty(QStringLiteral("purpose"), QStringLiteral("Page"));
@@ -132,8 +131,8 @@ void ApplicationConversion::run()
     switcher->setName(QStringLiteral("Switch Page"));
     widgets->add(switcher);
 
-    QSharedPointer<ContainerObject> pageContainer =
-        m_Application->findChildByType(QStringLiteral("_PageContainer")).dynamicCast<ContainerObject>();
+    QSharedPointer<ContainerObject> pageContainer
+        = m_Application->findChildByType(QStringLiteral("_PageContainer")).dynamicCast<ContainerObject>();
 
     QHash<QUuid, QSharedPointer<BaseObject>> pages;
     for (const QSharedPointer<BaseObject>& object : below(pageContainer)) {
@@ -141,8 +140,8 @@ void ApplicationConversion::run()
         widgets->add(object);
         object->setProperty(QStringLiteral("_widgetActive"), object->getProperty(QStringLiteral("_active")));
         const bool persistent = object->getProperty(QStringLiteral("_persistence")).toBool();
-        object->setProperty(QStringLiteral("_allocation"),
-                            persistent ? QStringLiteral("Lazy Persistent") : QStringLiteral("Lazy"));
+        object->setProperty(
+            QStringLiteral("_allocation"), persistent ? QStringLiteral("Lazy Persistent") : QStringLiteral("Lazy"));
     }
 
     QSharedPointer<ContainerObject> pageNodes = page->getNodeContainer();
@@ -180,8 +179,7 @@ void ApplicationConversion::run()
             stack->resetClean();
     }
 
-    QSharedPointer<BaseObject> screen =
-        library->createObjectEx(QFileInfo(m_PageFile).completeBaseName(), kWidgetSuper);
+    QSharedPointer<BaseObject> screen = library->createObjectEx(QFileInfo(m_PageFile).completeBaseName(), kWidgetSuper);
     screen->setName(QStringLiteral("App Screen"));
     screen->setX(300);
     if (pageContainer)

@@ -10,19 +10,18 @@
 
 #include <QIcon>
 
-ApplicationDocument::ApplicationDocument(const MetaLibrary* library, const QString& typeName,
-                                         const QString& superTypeName)
+ApplicationDocument::ApplicationDocument(
+    const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
     : LogicDocument(library, typeName, superTypeName)
-{
-}
+{ }
 
 ApplicationDocument::~ApplicationDocument() = default;
 
 void ApplicationDocument::iterateNodes(std::function<void(QSharedPointer<BaseObject>)> visit)
 {
     LogicDocument::iterateNodes(visit);
-    QSharedPointer<ContainerObject> pages =
-        findChildByType(QStringLiteral("_PageContainer")).dynamicCast<ContainerObject>();
+    QSharedPointer<ContainerObject> pages
+        = findChildByType(QStringLiteral("_PageContainer")).dynamicCast<ContainerObject>();
     if (!pages)
         return;
     pages->recurse(

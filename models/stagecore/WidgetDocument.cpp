@@ -14,8 +14,7 @@
 
 WidgetDocument::WidgetDocument(const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
     : ActorDocument(library, typeName, superTypeName)
-{
-}
+{ }
 
 WidgetDocument::~WidgetDocument() = default;
 
@@ -34,8 +33,8 @@ QSharedPointer<ContainerObject> WidgetDocument::getWidgetContainer()
 void WidgetDocument::iterateNodes(std::function<void(QSharedPointer<BaseObject>)> visit)
 {
     ActorDocument::iterateNodes(visit);
-    QSharedPointer<ContainerObject> container =
-        findChildByType(QStringLiteral("_WidgetContainer")).dynamicCast<ContainerObject>();
+    QSharedPointer<ContainerObject> container
+        = findChildByType(QStringLiteral("_WidgetContainer")).dynamicCast<ContainerObject>();
     if (!container)
         return;
     container->recurse(
@@ -150,8 +149,8 @@ void WidgetDocument::registerMetaObjects(MetaLibrary* library)
     const QString purposeName = QStringLiteral("_WidgetPurpose");
     if (!library->get(purposeName)) {
         library->add(purposeName, purposeName,
-                     makeEnum(purposeName, QStringLiteral("Widget Purpose"),
-                              {QStringLiteral("Widget"), QStringLiteral("Layout"), QStringLiteral("Page")}));
+            makeEnum(purposeName, QStringLiteral("Widget Purpose"),
+                {QStringLiteral("Widget"), QStringLiteral("Layout"), QStringLiteral("Page")}));
     }
 
     const QString documentName = QStringLiteral("_WidgetDocument");
@@ -198,9 +197,8 @@ void WidgetDocument::registerMetaObjects(MetaLibrary* library)
 
     const QString allocationName = QStringLiteral("_WidgetAllocation");
     if (!library->get(allocationName)) {
-        QSharedPointer<MetaEnum> meta =
-            makeEnum(allocationName, QStringLiteral("Allocation"),
-                     {QStringLiteral("Static"), QStringLiteral("Lazy"), QStringLiteral("Lazy Persistent")});
+        QSharedPointer<MetaEnum> meta = makeEnum(allocationName, QStringLiteral("Allocation"),
+            {QStringLiteral("Static"), QStringLiteral("Lazy"), QStringLiteral("Lazy Persistent")});
         meta->group = QStringLiteral("_GroupLogicFlow");
         library->add(allocationName, allocationName, meta);
     }

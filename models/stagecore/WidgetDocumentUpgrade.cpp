@@ -49,8 +49,7 @@ Connection::ConnectionType connectionType(int value)
 
 WidgetDocumentUpgrade::WidgetDocumentUpgrade(WidgetDocument* document)
     : m_Document(document)
-{
-}
+{ }
 
 void WidgetDocumentUpgrade::run()
 {
@@ -151,8 +150,8 @@ void WidgetDocumentUpgrade::wrapInFixedLayout()
             for (const QSharedPointer<BaseObject>& widget : work)
                 layout->add(widget);
         }
-        static const char* const geometry[][2] = {
-            {"_widgetX", "X"}, {"_widgetY", "Y"}, {"_widgetWidth", "Width"}, {"_widgetHeight", "Height"}};
+        static const char* const geometry[][2]
+            = {{"_widgetX", "X"}, {"_widgetY", "Y"}, {"_widgetWidth", "Width"}, {"_widgetHeight", "Height"}};
         const bool page = m_Document->getTypeName() != QLatin1String("_WidgetDocument");
         for (const QSharedPointer<BaseObject>& widget : work) {
             for (const auto& pair : geometry)
@@ -163,10 +162,8 @@ void WidgetDocumentUpgrade::wrapInFixedLayout()
     }
 
     // Old documents reached their geometry through input or variable nodes.
-    static const char* const inputs[][3] = {{"X", "x", "_widgetGlobalX"},
-                                            {"Y", "y", "_widgetGlobalY"},
-                                            {"Width", "width", "_widgetGlobalWidth"},
-                                            {"Height", "height", "_widgetGlobalHeight"}};
+    static const char* const inputs[][3] = {{"X", "x", "_widgetGlobalX"}, {"Y", "y", "_widgetGlobalY"},
+        {"Width", "width", "_widgetGlobalWidth"}, {"Height", "height", "_widgetGlobalHeight"}};
     QHash<QUuid, QString> geometrySources;
     QList<QSharedPointer<BaseObject>> obsolete;
     bool havePosition = false;
@@ -207,11 +204,8 @@ void WidgetDocumentUpgrade::wrapInFixedLayout()
     for (const QSharedPointer<BaseObject>& widget : allWidgets(false))
         widgetIds.insert(widget->getUuid());
 
-    static const char* const renames[][2] = {{"X", "_widgetX"},
-                                             {"Y", "_widgetY"},
-                                             {"Width", "_widgetWidth"},
-                                             {"Height", "_widgetHeight"},
-                                             {"_active", "_widgetActive"}};
+    static const char* const renames[][2] = {{"X", "_widgetX"}, {"Y", "_widgetY"}, {"Width", "_widgetWidth"},
+        {"Height", "_widgetHeight"}, {"_active", "_widgetActive"}};
     for (const QSharedPointer<Connection>& connection : allConnections()) {
         const QUuid source = connection->getSourceObject();
         if (!source.isNull() && geometrySources.contains(source)) {
@@ -279,8 +273,8 @@ void WidgetDocumentUpgrade::replaceBitmapWidgets()
         return;
     m_Document->setProperty(QStringLiteral("_upgrade"), true);
 
-    static const char* const copies[][2] = {
-        {"_widgetX", "x"}, {"_widgetY", "y"}, {"Color", "c"}, {"BitmapCell", "bitmapCell"}};
+    static const char* const copies[][2]
+        = {{"_widgetX", "x"}, {"_widgetY", "y"}, {"Color", "c"}, {"BitmapCell", "bitmapCell"}};
     QSet<QUuid> images;
     for (const QSharedPointer<BaseObject>& old : bitmaps) {
         QSharedPointer<BaseObject> image = library->createObjectEx(QStringLiteral("Vx_Kro_Image"), kWidgetSuper);

@@ -22,12 +22,12 @@ public:
 
 private:
     void repairContainers();
-    void wrapInFixedLayout();      // before 30101
-    void renameSliderRange();      // before 30103
-    void setPurpose();             // before 30104
-    void replaceBitmapWidgets();   // before 30107
-    void reverseDepth();           // before 30109
-    void renameSwitchCell();       // before 30110
+    void wrapInFixedLayout(); // before 30101
+    void renameSliderRange(); // before 30103
+    void setPurpose(); // before 30104
+    void replaceBitmapWidgets(); // before 30107
+    void reverseDepth(); // before 30109
+    void renameSwitchCell(); // before 30110
     void moveRenderFunctions();
 
     // Every widget below the widget container, depth first.

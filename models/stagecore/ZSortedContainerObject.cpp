@@ -2,11 +2,10 @@
 
 #include <cmath>
 
-ZSortedContainerObject::ZSortedContainerObject(const MetaLibrary* library, const QString& typeName,
-                                               const QString& superTypeName)
+ZSortedContainerObject::ZSortedContainerObject(
+    const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
     : ContainerObject(library, typeName, superTypeName)
-{
-}
+{ }
 
 ZSortedContainerObject::~ZSortedContainerObject() = default;
 

@@ -15,8 +15,7 @@
 
 ProjectFile::ProjectFile(const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
     : ProxyObject(library, typeName, superTypeName)
-{
-}
+{ }
 
 ProjectFile::~ProjectFile()
 {
@@ -141,10 +140,10 @@ void ProjectFile::createQObject()
 void ProjectFile::connectSignals()
 {
     ProxyObject::connectSignals();
-    watchProperty(QStringLiteral("fileName"), getSignals(),
-                  [](BaseObject* sender, const QString&, const QVariant& value) {
-                      sender->setName(QFileInfo(value.toString()).fileName());
-                  });
+    watchProperty(
+        QStringLiteral("fileName"), getSignals(), [](BaseObject* sender, const QString&, const QVariant& value) {
+            sender->setName(QFileInfo(value.toString()).fileName());
+        });
 }
 
 void ProjectFile::registerMetaObjects(MetaLibrary* library)

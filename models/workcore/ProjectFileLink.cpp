@@ -15,7 +15,7 @@
 namespace {
 const QString kRootLinkType = QStringLiteral("_ProjectRootLink");
 const QString kProjectRootType = QStringLiteral("_ProjectRoot");
-}
+} // namespace
 
 ProjectFileLink::ProjectFileLink(const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
     : ProjectFile(library, typeName, superTypeName)
@@ -34,7 +34,8 @@ void ProjectFileLink::reportCycle(const QString& fileName)
 {
     qWarning().noquote() << QStringLiteral("Project file link ") + getName() + QStringLiteral(" links back to ")
             + fileName + QStringLiteral(", which is already being loaded; the link stays closed");
-    log(ErrorTypeWarning, QStringLiteral("<h1>Project link cycle</h1><p><b>Path: </b>") + fileName.toHtmlEscaped()
+    log(ErrorTypeWarning,
+        QStringLiteral("<h1>Project link cycle</h1><p><b>Path: </b>") + fileName.toHtmlEscaped()
             + QStringLiteral("<br>The file is already being loaded; the link stays closed.</p>"));
 }
 
@@ -187,21 +188,20 @@ void ProjectFileLink::connectSignals()
     ProjectFile::connectSignals();
     if (isRootLink()) {
         watchProperty(QStringLiteral("_target"), getSignals(),
-                      [this, initial = std::make_shared<bool>(true)](BaseObject*, const QString&, const QVariant& value) {
-                          const QString target = value.toString();
-                          // The first call takes over the stored target; only
-                          // changes are logged.
-                          if (!*initial)
-                              qInfo().noquote() << QStringLiteral("Project file link ") + getName()
-                                  + QStringLiteral(" sub target changed to ") + target
-                                  + QStringLiteral(" from ") + getSubTarget()
-                                  + QStringLiteral(" using target ") + getTarget();
-                          *initial = false;
-                          subTargetChanged(target);
-                      });
+            [this, initial = std::make_shared<bool>(true)](BaseObject*, const QString&, const QVariant& value) {
+                const QString target = value.toString();
+                // The first call takes over the stored target; only
+                // changes are logged.
+                if (!*initial)
+                    qInfo().noquote() << QStringLiteral("Project file link ") + getName()
+                            + QStringLiteral(" sub target changed to ") + target + QStringLiteral(" from ")
+                            + getSubTarget() + QStringLiteral(" using target ") + getTarget();
+                *initial = false;
+                subTargetChanged(target);
+            });
     }
     watchProperty(QStringLiteral("fileName"), getSignals(),
-                  [this](BaseObject*, const QString&, const QVariant&) { emit getSignals()->fileChanged(); });
+        [this](BaseObject*, const QString&, const QVariant&) { emit getSignals()->fileChanged(); });
 }
 
 void ProjectFileLink::registerMetaObjects(MetaLibrary* library)

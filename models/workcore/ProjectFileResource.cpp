@@ -9,11 +9,10 @@
 #include <QUndoStack>
 #include <QXmlStreamWriter>
 
-ProjectFileResource::ProjectFileResource(const MetaLibrary* library, const QString& typeName,
-                                         const QString& superTypeName)
+ProjectFileResource::ProjectFileResource(
+    const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
     : ProjectFile(library, typeName, superTypeName)
-{
-}
+{ }
 
 ProjectFileResource::~ProjectFileResource()
 {
@@ -60,7 +59,8 @@ bool ProjectFileResource::save()
     if (!m_SaveFunction)
         return false;
     if (!m_SaveFunction()) {
-        log(ErrorTypeError, QStringLiteral("<h1>Unable to save file</h1><p><b>Path: </b>") + getFileName().toHtmlEscaped()
+        log(ErrorTypeError,
+            QStringLiteral("<h1>Unable to save file</h1><p><b>Path: </b>") + getFileName().toHtmlEscaped()
                 + QStringLiteral("</p>"));
         return false;
     }

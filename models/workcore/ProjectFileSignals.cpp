@@ -6,8 +6,7 @@
 
 ProjectFileSignals::ProjectFileSignals(ProjectFile* owner)
     : m_Owner(owner)
-{
-}
+{ }
 
 QString ProjectFileSignals::absoluteFileName() const
 {

@@ -24,7 +24,7 @@ QString kindKey(const QSharedPointer<BaseObject>& object)
         return proxy->getObjectTypeName();
     return object->getTypeName();
 }
-}
+} // namespace
 
 ProjectFolder::ProjectFolder(const MetaLibrary* library, const QString& typeName, const QString& superTypeName)
     : ContainerObject(library, typeName, superTypeName)
@@ -107,8 +107,8 @@ QSharedPointer<ProjectFolder> ProjectFolder::subFolder(const QString& name)
         if (QSharedPointer<ProjectFolder> folder = child.dynamicCast<ProjectFolder>())
             return folder;
     }
-    QSharedPointer<ProjectFolder> folder =
-        (new ProjectFolder(getMetaLibrary(), kFolderType, QString()))->getSharedPointer().staticCast<ProjectFolder>();
+    QSharedPointer<ProjectFolder> folder
+        = (new ProjectFolder(getMetaLibrary(), kFolderType, QString()))->getSharedPointer().staticCast<ProjectFolder>();
     folder->disconnectSignals();
     folder->setName(name);
     add(folder);
@@ -137,7 +137,7 @@ void ProjectFolder::postInternaliseProperties()
 {
     ContainerObject::postInternaliseProperties();
     checkTarget(getProperty(QStringLiteral("_targets")).toList(),
-                QStringLiteral("Switch post internalise from unknown target '"));
+        QStringLiteral("Switch post internalise from unknown target '"));
 }
 
 void ProjectFolder::connectSignals()
@@ -146,15 +146,15 @@ void ProjectFolder::connectSignals()
     if (getTypeName() != kRootType)
         return;
     watchProperty(QStringLiteral("_targets"), getSignals(),
-                  [this, initial = std::make_shared<bool>(true)](BaseObject*, const QString&, const QVariant& value) {
-                      // Only edits are checked here; a loaded list is checked
-                      // after loading, and attaching pushes a target anyway.
-                      if (*initial) {
-                          *initial = false;
-                          return;
-                      }
-                      checkTarget(value.toList(), QStringLiteral("Switch from unknown target '"));
-                  });
+        [this, initial = std::make_shared<bool>(true)](BaseObject*, const QString&, const QVariant& value) {
+            // Only edits are checked here; a loaded list is checked
+            // after loading, and attaching pushes a target anyway.
+            if (*initial) {
+                *initial = false;
+                return;
+            }
+            checkTarget(value.toList(), QStringLiteral("Switch from unknown target '"));
+        });
 }
 
 void ProjectFolder::registerMetaObjects(MetaLibrary* library)
@@ -205,8 +205,7 @@ void ProjectFolder::registerMetaObjects(MetaLibrary* library)
 
         MetaProperty& revision = meta->properties[QStringLiteral("_revision")];
         revision.displayName = QStringLiteral("Revision");
-        revision.description =
-            QStringLiteral("Document revision. Incremented automatically every time it is saved");
+        revision.description = QStringLiteral("Document revision. Incremented automatically every time it is saved");
         revision.type = QStringLiteral("int");
         revision.defaultValue = 0;
         revision.role = MetaProperty::RoleRevision;

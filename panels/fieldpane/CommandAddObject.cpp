@@ -4,8 +4,8 @@
 #include "ContainerObject.h"
 #include "ProxyObject.h"
 
-CommandAddObject::CommandAddObject(QSharedPointer<ContainerObject> container, QSharedPointer<BaseObject> object,
-                                   QUndoCommand* parent)
+CommandAddObject::CommandAddObject(
+    QSharedPointer<ContainerObject> container, QSharedPointer<BaseObject> object, QUndoCommand* parent)
     : QUndoCommand(parent)
     , container(container)
     , object(object)
@@ -41,7 +41,6 @@ void CommandAddObject::undo()
         // object never left (redo refused to move it) that must not happen.
         if (previousProxy->getObject() != object)
             previousProxy->setObject(object);
-    }
-    else
+    } else
         container->remove(object);
 }

@@ -15,8 +15,8 @@ class ProxyObject;
 class FIELDPANE_EXPORT CommandAddObject : public QUndoCommand
 {
 public:
-    CommandAddObject(QSharedPointer<ContainerObject> container, QSharedPointer<BaseObject> object,
-                     QUndoCommand* parent);
+    CommandAddObject(
+        QSharedPointer<ContainerObject> container, QSharedPointer<BaseObject> object, QUndoCommand* parent);
     ~CommandAddObject() override;
 
     void undo() override;

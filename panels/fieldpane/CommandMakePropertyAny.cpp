@@ -2,15 +2,14 @@
 
 #include "BaseObject.h"
 
-CommandMakePropertyAny::CommandMakePropertyAny(QSharedPointer<BaseObject> object, const QString& name,
-                                               QUndoCommand* parent)
+CommandMakePropertyAny::CommandMakePropertyAny(
+    QSharedPointer<BaseObject> object, const QString& name, QUndoCommand* parent)
     : QUndoCommand(parent)
     , object(object)
     , name(name)
     , value(object->getProperty(name))
     , wasTarget(object->isPropertyTarget(name))
-{
-}
+{ }
 
 CommandMakePropertyAny::~CommandMakePropertyAny() = default;
 

@@ -2,14 +2,13 @@
 
 #include "BaseObject.h"
 
-CommandMakePropertyTarget::CommandMakePropertyTarget(QSharedPointer<BaseObject> object, const QString& name,
-                                                     QUndoCommand* parent)
+CommandMakePropertyTarget::CommandMakePropertyTarget(
+    QSharedPointer<BaseObject> object, const QString& name, QUndoCommand* parent)
     : QUndoCommand(parent)
     , object(object)
     , name(name)
     , wasShared(!object->isPropertyTarget(name))
-{
-}
+{ }
 
 CommandMakePropertyTarget::~CommandMakePropertyTarget() = default;
 

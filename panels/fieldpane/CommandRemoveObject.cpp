@@ -3,13 +3,12 @@
 #include "BaseObject.h"
 #include "ContainerObject.h"
 
-CommandRemoveObject::CommandRemoveObject(QSharedPointer<ContainerObject> container,
-                                         QSharedPointer<BaseObject> object, QUndoCommand* parent)
+CommandRemoveObject::CommandRemoveObject(
+    QSharedPointer<ContainerObject> container, QSharedPointer<BaseObject> object, QUndoCommand* parent)
     : QUndoCommand(parent)
     , container(container)
     , object(object)
-{
-}
+{ }
 
 CommandRemoveObject::~CommandRemoveObject() = default;
 

@@ -13,8 +13,8 @@ class ContainerObject;
 class FIELDPANE_EXPORT CommandRemoveObject : public QUndoCommand
 {
 public:
-    CommandRemoveObject(QSharedPointer<ContainerObject> container, QSharedPointer<BaseObject> object,
-                        QUndoCommand* parent);
+    CommandRemoveObject(
+        QSharedPointer<ContainerObject> container, QSharedPointer<BaseObject> object, QUndoCommand* parent);
     ~CommandRemoveObject() override;
 
     void undo() override;

@@ -2,26 +2,24 @@
 
 #include "BaseObject.h"
 
-CommandSetProperty::CommandSetProperty(QSharedPointer<BaseObject> object, const QString& name,
-                                       const QVariant& newValue, QUndoCommand* parent)
+CommandSetProperty::CommandSetProperty(
+    QSharedPointer<BaseObject> object, const QString& name, const QVariant& newValue, QUndoCommand* parent)
     : QUndoCommand(parent)
     , object(object)
     , name(name)
     , newValue(newValue)
     , oldValue(object->getProperty(name))
     , wasDefault(object->isPropertyDefault(name))
-{
-}
+{ }
 
-CommandSetProperty::CommandSetProperty(QSharedPointer<BaseObject> object, const QString& name,
-                                       const QVariant& newValue, const QVariant& oldValue, QUndoCommand* parent)
+CommandSetProperty::CommandSetProperty(QSharedPointer<BaseObject> object, const QString& name, const QVariant& newValue,
+    const QVariant& oldValue, QUndoCommand* parent)
     : QUndoCommand(parent)
     , object(object)
     , name(name)
     , newValue(newValue)
     , oldValue(oldValue)
-{
-}
+{ }
 
 CommandSetProperty::~CommandSetProperty() = default;
 

@@ -15,12 +15,12 @@ class FIELDPANE_EXPORT CommandSetProperty : public QUndoCommand
 {
 public:
     // Reads the old value (and whether the property is at its default) now.
-    CommandSetProperty(QSharedPointer<BaseObject> object, const QString& name, const QVariant& newValue,
-                       QUndoCommand* parent);
+    CommandSetProperty(
+        QSharedPointer<BaseObject> object, const QString& name, const QVariant& newValue, QUndoCommand* parent);
     // The caller gives the old value, for changes it has already written
     // while a gesture ran.
     CommandSetProperty(QSharedPointer<BaseObject> object, const QString& name, const QVariant& newValue,
-                       const QVariant& oldValue, QUndoCommand* parent);
+        const QVariant& oldValue, QUndoCommand* parent);
     ~CommandSetProperty() override;
 
     void undo() override;

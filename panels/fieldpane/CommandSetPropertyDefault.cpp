@@ -2,23 +2,21 @@
 
 #include "BaseObject.h"
 
-CommandSetPropertyDefault::CommandSetPropertyDefault(QSharedPointer<BaseObject> object, const QString& name,
-                                                     QUndoCommand* parent)
+CommandSetPropertyDefault::CommandSetPropertyDefault(
+    QSharedPointer<BaseObject> object, const QString& name, QUndoCommand* parent)
     : QUndoCommand(parent)
     , object(object)
     , name(name)
     , oldValue(object->getProperty(name))
-{
-}
+{ }
 
-CommandSetPropertyDefault::CommandSetPropertyDefault(QSharedPointer<BaseObject> object, const QString& name,
-                                                     const QVariant& oldValue, QUndoCommand* parent)
+CommandSetPropertyDefault::CommandSetPropertyDefault(
+    QSharedPointer<BaseObject> object, const QString& name, const QVariant& oldValue, QUndoCommand* parent)
     : QUndoCommand(parent)
     , object(object)
     , name(name)
     , oldValue(oldValue)
-{
-}
+{ }
 
 CommandSetPropertyDefault::~CommandSetPropertyDefault() = default;
 

@@ -14,8 +14,8 @@ class FIELDPANE_EXPORT CommandSetPropertyDefault : public QUndoCommand
 {
 public:
     CommandSetPropertyDefault(QSharedPointer<BaseObject> object, const QString& name, QUndoCommand* parent);
-    CommandSetPropertyDefault(QSharedPointer<BaseObject> object, const QString& name, const QVariant& oldValue,
-                              QUndoCommand* parent);
+    CommandSetPropertyDefault(
+        QSharedPointer<BaseObject> object, const QString& name, const QVariant& oldValue, QUndoCommand* parent);
     ~CommandSetPropertyDefault() override;
 
     void undo() override;

@@ -94,8 +94,7 @@ void LibraryBrowser::metaObjectChanged(const QString& name, QSharedPointer<const
         return;
     }
 
-    QTreeWidgetItem* wanted = meta->group.isEmpty() || meta->group == name ? nullptr
-                                                                            : itemsByName.value(meta->group);
+    QTreeWidgetItem* wanted = meta->group.isEmpty() || meta->group == name ? nullptr : itemsByName.value(meta->group);
     QTreeWidgetItem* item = itemsByName.value(name);
     if (!item) {
         item = new SortedLibraryItem;
@@ -178,7 +177,8 @@ void LibraryBrowser::startDrag(Qt::DropActions)
     QMimeData* data = dragData();
     if (!data)
         return;
-    QSharedPointer<const MetaObject> meta = library->get(QString::fromLatin1(data->data(QString::fromLatin1(objectNewMime))));
+    QSharedPointer<const MetaObject> meta
+        = library->get(QString::fromLatin1(data->data(QString::fromLatin1(objectNewMime))));
     const QPixmap pixmap = meta->icon.pixmap(16, 16);
     auto* drag = new QDrag(this);
     drag->setPixmap(pixmap);

@@ -88,13 +88,13 @@ void ObjectBrowser::setRoot(QSharedPointer<BaseObject> newRoot)
     setSortingEnabled(sorting);
 
     BaseObjectSignals* carrier = root->getSignals();
-    connect(carrier, &BaseObjectSignals::childAdded, context,
-            [this](BaseObject* parent, QSharedPointer<BaseObject> child) {
-                if (QTreeWidgetItem* item = itemsByObject.value(parent))
-                    addTree(item, child);
-            });
+    connect(
+        carrier, &BaseObjectSignals::childAdded, context, [this](BaseObject* parent, QSharedPointer<BaseObject> child) {
+            if (QTreeWidgetItem* item = itemsByObject.value(parent))
+                addTree(item, child);
+        });
     connect(carrier, &BaseObjectSignals::childRemoved, context,
-            [this](BaseObject*, QSharedPointer<BaseObject> child) { removeTree(child); });
+        [this](BaseObject*, QSharedPointer<BaseObject> child) { removeTree(child); });
 }
 
 void ObjectBrowser::setLooks(QTreeWidgetItem* item, BaseObject* object) const
@@ -114,33 +114,32 @@ void ObjectBrowser::setLooks(QTreeWidgetItem* item, BaseObject* object) const
 void ObjectBrowser::watch(BaseObject* object, QTreeWidgetItem* item)
 {
     connect(object->getSignals(), &BaseObjectSignals::propertyChanged, context,
-            [this, item](BaseObject* sender, const QString& name, const QVariant& value) {
-                const bool isName = name == QLatin1String("_name");
-                if (isName)
-                    item->setText(0, sender->getName());
-                else if (name == QLatin1String("_lockedRecursive"))
-                    item->setDisabled(value.toBool());
-                bool resort = isName;
-                if (!resort) {
-                    QSharedPointer<const MetaObject> meta = sender->getSafeType();
-                    resort = meta->properties.contains(name)
-                             && meta->properties.value(name).role == MetaProperty::RoleSort;
-                }
-                if (!resort)
-                    return;
-                if (QTreeWidgetItem* parent = item->parent()) {
-                    // Taking the item out and putting it back lets sorting
-                    // place it anew; it keeps its expansion and selection.
-                    const bool expanded = item->isExpanded();
-                    const bool selected = item->isSelected();
-                    parent->removeChild(item);
-                    parent->addChild(item);
-                    if (isSortingEnabled())
-                        parent->sortChildren(0, header()->sortIndicatorOrder());
-                    item->setExpanded(expanded);
-                    item->setSelected(selected);
-                }
-            });
+        [this, item](BaseObject* sender, const QString& name, const QVariant& value) {
+            const bool isName = name == QLatin1String("_name");
+            if (isName)
+                item->setText(0, sender->getName());
+            else if (name == QLatin1String("_lockedRecursive"))
+                item->setDisabled(value.toBool());
+            bool resort = isName;
+            if (!resort) {
+                QSharedPointer<const MetaObject> meta = sender->getSafeType();
+                resort = meta->properties.contains(name) && meta->properties.value(name).role == MetaProperty::RoleSort;
+            }
+            if (!resort)
+                return;
+            if (QTreeWidgetItem* parent = item->parent()) {
+                // Taking the item out and putting it back lets sorting
+                // place it anew; it keeps its expansion and selection.
+                const bool expanded = item->isExpanded();
+                const bool selected = item->isSelected();
+                parent->removeChild(item);
+                parent->addChild(item);
+                if (isSortingEnabled())
+                    parent->sortChildren(0, header()->sortIndicatorOrder());
+                item->setExpanded(expanded);
+                item->setSelected(selected);
+            }
+        });
 }
 
 void ObjectBrowser::addTree(QTreeWidgetItem* parent, QSharedPointer<BaseObject> object)

@@ -73,8 +73,8 @@ PropertyBrowser::PropertyBrowser(const MetaLibrary* library, QWidget* parent)
     splitter->setChildrenCollapsible(false);
     connect(manager, &QtVariantPropertyManager::valueChanged, this, &PropertyBrowser::valueChanged);
     if (library)
-        connect(library, &MetaLibrary::metaObjectChanged, this,
-                [this](const QString& name) { metaObjectChanged(name); });
+        connect(
+            library, &MetaLibrary::metaObjectChanged, this, [this](const QString& name) { metaObjectChanged(name); });
 }
 
 PropertyBrowser::~PropertyBrowser()
@@ -127,8 +127,8 @@ void PropertyBrowser::setCurrentMessage(const QString& text)
     addProperty(manager->addProperty(QtVariantPropertyManager::groupTypeId(), text));
 }
 
-void PropertyBrowser::setCurrentObject(QSharedPointer<BaseObject> object, const ListMap<QString, QVariant>& extras,
-                                       QWidget* widget)
+void PropertyBrowser::setCurrentObject(
+    QSharedPointer<BaseObject> object, const ListMap<QString, QVariant>& extras, QWidget* widget)
 {
     if (suppressed || (object && object == currentObject))
         return;
@@ -138,9 +138,9 @@ void PropertyBrowser::setCurrentObject(QSharedPointer<BaseObject> object, const 
     if (!object)
         return;
     connect(object->getSignals(), &BaseObjectSignals::propertyChanged, this, &PropertyBrowser::propertyChanged,
-            Qt::UniqueConnection);
+        Qt::UniqueConnection);
     object->watchProperty(kLockedRecursive, this,
-                          [this](BaseObject*, const QString&, const QVariant& value) { setEnabled(!value.toBool()); });
+        [this](BaseObject*, const QString&, const QVariant& value) { setEnabled(!value.toBool()); });
     extraRows = extras;
     setupCurrentObject();
 }
@@ -211,8 +211,8 @@ void PropertyBrowser::scheduleReload()
 void PropertyBrowser::setupCurrentObject()
 {
     const QSharedPointer<const MetaObject> type = currentObject->getSafeType();
-    addProperty(manager->addProperty(QtVariantPropertyManager::groupTypeId(),
-                                     QStringLiteral("(") + type->displayName + QStringLiteral(")")));
+    addProperty(manager->addProperty(
+        QtVariantPropertyManager::groupTypeId(), QStringLiteral("(") + type->displayName + QStringLiteral(")")));
     for (auto it = type->properties.begin(); it != type->properties.end(); ++it)
         addObjectProperty(false, it.key(), it.value());
 
@@ -220,7 +220,7 @@ void PropertyBrowser::setupCurrentObject()
     if (behind) {
         connectedProxied = behind;
         connect(behind->getSignals(), &BaseObjectSignals::propertyChanged, this, &PropertyBrowser::propertyChanged,
-                Qt::UniqueConnection);
+            Qt::UniqueConnection);
         const QSharedPointer<const MetaObject> behindType = behind->getSafeType();
         for (auto it = behindType->properties.begin(); it != behindType->properties.end(); ++it)
             addObjectProperty(true, it.key(), it.value());
@@ -241,8 +241,8 @@ void PropertyBrowser::setupCurrentObject()
         splitter->addWidget(extraWidget);
 }
 
-void PropertyBrowser::resolveType(const QString& type, QSharedPointer<const MetaEnum>& metaEnum,
-                                  QSharedPointer<const MetaType>& metaType) const
+void PropertyBrowser::resolveType(
+    const QString& type, QSharedPointer<const MetaEnum>& metaEnum, QSharedPointer<const MetaType>& metaType) const
 {
     const QSharedPointer<const MetaObject> meta = library ? library->get(type) : QSharedPointer<const MetaObject>();
     metaEnum = meta.dynamicCast<const MetaEnum>();
@@ -269,12 +269,12 @@ void PropertyBrowser::addObjectProperty(bool proxied, const QString& name, const
     QSharedPointer<const MetaType> metaType;
     resolveType(copy.type, metaEnum, metaType);
     if (!metaType && !(metaEnum && metaEnum->type == copy.type))
-        object->log(ErrorTypeError, QStringLiteral("Missing property type '") + copy.type +
-                                        QStringLiteral("' in object '") + object->getName() +
-                                        QStringLiteral("' property '") + name + QStringLiteral("'"));
+        object->log(ErrorTypeError,
+            QStringLiteral("Missing property type '") + copy.type + QStringLiteral("' in object '") + object->getName()
+                + QStringLiteral("' property '") + name + QStringLiteral("'"));
 
-    QtVariantProperty* row = createVariantProperty(proxied, object, name, object->getProperty(name),
-                                                   copy.displayName, copy, metaEnum, metaType);
+    QtVariantProperty* row = createVariantProperty(
+        proxied, object, name, object->getProperty(name), copy.displayName, copy, metaEnum, metaType);
     if (!row)
         return;
     QtBrowserItem* item = addProperty(row);
@@ -288,15 +288,14 @@ void PropertyBrowser::addObjectProperty(bool proxied, const QString& name, const
     }
 }
 
-PropertyBrowser::LibraryFilter PropertyBrowser::getLibraryFilter(QSharedPointer<BaseObject>, QString,
-                                                                 const MetaProperty&)
+PropertyBrowser::LibraryFilter PropertyBrowser::getLibraryFilter(
+    QSharedPointer<BaseObject>, QString, const MetaProperty&)
 {
     return [](const QString&, QSharedPointer<const MetaObject>) { return false; };
 }
 
 QtVariantProperty* PropertyBrowser::createEnumProperty(QSharedPointer<BaseObject> object, const QString& name,
-                                                       const QString& label, QStringList names,
-                                                       const QVariant& value, bool flag)
+    const QString& label, QStringList names, const QVariant& value, bool flag)
 {
     const QString text = value.toString();
     QList<int> indices;
@@ -307,9 +306,9 @@ QtVariantProperty* PropertyBrowser::createEnumProperty(QSharedPointer<BaseObject
                 piece = QStringLiteral("0");
             } else {
                 if (!names.isEmpty() && !piece.isEmpty())
-                    object->log(ErrorTypeError, QStringLiteral("Invalid enum value '") + piece +
-                                                    QStringLiteral("' in object '") + object->getName() +
-                                                    QStringLiteral("' property '") + name + QStringLiteral("'"));
+                    object->log(ErrorTypeError,
+                        QStringLiteral("Invalid enum value '") + piece + QStringLiteral("' in object '")
+                            + object->getName() + QStringLiteral("' property '") + name + QStringLiteral("'"));
                 // An unlisted value is offered as a choice of its own.
                 names.append(piece);
             }
@@ -333,10 +332,8 @@ QtVariantProperty* PropertyBrowser::createEnumProperty(QSharedPointer<BaseObject
 }
 
 QtVariantProperty* PropertyBrowser::createVariantProperty(bool proxied, QSharedPointer<BaseObject> object,
-                                                          const QString& name, const QVariant& value,
-                                                          const QString& label, const MetaProperty& meta,
-                                                          QSharedPointer<const MetaEnum> metaEnum,
-                                                          QSharedPointer<const MetaType> metaType)
+    const QString& name, const QVariant& value, const QString& label, const MetaProperty& meta,
+    QSharedPointer<const MetaEnum> metaEnum, QSharedPointer<const MetaType> metaType)
 {
     QtVariantProperty* row = nullptr;
     if (meta.array) {
@@ -350,9 +347,9 @@ QtVariantProperty* PropertyBrowser::createVariantProperty(bool proxied, QSharedP
         QSharedPointer<const MetaType> pairType;
         resolveType(pairMeta.type, pairEnum, pairType);
         if (!pairType && !(pairEnum && pairEnum->type == pairMeta.type))
-            object->log(ErrorTypeError, QStringLiteral("Missing pair property type '") + pairMeta.type +
-                                            QStringLiteral("' in object '") + object->getName() +
-                                            QStringLiteral("' property '") + pairName + QStringLiteral("'"));
+            object->log(ErrorTypeError,
+                QStringLiteral("Missing pair property type '") + pairMeta.type + QStringLiteral("' in object '")
+                    + object->getName() + QStringLiteral("' property '") + pairName + QStringLiteral("'"));
         MetaProperty elementMeta = meta;
         elementMeta.array = false;
 
@@ -366,14 +363,14 @@ QtVariantProperty* PropertyBrowser::createVariantProperty(bool proxied, QSharedP
         countRows.insert(row);
         for (int i = 0; i < count; ++i) {
             const QString elementLabel = QStringLiteral("[") + QString::number(i) + QStringLiteral("]");
-            if (QtVariantProperty* element = createVariantProperty(proxied, object, name, list.at(i), elementLabel,
-                                                                   elementMeta, metaEnum, metaType)) {
+            if (QtVariantProperty* element = createVariantProperty(
+                    proxied, object, name, list.at(i), elementLabel, elementMeta, metaEnum, metaType)) {
                 elementIndex.insert(element, i);
                 row->addSubProperty(element);
             }
             if (pair) {
-                if (QtVariantProperty* element = createVariantProperty(proxied, object, pairName, pairList.at(i),
-                                                                       elementLabel, pairMeta, pairEnum, pairType)) {
+                if (QtVariantProperty* element = createVariantProperty(
+                        proxied, object, pairName, pairList.at(i), elementLabel, pairMeta, pairEnum, pairType)) {
                     elementIndex.insert(element, i);
                     row->addSubProperty(element);
                 }
@@ -400,8 +397,8 @@ QtVariantProperty* PropertyBrowser::createVariantProperty(bool proxied, QSharedP
     } else if (meta.role == MetaProperty::RoleType) {
         QStringList names;
         library->listNames(names, [](const QString& entry, QSharedPointer<const MetaObject> m) {
-            return !entry.startsWith(QLatin1Char('_')) &&
-                   (m.dynamicCast<const MetaType>() || m.dynamicCast<const MetaEnum>());
+            return !entry.startsWith(QLatin1Char('_'))
+                && (m.dynamicCast<const MetaType>() || m.dynamicCast<const MetaEnum>());
         });
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -409,12 +406,14 @@ QtVariantProperty* PropertyBrowser::createVariantProperty(bool proxied, QSharedP
     } else if (metaType && metaType->editType == MetaVariable::EditUnknown) {
         return nullptr;
     } else {
-        const int type = metaType ? MetaVariable::editVariantType(static_cast<MetaVariable::EditType>(metaType->editType))
-                                  : QVariant::String;
+        const int type = metaType
+            ? MetaVariable::editVariantType(static_cast<MetaVariable::EditType>(metaType->editType))
+            : QVariant::String;
         row = manager->addProperty(type, label);
         if (!row) {
-            object->log(ErrorTypeWarning, QStringLiteral("Invalid EditType in object '") + object->getName() +
-                                              QStringLiteral("' property '") + name + QStringLiteral("'"));
+            object->log(ErrorTypeWarning,
+                QStringLiteral("Invalid EditType in object '") + object->getName() + QStringLiteral("' property '")
+                    + name + QStringLiteral("'"));
             return nullptr;
         }
         row->setValue(value);
@@ -459,8 +458,8 @@ QString PropertyBrowser::enumStringFromIndex(QtVariantProperty* row, int value)
 int PropertyBrowser::enumIndexFromString(QtVariantProperty* row, QString& text)
 {
     const bool flag = row->propertyType() == QtVariantPropertyManager::flagTypeId();
-    const QStringList names =
-        row->attributeValue(flag ? QStringLiteral("flagNames") : QStringLiteral("enumNames")).toStringList();
+    const QStringList names
+        = row->attributeValue(flag ? QStringLiteral("flagNames") : QStringLiteral("enumNames")).toStringList();
     QList<int> indices;
     for (const QString& raw : enumPieces(text)) {
         QString piece = raw.trimmed();
@@ -600,8 +599,8 @@ void PropertyBrowser::valueChanged(QtProperty* prop, const QVariant& value)
     UndoPush::push(object, new CommandSetProperty(object, name, newValue, nullptr));
 }
 
-bool PropertyBrowser::validatePropertyValue(QString& name, QVariant& propertyValue,
-                                            QSharedPointer<BaseObject>& baseObject)
+bool PropertyBrowser::validatePropertyValue(
+    QString& name, QVariant& propertyValue, QSharedPointer<BaseObject>& baseObject)
 {
     if (name != kName || propertyValue.userType() != QMetaType::QString || !baseObject)
         return true;
@@ -634,8 +633,8 @@ bool PropertyBrowser::validatePropertyValue(QString& name, QVariant& propertyVal
         return true;
     qWarning() << "Renaming to [" << newName << "] fails, due to its Regex [_a-zA-Z][ _a-zA-Z0-9]{0,30} checks fails.";
     warnLater(tr("Rename fails"),
-              tr("Name can only contains alphanumeric, '_' and space characters(max 30 characters and numeric "
-                 "only allowed from 2nd characters onwards)."));
+        tr("Name can only contains alphanumeric, '_' and space characters(max 30 characters and numeric "
+           "only allowed from 2nd characters onwards)."));
     propertyChanged(baseObject.data(), name, baseObject->getProperty(name));
     return false;
 }
@@ -674,8 +673,7 @@ void PropertyBrowser::contextMenuEvent(QContextMenuEvent* event)
 }
 
 void PropertyBrowser::contextMenuObject(QContextMenuEvent* event, QtVariantProperty* row,
-                                        QSharedPointer<BaseObject> object, QSharedPointer<const MetaObject> type,
-                                        const QString& name)
+    QSharedPointer<BaseObject> object, QSharedPointer<const MetaObject> type, const QString& name)
 {
     const MetaProperty meta = type->properties.value(name);
     if (meta.readOnly)

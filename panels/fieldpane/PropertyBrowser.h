@@ -46,8 +46,7 @@ public:
     ~PropertyBrowser() override;
 
     void setCurrentObject(QSharedPointer<BaseObject> object,
-                          const ListMap<QString, QVariant>& extras = ListMap<QString, QVariant>(),
-                          QWidget* extraWidget = nullptr);
+        const ListMap<QString, QVariant>& extras = ListMap<QString, QVariant>(), QWidget* extraWidget = nullptr);
     void setCurrentObjects(QList<QSharedPointer<BaseObject>> objects);
     void setCurrentMessage(const QString& text);
     void suppressSet(bool on);
@@ -65,7 +64,7 @@ protected:
 
     void contextMenuEvent(QContextMenuEvent* event) override;
     void contextMenuObject(QContextMenuEvent* event, QtVariantProperty* row, QSharedPointer<BaseObject> object,
-                           QSharedPointer<const MetaObject> type, const QString& name);
+        QSharedPointer<const MetaObject> type, const QString& name);
 
 protected slots:
     void propertyChanged(BaseObject* sender, const QString& name, const QVariant& value);
@@ -78,12 +77,10 @@ private:
     using RowKey = QPair<bool, QString>;
 
     QtVariantProperty* createVariantProperty(bool proxied, QSharedPointer<BaseObject> object, const QString& name,
-                                             const QVariant& value, const QString& label, const MetaProperty& meta,
-                                             QSharedPointer<const MetaEnum> metaEnum,
-                                             QSharedPointer<const MetaType> metaType);
-    QtVariantProperty* createEnumProperty(QSharedPointer<BaseObject> object, const QString& name,
-                                          const QString& label, QStringList names, const QVariant& value,
-                                          bool flag);
+        const QVariant& value, const QString& label, const MetaProperty& meta, QSharedPointer<const MetaEnum> metaEnum,
+        QSharedPointer<const MetaType> metaType);
+    QtVariantProperty* createEnumProperty(QSharedPointer<BaseObject> object, const QString& name, const QString& label,
+        QStringList names, const QVariant& value, bool flag);
     int enumIndexFromString(QtVariantProperty* row, QString& text);
     QString enumStringFromIndex(QtVariantProperty* row, int value);
     void detachCurrentObject();
@@ -95,8 +92,8 @@ private:
     void scheduleReload();
     QSharedPointer<BaseObject> proxiedObject() const;
     QSharedPointer<BaseObject> rowObject(bool proxied) const;
-    void resolveType(const QString& type, QSharedPointer<const MetaEnum>& metaEnum,
-                     QSharedPointer<const MetaType>& metaType) const;
+    void resolveType(
+        const QString& type, QSharedPointer<const MetaEnum>& metaEnum, QSharedPointer<const MetaType>& metaType) const;
     void showValue(QtVariantProperty* row, const QVariant& value);
     void metaObjectChanged(const QString& name);
     void warnLater(const QString& title, const QString& text);

@@ -2,8 +2,7 @@
 
 SortedLibraryItem::SortedLibraryItem()
     : QTreeWidgetItem(0)
-{
-}
+{ }
 
 SortedLibraryItem::~SortedLibraryItem() = default;
 

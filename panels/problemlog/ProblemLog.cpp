@@ -14,8 +14,7 @@
 
 namespace {
 
-const char* const kIconPaths[3] = {":/problemlog/error.png", ":/problemlog/warning.png",
-                                   ":/problemlog/message.png"};
+const char* const kIconPaths[3] = {":/problemlog/error.png", ":/problemlog/warning.png", ":/problemlog/message.png"};
 const char* const kKindWords[3] = {QT_TR_NOOP("Errors"), QT_TR_NOOP("Warnings"), QT_TR_NOOP("Messages")};
 
 } // namespace
@@ -53,8 +52,8 @@ ProblemLog::ProblemLog(QWidget* parent)
     buttons->addWidget(collapseButton);
     buttons->addStretch();
 
-    void (ProblemLog::*const filterSlots[3])(bool) = {&ProblemLog::filterError, &ProblemLog::filterWarning,
-                                                      &ProblemLog::filterMessage};
+    void (ProblemLog::*const filterSlots[3])(bool)
+        = {&ProblemLog::filterError, &ProblemLog::filterWarning, &ProblemLog::filterMessage};
     for (int i = 0; i < 3; ++i) {
         filterButtons[i] = new QPushButton(typeIcons[i], QString(), this);
         filterButtons[i]->setCheckable(true);
@@ -108,8 +107,8 @@ void ProblemLog::add(ErrorType type, const QString& group, const QString& messag
     add(type, group, message, QMap<QString, QVariant>());
 }
 
-void ProblemLog::add(ErrorType type, const QString& group, const QString& message,
-                     const QMap<QString, QVariant>& userData)
+void ProblemLog::add(
+    ErrorType type, const QString& group, const QString& message, const QMap<QString, QVariant>& userData)
 {
     add(type, group, static_cast<qint64>(QDateTime::currentDateTime().toTime_t()), message, userData);
 }
@@ -119,8 +118,8 @@ void ProblemLog::add(ErrorType type, const QString& group, qint64 time, const QS
     add(type, group, time, message, QMap<QString, QVariant>());
 }
 
-void ProblemLog::add(ErrorType type, const QString& group, qint64 time, const QString& message,
-                     const QMap<QString, QVariant>& userData)
+void ProblemLog::add(
+    ErrorType type, const QString& group, qint64 time, const QString& message, const QMap<QString, QVariant>& userData)
 {
     const QString plain = plainTextOf(message);
     qWarning() << "Add ProblemLog type[" << static_cast<int>(type) << "] group[" << group << "] " << plain;
@@ -418,12 +417,12 @@ QString ProblemLog::getCollapseString(QListWidgetItem* item)
 
 void ProblemLog::updateCollapseText(QListWidgetItem* item)
 {
-    item->setText(QStringLiteral("(") + QString::number(item->data(CollapseCountRole).toInt())
-                  + QStringLiteral("x) ") + item->data(PlainTextRole).toString());
+    item->setText(QStringLiteral("(") + QString::number(item->data(CollapseCountRole).toInt()) + QStringLiteral("x) ")
+        + item->data(PlainTextRole).toString());
 }
 
 void ProblemLog::updateFilterCount(int type)
 {
-    filterButtons[type]->setText(QStringLiteral(" ") + QString::number(filterCounts[type]) + QStringLiteral(" ")
-                                 + tr(kKindWords[type]));
+    filterButtons[type]->setText(
+        QStringLiteral(" ") + QString::number(filterCounts[type]) + QStringLiteral(" ") + tr(kKindWords[type]));
 }

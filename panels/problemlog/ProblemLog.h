@@ -29,15 +29,14 @@ class PROBLEMLOG_EXPORT ProblemLog : public QWidget
     Q_OBJECT
 
 public:
-    enum Role
-    {
-        TypeRole = Qt::UserRole,    // int: the ErrorType
-        TimeRole,                   // qint64: seconds since 1970 (UTC)
-        GroupRole,                  // QString
-        MessageRole,                // QString: the message as given (HTML)
-        PlainTextRole,              // QString: the message on one line
-        UserDataRole,               // QMap<QString, QVariant>
-        CollapseCountRole,          // int: 1, the repeats it stands for, or 0 when collapsed away
+    enum Role {
+        TypeRole = Qt::UserRole, // int: the ErrorType
+        TimeRole, // qint64: seconds since 1970 (UTC)
+        GroupRole, // QString
+        MessageRole, // QString: the message as given (HTML)
+        PlainTextRole, // QString: the message on one line
+        UserDataRole, // QMap<QString, QVariant>
+        CollapseCountRole, // int: 1, the repeats it stands for, or 0 when collapsed away
     };
 
     explicit ProblemLog(QWidget* parent = nullptr);
@@ -47,7 +46,7 @@ public:
     void add(ErrorType type, const QString& group, const QString& message, const QMap<QString, QVariant>& userData);
     void add(ErrorType type, const QString& group, qint64 time, const QString& message);
     void add(ErrorType type, const QString& group, qint64 time, const QString& message,
-             const QMap<QString, QVariant>& userData);
+        const QMap<QString, QVariant>& userData);
     void clear(const QString& group);
     // Remembers the entries of the group now shown; a re-run that reports one
     // of them again keeps it in place, and clearMarked removes the others.

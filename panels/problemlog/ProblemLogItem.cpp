@@ -4,8 +4,7 @@
 
 ProblemLogItem::ProblemLogItem(const QIcon& icon, const QString& text)
     : QListWidgetItem(icon, text)
-{
-}
+{ }
 
 ProblemLogItem::~ProblemLogItem() = default;
 

@@ -44,19 +44,18 @@ PromptAnswer Prompt::ask(const PromptRequest& request)
         answer.accepted = answer.result == QDialog::Accepted;
         break;
     case PromptRequest::OpenFileName: {
-        const QString path =
-            QFileDialog::getOpenFileName(request.parent, request.title, request.directory, request.filter);
+        const QString path
+            = QFileDialog::getOpenFileName(request.parent, request.title, request.directory, request.filter);
         if (!path.isEmpty())
             answer.paths << path;
         break;
     }
     case PromptRequest::OpenFileNames:
-        answer.paths =
-            QFileDialog::getOpenFileNames(request.parent, request.title, request.directory, request.filter);
+        answer.paths = QFileDialog::getOpenFileNames(request.parent, request.title, request.directory, request.filter);
         break;
     case PromptRequest::SaveFileName: {
-        const QString path =
-            QFileDialog::getSaveFileName(request.parent, request.title, request.directory, request.filter);
+        const QString path
+            = QFileDialog::getSaveFileName(request.parent, request.title, request.directory, request.filter);
         if (!path.isEmpty())
             answer.paths << path;
         break;
@@ -68,8 +67,8 @@ PromptAnswer Prompt::ask(const PromptRequest& request)
         break;
     }
     case PromptRequest::Text:
-        answer.text = QInputDialog::getText(request.parent, request.title, request.text, QLineEdit::Normal,
-                                            request.value, &answer.accepted);
+        answer.text = QInputDialog::getText(
+            request.parent, request.title, request.text, QLineEdit::Normal, request.value, &answer.accepted);
         break;
     }
     if (request.kind != PromptRequest::Message && request.kind != PromptRequest::Dialog
@@ -79,8 +78,7 @@ PromptAnswer Prompt::ask(const PromptRequest& request)
 }
 
 QMessageBox::StandardButton Prompt::message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                            const QString& text, QMessageBox::StandardButtons buttons,
-                                            QMessageBox::StandardButton defaultButton)
+    const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     PromptRequest request;
     request.kind = PromptRequest::Message;
@@ -93,27 +91,26 @@ QMessageBox::StandardButton Prompt::message(QWidget* parent, QMessageBox::Icon i
     return ask(request).button;
 }
 
-QMessageBox::StandardButton Prompt::information(QWidget* parent, const QString& title, const QString& text,
-                                                QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton Prompt::information(
+    QWidget* parent, const QString& title, const QString& text, QMessageBox::StandardButtons buttons)
 {
     return message(parent, QMessageBox::Information, title, text, buttons);
 }
 
-QMessageBox::StandardButton Prompt::warning(QWidget* parent, const QString& title, const QString& text,
-                                            QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton Prompt::warning(
+    QWidget* parent, const QString& title, const QString& text, QMessageBox::StandardButtons buttons)
 {
     return message(parent, QMessageBox::Warning, title, text, buttons);
 }
 
-QMessageBox::StandardButton Prompt::critical(QWidget* parent, const QString& title, const QString& text,
-                                             QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton Prompt::critical(
+    QWidget* parent, const QString& title, const QString& text, QMessageBox::StandardButtons buttons)
 {
     return message(parent, QMessageBox::Critical, title, text, buttons);
 }
 
 QMessageBox::StandardButton Prompt::question(QWidget* parent, const QString& title, const QString& text,
-                                             QMessageBox::StandardButtons buttons,
-                                             QMessageBox::StandardButton defaultButton)
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     return message(parent, QMessageBox::Question, title, text, buttons, defaultButton);
 }
@@ -133,8 +130,8 @@ int Prompt::exec(QDialog* dialog)
 namespace {
 
 // The request of every file and folder dialog: kind, parent, caption, start folder and filter.
-PromptRequest fileRequest(PromptRequest::Kind kind, QWidget* parent, const QString& caption,
-                          const QString& directory, const QString& filter = QString())
+PromptRequest fileRequest(PromptRequest::Kind kind, QWidget* parent, const QString& caption, const QString& directory,
+    const QString& filter = QString())
 {
     PromptRequest request;
     request.kind = kind;
@@ -152,20 +149,18 @@ QString firstPath(const QStringList& paths)
 
 } // namespace
 
-QString Prompt::openFileName(QWidget* parent, const QString& caption, const QString& directory,
-                             const QString& filter)
+QString Prompt::openFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
     return firstPath(ask(fileRequest(PromptRequest::OpenFileName, parent, caption, directory, filter)).paths);
 }
 
-QStringList Prompt::openFileNames(QWidget* parent, const QString& caption, const QString& directory,
-                                  const QString& filter)
+QStringList Prompt::openFileNames(
+    QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
     return ask(fileRequest(PromptRequest::OpenFileNames, parent, caption, directory, filter)).paths;
 }
 
-QString Prompt::saveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                             const QString& filter)
+QString Prompt::saveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
     return firstPath(ask(fileRequest(PromptRequest::SaveFileName, parent, caption, directory, filter)).paths);
 }

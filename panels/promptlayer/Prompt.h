@@ -23,17 +23,15 @@ public:
     static PromptResponder* responder();
 
     static QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                               const QString& text,
-                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+        const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     static QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text,
-                                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
     static QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text,
-                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
     static QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text,
-                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok);
-    static QMessageBox::StandardButton question(
-        QWidget* parent, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    static QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
@@ -41,17 +39,16 @@ public:
     static int exec(QDialog* dialog);
 
     // File dialogs; an empty result stands for Cancel.
-    static QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                const QString& filter);
-    static QStringList openFileNames(QWidget* parent, const QString& caption, const QString& directory,
-                                     const QString& filter);
-    static QString saveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                const QString& filter);
+    static QString openFileName(
+        QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+    static QStringList openFileNames(
+        QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+    static QString saveFileName(
+        QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
     static QString existingDirectory(QWidget* parent, const QString& caption, const QString& directory);
 
     // A line of text; `ok` (when given) tells whether the user accepted.
-    static QString text(QWidget* parent, const QString& title, const QString& label, const QString& value,
-                        bool* ok);
+    static QString text(QWidget* parent, const QString& title, const QString& label, const QString& value, bool* ok);
 
 private:
     static PromptAnswer ask(const PromptRequest& request);

@@ -11,15 +11,14 @@ class QWidget;
 // it: what kind it is and everything the user would read.
 struct PromptRequest
 {
-    enum Kind
-    {
-        Message,          // a message box; answered with a button
-        Dialog,           // a modal dialog of the program's own; answered with a result code
-        OpenFileName,     // answered with a path, or an empty text for Cancel
-        OpenFileNames,    // answered with paths
-        SaveFileName,     // answered with a path
-        ExistingDirectory,// answered with a path
-        Text,             // a line of text; answered with text and accepted or not
+    enum Kind {
+        Message, // a message box; answered with a button
+        Dialog, // a modal dialog of the program's own; answered with a result code
+        OpenFileName, // answered with a path, or an empty text for Cancel
+        OpenFileNames, // answered with paths
+        SaveFileName, // answered with a path
+        ExistingDirectory, // answered with a path
+        Text, // a line of text; answered with text and accepted or not
     };
 
     Kind kind = Message;

@@ -9,11 +9,10 @@
 PropertyGridDelegate::PropertyGridDelegate(QtTreePropertyBrowser* browser)
     : QStyledItemDelegate(browser)
     , m_Browser(browser)
-{
-}
+{ }
 
-QWidget* PropertyGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                            const QModelIndex& index) const
+QWidget* PropertyGridDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     if (index.column() != 1)
         return nullptr;
@@ -33,8 +32,8 @@ void PropertyGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, co
     m_Browser->commitEditor(editor);
 }
 
-void PropertyGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                                const QModelIndex&) const
+void PropertyGridDelegate::updateEditorGeometry(
+    QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     editor->setGeometry(option.rect.adjusted(0, 0, 0, -1));
 }
@@ -46,8 +45,7 @@ QSize PropertyGridDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return size;
 }
 
-void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const
+void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -75,8 +73,8 @@ void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         if (kind == BoolKind) {
             QStyleOptionButton box;
             box.rect = mark;
-            box.state = QStyle::State_Enabled |
-                        (index.data(CheckedRole).toBool() ? QStyle::State_On : QStyle::State_Off);
+            box.state
+                = QStyle::State_Enabled | (index.data(CheckedRole).toBool() ? QStyle::State_On : QStyle::State_Off);
             style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
         } else {
             painter->save();
@@ -89,10 +87,10 @@ void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         QRect textRect = opt.rect.adjusted(mark.width() + 10, 0, -2, 0);
         painter->save();
         painter->setFont(opt.font);
-        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                              : QPalette::Text));
+        painter->setPen(
+            opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                          opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width()));
+            opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width()));
         painter->restore();
     } else {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
@@ -101,8 +99,8 @@ void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (index.column() == 0 && index.data(TargetRole).toBool()) {
         // The target mark: a bar at the start of the label.
         painter->save();
-        painter->fillRect(QRect(option.rect.left(), option.rect.top() + 2, 3, option.rect.height() - 4),
-                          QColor(230, 120, 20));
+        painter->fillRect(
+            QRect(option.rect.left(), option.rect.top() + 2, 3, option.rect.height() - 4), QColor(230, 120, 20));
         painter->restore();
     }
 }

@@ -12,16 +12,14 @@ class PropertyGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    enum Role
-    {
+    enum Role {
         TargetRole = Qt::UserRole + 1,
         KindRole,
         ColorRole,
         CheckedRole,
         ReadOnlyRole,
     };
-    enum Kind
-    {
+    enum Kind {
         PlainKind,
         BoolKind,
         ColorKind,
@@ -30,12 +28,11 @@ public:
 
     explicit PropertyGridDelegate(QtTreePropertyBrowser* browser);
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override;
+    void updateEditorGeometry(
+        QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

@@ -14,8 +14,8 @@ PropertyGridView::PropertyGridView(QWidget* parent)
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setRootIsDecorated(true);
     setIndentation(14);
     header()->setSectionsMovable(false);
@@ -37,8 +37,7 @@ QWidget* PropertyGridView::openEditor() const
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return nullptr;
-    return indexWidget(current.sibling(current.row(), 1)) ? indexWidget(current.sibling(current.row(), 1))
-                                                           : nullptr;
+    return indexWidget(current.sibling(current.row(), 1)) ? indexWidget(current.sibling(current.row(), 1)) : nullptr;
 }
 
 bool PropertyGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
@@ -78,8 +77,8 @@ void PropertyGridView::mousePressEvent(QMouseEvent* event)
 
 void PropertyGridView::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState &&
-        currentIndex().isValid()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState
+        && currentIndex().isValid()) {
         const QModelIndex index = currentIndex();
         if (QTreeWidget::edit(index.sibling(index.row(), 1), AllEditTriggers, nullptr)) {
             event->accept();

@@ -4,8 +4,7 @@
 
 QtAbstractEditorFactory::QtAbstractEditorFactory(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 QtAbstractEditorFactory::~QtAbstractEditorFactory() = default;
 

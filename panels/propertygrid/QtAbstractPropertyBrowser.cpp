@@ -7,8 +7,7 @@
 
 QtAbstractPropertyBrowser::QtAbstractPropertyBrowser(QWidget* parent)
     : QWidget(parent)
-{
-}
+{ }
 
 QtAbstractPropertyBrowser::~QtAbstractPropertyBrowser()
 {
@@ -39,12 +38,11 @@ void QtAbstractPropertyBrowser::watch(QtAbstractPropertyManager* manager)
     if (m_Watched.contains(manager))
         return;
     m_Watched.append(manager);
-    connect(manager, &QtAbstractPropertyManager::propertyInserted, this,
-            &QtAbstractPropertyBrowser::propertyInserted);
+    connect(manager, &QtAbstractPropertyManager::propertyInserted, this, &QtAbstractPropertyBrowser::propertyInserted);
     connect(manager, &QtAbstractPropertyManager::propertyRemoved, this, &QtAbstractPropertyBrowser::propertyRemoved);
     connect(manager, &QtAbstractPropertyManager::propertyChanged, this, &QtAbstractPropertyBrowser::propertyChanged);
-    connect(manager, &QtAbstractPropertyManager::propertyDestroyed, this,
-            &QtAbstractPropertyBrowser::propertyDestroyed);
+    connect(
+        manager, &QtAbstractPropertyManager::propertyDestroyed, this, &QtAbstractPropertyBrowser::propertyDestroyed);
     // Keyed by the typed pointer: by the time destroyed() is sent the object
     // is a bare QObject, and casting it back is undefined.
     connect(manager, &QObject::destroyed, this, [this, manager] {
@@ -66,8 +64,7 @@ QtBrowserItem* QtAbstractPropertyBrowser::addProperty(QtProperty* property)
     return createItem(property, nullptr, after);
 }
 
-QtBrowserItem* QtAbstractPropertyBrowser::createItem(QtProperty* property, QtBrowserItem* parent,
-                                                     QtBrowserItem* after)
+QtBrowserItem* QtAbstractPropertyBrowser::createItem(QtProperty* property, QtBrowserItem* parent, QtBrowserItem* after)
 {
     auto* item = new QtBrowserItem(this, property, parent);
     if (parent) {

@@ -4,8 +4,7 @@
 
 QtAbstractPropertyManager::QtAbstractPropertyManager(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 QtAbstractPropertyManager::~QtAbstractPropertyManager()
 {
@@ -39,8 +38,7 @@ void QtAbstractPropertyManager::adopt(QtProperty* property)
 }
 
 void QtAbstractPropertyManager::uninitializeProperty(QtProperty*)
-{
-}
+{ }
 
 void QtAbstractPropertyManager::announceDestroyed(QtProperty* property)
 {

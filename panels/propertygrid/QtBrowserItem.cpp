@@ -4,7 +4,6 @@ QtBrowserItem::QtBrowserItem(QtAbstractPropertyBrowser* browser, QtProperty* pro
     : m_Browser(browser)
     , m_Property(property)
     , m_Parent(parent)
-{
-}
+{ }
 
 QtBrowserItem::~QtBrowserItem() = default;

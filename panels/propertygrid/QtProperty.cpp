@@ -4,8 +4,7 @@
 
 QtProperty::QtProperty(QtAbstractPropertyManager* manager)
     : m_Manager(manager)
-{
-}
+{ }
 
 QtProperty::~QtProperty()
 {

@@ -20,7 +20,7 @@ QtTreePropertyBrowser::QtTreePropertyBrowser(QWidget* parent)
     layout->addWidget(m_View);
     m_View->setItemDelegate(m_Delegate);
     connect(m_View, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { noteCurrentItem(m_BrowserItems.value(current)); });
+        [this](QTreeWidgetItem* current) { noteCurrentItem(m_BrowserItems.value(current)); });
     connect(this, &QtAbstractPropertyBrowser::currentItemChanged, this, [this](QtBrowserItem* item) {
         QTreeWidgetItem* tree = m_TreeItems.value(item);
         if (m_View->currentItem() != tree)

@@ -37,23 +37,21 @@ bool isTouched(QWidget* editor)
 
 QtVariantEditorFactory::QtVariantEditorFactory(QObject* parent)
     : QtAbstractEditorFactory(parent)
-{
-}
+{ }
 
 QtVariantEditorFactory::~QtVariantEditorFactory() = default;
 
 void QtVariantEditorFactory::connectPropertyManager(QtAbstractPropertyManager* manager)
 {
     connect(manager, &QtAbstractPropertyManager::propertyChanged, this, &QtVariantEditorFactory::propertyChanged);
-    connect(manager, &QtAbstractPropertyManager::propertyDestroyed, this,
-            &QtVariantEditorFactory::propertyDestroyed);
+    connect(manager, &QtAbstractPropertyManager::propertyDestroyed, this, &QtVariantEditorFactory::propertyDestroyed);
 }
 
 void QtVariantEditorFactory::disconnectPropertyManager(QtAbstractPropertyManager* manager)
 {
     disconnect(manager, &QtAbstractPropertyManager::propertyChanged, this, &QtVariantEditorFactory::propertyChanged);
-    disconnect(manager, &QtAbstractPropertyManager::propertyDestroyed, this,
-               &QtVariantEditorFactory::propertyDestroyed);
+    disconnect(
+        manager, &QtAbstractPropertyManager::propertyDestroyed, this, &QtVariantEditorFactory::propertyDestroyed);
 }
 
 QtVariantPropertyManager* QtVariantEditorFactory::managerOf(QtProperty* property) const
@@ -88,8 +86,8 @@ QWidget* QtVariantEditorFactory::createEditor(QtProperty* property, QWidget* par
         auto* spin = new QDoubleSpinBox(parent);
         spin->setKeyboardTracking(false);
         spin->setDecimals(6);
-        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                [this, spin] { editorChanged(spin); });
+        connect(
+            spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, spin] { editorChanged(spin); });
         editor = spin;
     } else if (type == QVariant::String) {
         auto* line = new QLineEdit(parent);
@@ -107,8 +105,8 @@ QWidget* QtVariantEditorFactory::createEditor(QtProperty* property, QWidget* par
         editor = color;
     } else if (type == QtVariantPropertyManager::enumTypeId()) {
         auto* combo = new QComboBox(parent);
-        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                [this, combo] { editorChanged(combo); });
+        connect(
+            combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, combo] { editorChanged(combo); });
         editor = combo;
     } else if (type == QtVariantPropertyManager::flagTypeId()) {
         auto* flags = new FlagComboBox(parent);
@@ -141,12 +139,12 @@ void QtVariantEditorFactory::setEditorValue(QWidget* editor, QtProperty* propert
         box->setText(manager->displayText(property));
     } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
         spin->setRange(minimum.isValid() ? static_cast<int>(qMax<double>(INT_MIN, minimum.toDouble())) : INT_MIN,
-                       maximum.isValid() ? static_cast<int>(qMin<double>(INT_MAX, maximum.toDouble())) : INT_MAX);
+            maximum.isValid() ? static_cast<int>(qMin<double>(INT_MAX, maximum.toDouble())) : INT_MAX);
         spin->setSingleStep(step.isValid() && step.toInt() > 0 ? step.toInt() : 1);
         spin->setValue(value.toInt());
     } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(editor)) {
-        dspin->setRange(minimum.isValid() ? minimum.toDouble() : -DBL_MAX,
-                        maximum.isValid() ? maximum.toDouble() : DBL_MAX);
+        dspin->setRange(
+            minimum.isValid() ? minimum.toDouble() : -DBL_MAX, maximum.isValid() ? maximum.toDouble() : DBL_MAX);
         dspin->setSingleStep(step.isValid() && step.toDouble() > 0 ? step.toDouble() : 1.0);
         dspin->setValue(value.toDouble());
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {

@@ -5,8 +5,7 @@
 QtVariantProperty::QtVariantProperty(QtVariantPropertyManager* manager)
     : QtProperty(manager)
     , m_VariantManager(manager)
-{
-}
+{ }
 
 QtVariantProperty::~QtVariantProperty() = default;
 

@@ -11,14 +11,11 @@
 // Marker types that give enumeration, flag and group rows type ids of their
 // own, distinct from every QVariant type.
 struct PropertyGridEnumType
-{
-};
+{ };
 struct PropertyGridFlagType
-{
-};
+{ };
 struct PropertyGridGroupType
-{
-};
+{ };
 Q_DECLARE_METATYPE(PropertyGridEnumType)
 Q_DECLARE_METATYPE(PropertyGridFlagType)
 Q_DECLARE_METATYPE(PropertyGridGroupType)
@@ -41,8 +38,7 @@ QString numberText(double value)
 
 QtVariantPropertyManager::QtVariantPropertyManager(QObject* parent)
     : QtAbstractPropertyManager(parent)
-{
-}
+{ }
 
 QtVariantPropertyManager::~QtVariantPropertyManager()
 {
@@ -254,8 +250,8 @@ void QtVariantPropertyManager::setAttribute(QtProperty* property, const QString&
     // Limits and name lists can make the current value invalid.
     if (attribute == kMinimum || attribute == kMaximum || attribute == kEnumNames) {
         QVariant current = it->value;
-        if (attribute == kEnumNames && it->type == enumTypeId() && current.toInt() < 0 &&
-            !value.toStringList().isEmpty())
+        if (attribute == kEnumNames && it->type == enumTypeId() && current.toInt() < 0
+            && !value.toStringList().isEmpty())
             current = 0;
         const QVariant fixed = normalized(*it, current);
         if (store(property, *it, fixed))

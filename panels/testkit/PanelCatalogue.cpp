@@ -61,8 +61,8 @@ void addCTypes(MetaLibrary* library)
     auto align = QSharedPointer<MetaEnum>::create();
     align->displayName = QStringLiteral("Alignment");
     align->type = QStringLiteral("int");
-    align->values = QStringList{QStringLiteral("TestAlignLeft"), QStringLiteral("TestAlignCenter"),
-                                QStringLiteral("TestAlignRight")};
+    align->values = QStringList{
+        QStringLiteral("TestAlignLeft"), QStringLiteral("TestAlignCenter"), QStringLiteral("TestAlignRight")};
     library->add(kSource, QStringLiteral("TestAlign"), align);
 
     auto flags = QSharedPointer<MetaEnum>::create();
@@ -71,7 +71,7 @@ void addCTypes(MetaLibrary* library)
     flags->flags = true;
     flags->zero = true;
     flags->values = QStringList{QStringLiteral("TestFlagNone"), QStringLiteral("TestFlagBold"),
-                                QStringLiteral("TestFlagItalic"), QStringLiteral("TestFlagUnderline")};
+        QStringLiteral("TestFlagItalic"), QStringLiteral("TestFlagUnderline")};
     library->add(kSource, QStringLiteral("TestFlags"), flags);
 }
 
@@ -249,8 +249,7 @@ QSharedPointer<BaseObject> PanelCatalogue::create(const QString& type) const
 QStringList PanelCatalogue::syntheticTypes()
 {
     return QStringList{QStringLiteral("TestAllKinds"), QStringLiteral("TestCompact"), QStringLiteral("TestFnVoid"),
-                       QStringLiteral("TestFnValue"),  QStringLiteral("TestFnBuffered"), QStringLiteral("TestFnInline"),
-                       QStringLiteral("TestUpdate"),
-                       QStringLiteral("TestRender"),   QStringLiteral("TestActor"),   QStringLiteral("TestWidget"),
-                       QStringLiteral("TestLayout"),   QStringLiteral("TestStack")};
+        QStringLiteral("TestFnValue"), QStringLiteral("TestFnBuffered"), QStringLiteral("TestFnInline"),
+        QStringLiteral("TestUpdate"), QStringLiteral("TestRender"), QStringLiteral("TestActor"),
+        QStringLiteral("TestWidget"), QStringLiteral("TestLayout"), QStringLiteral("TestStack")};
 }

@@ -39,8 +39,8 @@ QSharedPointer<ProjectFolder> PanelDocuments::projectRoot() const
     return m_ProjectLink->getObject().dynamicCast<ProjectFolder>();
 }
 
-QSharedPointer<ProjectFileLink> PanelDocuments::link(const QSharedPointer<BaseObject>& document,
-                                                     const QString& fileName)
+QSharedPointer<ProjectFileLink> PanelDocuments::link(
+    const QSharedPointer<BaseObject>& document, const QString& fileName)
 {
     const QString absolute = path(fileName);
     QDir().mkpath(QFileInfo(absolute).absolutePath());
@@ -81,8 +81,8 @@ QSharedPointer<WidgetDocument> PanelDocuments::widget(const QString& fileName)
 
 QSharedPointer<WidgetDocument> PanelDocuments::page(const QString& fileName)
 {
-    QSharedPointer<WidgetDocument> document = m_Library->createObject(QStringLiteral("_WidgetDocument"))
-                                                  .dynamicCast<WidgetDocument>();
+    QSharedPointer<WidgetDocument> document
+        = m_Library->createObject(QStringLiteral("_WidgetDocument")).dynamicCast<WidgetDocument>();
     document->validate();
     document->setProperty(QStringLiteral("purpose"), QStringLiteral("Page"));
     link(document, fileName);
@@ -112,8 +112,8 @@ void PanelDocuments::setTarget(const QString& target)
     m_ProjectLink->setProperty(QStringLiteral("_target"), target);
 }
 
-QSharedPointer<BaseObject> PanelDocuments::addNode(const QSharedPointer<LogicDocument>& document,
-                                                   const QString& type, const QString& name, int x, int y)
+QSharedPointer<BaseObject> PanelDocuments::addNode(
+    const QSharedPointer<LogicDocument>& document, const QString& type, const QString& name, int x, int y)
 {
     QSharedPointer<BaseObject> node = document->getMetaLibrary()->createObjectEx(type, QString());
     node->setName(name);
@@ -128,9 +128,8 @@ QSharedPointer<BaseObject> PanelDocuments::addNode(const QSharedPointer<LogicDoc
     return node;
 }
 
-QSharedPointer<BaseObject> PanelDocuments::addWidget(const QSharedPointer<ContainerObject>& parent,
-                                                     const QString& type, const QString& name, int x, int y,
-                                                     int width, int height)
+QSharedPointer<BaseObject> PanelDocuments::addWidget(const QSharedPointer<ContainerObject>& parent, const QString& type,
+    const QString& name, int x, int y, int width, int height)
 {
     QSharedPointer<BaseObject> widget = parent->getMetaLibrary()->createObjectEx(type, QStringLiteral("_Widget"));
     widget->setName(name);
@@ -142,8 +141,8 @@ QSharedPointer<BaseObject> PanelDocuments::addWidget(const QSharedPointer<Contai
     return widget;
 }
 
-QSharedPointer<ContainerObject> PanelDocuments::childContainer(const QSharedPointer<BaseObject>& document,
-                                                               const QString& type)
+QSharedPointer<ContainerObject> PanelDocuments::childContainer(
+    const QSharedPointer<BaseObject>& document, const QString& type)
 {
     return document->findChildByType(type).dynamicCast<ContainerObject>();
 }

@@ -50,13 +50,13 @@ public:
 
     // Adds a node of `type` to the document's node container (actors and
     // update functions go to its actor container).
-    static QSharedPointer<BaseObject> addNode(const QSharedPointer<LogicDocument>& document, const QString& type,
-                                              const QString& name, int x = 0, int y = 0);
+    static QSharedPointer<BaseObject> addNode(
+        const QSharedPointer<LogicDocument>& document, const QString& type, const QString& name, int x = 0, int y = 0);
     // Adds a widget of `type` under `parent` (a widget container or widget).
     static QSharedPointer<BaseObject> addWidget(const QSharedPointer<ContainerObject>& parent, const QString& type,
-                                                const QString& name, int x, int y, int width, int height);
-    static QSharedPointer<ContainerObject> childContainer(const QSharedPointer<BaseObject>& document,
-                                                          const QString& type);
+        const QString& name, int x, int y, int width, int height);
+    static QSharedPointer<ContainerObject> childContainer(
+        const QSharedPointer<BaseObject>& document, const QString& type);
     static QUndoStack* undoStackOf(const QSharedPointer<BaseObject>& object);
 
 private:

@@ -6,8 +6,7 @@
 
 ScriptedPrompts::ScriptedPrompts()
     : m_Previous(Prompt::setResponder(this))
-{
-}
+{ }
 
 ScriptedPrompts::~ScriptedPrompts()
 {
@@ -63,7 +62,7 @@ PromptAnswer ScriptedPrompts::answer(const PromptRequest& request)
     ++m_Unanswered;
     PromptAnswer refused;
     refused.button = request.buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-                     : request.buttons.testFlag(QMessageBox::No)   ? QMessageBox::No
+        : request.buttons.testFlag(QMessageBox::No)                ? QMessageBox::No
                                                                    : QMessageBox::NoButton;
     refused.result = QDialog::Rejected;
     return refused;

@@ -12,8 +12,7 @@ class UndoInspector
 public:
     explicit UndoInspector(const QUndoStack* stack)
         : m_Stack(stack)
-    {
-    }
+    { }
 
     int count() const;
     int index() const;

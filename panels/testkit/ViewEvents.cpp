@@ -35,29 +35,27 @@ QWidget* ViewEvents::target(QWidget* widget)
 bool ViewEvents::press(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     QWidget* to = target(widget);
-    QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), QPointF(at), global(to, at), button, button,
-                      modifiers);
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), QPointF(at), global(to, at), button, button, modifiers);
     return send(to, &event);
 }
 
 bool ViewEvents::move(QWidget* widget, QPoint to, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers)
 {
     QWidget* receiver = target(widget);
-    QMouseEvent event(QEvent::MouseMove, QPointF(to), QPointF(to), global(receiver, to), Qt::NoButton, held,
-                      modifiers);
+    QMouseEvent event(QEvent::MouseMove, QPointF(to), QPointF(to), global(receiver, to), Qt::NoButton, held, modifiers);
     return send(receiver, &event);
 }
 
 bool ViewEvents::release(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     QWidget* to = target(widget);
-    QMouseEvent event(QEvent::MouseButtonRelease, QPointF(at), QPointF(at), global(to, at), button, Qt::NoButton,
-                      modifiers);
+    QMouseEvent event(
+        QEvent::MouseButtonRelease, QPointF(at), QPointF(at), global(to, at), button, Qt::NoButton, modifiers);
     return send(to, &event);
 }
 
-void ViewEvents::drag(QWidget* widget, const QVector<QPoint>& path, Qt::MouseButton button,
-                      Qt::KeyboardModifiers modifiers)
+void ViewEvents::drag(
+    QWidget* widget, const QVector<QPoint>& path, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     if (path.isEmpty())
         return;
@@ -72,8 +70,8 @@ bool ViewEvents::doubleClick(QWidget* widget, QPoint at, Qt::MouseButton button)
     press(widget, at, button);
     release(widget, at, button);
     QWidget* to = target(widget);
-    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(at), QPointF(at), global(to, at), button, button,
-                      Qt::NoModifier);
+    QMouseEvent event(
+        QEvent::MouseButtonDblClick, QPointF(at), QPointF(at), global(to, at), button, button, Qt::NoModifier);
     const bool accepted = send(to, &event);
     release(widget, at, button);
     return accepted;
@@ -83,8 +81,7 @@ bool ViewEvents::wheel(QWidget* widget, QPoint at, int delta, bool vertical, Qt:
 {
     QWidget* to = target(widget);
     const QPoint angle = vertical ? QPoint(0, delta) : QPoint(delta, 0);
-    QWheelEvent event(QPointF(at), global(to, at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
-                      false);
+    QWheelEvent event(QPointF(at), global(to, at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
     return send(to, &event);
 }
 
@@ -100,8 +97,8 @@ bool ViewEvents::keyRelease(QWidget* widget, int key, Qt::KeyboardModifiers modi
     return send(widget, &event);
 }
 
-bool ViewEvents::dropMime(QWidget* widget, QPoint at, const QMimeData& data, Qt::DropActions actions,
-                          bool* enterAccepted)
+bool ViewEvents::dropMime(
+    QWidget* widget, QPoint at, const QMimeData& data, Qt::DropActions actions, bool* enterAccepted)
 {
     QWidget* to = target(widget);
     QDragEnterEvent enter(at, actions, &data, Qt::NoButton, Qt::NoModifier);

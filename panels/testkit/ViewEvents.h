@@ -19,23 +19,23 @@ public:
     // scroll area, else the widget itself.
     static QWidget* target(QWidget* widget);
 
-    static bool press(QWidget* widget, QPoint at, Qt::MouseButton button,
-                      Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static bool press(
+        QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // A move with the given buttons held.
     static bool move(QWidget* widget, QPoint to, Qt::MouseButtons held = Qt::NoButton,
-                     Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    static bool release(QWidget* widget, QPoint at, Qt::MouseButton button,
-                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static bool release(
+        QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Press at the first point, moves through the others holding the button,
     // release at the last.
     static void drag(QWidget* widget, const QVector<QPoint>& path, Qt::MouseButton button,
-                     Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static bool doubleClick(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 
     // One wheel event; 120 is one notch up, -120 one notch down. `vertical`
     // false turns the wheel sideways (the vertical delta is then 0).
-    static bool wheel(QWidget* widget, QPoint at, int delta, bool vertical = true,
-                      Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static bool wheel(
+        QWidget* widget, QPoint at, int delta, bool vertical = true, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     static bool keyPress(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static bool keyRelease(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -43,6 +43,6 @@ public:
     // A drag from outside entering, moving over and dropping on the widget
     // at `at`, carrying `data` (not taken). Returns whether the drop was
     // accepted; `enterAccepted` tells whether the enter event was.
-    static bool dropMime(QWidget* widget, QPoint at, const QMimeData& data,
-                         Qt::DropActions actions = Qt::CopyAction, bool* enterAccepted = nullptr);
+    static bool dropMime(QWidget* widget, QPoint at, const QMimeData& data, Qt::DropActions actions = Qt::CopyAction,
+        bool* enterAccepted = nullptr);
 };

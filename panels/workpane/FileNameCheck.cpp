@@ -14,8 +14,7 @@ bool FileNameCheck::followsRule(const QString& typed)
 {
     static const QRegularExpression rule(
         QRegularExpression::anchoredPattern(QStringLiteral("[_a-zA-Z][ _a-zA-Z0-9]{0,30}")));
-    if (typed.contains(QLatin1Char('/')) || typed.contains(QLatin1Char('\\'))
-        || typed.contains(QLatin1String("..")))
+    if (typed.contains(QLatin1Char('/')) || typed.contains(QLatin1Char('\\')) || typed.contains(QLatin1String("..")))
         return false;
     return rule.match(QFileInfo(typed).baseName().trimmed()).hasMatch();
 }
@@ -35,8 +34,8 @@ bool FileNameCheck::isFree(ProjectFile& file, const QString& typed, QString* tit
         const MetaLibrary* library = file.getMetaLibrary();
         if (library && (library->get(base) || library->get(base + QLatin1String("_0")))) {
             *title = QCoreApplication::translate("ProjectBrowser", "Object name already exists");
-            *text = QCoreApplication::translate("ProjectBrowser",
-                                                "An object type with the selected name already exists");
+            *text
+                = QCoreApplication::translate("ProjectBrowser", "An object type with the selected name already exists");
             return false;
         }
     }
@@ -48,8 +47,8 @@ bool FileNameCheck::isFree(ProjectFile& file, const QString& typed, QString* tit
     if (auto container = file.getParent().dynamicCast<ContainerObject>()) {
         if (container->findChild(typed)) {
             *title = QCoreApplication::translate("ProjectBrowser", "File already exists");
-            *text = QCoreApplication::translate("ProjectBrowser",
-                                                "A file with the selected name already exists in the project folder");
+            *text = QCoreApplication::translate(
+                "ProjectBrowser", "A file with the selected name already exists in the project folder");
             return false;
         }
     }

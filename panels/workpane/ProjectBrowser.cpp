@@ -183,9 +183,9 @@ void ProjectBrowser::showInExplorer(const QList<QSharedPointer<BaseObject>>& sel
 
 bool ProjectBrowser::askRetry(const QString& title, const QString& text)
 {
-    return Prompt::message(this, QMessageBox::Critical, title, text, QMessageBox::Retry | QMessageBox::Cancel,
-                           QMessageBox::Retry)
-           == QMessageBox::Retry;
+    return Prompt::message(
+               this, QMessageBox::Critical, title, text, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry)
+        == QMessageBox::Retry;
 }
 
 void ProjectBrowser::addRootProxy(QSet<QSharedPointer<ProjectFile>>& files, const QSharedPointer<BaseObject>& object)
@@ -202,8 +202,7 @@ void ProjectBrowser::saveAll(const QSet<QSharedPointer<ProjectFile>>& files)
         if (!file->save()) {
             // The files on disk have changed already; the user must know
             // that the project file does not say so yet.
-            Prompt::critical(this, tr("Failed to save project"),
-                             tr("Could not save '%1'.").arg(file->getFileName()));
+            Prompt::critical(this, tr("Failed to save project"), tr("Could not save '%1'.").arg(file->getFileName()));
         }
     }
 }
@@ -225,12 +224,12 @@ void ProjectBrowser::duplicateFiles(const QList<QSharedPointer<BaseObject>>& sel
             // cannot use, is refused as a rename would be.
             if (!FileNameCheck::followsRule(typed)) {
                 qWarning().noquote() << QStringLiteral("File [") + typed
-                                            + QStringLiteral("] fail to duplicate in project, due to its Regex "
-                                                             "[_a-zA-Z][ _a-zA-Z0-9]{0,30} checks fails.");
+                        + QStringLiteral("] fail to duplicate in project, due to its Regex "
+                                         "[_a-zA-Z][ _a-zA-Z0-9]{0,30} checks fails.");
                 Prompt::warning(this, QStringLiteral("Duplicate File fails"),
-                                QStringLiteral("Name can only contains alphanumeric, '_' and space characters(a "
-                                               "max 30 characters and numeric only allowed from 2nd characters "
-                                               "onwards)."));
+                    QStringLiteral("Name can only contains alphanumeric, '_' and space characters(a "
+                                   "max 30 characters and numeric only allowed from 2nd characters "
+                                   "onwards)."));
                 break;
             }
             QString title;
@@ -245,7 +244,7 @@ void ProjectBrowser::duplicateFiles(const QList<QSharedPointer<BaseObject>>& sel
             QFile source(oldPath);
             if (!source.copy(newPath)) {
                 if (askRetry(tr("Failed to duplicate file"),
-                             tr("Could not duplicate the file") + QStringLiteral("\n") + source.errorString()))
+                        tr("Could not duplicate the file") + QStringLiteral("\n") + source.errorString()))
                     continue;
                 break;
             }
@@ -281,12 +280,12 @@ void ProjectBrowser::renameFiles(const QList<QSharedPointer<BaseObject>>& select
                 break;
             if (!FileNameCheck::followsRule(typed)) {
                 qWarning().noquote() << QStringLiteral("File [") + typed
-                                            + QStringLiteral("] fail to rename in project, due to its Regex "
-                                                             "[_a-zA-Z][ _a-zA-Z0-9]{0,30} checks fails.");
+                        + QStringLiteral("] fail to rename in project, due to its Regex "
+                                         "[_a-zA-Z][ _a-zA-Z0-9]{0,30} checks fails.");
                 Prompt::warning(this, QStringLiteral("Rename File fails"),
-                                QStringLiteral("Name can only contains alphanumeric, '_' and space characters(a "
-                                               "max 30 characters and numeric only allowed from 2nd characters "
-                                               "onwards)."));
+                    QStringLiteral("Name can only contains alphanumeric, '_' and space characters(a "
+                                   "max 30 characters and numeric only allowed from 2nd characters "
+                                   "onwards)."));
                 break;
             }
             if (typed == name)
@@ -309,7 +308,7 @@ void ProjectBrowser::renameFiles(const QList<QSharedPointer<BaseObject>>& select
                 if (renameHook)
                     renameHook(typed, name);
                 if (askRetry(tr("Failed to rename file"),
-                             tr("Could not rename the file") + QStringLiteral("\n") + disk.errorString()))
+                        tr("Could not rename the file") + QStringLiteral("\n") + disk.errorString()))
                     continue;
                 break;
             }
@@ -324,7 +323,7 @@ void ProjectBrowser::renameFiles(const QList<QSharedPointer<BaseObject>>& select
 void ProjectBrowser::removeFiles(const QList<QSharedPointer<BaseObject>>& selection)
 {
     if (Prompt::question(this, tr("Remove files"), tr("Are you sure you want to remove the selected files?"),
-                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
     QSet<QSharedPointer<ProjectFile>> toSave;
@@ -341,8 +340,8 @@ QSharedPointer<BaseObject> ProjectBrowser::getObjectAt(const QPoint& position) c
     return objectOf(itemAt(position));
 }
 
-QMimeData* ProjectBrowser::fileDragData(const QList<QSharedPointer<BaseObject>>& selection,
-                                        QSharedPointer<const MetaObject>* metaOut) const
+QMimeData* ProjectBrowser::fileDragData(
+    const QList<QSharedPointer<BaseObject>>& selection, QSharedPointer<const MetaObject>* metaOut) const
 {
     QStringList names;
     QString typeName;
@@ -466,8 +465,8 @@ void ProjectBrowser::moveFiles(const QSet<QString>& names, const QSharedPointer<
         }
         if (!reason.isEmpty()) {
             Prompt::critical(this, QStringLiteral("Failed to move file"),
-                             QStringLiteral("Unable to move file '") + oldPath + QStringLiteral("' to '") + newPath
-                                 + QStringLiteral("'.") + QStringLiteral("\n") + reason);
+                QStringLiteral("Unable to move file '") + oldPath + QStringLiteral("' to '") + newPath
+                    + QStringLiteral("'.") + QStringLiteral("\n") + reason);
             continue;
         }
         addRootProxy(toSave, from);

@@ -49,8 +49,8 @@ public:
     // What a drag of these objects carries; null when no file of them can
     // be dragged. The caller owns it. `meta`, when given, receives the type
     // whose icon and title the drag shows.
-    QMimeData* fileDragData(const QList<QSharedPointer<BaseObject>>& selection,
-                            QSharedPointer<const MetaObject>* meta = nullptr) const;
+    QMimeData* fileDragData(
+        const QList<QSharedPointer<BaseObject>>& selection, QSharedPointer<const MetaObject>* meta = nullptr) const;
 
     // The file operations of the menu, on the given objects.
     void openFiles(const QList<QSharedPointer<BaseObject>>& selection);

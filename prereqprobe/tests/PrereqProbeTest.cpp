@@ -35,7 +35,11 @@ public:
 class Answer : public PromptResponder
 {
 public:
-    explicit Answer(QMessageBox::StandardButton button) : m_Button(button) { m_Previous = Prompt::setResponder(this); }
+    explicit Answer(QMessageBox::StandardButton button)
+        : m_Button(button)
+    {
+        m_Previous = Prompt::setResponder(this);
+    }
     ~Answer() override { Prompt::setResponder(m_Previous); }
 
     PromptAnswer answer(const PromptRequest& request) override
@@ -116,9 +120,10 @@ TEST(PrereqProbeTest, EachMissingPieceIsAskedAboutAndYesOpensThePage)
             EXPECT_EQ(question.icon, QMessageBox::Warning);
             EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
             EXPECT_EQ(question.title, "Setup - Loomwright");
-            EXPECT_EQ(question.text, "Loomwright has the following dependant components seems to be missing in this "
-                                     "PC.\n\t- "
-                                         + c.item + "\nWould you like to install it now?");
+            EXPECT_EQ(question.text,
+                "Loomwright has the following dependant components seems to be missing in this "
+                "PC.\n\t- "
+                    + c.item + "\nWould you like to install it now?");
             if (button == QMessageBox::Yes)
                 EXPECT_EQ(desktop.recorder.urls, QList<QUrl>{kPage});
             else
@@ -135,11 +140,11 @@ TEST(PrereqProbeTest, SeveralMissingComponentsAreListedInOrderInOneQuestion)
     EXPECT_EQ(PrereqProbe::check(checker, kData, kPage), 0);
     ASSERT_EQ(answer.asked.size(), 1u);
     EXPECT_EQ(answer.asked.front().text,
-              "Loomwright has the following dependant components seems to be missing in this PC."
-              "\n\t- Qt 5 libraries (libQt5Gui.so.5, libQt5Network.so.5)"
-              "\n\t- SDL2 (libSDL2-2.0.so.0)"
-              "\n\t- C compiler for builds (gcc)"
-              "\nWould you like to install it now?");
+        "Loomwright has the following dependant components seems to be missing in this PC."
+        "\n\t- Qt 5 libraries (libQt5Gui.so.5, libQt5Network.so.5)"
+        "\n\t- SDL2 (libSDL2-2.0.so.0)"
+        "\n\t- C compiler for builds (gcc)"
+        "\nWould you like to install it now?");
 }
 
 TEST(PrereqProbeTest, TheCompilerCountsWhenEitherTheToolchainPathOrPathHasIt)
@@ -165,16 +170,16 @@ TEST(PrereqProbeTest, TheDataFolderIsBesideTheProgramOrInTheInstallPrefix)
     checker.absent = {"/opt/lw/bin/TinyCC", "/opt/lw/share/Loomwright/TinyCC", "/opt/lw/bin/TinyCC/"};
     EXPECT_EQ(PrereqProbe::dataFolder("/opt/lw/bin", checker), "/opt/lw/bin/");
     EXPECT_EQ(Prerequisite::missing(Prerequisite::standard(), checker, "/opt/lw/bin/"),
-              QStringList{"TinyCC runtime of the data folder (TinyCC/)"});
+        QStringList{"TinyCC runtime of the data folder (TinyCC/)"});
 }
 
 TEST(PrereqProbeTest, TheInstallPageIsTheDataFoldersPageOrTheSetting)
 {
     EXPECT_EQ(PrereqProbe::installPage(kData, QString()), kPage);
     EXPECT_EQ(PrereqProbe::installPage(kData, "https://example.org/loomwright/install"),
-              QUrl("https://example.org/loomwright/install"));
+        QUrl("https://example.org/loomwright/install"));
     EXPECT_EQ(PrereqProbe::installPage(kData, "/usr/share/doc/loomwright/install.html"),
-              QUrl::fromLocalFile("/usr/share/doc/loomwright/install.html"));
+        QUrl::fromLocalFile("/usr/share/doc/loomwright/install.html"));
 
     // The page we ship is where the question's Yes leads.
     EXPECT_TRUE(QFile::exists(QFileInfo(PREREQPROBE).absolutePath() + "/Manual/Prerequisites.html"));

@@ -13,14 +13,18 @@
 class SIMPORTAL_EXPORT RestartBackoff
 {
 public:
-    struct Policy {
+    struct Policy
+    {
         int firstDelayMs = 250;
         int maxDelayMs = 8000;
         int healthyRunMs = 10000;
     };
 
     RestartBackoff() = default;
-    explicit RestartBackoff(Policy const& policy) : m_policy(policy), m_next(policy.firstDelayMs) {}
+    explicit RestartBackoff(Policy const& policy)
+        : m_policy(policy)
+        , m_next(policy.firstDelayMs)
+    { }
 
     // The delay before the next start, given how long the ended run lasted
     // and whether the designer ended it itself.

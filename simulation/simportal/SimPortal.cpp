@@ -15,7 +15,9 @@
 #include <QUuid>
 
 SimPortal::SimPortal(QObject* parent)
-    : QObject(parent), m_serverName(QUuid::createUuid().toString()), m_reader(new SimMessageReader)
+    : QObject(parent)
+    , m_serverName(QUuid::createUuid().toString())
+    , m_reader(new SimMessageReader)
 {
     qRegisterMetaType<ErrorType>("ErrorType");
     m_restartTimer = new QTimer(this);
@@ -87,7 +89,10 @@ void SimPortal::setRunState(RunState state)
         sendRunState();
 }
 
-SimPortal::RunState SimPortal::getRunState() const { return m_runState; }
+SimPortal::RunState SimPortal::getRunState() const
+{
+    return m_runState;
+}
 
 // --- Stored state ---------------------------------------------------------------
 
@@ -100,7 +105,10 @@ void SimPortal::setProjectDefinitions(QStringList const& definitions)
     }
 }
 
-QStringList SimPortal::getProjectDefinitions() const { return m_projectDefinitions; }
+QStringList SimPortal::getProjectDefinitions() const
+{
+    return m_projectDefinitions;
+}
 
 void SimPortal::setToolchainDefinitions(QStringList const& definitions)
 {
@@ -143,7 +151,10 @@ void SimPortal::updateSourceFiles(QStringList const& added, QStringList const& r
 
 // --- Sync numbers ----------------------------------------------------------------
 
-int SimPortal::makeSyncInt() { return ++m_syncCounter; }
+int SimPortal::makeSyncInt()
+{
+    return ++m_syncCounter;
+}
 
 void SimPortal::setSyncInt(int value)
 {
@@ -196,7 +207,10 @@ void SimPortal::send(QByteArray const& frame)
     m_socket->flush();
 }
 
-void SimPortal::ping() { send(SimMessageWriter(PortalMessageType::Ping).finish()); }
+void SimPortal::ping()
+{
+    send(SimMessageWriter(PortalMessageType::Ping).finish());
+}
 
 void SimPortal::updateFile(QString const& path)
 {
@@ -208,13 +222,25 @@ void SimPortal::removeFile(QString const& path)
     send(SimMessageWriter(PortalMessageType::RemoveFile).string(path).finish());
 }
 
-void SimPortal::build() { send(SimMessageWriter(PortalMessageType::Build).finish()); }
-void SimPortal::run() { send(SimMessageWriter(PortalMessageType::Run).finish()); }
-void SimPortal::stop() { send(SimMessageWriter(PortalMessageType::Stop).finish()); }
-void SimPortal::preview() { send(SimMessageWriter(PortalMessageType::Preview).finish()); }
+void SimPortal::build()
+{
+    send(SimMessageWriter(PortalMessageType::Build).finish());
+}
+void SimPortal::run()
+{
+    send(SimMessageWriter(PortalMessageType::Run).finish());
+}
+void SimPortal::stop()
+{
+    send(SimMessageWriter(PortalMessageType::Stop).finish());
+}
+void SimPortal::preview()
+{
+    send(SimMessageWriter(PortalMessageType::Preview).finish());
+}
 
-void SimPortal::create(QString const& uuid, QString const& typeName, uint kind, QString const& parentUuid,
-                       QStringList const& includes)
+void SimPortal::create(
+    QString const& uuid, QString const& typeName, uint kind, QString const& parentUuid, QStringList const& includes)
 {
     SimMessageWriter w(PortalMessageType::Create);
     send(w.string(uuid).string(typeName).uint32(kind).string(parentUuid).stringList(includes).finish());
@@ -226,14 +252,20 @@ void SimPortal::destroy(QString const& uuid)
 }
 
 void SimPortal::changeProperty(QString const& uuid, QString const& property, QString const& cType,
-                               QString const& literal, int binaryKind, BinaryPropertyValue value)
+    QString const& literal, int binaryKind, BinaryPropertyValue value)
 {
     SimMessageWriter w(PortalMessageType::ChangeProperty);
     send(w.string(uuid).string(property).string(cType).string(literal).int32(binaryKind).int64(value.asInt64).finish());
 }
 
-void SimPortal::stopAndClear() { send(SimMessageWriter(PortalMessageType::StopAndClear).finish()); }
-void SimPortal::frameOk() { send(SimMessageWriter(PortalMessageType::FrameOk).finish()); }
+void SimPortal::stopAndClear()
+{
+    send(SimMessageWriter(PortalMessageType::StopAndClear).finish());
+}
+void SimPortal::frameOk()
+{
+    send(SimMessageWriter(PortalMessageType::FrameOk).finish());
+}
 
 void SimPortal::globalDefinitions(QStringList const& definitions)
 {

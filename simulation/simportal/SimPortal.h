@@ -42,7 +42,11 @@ class SIMPORTAL_EXPORT SimPortal : public QObject
     Q_OBJECT
 
 public:
-    enum RunState { Stopped = 0, Running = 1, Previewing = 2 };
+    enum RunState {
+        Stopped = 0,
+        Running = 1,
+        Previewing = 2
+    };
     Q_ENUM(RunState)
 
     explicit SimPortal(QObject* parent = nullptr);
@@ -145,10 +149,10 @@ private:
     void stop();
     void preview();
     void create(QString const& uuid, QString const& typeName, uint kind, QString const& parentUuid,
-                QStringList const& includes);
+        QStringList const& includes);
     void destroy(QString const& uuid);
     void changeProperty(QString const& uuid, QString const& property, QString const& cType, QString const& literal,
-                        int binaryKind, BinaryPropertyValue value);
+        int binaryKind, BinaryPropertyValue value);
     void stopAndClear();
     void frameOk();
     void globalDefinitions(QStringList const& definitions);

@@ -16,7 +16,10 @@
 
 namespace {
 
-bool isWidget(BaseObject const* object) { return dynamic_cast<WidgetObject const*>(object) != nullptr; }
+bool isWidget(BaseObject const* object)
+{
+    return dynamic_cast<WidgetObject const*>(object) != nullptr;
+}
 
 } // namespace
 
@@ -42,15 +45,15 @@ void SimPortal::setPreviewContainer(QSharedPointer<ContainerObject> container)
             [this](QSharedPointer<BaseObject> object) { removePreviewInstance(object); }, false);
         if (container->getTypeName() == QLatin1String("_WidgetContainer")) {
             if (QSharedPointer<BaseObject> root = container->getRoot()) {
-                root->watchProperty(QStringLiteral("purpose"), this,
-                                    [this](BaseObject*, QString const&, QVariant const& value) {
-                                        m_rootIsPage = value.toString() == QLatin1String("Page");
-                                        if (m_rootIsPage)
-                                            updateRootRectFromPixmap();
-                                    });
+                root->watchProperty(
+                    QStringLiteral("purpose"), this, [this](BaseObject*, QString const&, QVariant const& value) {
+                        m_rootIsPage = value.toString() == QLatin1String("Page");
+                        if (m_rootIsPage)
+                            updateRootRectFromPixmap();
+                    });
             }
             connect(container->getSignals(), &BaseObjectSignals::propertyChanged, this,
-                    [this](BaseObject* sender, QString const&, QVariant const&) { updateRootRect(sender); });
+                [this](BaseObject* sender, QString const&, QVariant const&) { updateRootRect(sender); });
             updateRootRect(container.data());
         }
     }
@@ -64,10 +67,10 @@ void SimPortal::addPreviewInstance(QSharedPointer<BaseObject> object)
         return;
     m_previewInstances.append(object);
     connect(object->getSignals(), &BaseObjectSignals::propertyChanged, this,
-            [this](BaseObject* sender, QString const& name, QVariant const&) {
-                if (m_socket && sender)
-                    changeObjectProperty(sender->getSharedPointer(), name);
-            });
+        [this](BaseObject* sender, QString const& name, QVariant const&) {
+            if (m_socket && sender)
+                changeObjectProperty(sender->getSharedPointer(), name);
+        });
     if (m_socket)
         createObject(object);
 }
@@ -152,7 +155,6 @@ void SimPortal::updateRootRect(BaseObject* container)
     if (m_rootIsPage || !container)
         return;
     storeRootRect(QRect(container->getProperty(QStringLiteral("x")).toInt(),
-                        container->getProperty(QStringLiteral("y")).toInt(),
-                        container->getProperty(QStringLiteral("width")).toInt(),
-                        container->getProperty(QStringLiteral("height")).toInt()));
+        container->getProperty(QStringLiteral("y")).toInt(), container->getProperty(QStringLiteral("width")).toInt(),
+        container->getProperty(QStringLiteral("height")).toInt()));
 }

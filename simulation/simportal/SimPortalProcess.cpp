@@ -125,10 +125,10 @@ void SimPortal::startProcess()
     m_runnerProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_runnerProcess, &QProcess::readyReadStandardOutput, this, &SimPortal::forwardOutput);
     connect(m_runnerProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            [this](int code, QProcess::ExitStatus status) { onProcessFinished(code, int(status)); });
+        [this](int code, QProcess::ExitStatus status) { onProcessFinished(code, int(status)); });
     connect(m_runnerProcess, &QProcess::started, this, &SimPortal::onProcessStarted);
     connect(m_runnerProcess, &QProcess::errorOccurred, this,
-            [this](QProcess::ProcessError error) { onProcessError(int(error)); });
+        [this](QProcess::ProcessError error) { onProcessError(int(error)); });
     m_runnerClock.start();
     m_runnerProcess->start(processPath(), QStringList{m_serverName}, QIODevice::ReadWrite);
 }
@@ -147,8 +147,8 @@ void SimPortal::onProcessError(int error)
     if (!m_startFailureReported) {
         m_startFailureReported = true;
         emit log(portalGroup, ErrorTypeError,
-                 QStringLiteral("Unable to start the simulation runner %1: %2")
-                     .arg(processPath(), m_runnerProcess ? m_runnerProcess->errorString() : QString()));
+            QStringLiteral("Unable to start the simulation runner %1: %2")
+                .arg(processPath(), m_runnerProcess ? m_runnerProcess->errorString() : QString()));
     }
 }
 
@@ -157,19 +157,19 @@ void SimPortal::onProcessFinished(int exitCode, int exitStatus)
     bool const requested = m_killRequested;
     qint64 const ran = m_runnerClock.elapsed();
     int const delay = m_backoff.delayAfter(ran, requested);
-    QString const when = delay == 0 ? QStringLiteral("restarting at once")
-                                    : QStringLiteral("restarting in %1 ms").arg(delay);
+    QString const when
+        = delay == 0 ? QStringLiteral("restarting at once") : QStringLiteral("restarting in %1 ms").arg(delay);
     if (exitStatus == QProcess::CrashExit) {
         emit log(runnerGroup, requested ? ErrorTypeMessage : ErrorTypeError,
-                 QStringLiteral("Simulation runner %1 (signal %2), %3")
-                     .arg(requested ? QStringLiteral("killed") : QStringLiteral("crashed"))
-                     .arg(exitCode)
-                     .arg(when));
+            QStringLiteral("Simulation runner %1 (signal %2), %3")
+                .arg(requested ? QStringLiteral("killed") : QStringLiteral("crashed"))
+                .arg(exitCode)
+                .arg(when));
     } else {
         emit log(runnerGroup, exitCode == RunnerExitCode::Normal ? ErrorTypeMessage : ErrorTypeWarning,
-                 QStringLiteral("Simulation runner ended with exit code %1 (%2), %3")
-                     .arg(exitCode)
-                     .arg(exitCodeName(exitCode), when));
+            QStringLiteral("Simulation runner ended with exit code %1 (%2), %3")
+                .arg(exitCode)
+                .arg(exitCodeName(exitCode), when));
     }
     dropConnection();
     if (delay == 0)
@@ -193,8 +193,7 @@ void SimPortal::onNewConnection()
         if (!acceptPeer(pid)) {
             // Another process of this user found the name: it gets nothing.
             emit log(portalGroup, ErrorTypeError,
-                     QStringLiteral("Refused a connection from process %1, which is not the simulation runner")
-                         .arg(pid));
+                QStringLiteral("Refused a connection from process %1, which is not the simulation runner").arg(pid));
             incoming->abort();
             incoming->deleteLater();
             continue;

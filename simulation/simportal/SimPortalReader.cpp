@@ -19,7 +19,7 @@ QString const runnerGroup = QStringLiteral("SimRunner");
 // (the runner restarting its program while a frame is on its way) is an
 // error only until the next one arrives, which clears it.
 QString const frameGroup = QStringLiteral("SimRunner::Frame");
-}
+} // namespace
 
 void SimPortal::socketRead()
 {
@@ -141,9 +141,9 @@ void SimPortal::handleGraphics(QByteArray const& payload)
             if (!m_readFailureReported) {
                 m_readFailureReported = true;
                 emit log(frameGroup, ErrorTypeError,
-                         QStringLiteral("Frame of %1 x %2 pixels refused; the previous frame is kept")
-                             .arg(width)
-                             .arg(height));
+                    QStringLiteral("Frame of %1 x %2 pixels refused; the previous frame is kept")
+                        .arg(width)
+                        .arg(height));
             }
         } else {
             // Read into a fresh image and keep it only when every byte came:
@@ -155,8 +155,8 @@ void SimPortal::handleGraphics(QByteArray const& payload)
                 read = readProcessMemory(m_peerPid, frameBuffer, frame.bits(), rowBytes * std::size_t(height));
             } else {
                 for (int row = 0; row < height && read; ++row)
-                    read = readProcessMemory(m_peerPid, frameBuffer + quint64(row) * rowBytes, frame.scanLine(row),
-                                             rowBytes);
+                    read = readProcessMemory(
+                        m_peerPid, frameBuffer + quint64(row) * rowBytes, frame.scanLine(row), rowBytes);
             }
             if (read) {
                 m_image = frame;
@@ -169,8 +169,8 @@ void SimPortal::handleGraphics(QByteArray const& payload)
             } else if (!m_readFailureReported) {
                 m_readFailureReported = true;
                 emit log(frameGroup, ErrorTypeError,
-                         QStringLiteral("Unable to read the frame out of the simulation runner; the previous frame "
-                                        "is kept"));
+                    QStringLiteral("Unable to read the frame out of the simulation runner; the previous frame "
+                                   "is kept"));
             }
         }
     }

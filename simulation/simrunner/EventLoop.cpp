@@ -8,7 +8,9 @@ qint64 EventLoop::steadyNanoseconds()
         .count();
 }
 
-EventLoop::EventLoop(Clock clock) : m_clock(std::move(clock)) {}
+EventLoop::EventLoop(Clock clock)
+    : m_clock(std::move(clock))
+{ }
 
 EventLoop::~EventLoop()
 {
@@ -56,7 +58,10 @@ void EventLoop::post(Job job)
     wake();
 }
 
-void EventLoop::postDelayed(Job job, qint64 seconds) { postPeriodic(std::move(job), seconds * 1000000000LL); }
+void EventLoop::postDelayed(Job job, qint64 seconds)
+{
+    postPeriodic(std::move(job), seconds * 1000000000LL);
+}
 
 void EventLoop::postPeriodic(Job job, qint64 intervalNanoseconds)
 {

@@ -47,12 +47,14 @@ public:
     static qint64 steadyNanoseconds();
 
 private:
-    struct TimedJob {
+    struct TimedJob
+    {
         Job job;
         qint64 due;
         qint64 interval;
     };
-    struct Later {
+    struct Later
+    {
         bool operator()(TimedJob const& a, TimedJob const& b) const { return a.due > b.due; }
     };
 

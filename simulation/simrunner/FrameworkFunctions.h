@@ -4,7 +4,8 @@
 
 // The widget library's functions that the runner calls in a compiled
 // program, looked up by name at every start; each null when missing.
-struct FrameworkFunctions {
+struct FrameworkFunctions
+{
     int (*bitmapHandleTotalUsed)() = nullptr;
     int (*bitmapHandleTotal)() = nullptr;
     int (*gAllocTotalUsed)() = nullptr;

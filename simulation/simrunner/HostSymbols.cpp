@@ -17,7 +17,10 @@
 
 namespace {
 
-SimRunner& runner() { return *SimRunner::instance(); }
+SimRunner& runner()
+{
+    return *SimRunner::instance();
+}
 
 void sleepMilliseconds(int milliseconds)
 {
@@ -40,11 +43,14 @@ void programLog(int type, char const* text)
         lock.lock();
     else if (!lock.try_lock())
         return;
-    QMetaObject::invokeMethod(r, "runtimeLog", Qt::QueuedConnection, Q_ARG(int, type),
-                              Q_ARG(QString, LogText::fromProgram(text)));
+    QMetaObject::invokeMethod(
+        r, "runtimeLog", Qt::QueuedConnection, Q_ARG(int, type), Q_ARG(QString, LogText::fromProgram(text)));
 }
 
-void emulatorSleep(QB2XXEMU_Emulator*, void*, int32_t milliseconds) { sleepMilliseconds(milliseconds); }
+void emulatorSleep(QB2XXEMU_Emulator*, void*, int32_t milliseconds)
+{
+    sleepMilliseconds(milliseconds);
+}
 
 void mainWrapper(QB2XXEMU_Emulator* emulator, void* userContext)
 {
@@ -67,8 +73,8 @@ void runWrapper(uint32_t version, QB2XXEMU_Emulator** out, QB2XXEMU_EmulatorPara
     }
     if (QB2XXEMU_Emulator* previous = r.trackedEmulator.load()) {
         HostSymbols::reportRuntimeError(QB2XXEMU_isRunning(previous)
-                                            ? "QB2XXEMU started more than once, stopping previous instance"
-                                            : "QB2XXEMU started more than once, previous instance was not destroyed");
+                ? "QB2XXEMU started more than once, stopping previous instance"
+                : "QB2XXEMU started more than once, previous instance was not destroyed");
         QB2XXEMU_stop(previous);
         r.trackedEmulator = nullptr;
     }
@@ -103,7 +109,10 @@ void destroyWrapper(QB2XXEMU_Emulator* emulator)
     r.trackedEmulator.compare_exchange_strong(expected, nullptr);
 }
 
-int mainRunningHook() { return runner().mainRunning ? 1 : 0; }
+int mainRunningHook()
+{
+    return runner().mainRunning ? 1 : 0;
+}
 
 void startHook()
 {
@@ -184,7 +193,7 @@ void updateHook()
                         continue;
                     if (instance.kind == 2) {
                         r.framework.setGlobalRect(instance.context, int16_t(root.x()), int16_t(root.y()),
-                                                  int16_t(root.width()), int16_t(root.height()));
+                            int16_t(root.width()), int16_t(root.height()));
                         r.framework.setRoot(instance.context, 1);
                         r.framework.setActive(instance.context, 1);
                     } else if (instance.kind == 1) {
@@ -302,10 +311,22 @@ void endHook()
     r.programStarted = false;
 }
 
-void logErrorHook(char const* text) { programLog(0, text); }
-void logWarningHook(char const* text) { programLog(1, text); }
-void logMessageHook(char const* text) { programLog(2, text); }
-void sleepHook(int milliseconds) { sleepMilliseconds(milliseconds); }
+void logErrorHook(char const* text)
+{
+    programLog(0, text);
+}
+void logWarningHook(char const* text)
+{
+    programLog(1, text);
+}
+void logMessageHook(char const* text)
+{
+    programLog(2, text);
+}
+void sleepHook(int milliseconds)
+{
+    sleepMilliseconds(milliseconds);
+}
 
 void mainReadyHook(QB2XXEMU_Emulator* emulator)
 {
@@ -383,7 +404,10 @@ void emulatorLog(QB2XXEMU_Emulator*, void*, int32_t type, char const* message)
     QMetaObject::invokeMethod(r, "runtimeLog", Qt::QueuedConnection, Q_ARG(int, type), Q_ARG(QString, text));
 }
 
-void reportRuntimeError(char const* text) { programLog(0, text); }
+void reportRuntimeError(char const* text)
+{
+    programLog(0, text);
+}
 
 void flushRepeatedEmulatorLines()
 {
@@ -391,15 +415,14 @@ void flushRepeatedEmulatorLines()
     if (!r)
         return;
     for (auto const& entry : r->emulatorLogFilter.endFrame()) {
-        QString const text =
-            entry.first.second + QStringLiteral(" (repeated %1 times in one frame)").arg(entry.second);
-        QMetaObject::invokeMethod(r, "runtimeLog", Qt::QueuedConnection, Q_ARG(int, entry.first.first),
-                                  Q_ARG(QString, text));
+        QString const text = entry.first.second + QStringLiteral(" (repeated %1 times in one frame)").arg(entry.second);
+        QMetaObject::invokeMethod(
+            r, "runtimeLog", Qt::QueuedConnection, Q_ARG(int, entry.first.first), Q_ARG(QString, text));
     }
 }
 
 int32_t graphicsCallback(QB2XXEMU_Emulator* emulator, void*, int32_t output, uint32_t const* buffer, uint32_t hsize,
-                         uint32_t vsize, int32_t frameFlags)
+    uint32_t vsize, int32_t frameFlags)
 {
     SimRunner& r = runner();
     flushRepeatedEmulatorLines();
@@ -409,8 +432,9 @@ int32_t graphicsCallback(QB2XXEMU_Emulator* emulator, void*, int32_t output, uin
     if (emulator != tracked) {
         // On an emulator thread: never wait for the simulation lock here.
         QMetaObject::invokeMethod(&r, "runtimeLog", Qt::QueuedConnection, Q_ARG(int, 0),
-                                  Q_ARG(QString, QStringLiteral("QB2XXEMU running more than once, returned graphics for "
-                                                                "emulator which is not active, stopping inactive emulator")));
+            Q_ARG(QString,
+                QStringLiteral("QB2XXEMU running more than once, returned graphics for "
+                               "emulator which is not active, stopping inactive emulator")));
         return 0;
     }
     if (r.mainRunning && output) {
@@ -434,7 +458,8 @@ int32_t graphicsCallback(QB2XXEMU_Emulator* emulator, void*, int32_t output, uin
 
 void addTo(TCCState* state)
 {
-    struct Symbol {
+    struct Symbol
+    {
         char const* name;
         void const* address;
     };

@@ -14,7 +14,7 @@ void addTo(TCCState* state);
 
 // The graphics callback of every emulator the program runs.
 int32_t graphicsCallback(QB2XXEMU_Emulator* emulator, void* userContext, int32_t output, uint32_t const* buffer,
-                         uint32_t hsize, uint32_t vsize, int32_t frameFlags);
+    uint32_t hsize, uint32_t vsize, int32_t frameFlags);
 
 // The log callback of every emulator the program runs: messages are
 // dropped, errors and warnings go out with source "RUN", each distinct line

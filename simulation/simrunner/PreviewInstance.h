@@ -7,7 +7,8 @@
 
 // A property value as the designer sent it: C type and C literal, and the
 // binary form when there is one (kind 0: none).
-struct RecordedProperty {
+struct RecordedProperty
+{
     QString cType;
     QString literal;
     qint32 binaryKind = 0;
@@ -15,7 +16,8 @@ struct RecordedProperty {
 };
 
 // What the runner knows of an object the designer announced for preview.
-struct ObjectRecord {
+struct ObjectRecord
+{
     QString typeName;
     QStringList includes;
     QMap<QString, RecordedProperty> properties;
@@ -24,7 +26,8 @@ struct ObjectRecord {
 
 // One live instance of a previewed object inside the compiled program,
 // made and driven through the program's generated per-type functions.
-struct PreviewInstance {
+struct PreviewInstance
+{
     using CreateFunction = void* (*)();
     using ContextFunction = void (*)(void*);
 

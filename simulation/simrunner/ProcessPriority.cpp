@@ -41,8 +41,8 @@ bool ProcessPriority::apply(QString& report)
         CPU_ZERO(&one);
         CPU_SET(cpu, &one);
         if (sched_setaffinity(0, sizeof one, &one) != 0) {
-            report = QStringLiteral("confining to one processor was refused: ") +
-                     QString::fromLocal8Bit(strerror(errno));
+            report
+                = QStringLiteral("confining to one processor was refused: ") + QString::fromLocal8Bit(strerror(errno));
             return false;
         }
         report = QStringLiteral("confined to processor %1").arg(cpu);

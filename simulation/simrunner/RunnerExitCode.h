@@ -5,10 +5,10 @@
 // in tests.
 namespace RunnerExitCode {
 enum : int {
-    Normal = 0,            // the event loop returned
-    ConnectionLost = 3,    // no designer connection (never made, closed, gone)
+    Normal = 0, // the event loop returned
+    ConnectionLost = 3, // no designer connection (never made, closed, gone)
     MainThreadStalled = 4, // the main thread stopped stamping the heartbeat
-    StopWatchdog = 5,      // a stop did not finish in time: hard reset
-    BadMessage = 6,        // a message length broke the size rule
+    StopWatchdog = 5, // a stop did not finish in time: hard reset
+    BadMessage = 6, // a message length broke the size rule
 };
-}
+} // namespace RunnerExitCode

@@ -21,10 +21,14 @@ std::atomic<SimRunner*> theRunner{nullptr};
 
 } // namespace
 
-SimRunner* SimRunner::instance() { return theRunner.load(); }
+SimRunner* SimRunner::instance()
+{
+    return theRunner.load();
+}
 
 SimRunner::SimRunner(QString const& serverName, Options options, QObject* parent)
-    : QObject(parent), m_options(std::move(options))
+    : QObject(parent)
+    , m_options(std::move(options))
 {
     if (!m_options.terminate)
         m_options.terminate = [](int code) {
@@ -80,7 +84,10 @@ SimRunner::~SimRunner()
     theRunner.store(nullptr);
 }
 
-void SimRunner::terminate(int code) { m_options.terminate(code); }
+void SimRunner::terminate(int code)
+{
+    m_options.terminate(code);
+}
 
 void SimRunner::heartbeat()
 {
@@ -200,11 +207,20 @@ void SimRunner::sendWidgetGlobalRect(QString const& uuid, QRect const& rect)
     send(w.string(uuid).rect(rect).finish());
 }
 
-void SimRunner::runtimeLog(int type, QString message) { sendLog(QStringLiteral("RUN"), type, message); }
+void SimRunner::runtimeLog(int type, QString message)
+{
+    sendLog(QStringLiteral("RUN"), type, message);
+}
 
-void SimRunner::setCurrentFile(QString currentFile) { m_currentFile = currentFile; }
+void SimRunner::setCurrentFile(QString currentFile)
+{
+    m_currentFile = currentFile;
+}
 
-void SimRunner::currentFileLog(int type, QString message) { sendLog(m_currentFile, type, message); }
+void SimRunner::currentFileLog(int type, QString message)
+{
+    sendLog(m_currentFile, type, message);
+}
 
 void SimRunner::socketRead()
 {
@@ -223,7 +239,7 @@ void SimRunner::socketRead()
     case SimMessageReader::Step::TooLarge:
     case SimMessageReader::Step::Empty:
         std::fprintf(stderr, "SimRunner: %s message length from the designer, the stream cannot be trusted\n",
-                     step == SimMessageReader::Step::Empty ? "empty" : "oversized");
+            step == SimMessageReader::Step::Empty ? "empty" : "oversized");
         terminate(RunnerExitCode::BadMessage);
         return;
     case SimMessageReader::Step::MessageRead:
@@ -379,9 +395,8 @@ void SimRunner::writeProgramGlobal(QString const& name, qint32 value)
 void SimRunner::syncInt(qint32 value)
 {
     postToProgram([this, value] {
-        m_jobThread.post([this, value] {
-            postToProgram([this, value] { postToMain([this, value] { sendResSyncInt(value); }); });
-        });
+        m_jobThread.post(
+            [this, value] { postToProgram([this, value] { postToMain([this, value] { sendResSyncInt(value); }); }); });
     });
 }
 

@@ -28,7 +28,8 @@ class QLocalSocket;
 class QTimer;
 struct TCCState;
 
-struct SimRunnerOptions {
+struct SimRunnerOptions
+{
     // Ends the process; tests replace it. Default: _exit.
     std::function<void(int)> terminate;
     // The 1 ms heartbeat and the 3 s stall check (tests of the message
@@ -95,7 +96,7 @@ public:
     void writeProgramGlobal(QString const& name, qint32 value);
     void syncInt(qint32 value);
     void createInstance(QString const& uuid, QString const& typeName, qint32 kind, QString const& parentUuid,
-                        QStringList const& includes);
+        QStringList const& includes);
     void destroyInstance(QString const& uuid);
     void changeProperty(QString const& uuid, QString const& property, RecordedProperty const& value);
     void changeSort(QString const& uuid, float z);
@@ -199,8 +200,8 @@ public:
 
     // Preview instances.
     QMap<QString, ObjectRecord> announcedObjects; // job thread
-    QMap<QString, PreviewInstance> instances;     // under simulationMutex
-    QList<QString> instanceOrder;                 // under simulationMutex
+    QMap<QString, PreviewInstance> instances; // under simulationMutex
+    QList<QString> instanceOrder; // under simulationMutex
     // The (child, parent) contexts the preview last linked, in order; the
     // program thread re-links only when they change, because unlinking a
     // widget makes the framework forget the touch it holds.

@@ -15,7 +15,8 @@
 
 namespace {
 
-char const firstMarker[] = "void *s__Kro_VarFirst = (void *)1; void f__Kro_DummyFirst() { s__Kro_VarFirst = (void *)1; }";
+char const firstMarker[]
+    = "void *s__Kro_VarFirst = (void *)1; void f__Kro_DummyFirst() { s__Kro_VarFirst = (void *)1; }";
 char const lastMarker[] = "void *s__Kro_VarLast = (void *)1; void f__Kro_DummyLast() { s__Kro_VarLast = (void *)1; }";
 
 } // namespace
@@ -37,13 +38,14 @@ TCCState* SimRunner::createTccState(bool report)
         tcc_delete(state);
         return nullptr;
     }
-    if (!QFileInfo(folder + QStringLiteral("/lib/")).isDir() || !QFileInfo(folder + QStringLiteral("/include/")).isDir()) {
+    if (!QFileInfo(folder + QStringLiteral("/lib/")).isDir()
+        || !QFileInfo(folder + QStringLiteral("/include/")).isDir()) {
         postToMain([this] { sendBuildStatus(BuildFailed); });
         if (report)
             postToMain([this, folder] {
                 sendLog(QStringLiteral("BUILD"), 0,
-                        QStringLiteral("TinyCC distribution directory '") + folder.toHtmlEscaped() +
-                            QStringLiteral("' is missing 'lib' or 'include' directories"));
+                    QStringLiteral("TinyCC distribution directory '") + folder.toHtmlEscaped()
+                        + QStringLiteral("' is missing 'lib' or 'include' directories"));
             });
         tcc_delete(state);
         return nullptr;
@@ -83,7 +85,7 @@ void SimRunner::classifyCompilerMessage(void*, char const* text)
     QString const message = QString::fromUtf8(text);
     int const type = LogText::compilerMessageType(message);
     QMetaObject::invokeMethod(runner, "currentFileLog", Qt::QueuedConnection, Q_ARG(int, type),
-                              Q_ARG(QString, LogText::fromCompiler(message)));
+        Q_ARG(QString, LogText::fromCompiler(message)));
 }
 
 void SimRunner::build()

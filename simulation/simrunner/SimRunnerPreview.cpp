@@ -22,13 +22,15 @@ bool isSafeInclude(QString const& name)
     return !name.isEmpty() && !name.contains(bad);
 }
 
-struct SetterEntry {
+struct SetterEntry
+{
     QString cType;
     void* address = nullptr;
 };
 
 // What one application of property values gathers before it applies them.
-struct SetterBatch {
+struct SetterBatch
+{
     QSet<QString> includes;
     QMap<QString, SetterEntry> setters;
     QMap<QString, SetterEntry> dataSources;
@@ -40,14 +42,22 @@ std::function<void(void*)> binaryCall(void* address, qint32 kind, qint64 value)
 {
     quint64 const bits = quint64(value);
     switch (kind) {
-    case 1: return [=](void* c) { reinterpret_cast<void (*)(void*, qint64)>(address)(c, qint64(bits)); };
-    case 2: return [=](void* c) { reinterpret_cast<void (*)(void*, qint32)>(address)(c, qint32(bits)); };
-    case 3: return [=](void* c) { reinterpret_cast<void (*)(void*, qint16)>(address)(c, qint16(bits)); };
-    case 4: return [=](void* c) { reinterpret_cast<void (*)(void*, qint8)>(address)(c, qint8(bits)); };
-    case 5: return [=](void* c) { reinterpret_cast<void (*)(void*, quint64)>(address)(c, bits); };
-    case 6: return [=](void* c) { reinterpret_cast<void (*)(void*, quint32)>(address)(c, quint32(bits)); };
-    case 7: return [=](void* c) { reinterpret_cast<void (*)(void*, quint16)>(address)(c, quint16(bits)); };
-    case 8: return [=](void* c) { reinterpret_cast<void (*)(void*, quint8)>(address)(c, quint8(bits)); };
+    case 1:
+        return [=](void* c) { reinterpret_cast<void (*)(void*, qint64)>(address)(c, qint64(bits)); };
+    case 2:
+        return [=](void* c) { reinterpret_cast<void (*)(void*, qint32)>(address)(c, qint32(bits)); };
+    case 3:
+        return [=](void* c) { reinterpret_cast<void (*)(void*, qint16)>(address)(c, qint16(bits)); };
+    case 4:
+        return [=](void* c) { reinterpret_cast<void (*)(void*, qint8)>(address)(c, qint8(bits)); };
+    case 5:
+        return [=](void* c) { reinterpret_cast<void (*)(void*, quint64)>(address)(c, bits); };
+    case 6:
+        return [=](void* c) { reinterpret_cast<void (*)(void*, quint32)>(address)(c, quint32(bits)); };
+    case 7:
+        return [=](void* c) { reinterpret_cast<void (*)(void*, quint16)>(address)(c, quint16(bits)); };
+    case 8:
+        return [=](void* c) { reinterpret_cast<void (*)(void*, quint8)>(address)(c, quint8(bits)); };
     case 9: {
         double d;
         std::memcpy(&d, &bits, sizeof d);
@@ -59,14 +69,15 @@ std::function<void(void*)> binaryCall(void* address, qint32 kind, qint64 value)
         std::memcpy(&f, &low, sizeof f);
         return [=](void* c) { reinterpret_cast<void (*)(void*, float)>(address)(c, f); };
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
 } // namespace
 
-void SimRunner::createInstance(QString const& uuid, QString const& typeName, qint32 kind, QString const& parentUuid,
-                               QStringList const& includes)
+void SimRunner::createInstance(
+    QString const& uuid, QString const& typeName, qint32 kind, QString const& parentUuid, QStringList const& includes)
 {
     if (announcedObjects.contains(uuid))
         return;
@@ -77,8 +88,8 @@ void SimRunner::createInstance(QString const& uuid, QString const& typeName, qin
             record.includes.append(include);
             continue;
         }
-        QString const text = QStringLiteral("Include name rejected for instance ") + uuid.toHtmlEscaped() +
-                             QStringLiteral(": '") + include.toHtmlEscaped() + QStringLiteral("'");
+        QString const text = QStringLiteral("Include name rejected for instance ") + uuid.toHtmlEscaped()
+            + QStringLiteral(": '") + include.toHtmlEscaped() + QStringLiteral("'");
         postToMain([this, text] { sendLog(QStringLiteral("RUN"), 0, text); });
     }
     announcedObjects.insert(uuid, record);
@@ -206,8 +217,8 @@ void SimRunner::changeProperty(QString const& uuid, QString const& property, Rec
 {
     auto it = announcedObjects.find(uuid);
     if (it == announcedObjects.end()) {
-        QString const text =
-            QStringLiteral("Setting property failed, instance does not exist with name ") + uuid.toHtmlEscaped();
+        QString const text
+            = QStringLiteral("Setting property failed, instance does not exist with name ") + uuid.toHtmlEscaped();
         postToMain([this, text] { sendLog(QStringLiteral("RUN"), 0, text); });
         return;
     }
@@ -246,10 +257,10 @@ void report(SimRunner* runner, QString const& text)
 }
 
 void addToBatch(SimRunner* runner, SetterBatch& batch, ObjectRecord const& object, QString const& uuid,
-                QString const& name, RecordedProperty const& value)
+    QString const& name, RecordedProperty const& value)
 {
-    QString const setterName =
-        runner->setterMap.value(name, object.typeName + QStringLiteral("__Set_") + name + QStringLiteral("__KRO"));
+    QString const setterName
+        = runner->setterMap.value(name, object.typeName + QStringLiteral("__Set_") + name + QStringLiteral("__KRO"));
     void* address = batch.setters.contains(setterName) ? batch.setters.value(setterName).address
                                                        : runner->programSymbol(setterName);
     if (!address) {
@@ -262,8 +273,9 @@ void addToBatch(SimRunner* runner, SetterBatch& batch, ObjectRecord const& objec
             void* sourceAddress = batch.dataSources.contains(source) ? batch.dataSources.value(source).address
                                                                      : runner->programSymbol(source);
             if (!sourceAddress) {
-                report(runner, QStringLiteral("Missing data source function symbol '") + source.toHtmlEscaped() +
-                                   QStringLiteral("'"));
+                report(runner,
+                    QStringLiteral("Missing data source function symbol '") + source.toHtmlEscaped()
+                        + QStringLiteral("'"));
                 return;
             }
             batch.dataSources.insert(source, SetterEntry{value.cType, sourceAddress});
@@ -302,8 +314,8 @@ void applyBatch(SimRunner* runner, SetterBatch const& batch)
             for (QString const& include : qAsConst(includes))
                 source += QStringLiteral("#include \"") + include + QStringLiteral("\"\n");
             for (auto it = batch.setters.cbegin(); it != batch.setters.cend(); ++it) {
-                source += QStringLiteral("void ") + it.key() + QStringLiteral("(void *context, ") + it.value().cType +
-                          QStringLiteral(" value);\n");
+                source += QStringLiteral("void ") + it.key() + QStringLiteral("(void *context, ") + it.value().cType
+                    + QStringLiteral(" value);\n");
                 tcc_add_symbol(state, it.key().toLatin1().constData(), it.value().address);
             }
             for (auto it = batch.dataSources.cbegin(); it != batch.dataSources.cend(); ++it) {
@@ -312,11 +324,11 @@ void applyBatch(SimRunner* runner, SetterBatch const& batch)
             }
             int n = 0;
             for (auto it = batch.code.cbegin(); it != batch.code.cend(); ++it, ++n)
-                source += QStringLiteral("void SetProperty__%1__KRO(void *context) {\n").arg(n) + it.value() +
-                          QStringLiteral("}\n");
+                source += QStringLiteral("void SetProperty__%1__KRO(void *context) {\n").arg(n) + it.value()
+                    + QStringLiteral("}\n");
             QMetaObject::invokeMethod(runner, "setCurrentFile", Qt::QueuedConnection, Q_ARG(QString, "RUN"));
-            bool const built = tcc_compile_string(state, source.toUtf8().constData()) == 0 &&
-                               tcc_relocate(state, TCC_RELOCATE_AUTO) == 0;
+            bool const built = tcc_compile_string(state, source.toUtf8().constData()) == 0
+                && tcc_relocate(state, TCC_RELOCATE_AUTO) == 0;
             QString const shown = QStringLiteral("<br><pre>") + source.toHtmlEscaped() + QStringLiteral("</pre>");
             if (!built) {
                 report(runner, QStringLiteral("Failed to build property setter code") + shown);
@@ -327,10 +339,12 @@ void applyBatch(SimRunner* runner, SetterBatch const& batch)
                 n = 0;
                 for (auto it = batch.code.cbegin(); it != batch.code.cend(); ++it, ++n) {
                     QString const name = QStringLiteral("SetProperty__%1__KRO").arg(n);
-                    auto function = reinterpret_cast<void (*)(void*)>(tcc_get_symbol(state, name.toLatin1().constData()));
+                    auto function
+                        = reinterpret_cast<void (*)(void*)>(tcc_get_symbol(state, name.toLatin1().constData()));
                     if (!function) {
-                        report(runner, QStringLiteral("Failed to get symbol '") + name +
-                                           QStringLiteral("' from property setter code") + shown);
+                        report(runner,
+                            QStringLiteral("Failed to get symbol '") + name
+                                + QStringLiteral("' from property setter code") + shown);
                         continue;
                     }
                     QString const uuid = it.key();

@@ -85,8 +85,7 @@ void SimRunner::runMain(int (*entry)(int, char**))
     int const result = entry(1, arguments);
     if (result != 0)
         postToMain([this, result] {
-            sendLog(QStringLiteral("RUN"), 1,
-                    QStringLiteral("Simulation main function exit code '%1'").arg(result));
+            sendLog(QStringLiteral("RUN"), 1, QStringLiteral("Simulation main function exit code '%1'").arg(result));
         });
     mainRunning = false;
     mainExited = true;
@@ -124,7 +123,7 @@ void SimRunner::stopSimulation()
                 if (++polls > 300) {
                     postToMain([this] {
                         sendLog(QStringLiteral("WATCHDOG"), 0,
-                                QStringLiteral("Timeout while waiting for simulation to stop, forced stop"));
+                            QStringLiteral("Timeout while waiting for simulation to stop, forced stop"));
                     });
                     break;
                 }
@@ -173,7 +172,7 @@ void SimRunner::stopSimulation()
 void SimRunner::hardReset(int stopNumber)
 {
     sendLog(QStringLiteral("WATCHDOG"), 0,
-            QStringLiteral("Timeout while waiting for emulator to stop (%1), hard reset").arg(stopNumber));
+        QStringLiteral("Timeout while waiting for emulator to stop (%1), hard reset").arg(stopNumber));
     terminate(RunnerExitCode::StopWatchdog);
 }
 

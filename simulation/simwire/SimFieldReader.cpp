@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-SimFieldReader::SimFieldReader(QByteArray const& body) : m_body(body) {}
+SimFieldReader::SimFieldReader(QByteArray const& body)
+    : m_body(body)
+{ }
 
 bool SimFieldReader::take(int bytes, quint64& value)
 {
@@ -54,7 +56,10 @@ bool SimFieldReader::boolean()
     return v != 0;
 }
 
-float SimFieldReader::real() { return float(real64()); }
+float SimFieldReader::real()
+{
+    return float(real64());
+}
 
 double SimFieldReader::real64()
 {

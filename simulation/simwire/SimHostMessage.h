@@ -10,28 +10,29 @@
 // message's type are filled; the rest keep their defaults. A body shorter
 // than its type needs leaves the missing fields at zero or empty and
 // `complete` false: the runner acts on what arrived, as it always has.
-struct SimHostMessage {
+struct SimHostMessage
+{
     qint32 type = 0;
     bool complete = true;
 
-    QString path;            // UpdateFile, RemoveFile, DataPath
-    QString uuid;            // Create, Destroy, ChangeProperty, ChangeSort
-    QString typeName;        // Create
-    qint32 kind = 0;         // Create
-    QString parentUuid;      // Create
-    QStringList includes;    // Create
-    QString property;        // ChangeProperty
-    QString cType;           // ChangeProperty
-    QString literal;         // ChangeProperty
-    qint32 binaryKind = 0;   // ChangeProperty
-    qint64 binaryValue = 0;  // ChangeProperty
-    qint32 x = 0;            // TouchSetXY
-    qint32 y = 0;            // TouchSetXY
-    qint32 value = 0;        // ReqSyncInt, GlobalInt
-    QString name;            // GlobalInt
+    QString path; // UpdateFile, RemoveFile, DataPath
+    QString uuid; // Create, Destroy, ChangeProperty, ChangeSort
+    QString typeName; // Create
+    qint32 kind = 0; // Create
+    QString parentUuid; // Create
+    QStringList includes; // Create
+    QString property; // ChangeProperty
+    QString cType; // ChangeProperty
+    QString literal; // ChangeProperty
+    qint32 binaryKind = 0; // ChangeProperty
+    qint64 binaryValue = 0; // ChangeProperty
+    qint32 x = 0; // TouchSetXY
+    qint32 y = 0; // TouchSetXY
+    qint32 value = 0; // ReqSyncInt, GlobalInt
+    QString name; // GlobalInt
     QStringList definitions; // GlobalDefinitions
-    float z = 0;             // ChangeSort
-    QRect rect;              // RootGlobalRect
+    float z = 0; // ChangeSort
+    QRect rect; // RootGlobalRect
 
     static SimHostMessage decode(qint32 type, QByteArray const& body);
 };

@@ -20,11 +20,11 @@ class SimMessageReader
 {
 public:
     enum class Step {
-        NeedMore,    // nothing consumed
-        LengthRead,  // a length field was consumed; call again
+        NeedMore, // nothing consumed
+        LengthRead, // a length field was consumed; call again
         MessageRead, // type() and payload() hold a message; call again
-        TooLarge,    // a corrupt length: give the connection up
-        Empty,       // a length of 0: give the connection up
+        TooLarge, // a corrupt length: give the connection up
+        Empty, // a length of 0: give the connection up
     };
 
     Step step(QIODevice& device);

@@ -31,7 +31,7 @@ enum : qint32 {
     RootGlobalRect = 21,
     GlobalInt = 22,
 };
-}
+} // namespace PortalMessageType
 
 // Runner to designer.
 namespace RunnerMessageType {
@@ -50,7 +50,7 @@ enum : qint32 {
     WidgetGlobalRect = 12,
     EmulatorVersion = 13,
 };
-}
+} // namespace RunnerMessageType
 
 // Carried by buildStatus.
 enum BuildStatus : qint32 {
@@ -62,8 +62,12 @@ enum BuildStatus : qint32 {
 
 // The kind of a log line (the designer's ErrorType).
 namespace SimLogType {
-enum : qint32 { Error = 0, Warning = 1, Message = 2 };
-}
+enum : qint32 {
+    Error = 0,
+    Warning = 1,
+    Message = 2
+};
+} // namespace SimLogType
 
 // The largest length field either side accepts: the bytes after the length
 // field, type included. A longer (or negative) length, or a length of 0,

@@ -47,7 +47,10 @@ SimMessageWriter& SimMessageWriter::boolean(bool value)
     return *this;
 }
 
-SimMessageWriter& SimMessageWriter::real(float value) { return real64(double(value)); }
+SimMessageWriter& SimMessageWriter::real(float value)
+{
+    return real64(double(value));
+}
 
 SimMessageWriter& SimMessageWriter::real64(double value)
 {

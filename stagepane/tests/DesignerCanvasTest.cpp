@@ -4,7 +4,6 @@
 
 #include <QGraphicsPixmapItem>
 
-
 namespace {
 
 using DesignerCanvasTest = DesignerFixture;
@@ -165,14 +164,15 @@ TEST_F(DesignerCanvasTest, ModeSwitchesCopyAndClearFramesAndDropTouches)
     EXPECT_EQ(designer->currentPixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
     screen->setProperty(QStringLiteral("simulation"), true);
     screen->setProperty(QStringLiteral("simulation"), false);
-    EXPECT_EQ(static_cast<QGraphicsPixmapItem*>(designer->getSimulationScene()->items().first())->pixmap().isNull(),
-              true);
+    EXPECT_EQ(
+        static_cast<QGraphicsPixmapItem*>(designer->getSimulationScene()->items().first())->pixmap().isNull(), true);
 }
 
 TEST_F(DesignerCanvasTest, BusyCursorFollowsTheBuildStatus)
 {
     makeDesigner();
-    const struct {
+    const struct
+    {
         uint status;
         bool busy;
     } cases[] = {{1, true}, {0, false}, {1, true}, {2, false}, {1, true}, {3, false}};

@@ -102,8 +102,8 @@ protected:
             auto span = QSharedPointer<MetaObject>::create();
             span->displayName = QStringLiteral("Span");
             const char* names[] = {"x", "y", "x1", "y1"};
-            const MetaProperty::PropertyRole roles[] = {MetaProperty::RoleX, MetaProperty::RoleY,
-                                                        MetaProperty::RoleX1, MetaProperty::RoleY1};
+            const MetaProperty::PropertyRole roles[]
+                = {MetaProperty::RoleX, MetaProperty::RoleY, MetaProperty::RoleX1, MetaProperty::RoleY1};
             for (int i = 0; i < 4; ++i) {
                 MetaProperty& p = span->properties[QLatin1String(names[i])];
                 p.type = QStringLiteral("double");
@@ -145,10 +145,10 @@ protected:
     // A widget whose rendered rectangle (as the running program reports it)
     // equals its local one offset by `origin`.
     QSharedPointer<BaseObject> add(const QSharedPointer<BaseObject>& parent, const QString& type, const QString& name,
-                                   QRect local, QPoint origin = QPoint())
+        QRect local, QPoint origin = QPoint())
     {
-        auto w = PanelDocuments::addWidget(parent.dynamicCast<ContainerObject>(), type, name, local.x(), local.y(),
-                                           local.width(), local.height());
+        auto w = PanelDocuments::addWidget(
+            parent.dynamicCast<ContainerObject>(), type, name, local.x(), local.y(), local.width(), local.height());
         w->setProperty(QStringLiteral("_widgetGlobalRect"), local.translated(origin));
         return w;
     }

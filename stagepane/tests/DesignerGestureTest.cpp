@@ -31,7 +31,8 @@ protected:
 // local values written.
 TEST_F(Gestures, ResizeByEachHandle)
 {
-    struct Case {
+    struct Case
+    {
         ResizeHandle::HandlePos pos;
         QPointF delta;
         QRectF expected; // x, y, width, height
@@ -58,7 +59,7 @@ TEST_F(Gestures, ResizeByEachHandle)
         sel()->beginResize();
         sel()->resizeByHandle(c.pos, c.delta);
         EXPECT_EQ(QRectF(num(w, "_widgetX"), num(w, "_widgetY"), num(w, "_widgetWidth"), num(w, "_widgetHeight")),
-                  c.expected);
+            c.expected);
         sel()->abortResize();
         EXPECT_EQ(num(w, "_widgetWidth"), 80);
     }

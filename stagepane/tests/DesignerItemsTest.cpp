@@ -7,7 +7,6 @@
 #include <cmath>
 #include <QMimeData>
 
-
 namespace {
 
 using Objects = QList<QSharedPointer<BaseObject>>;
@@ -180,8 +179,14 @@ TEST_F(DesignerItemsTest, AddedWidgetIsSelectedAloneInAnActiveCanvas)
 // expected values after the command, in the same order.
 TEST_F(DesignerItemsTest, ZOrderCommands)
 {
-    enum Cmd { Front, Forward, Backward, Back };
-    struct Case {
+    enum Cmd {
+        Front,
+        Forward,
+        Backward,
+        Back
+    };
+    struct Case
+    {
         const char* name;
         Cmd cmd;
         QList<float> z;
@@ -219,10 +224,18 @@ TEST_F(DesignerItemsTest, ZOrderCommands)
         select(chosen);
         const int steps = stack->index();
         switch (c.cmd) {
-        case Front: designer->commandBringFront(QStringLiteral("Bring to Top")); break;
-        case Forward: designer->commandBringForward(QStringLiteral("Bring Upward")); break;
-        case Backward: designer->commandBringBackward(QStringLiteral("Send Downward")); break;
-        case Back: designer->commandBringBack(QStringLiteral("Send to Bottom")); break;
+        case Front:
+            designer->commandBringFront(QStringLiteral("Bring to Top"));
+            break;
+        case Forward:
+            designer->commandBringForward(QStringLiteral("Bring Upward"));
+            break;
+        case Backward:
+            designer->commandBringBackward(QStringLiteral("Send Downward"));
+            break;
+        case Back:
+            designer->commandBringBack(QStringLiteral("Send to Bottom"));
+            break;
         }
         for (int i = 0; i < widgets.size(); ++i)
             EXPECT_FLOAT_EQ(widgets[i]->getProperty(QStringLiteral("_z")).toFloat(), c.expected[i]) << i;
@@ -261,8 +274,8 @@ TEST_F(DesignerItemsTest, ContextMenuOffersSelectAndZOrder)
     QStringList texts;
     for (QAction* action : menu->actions())
         texts << action->text();
-    EXPECT_EQ(texts, (QStringList{"Select", "Deselect all", "", "Bring to Top", "Bring Upward", "Send Downward",
-                                  "Send to Bottom"}));
+    EXPECT_EQ(texts,
+        (QStringList{"Select", "Deselect all", "", "Bring to Top", "Bring Upward", "Send Downward", "Send to Bottom"}));
     QMenu* sub = menu->actions().first()->menu();
     ASSERT_NE(sub, nullptr);
     QStringList names;
@@ -301,8 +314,8 @@ QMimeData* newWidgetData(const QString& type)
 TEST_F(DesignerItemsTest, DropsFindTheLayoutContainerAndStackNewWidgets)
 {
     auto panel = add(container, QStringLiteral("TestLayout"), QStringLiteral("panel"), QRect(100, 50, 200, 150));
-    auto plain = add(panel, QStringLiteral("TestWidget"), QStringLiteral("plain"), QRect(10, 10, 50, 50),
-                     QPoint(100, 50));
+    auto plain
+        = add(panel, QStringLiteral("TestWidget"), QStringLiteral("plain"), QRect(10, 10, 50, 50), QPoint(100, 50));
     auto stackBox = add(container, QStringLiteral("TestStack"), QStringLiteral("stack"), QRect(320, 0, 50, 50));
     for (auto [w, z] : {std::make_pair(plain, 3.0f)})
         w->setProperty(QStringLiteral("_z"), z);
@@ -330,7 +343,8 @@ TEST_F(DesignerItemsTest, DropsFindTheLayoutContainerAndStackNewWidgets)
     // Into an empty back-to-front container: z 1.
     EXPECT_TRUE(ViewEvents::dropMime(designer.get(), viewAt(QPointF(330, 10)), *data));
     ASSERT_EQ(stackBox.dynamicCast<ContainerObject>()->getChildren().size(), 1);
-    EXPECT_FLOAT_EQ(stackBox.dynamicCast<ContainerObject>()->getChildren().values().first()->getProperty("_z").toFloat(), 1);
+    EXPECT_FLOAT_EQ(
+        stackBox.dynamicCast<ContainerObject>()->getChildren().values().first()->getProperty("_z").toFloat(), 1);
 
     // Outside every widget but inside the screen: the widget container.
     const int topLevel = container->getChildren().size();

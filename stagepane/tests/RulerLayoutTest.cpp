@@ -17,8 +17,8 @@
 
 namespace {
 
-const char* const kTips[] = {"12.5%", "17.7%", "25%", "35.4%", "50%", "70.7%", "100%",
-                             "141%",  "200%",  "283%", "400%", "566%", "800%"};
+const char* const kTips[]
+    = {"12.5%", "17.7%", "25%", "35.4%", "50%", "70.7%", "100%", "141%", "200%", "283%", "400%", "566%", "800%"};
 
 // The canvas in its ruler layout, shown, with frames from a fake runner.
 class RulerLayoutTest : public DesignerFixture
@@ -230,8 +230,8 @@ protected:
         HeadlessRules::apply();
         document = documents.logic();
         for (int i = 0; i < 4; ++i)
-            PanelDocuments::addNode(document, QStringLiteral("TestAllKinds"), QStringLiteral("n%1").arg(i), i * 300,
-                                    i * 200);
+            PanelDocuments::addNode(
+                document, QStringLiteral("TestAllKinds"), QStringLiteral("n%1").arg(i), i * 300, i * 200);
         editor = new LogicEditor(document);
         editor->init();
         layout = std::make_unique<RulerlessLayout>(editor);

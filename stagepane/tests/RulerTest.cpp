@@ -21,10 +21,7 @@ protected:
     void SetUp() override { HeadlessRules::apply(); }
 
     // A ruler along the top (wide) or the left edge (tall).
-    static void shape(Ruler& ruler, bool horizontal)
-    {
-        ruler.resize(horizontal ? QSize(400, 20) : QSize(20, 400));
-    }
+    static void shape(Ruler& ruler, bool horizontal) { ruler.resize(horizontal ? QSize(400, 20) : QSize(20, 400)); }
 
     static QList<int> tickPositions(const Ruler& ruler, int unit)
     {
@@ -62,9 +59,9 @@ TEST_F(RulerTest, TicksAndNumbersFollowScaleGridAndScroll)
         double scale;
         int grid;
         int scroll;
-        QList<int> firstTicks;     // of the grid unit, view pixels
-        QList<int> firstLabels;    // values
-        int labelStep;             // between consecutive values
+        QList<int> firstTicks; // of the grid unit, view pixels
+        QList<int> firstLabels; // values
+        int labelStep; // between consecutive values
     } cases[] = {
         // Every 20 view pixels a tick, every 40 design pixels a number.
         {1.0, 20, 0, {21, 41, 61}, {0, 40, 80}, 40},
@@ -87,9 +84,8 @@ TEST_F(RulerTest, TicksAndNumbersFollowScaleGridAndScroll)
             ruler.setScale(c.scale);
             ruler.setGrid(true, c.grid, Qt::gray, Qt::DotLine);
             horizontal ? ruler.setHScroll(c.scroll) : ruler.setVScroll(c.scroll);
-            const std::string what = (horizontal ? "horizontal scale " : "vertical scale ")
-                + std::to_string(c.scale) + " grid " + std::to_string(c.grid) + " scroll "
-                + std::to_string(c.scroll);
+            const std::string what = (horizontal ? "horizontal scale " : "vertical scale ") + std::to_string(c.scale)
+                + " grid " + std::to_string(c.grid) + " scroll " + std::to_string(c.scroll);
             EXPECT_EQ(tickPositions(ruler, c.grid).mid(0, c.firstTicks.size()), c.firstTicks) << what;
             const QList<int> values = labelValues(ruler);
             ASSERT_GE(values.size(), 3) << what;
@@ -110,9 +106,9 @@ TEST_F(RulerTest, NumbersStandByTheLengthOfTheirText)
         double horizontalX; // left end of the baseline
         double verticalX;
     } cases[] = {
-        {-80, 2.0, 0.0},   // a minus sign counts as a digit
+        {-80, 2.0, 0.0}, // a minus sign counts as a digit
         {-40, 42.0, 0.0},
-        {0, 91.0, 10.0},   // zero starts one pixel after its tick
+        {0, 91.0, 10.0}, // zero starts one pixel after its tick
         {40, 125.0, 5.0},
         {80, 165.0, 5.0},
         {120, 202.0, 0.0},
@@ -221,16 +217,18 @@ TEST_F(RulerTest, TheCacheIsRedrawnOnlyWhenWhatItShowsChanges)
         {"horizontal scroll", [](Ruler& r) { r.setHScroll(7); }},
         {"vertical scroll", [](Ruler& r) { r.setVScroll(7); }},
         {"same grid again", [](Ruler& r) { r.setGrid(false, r.getGridSize(), QColor(), Qt::SolidLine); }},
-        {"font", [](Ruler& r) {
-             QFont f = r.font();
-             f.setPixelSize(f.pixelSize() > 0 ? f.pixelSize() + 1 : 11);
-             r.setFont(f);
-         }},
-        {"palette", [](Ruler& r) {
-             QPalette p = r.palette();
-             p.setColor(QPalette::Text, Qt::red);
-             r.setPalette(p);
-         }},
+        {"font",
+            [](Ruler& r) {
+                QFont f = r.font();
+                f.setPixelSize(f.pixelSize() > 0 ? f.pixelSize() + 1 : 11);
+                r.setFont(f);
+            }},
+        {"palette",
+            [](Ruler& r) {
+                QPalette p = r.palette();
+                p.setColor(QPalette::Text, Qt::red);
+                r.setPalette(p);
+            }},
     };
     for (const auto& c : changes) {
         const int before = ruler.cacheBuilds();

@@ -47,14 +47,17 @@ struct ScreenProjectBrowserTest : ::testing::Test
         screen = documents.widget(QStringLiteral("Screen.kro"));
         other = documents.widget(QStringLiteral("Other.kro"));
         container = screen->getWidgetContainer();
-        panel = PanelDocuments::addWidget(container, QStringLiteral("TestLayout"), QStringLiteral("panel"), 0, 0, 100, 100);
+        panel = PanelDocuments::addWidget(
+            container, QStringLiteral("TestLayout"), QStringLiteral("panel"), 0, 0, 100, 100);
         inner = PanelDocuments::addWidget(panel.dynamicCast<ContainerObject>(), QStringLiteral("TestWidget"),
-                                          QStringLiteral("inner"), 10, 10, 20, 20);
-        button = PanelDocuments::addWidget(container, QStringLiteral("TestWidget"), QStringLiteral("button"), 0, 0, 10, 10);
-        locked = PanelDocuments::addWidget(container, QStringLiteral("TestLayout"), QStringLiteral("locked"), 0, 0, 10, 10);
+            QStringLiteral("inner"), 10, 10, 20, 20);
+        button = PanelDocuments::addWidget(
+            container, QStringLiteral("TestWidget"), QStringLiteral("button"), 0, 0, 10, 10);
+        locked = PanelDocuments::addWidget(
+            container, QStringLiteral("TestLayout"), QStringLiteral("locked"), 0, 0, 10, 10);
         locked->setLocked(true);
-        foreign = PanelDocuments::addWidget(other->getWidgetContainer(), QStringLiteral("TestLayout"),
-                                            QStringLiteral("foreign"), 0, 0, 10, 10);
+        foreign = PanelDocuments::addWidget(
+            other->getWidgetContainer(), QStringLiteral("TestLayout"), QStringLiteral("foreign"), 0, 0, 10, 10);
         stack = PanelDocuments::undoStackOf(screen);
         ASSERT_NE(stack, nullptr);
         browser.setRoot(documents.projectLink());
@@ -106,9 +109,9 @@ TEST_F(ScreenProjectBrowserTest, OnlyWidgetsOfOneDocumentThatAreNotLockedStartAW
         {"nothing", {}},
         {"two documents", {button, foreign}},
         {"a locked widget", {button, locked}},
-        {"a widget inside a locked one", {PanelDocuments::addWidget(locked.dynamicCast<ContainerObject>(),
-                                                                    QStringLiteral("TestWidget"), QStringLiteral("x"),
-                                                                    0, 0, 1, 1)}},
+        {"a widget inside a locked one",
+            {PanelDocuments::addWidget(
+                locked.dynamicCast<ContainerObject>(), QStringLiteral("TestWidget"), QStringLiteral("x"), 0, 0, 1, 1)}},
         {"a file", {button, link}},
         {"the document itself", {screen}},
     };
@@ -167,7 +170,8 @@ TEST_F(ScreenProjectBrowserTest, DroppedWidgetsMoveInOneUndoStep)
     ASSERT_EQ(stack->count(), 1);
     UndoInspector inspector(stack);
     EXPECT_EQ(inspector.lastText(), QStringLiteral("Re-order Widgets"));
-    EXPECT_EQ(inspector.lastChildClasses(), (QStringList{QStringLiteral("CommandAddObject"), QStringLiteral("CommandAddObject")}));
+    EXPECT_EQ(inspector.lastChildClasses(),
+        (QStringList{QStringLiteral("CommandAddObject"), QStringLiteral("CommandAddObject")}));
     EXPECT_EQ(browser.itemOf(inner.data())->parent(), browser.itemOf(container.data()));
 
     stack->undo();

@@ -28,8 +28,8 @@ using logicEditor::objectNode::InterfaceInfo;
 class TestWidgetEditor : public WidgetEditor
 {
 public:
-    using WidgetEditor::WidgetEditor;
     using WidgetEditor::containerForNode;
+    using WidgetEditor::WidgetEditor;
 };
 
 class TestApplicationEditor : public ApplicationEditor
@@ -71,8 +71,8 @@ protected:
         widgetEditor = std::make_unique<TestWidgetEditor>(screen);
     }
 
-    QSharedPointer<BaseObject> addWidget(const QSharedPointer<BaseObject>& parent, const QString& type,
-                                         const QString& name)
+    QSharedPointer<BaseObject> addWidget(
+        const QSharedPointer<BaseObject>& parent, const QString& type, const QString& name)
     {
         return PanelDocuments::addWidget(parent.dynamicCast<ContainerObject>(), type, name, 0, 0, 40, 20);
     }

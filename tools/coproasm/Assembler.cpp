@@ -10,9 +10,11 @@
 
 namespace coproasm {
 
-std::string Diagnostic::text() const {
+std::string Diagnostic::text() const
+{
     std::string where = file.empty() ? std::string("<input>") : file;
-    if (line > 0) where += ":" + std::to_string(line);
+    if (line > 0)
+        where += ":" + std::to_string(line);
     return where + ": error: " + message;
 }
 
@@ -20,21 +22,25 @@ namespace {
 
 // One assembly: reads every line through the preprocessor and the code
 // parser, then lays the program out when nothing went wrong.
-class Session {
+class Session
+{
 public:
     Session(const AssemblyOptions& options, Encoding encoding)
-        : program_(encoding, options.generation),
-          sources_(options.fileReader, options.includeDirs),
-          preprocessor_(program_, sources_),
-          parser_(program_, sources_) {
+        : program_(encoding, options.generation)
+        , sources_(options.fileReader, options.includeDirs)
+        , preprocessor_(program_, sources_)
+        , parser_(program_, sources_)
+    {
         program_.defineConstant("GEN", options.generation);
         program_.defineConstant("ENCODING", encoding == Encoding::First ? 1 : 2);
         program_.defineConstant("PROGRAM_WORDS", programWords(encoding));
         program_.defineConstant("LITERAL_BITS", literalBits(encoding));
-        for (const auto& d : options.defines) program_.defineConstant(d.first, d.second);
+        for (const auto& d : options.defines)
+            program_.defineConstant(d.first, d.second);
     }
 
-    AssemblyResult runFile(const std::string& path) {
+    AssemblyResult runFile(const std::string& path)
+    {
         std::string error;
         if (!sources_.pushFile(path, {}, error)) {
             program_.addError(path, 0, error);
@@ -43,24 +49,29 @@ public:
         return run();
     }
 
-    AssemblyResult runText(const std::string& text, const std::string& name) {
+    AssemblyResult runText(const std::string& text, const std::string& name)
+    {
         sources_.pushText(text, name);
         return run();
     }
 
 private:
-    AssemblyResult run() {
+    AssemblyResult run()
+    {
         SourceLine line;
         while (sources_.next(line)) {
-            if (!preprocessor_.take(line)) parser_.parse(line);
+            if (!preprocessor_.take(line))
+                parser_.parse(line);
         }
         preprocessor_.finish();
         parser_.finish();
-        if (!program_.hasErrors()) Layout(program_).placeAndEmit();
+        if (!program_.hasErrors())
+            Layout(program_).placeAndEmit();
         return finish();
     }
 
-    AssemblyResult finish() {
+    AssemblyResult finish()
+    {
         AssemblyResult& result = program_.result();
         result.filesRead = sources_.filesRead();
         result.ok = result.errors.empty();
@@ -73,11 +84,14 @@ private:
     CodeParser parser_;
 };
 
-}  // namespace
+} // namespace
 
-Assembler::Assembler(AssemblyOptions options) : options_(std::move(options)) {}
+Assembler::Assembler(AssemblyOptions options)
+    : options_(std::move(options))
+{ }
 
-AssemblyResult Assembler::assembleFile(const std::string& path) const {
+AssemblyResult Assembler::assembleFile(const std::string& path) const
+{
     Encoding encoding;
     if (!encodingForGeneration(options_.generation, encoding)) {
         AssemblyResult r;
@@ -87,7 +101,8 @@ AssemblyResult Assembler::assembleFile(const std::string& path) const {
     return Session(options_, encoding).runFile(path);
 }
 
-AssemblyResult Assembler::assembleText(const std::string& text, const std::string& name) const {
+AssemblyResult Assembler::assembleText(const std::string& text, const std::string& name) const
+{
     Encoding encoding;
     if (!encodingForGeneration(options_.generation, encoding)) {
         AssemblyResult r;
@@ -97,7 +112,8 @@ AssemblyResult Assembler::assembleText(const std::string& text, const std::strin
     return Session(options_, encoding).runText(text, name);
 }
 
-std::vector<uint16_t> Assembler::literalSequence(Encoding encoding, uint32_t value) {
+std::vector<uint16_t> Assembler::literalSequence(Encoding encoding, uint32_t value)
+{
     const uint32_t limit = literalLimit(encoding);
     const unsigned bits = literalBits(encoding);
     AluFields join;
@@ -105,7 +121,8 @@ std::vector<uint16_t> Assembler::literalSequence(Encoding encoding, uint32_t val
     join.dmove = MoveDrop;
     const uint16_t joinWord = encodeAlu(encoding, join);
     std::function<std::vector<uint16_t>(uint32_t)> direct = [&](uint32_t v) {
-        if (v < limit) return std::vector<uint16_t>{encodeLiteral(encoding, v)};
+        if (v < limit)
+            return std::vector<uint16_t>{encodeLiteral(encoding, v)};
         std::vector<uint16_t> out = direct(v >> bits);
         out.push_back(encodeLiteral(encoding, v & (limit - 1)));
         out.push_back(joinWord);
@@ -119,4 +136,4 @@ std::vector<uint16_t> Assembler::literalSequence(Encoding encoding, uint32_t val
     return inverted.size() < plain.size() ? inverted : plain;
 }
 
-}  // namespace coproasm
+} // namespace coproasm

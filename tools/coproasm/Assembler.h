@@ -15,43 +15,48 @@
 
 namespace coproasm {
 
-struct Diagnostic {
+struct Diagnostic
+{
     std::string file;
     int line = 0;
     std::string message;
-    std::string text() const;  // "file:line: error: message"
+    std::string text() const; // "file:line: error: message"
 };
 
-struct ListingLine {
+struct ListingLine
+{
     uint32_t address = 0;
     std::vector<uint16_t> words;
     std::string file;
     int line = 0;
-    std::string source;  // the token or directive that produced the words
+    std::string source; // the token or directive that produced the words
 };
 
-struct AssemblyOptions {
-    int generation = 3;  // 1, 2 or 3
+struct AssemblyOptions
+{
+    int generation = 3; // 1, 2 or 3
     std::vector<std::string> includeDirs;
     std::vector<std::pair<std::string, int64_t>> defines;
     // Reads a source file; the default reads the file system.
     std::function<bool(const std::string& path, std::string& contents)> fileReader;
 };
 
-struct AssemblyResult {
+struct AssemblyResult
+{
     bool ok = false;
     Encoding encoding = Encoding::Second;
     int generation = 3;
-    std::vector<uint16_t> image;  // programWords(encoding) words; unused words are 0
+    std::vector<uint16_t> image; // programWords(encoding) words; unused words are 0
     std::vector<bool> used;
     unsigned usedWords = 0;
     std::vector<Diagnostic> errors;
-    std::map<std::string, uint32_t> labels;  // word addresses of labels and colon definitions
+    std::map<std::string, uint32_t> labels; // word addresses of labels and colon definitions
     std::vector<ListingLine> listing;
     std::vector<std::string> filesRead;
 };
 
-class Assembler {
+class Assembler
+{
 public:
     explicit Assembler(AssemblyOptions options = {});
 
@@ -66,4 +71,4 @@ private:
     AssemblyOptions options_;
 };
 
-}  // namespace coproasm
+} // namespace coproasm

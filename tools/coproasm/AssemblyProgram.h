@@ -22,25 +22,39 @@ constexpr char kInternalPrefix = '\x01';
 // One piece of the program in source order: words whose size is known
 // (Fixed, Branch, Data), a literal whose size the layout settles, or a mark
 // without words (Label, Org, Assert).
-struct Item {
-    enum Kind { Fixed, Literal, Branch, Label, Org, Data, Assert };
+struct Item
+{
+    enum Kind {
+        Fixed,
+        Literal,
+        Branch,
+        Label,
+        Org,
+        Data,
+        Assert
+    };
     Kind kind = Fixed;
-    uint16_t word = 0;                              // Fixed
-    bool alu = false;                               // Fixed: an ALU instruction that a return may join
-    std::string expr;                               // Literal, Data, Assert
-    std::string message;                            // Assert
-    InstructionClass branch = InstructionClass::Jump;  // Branch
-    std::string target;                             // Branch: a name, or an expression when targetIsExpr
+    uint16_t word = 0; // Fixed
+    bool alu = false; // Fixed: an ALU instruction that a return may join
+    std::string expr; // Literal, Data, Assert
+    std::string message; // Assert
+    InstructionClass branch = InstructionClass::Jump; // Branch
+    std::string target; // Branch: a name, or an expression when targetIsExpr
     bool targetIsExpr = false;
-    std::string label;                              // Label
-    uint32_t orgAddress = 0;                        // Org
+    std::string label; // Label
+    uint32_t orgAddress = 0; // Org
     unsigned size = 1;
     SourceLine where;
     std::string source;
 };
 
-struct Symbol {
-    enum Kind { Constant, Label, Word };
+struct Symbol
+{
+    enum Kind {
+        Constant,
+        Label,
+        Word
+    };
     Kind kind = Constant;
     int64_t value = 0;
     bool placed = false;
@@ -49,12 +63,14 @@ struct Symbol {
     int line = 0;
 };
 
-struct Macro {
+struct Macro
+{
     std::vector<std::string> params;
     std::vector<SourceLine> body;
 };
 
-class AssemblyProgram {
+class AssemblyProgram
+{
 public:
     AssemblyProgram(Encoding encoding, int generation);
 
@@ -92,4 +108,4 @@ std::string trim(const std::string& s);
 // their names.
 bool isControlWord(const std::string& w);
 
-}  // namespace coproasm
+} // namespace coproasm

@@ -10,19 +10,25 @@ namespace coproasm {
 
 namespace {
 
-const size_t kMaxStringWords = 15;  // with the count, half the data stack
+const size_t kMaxStringWords = 15; // with the count, half the data stack
 
-bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isIdentChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Replaces whole identifiers of a macro body line.
-std::string substitute(const std::string& line, const std::map<std::string, std::string>& args) {
-    if (args.empty()) return line;
+std::string substitute(const std::string& line, const std::map<std::string, std::string>& args)
+{
+    if (args.empty())
+        return line;
     std::string out;
     size_t i = 0;
     while (i < line.size()) {
         if (isIdentChar(line[i]) && (i == 0 || !isIdentChar(line[i - 1]))) {
             size_t j = i;
-            while (j < line.size() && isIdentChar(line[j])) ++j;
+            while (j < line.size() && isIdentChar(line[j]))
+                ++j;
             std::string word = line.substr(i, j - i);
             auto it = args.find(word);
             out += it == args.end() ? word : it->second;
@@ -34,23 +40,32 @@ std::string substitute(const std::string& line, const std::map<std::string, std:
     return out;
 }
 
-}  // namespace
+} // namespace
 
 CodeParser::CodeParser(AssemblyProgram& program, SourceStack& sources)
-    : program_(program), sources_(sources), encoding_(program.encoding()) {}
+    : program_(program)
+    , sources_(sources)
+    , encoding_(program.encoding())
+{ }
 
-void CodeParser::parse(const SourceLine& line) {
+void CodeParser::parse(const SourceLine& line)
+{
     std::vector<Token> tokens;
-    if (!lex(line, tokens)) return;
+    if (!lex(line, tokens))
+        return;
     processTokens(line, tokens);
 }
 
-void CodeParser::finish() {
-    if (inDefinition_) program_.error(definitionStart_, "definition of '" + definitionName_ + "' without ';'");
-    for (const Control& c : controls_) program_.error(c.where, "unclosed control structure");
+void CodeParser::finish()
+{
+    if (inDefinition_)
+        program_.error(definitionStart_, "definition of '" + definitionName_ + "' without ';'");
+    for (const Control& c : controls_)
+        program_.error(c.where, "unclosed control structure");
 }
 
-bool CodeParser::lex(const SourceLine& line, std::vector<Token>& tokens) {
+bool CodeParser::lex(const SourceLine& line, std::vector<Token>& tokens)
+{
     const std::string& s = line.text;
     size_t i = 0;
     while (i < s.size()) {
@@ -60,7 +75,8 @@ bool CodeParser::lex(const SourceLine& line, std::vector<Token>& tokens) {
         }
         size_t start = i;
         bool alone = i + 1 == s.size() || isSpace(s[i + 1]);
-        if (s[i] == '\\' && alone) break;
+        if (s[i] == '\\' && alone)
+            break;
         if (s[i] == '(' && alone) {
             size_t end = s.find(')', i + 1);
             if (end == std::string::npos) {
@@ -73,15 +89,18 @@ bool CodeParser::lex(const SourceLine& line, std::vector<Token>& tokens) {
         if (s[i] == '[') {
             int depth = 0;
             for (; i < s.size(); ++i) {
-                if (s[i] == '[') ++depth;
-                if (s[i] == ']' && --depth == 0) break;
+                if (s[i] == '[')
+                    ++depth;
+                if (s[i] == ']' && --depth == 0)
+                    break;
             }
             if (i >= s.size()) {
                 program_.error(line, "'[' without ']'");
                 return false;
             }
             ++i;
-            while (i < s.size() && !isSpace(s[i])) ++i;  // "[T]->latch" is one token
+            while (i < s.size() && !isSpace(s[i]))
+                ++i; // "[T]->latch" is one token
         } else if (s[i] == '"') {
             size_t end = s.find('"', i + 1);
             if (end == std::string::npos) {
@@ -90,14 +109,16 @@ bool CodeParser::lex(const SourceLine& line, std::vector<Token>& tokens) {
             }
             i = end + 1;
         } else {
-            while (i < s.size() && !isSpace(s[i])) ++i;
+            while (i < s.size() && !isSpace(s[i]))
+                ++i;
         }
         tokens.push_back({s.substr(start, i - start), start});
     }
     return true;
 }
 
-void CodeParser::processTokens(const SourceLine& line, const std::vector<Token>& tokens) {
+void CodeParser::processTokens(const SourceLine& line, const std::vector<Token>& tokens)
+{
     for (size_t i = 0; i < tokens.size(); ++i) {
         const std::string& t = tokens[i].text;
         auto macro = program_.macros().find(t);
@@ -117,13 +138,15 @@ void CodeParser::processTokens(const SourceLine& line, const std::vector<Token>&
             defineLabel(line, t.substr(0, t.size() - 1), Symbol::Label);
         } else if (t == "{") {
             size_t end = i + 1;
-            while (end < tokens.size() && tokens[end].text != "}") ++end;
+            while (end < tokens.size() && tokens[end].text != "}")
+                ++end;
             if (end >= tokens.size()) {
                 program_.error(line, "'{' without '}' on its line");
                 return;
             }
             std::vector<std::string> fields;
-            for (size_t k = i + 1; k < end; ++k) fields.push_back(tokens[k].text);
+            for (size_t k = i + 1; k < end; ++k)
+                fields.push_back(tokens[k].text);
             braceInstruction(line, fields);
             i = end;
         } else if (t == "}") {
@@ -144,8 +167,8 @@ void CodeParser::processTokens(const SourceLine& line, const std::vector<Token>&
                     return;
                 }
                 InstructionClass k = t == "jump" ? InstructionClass::Jump
-                                     : t == "call" ? InstructionClass::Call
-                                                   : InstructionClass::JumpIfZero;
+                    : t == "call"                ? InstructionClass::Call
+                                                 : InstructionClass::JumpIfZero;
                 branchTo(line, k, tokens[++i].text);
             } else {
                 control(line, t);
@@ -156,14 +179,15 @@ void CodeParser::processTokens(const SourceLine& line, const std::vector<Token>&
     }
 }
 
-void CodeParser::expandMacro(const SourceLine& line, const std::vector<Token>& tokens, size_t at, const std::string& name,
-                 const Macro& macro) {
+void CodeParser::expandMacro(
+    const SourceLine& line, const std::vector<Token>& tokens, size_t at, const std::string& name, const Macro& macro)
+{
     std::map<std::string, std::string> args;
     size_t next = at + 1;
     for (const std::string& p : macro.params) {
         if (next >= tokens.size()) {
-            program_.error(line, "macro '" + name + "' needs " + std::to_string(macro.params.size()) +
-                            " argument(s) on the same line");
+            program_.error(line,
+                "macro '" + name + "' needs " + std::to_string(macro.params.size()) + " argument(s) on the same line");
             return;
         }
         args[p] = tokens[next++].text;
@@ -183,13 +207,15 @@ void CodeParser::expandMacro(const SourceLine& line, const std::vector<Token>& t
         lines.push_back(rest);
     }
     std::string err;
-    if (!sources_.pushLines(std::move(lines), err)) program_.error(line, err);
+    if (!sources_.pushLines(std::move(lines), err))
+        program_.error(line, err);
 }
 
-bool CodeParser::validNewName(const SourceLine& line, const std::string& name) {
+bool CodeParser::validNewName(const SourceLine& line, const std::string& name)
+{
     int64_t ignored;
-    if (name.empty() || Expression::parseNumber(name, ignored) || name[0] == '[' || name[0] == '"' ||
-        name[0] == '{' || name == ":" || name == ";" || name == "}") {
+    if (name.empty() || Expression::parseNumber(name, ignored) || name[0] == '[' || name[0] == '"' || name[0] == '{'
+        || name == ":" || name == ";" || name == "}") {
         program_.error(line, "'" + name + "' cannot be a name");
         return false;
     }
@@ -199,16 +225,19 @@ bool CodeParser::validNewName(const SourceLine& line, const std::string& name) {
     }
     auto it = program_.symbols().find(name);
     if (it != program_.symbols().end()) {
-        program_.error(line, "'" + name + "' is already defined" +
-                        (it->second.file.empty() ? std::string()
-                                                 : " at " + it->second.file + ":" + std::to_string(it->second.line)));
+        program_.error(line,
+            "'" + name + "' is already defined"
+                + (it->second.file.empty() ? std::string()
+                                           : " at " + it->second.file + ":" + std::to_string(it->second.line)));
         return false;
     }
     return true;
 }
 
-void CodeParser::defineLabel(const SourceLine& line, const std::string& name, Symbol::Kind kind) {
-    if (!validNewName(line, name)) return;
+void CodeParser::defineLabel(const SourceLine& line, const std::string& name, Symbol::Kind kind)
+{
+    if (!validNewName(line, name))
+        return;
     Symbol s;
     s.kind = kind;
     s.file = line.file;
@@ -217,7 +246,8 @@ void CodeParser::defineLabel(const SourceLine& line, const std::string& name, Sy
     addLabelItem(line, name);
 }
 
-void CodeParser::addLabelItem(const SourceLine& line, const std::string& name) {
+void CodeParser::addLabelItem(const SourceLine& line, const std::string& name)
+{
     Item it;
     it.kind = Item::Label;
     it.label = name;
@@ -226,7 +256,8 @@ void CodeParser::addLabelItem(const SourceLine& line, const std::string& name) {
     program_.items().push_back(it);
 }
 
-std::string CodeParser::newInternalLabel() {
+std::string CodeParser::newInternalLabel()
+{
     std::string name = std::string(1, kInternalPrefix) + std::to_string(internalCount_++);
     Symbol s;
     s.kind = Symbol::Label;
@@ -234,7 +265,8 @@ std::string CodeParser::newInternalLabel() {
     return name;
 }
 
-void CodeParser::startDefinition(const SourceLine& line, const std::string& name) {
+void CodeParser::startDefinition(const SourceLine& line, const std::string& name)
+{
     if (inDefinition_) {
         program_.error(line, "':' inside the definition of '" + definitionName_ + "'");
         return;
@@ -246,7 +278,8 @@ void CodeParser::startDefinition(const SourceLine& line, const std::string& name
     defineLabel(line, name, Symbol::Word);
 }
 
-void CodeParser::endDefinition(const SourceLine& line) {
+void CodeParser::endDefinition(const SourceLine& line)
+{
     if (!inDefinition_) {
         program_.error(line, "';' outside a definition (use 'exit' to return)");
         return;
@@ -261,13 +294,14 @@ void CodeParser::endDefinition(const SourceLine& line) {
 
 // A return joins the instruction before it when that is an ALU
 // instruction that leaves R alone; a call before it becomes a jump.
-void CodeParser::emitExit(const SourceLine& line, const std::string& source) {
+void CodeParser::emitExit(const SourceLine& line, const std::string& source)
+{
     if (!program_.items().empty()) {
         Item& last = program_.items().back();
         if (last.kind == Item::Fixed && last.alu) {
             AluFields f = decodeAlu(last.word);
-            bool usesR = f.ret || f.rmove != MoveNone || f.store == StoreTToR || f.op == 11 ||
-                         (encoding_ == Encoding::First && (f.store == StoreRIncrement || f.op == 22));
+            bool usesR = f.ret || f.rmove != MoveNone || f.store == StoreTToR || f.op == 11
+                || (encoding_ == Encoding::First && (f.store == StoreRIncrement || f.op == 22));
             if (!usesR) {
                 f.ret = true;
                 f.rmove = MoveDrop;
@@ -285,7 +319,8 @@ void CodeParser::emitExit(const SourceLine& line, const std::string& source) {
     addAlu(line, findBuiltin(encoding_, "exit")->code[0], source);
 }
 
-void CodeParser::addAlu(const SourceLine& line, const AluFields& f, const std::string& source) {
+void CodeParser::addAlu(const SourceLine& line, const AluFields& f, const std::string& source)
+{
     Item it;
     it.kind = Item::Fixed;
     it.alu = true;
@@ -295,7 +330,8 @@ void CodeParser::addAlu(const SourceLine& line, const AluFields& f, const std::s
     program_.items().push_back(it);
 }
 
-void CodeParser::addLiteral(const SourceLine& line, const std::string& expr, const std::string& source) {
+void CodeParser::addLiteral(const SourceLine& line, const std::string& expr, const std::string& source)
+{
     Item it;
     it.kind = Item::Literal;
     it.expr = expr;
@@ -308,21 +344,25 @@ void CodeParser::addLiteral(const SourceLine& line, const std::string& expr, con
 // packed little-endian into words: the last word first, then the number
 // of words ( -- wn-1 ... w0 n ). Short texts only: they live on the
 // 32-entry data stack.
-void CodeParser::stringLiteral(const SourceLine& line, const std::string& token) {
+void CodeParser::stringLiteral(const SourceLine& line, const std::string& token)
+{
     const std::string text = token.substr(1, token.size() - 2);
     std::vector<uint32_t> packed(text.size() / 4 + 1, 0);
     for (size_t i = 0; i < text.size(); ++i)
         packed[i / 4] |= static_cast<uint32_t>(static_cast<uint8_t>(text[i])) << (8 * (i % 4));
     if (packed.size() > kMaxStringWords) {
-        program_.error(line, "string of " + std::to_string(text.size()) + " characters is too long (at most " +
-                        std::to_string(kMaxStringWords * 4 - 1) + ")");
+        program_.error(line,
+            "string of " + std::to_string(text.size()) + " characters is too long (at most "
+                + std::to_string(kMaxStringWords * 4 - 1) + ")");
         return;
     }
-    for (size_t k = packed.size(); k-- > 0;) addLiteral(line, std::to_string(packed[k]), token);
+    for (size_t k = packed.size(); k-- > 0;)
+        addLiteral(line, std::to_string(packed[k]), token);
     addLiteral(line, std::to_string(packed.size()), token);
 }
 
-void CodeParser::branchTo(const SourceLine& line, InstructionClass kind, const std::string& target) {
+void CodeParser::branchTo(const SourceLine& line, InstructionClass kind, const std::string& target)
+{
     Item it;
     it.kind = Item::Branch;
     it.branch = kind;
@@ -345,8 +385,9 @@ void CodeParser::branchTo(const SourceLine& line, InstructionClass kind, const s
     program_.items().push_back(it);
 }
 
-void CodeParser::branchInternal(const SourceLine& line, InstructionClass kind, const std::string& label,
-                    const std::string& source) {
+void CodeParser::branchInternal(
+    const SourceLine& line, InstructionClass kind, const std::string& label, const std::string& source)
+{
     Item it;
     it.kind = Item::Branch;
     it.branch = kind;
@@ -356,7 +397,8 @@ void CodeParser::branchInternal(const SourceLine& line, InstructionClass kind, c
     program_.items().push_back(it);
 }
 
-void CodeParser::control(const SourceLine& line, const std::string& t) {
+void CodeParser::control(const SourceLine& line, const std::string& t)
+{
     size_t base = inDefinition_ ? controlBase_ : 0;
     auto top = [&]() -> Control* { return controls_.size() > base ? &controls_.back() : nullptr; };
     if (t == "if") {
@@ -427,7 +469,8 @@ void CodeParser::control(const SourceLine& line, const std::string& t) {
     }
 }
 
-void CodeParser::braceInstruction(const SourceLine& line, const std::vector<std::string>& fields) {
+void CodeParser::braceInstruction(const SourceLine& line, const std::vector<std::string>& fields)
+{
     AluFields f;
     bool haveOp = false, haveStore = false, haveR = false, haveD = false;
     std::string text = "{";
@@ -436,11 +479,12 @@ void CodeParser::braceInstruction(const SourceLine& line, const std::vector<std:
         int n = -1;
         if (field == "ret") {
             f.ret = true;
-        } else if (field == "d+1" || field == "d-1" || field == "d-2" || field == "r+1" || field == "r-1" ||
-                   field == "r-2") {
+        } else if (field == "d+1" || field == "d-1" || field == "d-2" || field == "r+1" || field == "r-1"
+            || field == "r-2") {
             unsigned m = field[1] == '+' ? MovePush : field[2] == '1' ? MoveDrop : MoveDrop2;
             bool& seen = field[0] == 'd' ? haveD : haveR;
-            if (seen) program_.error(line, "two " + std::string(1, field[0]) + " moves in one instruction");
+            if (seen)
+                program_.error(line, "two " + std::string(1, field[0]) + " moves in one instruction");
             seen = true;
             (field[0] == 'd' ? f.dmove : f.rmove) = m;
         } else if (field.compare(0, 3, "op=") == 0 || (n = aluOpByName(encoding_, field)) >= 0) {
@@ -452,7 +496,8 @@ void CodeParser::braceInstruction(const SourceLine& line, const std::vector<std:
                 }
                 n = static_cast<int>(v);
             }
-            if (haveOp) program_.error(line, "two operations in one instruction");
+            if (haveOp)
+                program_.error(line, "two operations in one instruction");
             haveOp = true;
             f.op = static_cast<unsigned>(n);
         } else if (field.compare(0, 2, "s=") == 0 || (n = storeByName(encoding_, field)) >= 0) {
@@ -464,13 +509,14 @@ void CodeParser::braceInstruction(const SourceLine& line, const std::vector<std:
                 }
                 n = static_cast<int>(v);
             }
-            if (haveStore) program_.error(line, "two store fields in one instruction");
+            if (haveStore)
+                program_.error(line, "two store fields in one instruction");
             haveStore = true;
             f.store = static_cast<unsigned>(n);
         } else if (aluOpNameInOtherEncoding(encoding_, field) || storeNameInOtherEncoding(encoding_, field)) {
-            program_.error(line, "'" + field + "' does not exist in the " +
-                            (encoding_ == Encoding::First ? "first-generation" : "second/third-generation") +
-                            " encoding");
+            program_.error(line,
+                "'" + field + "' does not exist in the "
+                    + (encoding_ == Encoding::First ? "first-generation" : "second/third-generation") + " encoding");
         } else {
             program_.error(line, "unknown ALU field '" + field + "'");
         }
@@ -478,7 +524,8 @@ void CodeParser::braceInstruction(const SourceLine& line, const std::vector<std:
     addAlu(line, f, text + " }");
 }
 
-void CodeParser::word(const SourceLine& line, const std::string& t) {
+void CodeParser::word(const SourceLine& line, const std::string& t)
+{
     int64_t number;
     if (Expression::parseNumber(t, number)) {
         addLiteral(line, t, t);
@@ -489,7 +536,8 @@ void CodeParser::word(const SourceLine& line, const std::string& t) {
         return;
     }
     if (const BuiltinWord* b = findBuiltin(encoding_, t)) {
-        for (size_t k = 0; k < b->code.size(); ++k) addAlu(line, b->code[k], k == 0 ? t : t + " (cont.)");
+        for (size_t k = 0; k < b->code.size(); ++k)
+            addAlu(line, b->code[k], k == 0 ? t : t + " (cont.)");
         return;
     }
     auto it = program_.symbols().find(t);
@@ -497,7 +545,8 @@ void CodeParser::word(const SourceLine& line, const std::string& t) {
         addLiteral(line, std::to_string(it->second.value), t);
         return;
     }
-    if (std::isdigit(static_cast<unsigned char>(t[0])) || (t[0] == '-' && t.size() > 1 && std::isdigit(static_cast<unsigned char>(t[1])))) {
+    if (std::isdigit(static_cast<unsigned char>(t[0]))
+        || (t[0] == '-' && t.size() > 1 && std::isdigit(static_cast<unsigned char>(t[1])))) {
         program_.error(line, "bad number '" + t + "'");
         return;
     }
@@ -506,4 +555,4 @@ void CodeParser::word(const SourceLine& line, const std::string& t) {
     branchTo(line, InstructionClass::Call, t);
 }
 
-}  // namespace coproasm
+} // namespace coproasm

@@ -11,7 +11,8 @@
 
 namespace coproasm {
 
-class CodeParser {
+class CodeParser
+{
 public:
     CodeParser(AssemblyProgram& program, SourceStack& sources);
 
@@ -20,13 +21,20 @@ public:
     void finish();
 
 private:
-    struct Token {
+    struct Token
+    {
         std::string text;
         size_t column = 0;
     };
 
-    struct Control {
-        enum Kind { If, Else, Begin, While };
+    struct Control
+    {
+        enum Kind {
+            If,
+            Else,
+            Begin,
+            While
+        };
         Kind kind;
         std::string label;
         SourceLine where;
@@ -35,7 +43,7 @@ private:
     bool lex(const SourceLine& line, std::vector<Token>& tokens);
     void processTokens(const SourceLine& line, const std::vector<Token>& tokens);
     void expandMacro(const SourceLine& line, const std::vector<Token>& tokens, size_t at, const std::string& name,
-                     const Macro& macro);
+        const Macro& macro);
     bool validNewName(const SourceLine& line, const std::string& name);
     void defineLabel(const SourceLine& line, const std::string& name, Symbol::Kind kind);
     void addLabelItem(const SourceLine& line, const std::string& name);
@@ -47,8 +55,8 @@ private:
     void addLiteral(const SourceLine& line, const std::string& expr, const std::string& source);
     void stringLiteral(const SourceLine& line, const std::string& token);
     void branchTo(const SourceLine& line, InstructionClass kind, const std::string& target);
-    void branchInternal(const SourceLine& line, InstructionClass kind, const std::string& label,
-                        const std::string& source);
+    void branchInternal(
+        const SourceLine& line, InstructionClass kind, const std::string& label, const std::string& source);
     void control(const SourceLine& line, const std::string& t);
     void braceInstruction(const SourceLine& line, const std::vector<std::string>& fields);
     void word(const SourceLine& line, const std::string& t);
@@ -64,4 +72,4 @@ private:
     int internalCount_ = 0;
 };
 
-}  // namespace coproasm
+} // namespace coproasm

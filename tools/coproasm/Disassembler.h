@@ -9,9 +9,12 @@
 
 namespace coproasm {
 
-class Disassembler {
+class Disassembler
+{
 public:
-    explicit Disassembler(Encoding encoding) : encoding_(encoding) {}
+    explicit Disassembler(Encoding encoding)
+        : encoding_(encoding)
+    { }
 
     // One instruction at a word address, e.g. "jz 0x2010", "4+", "{ add ret r-1 d-1 }".
     std::string instruction(uint16_t word, uint32_t address) const;
@@ -25,4 +28,4 @@ private:
     Encoding encoding_;
 };
 
-}  // namespace coproasm
+} // namespace coproasm

@@ -6,15 +6,21 @@ namespace coproasm {
 
 namespace {
 
-class Parser {
+class Parser
+{
 public:
-    Parser(const std::string& text, const Expression::Resolver& resolver) : text_(text), resolver_(resolver) {}
+    Parser(const std::string& text, const Expression::Resolver& resolver)
+        : text_(text)
+        , resolver_(resolver)
+    { }
 
-    Expression::Result run() {
+    Expression::Result run()
+    {
         Expression::Result result;
         int64_t value = parseBinary(0);
         skipSpace();
-        if (error_.empty() && pos_ != text_.size()) fail("unexpected '" + text_.substr(pos_) + "'");
+        if (error_.empty() && pos_ != text_.size())
+            fail("unexpected '" + text_.substr(pos_) + "'");
         result.ok = error_.empty();
         result.error = error_;
         result.pending = pending_;
@@ -23,29 +29,39 @@ public:
     }
 
 private:
-    void fail(const std::string& message) {
-        if (error_.empty()) error_ = message;
+    void fail(const std::string& message)
+    {
+        if (error_.empty())
+            error_ = message;
     }
-    void skipSpace() {
-        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    void skipSpace()
+    {
+        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_])))
+            ++pos_;
     }
-    bool take(const char* op) {
+    bool take(const char* op)
+    {
         skipSpace();
         size_t n = std::char_traits<char>::length(op);
-        if (text_.compare(pos_, n, op) != 0) return false;
+        if (text_.compare(pos_, n, op) != 0)
+            return false;
         // Do not split "<<" into "<" or "&&" into "&" and so on.
         if (n == 1 && pos_ + 1 < text_.size()) {
             char c = text_[pos_], d = text_[pos_ + 1];
-            if ((c == '<' || c == '>') && (d == c || d == '=')) return false;
-            if ((c == '&' || c == '|') && d == c) return false;
-            if ((c == '=' || c == '!') && d == '=') return false;
+            if ((c == '<' || c == '>') && (d == c || d == '='))
+                return false;
+            if ((c == '&' || c == '|') && d == c)
+                return false;
+            if ((c == '=' || c == '!') && d == '=')
+                return false;
         }
         pos_ += n;
         return true;
     }
 
     // Binary levels from loosest to tightest.
-    int64_t parseBinary(int level) {
+    int64_t parseBinary(int level)
+    {
         static const char* const levels[][6] = {
             {"||", nullptr},
             {"&&", nullptr},
@@ -59,7 +75,8 @@ private:
             {"*", "/", "%", nullptr},
         };
         const int count = static_cast<int>(sizeof(levels) / sizeof(levels[0]));
-        if (level == count) return parseUnary();
+        if (level == count)
+            return parseUnary();
         int64_t left = parseBinary(level + 1);
         for (;;) {
             const char* matched = nullptr;
@@ -68,47 +85,73 @@ private:
                     matched = levels[level][i];
                     break;
                 }
-            if (!matched || !error_.empty()) return left;
+            if (!matched || !error_.empty())
+                return left;
             int64_t right = parseBinary(level + 1);
             left = apply(matched, left, right);
         }
     }
 
-    int64_t apply(const std::string& op, int64_t a, int64_t b) {
+    int64_t apply(const std::string& op, int64_t a, int64_t b)
+    {
         uint64_t ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
-        if (op == "||") return (a || b) ? 1 : 0;
-        if (op == "&&") return (a && b) ? 1 : 0;
-        if (op == "|") return static_cast<int64_t>(ua | ub);
-        if (op == "^") return static_cast<int64_t>(ua ^ ub);
-        if (op == "&") return static_cast<int64_t>(ua & ub);
-        if (op == "==") return a == b;
-        if (op == "!=") return a != b;
-        if (op == "<=") return a <= b;
-        if (op == ">=") return a >= b;
-        if (op == "<") return a < b;
-        if (op == ">") return a > b;
-        if (op == "<<") return (b < 0 || b > 63) ? 0 : static_cast<int64_t>(ua << b);
-        if (op == ">>") return (b < 0 || b > 63) ? (a < 0 ? -1 : 0) : (a >> b);
-        if (op == "+") return static_cast<int64_t>(ua + ub);
-        if (op == "-") return static_cast<int64_t>(ua - ub);
-        if (op == "*") return static_cast<int64_t>(ua * ub);
+        if (op == "||")
+            return (a || b) ? 1 : 0;
+        if (op == "&&")
+            return (a && b) ? 1 : 0;
+        if (op == "|")
+            return static_cast<int64_t>(ua | ub);
+        if (op == "^")
+            return static_cast<int64_t>(ua ^ ub);
+        if (op == "&")
+            return static_cast<int64_t>(ua & ub);
+        if (op == "==")
+            return a == b;
+        if (op == "!=")
+            return a != b;
+        if (op == "<=")
+            return a <= b;
+        if (op == ">=")
+            return a >= b;
+        if (op == "<")
+            return a < b;
+        if (op == ">")
+            return a > b;
+        if (op == "<<")
+            return (b < 0 || b > 63) ? 0 : static_cast<int64_t>(ua << b);
+        if (op == ">>")
+            return (b < 0 || b > 63) ? (a < 0 ? -1 : 0) : (a >> b);
+        if (op == "+")
+            return static_cast<int64_t>(ua + ub);
+        if (op == "-")
+            return static_cast<int64_t>(ua - ub);
+        if (op == "*")
+            return static_cast<int64_t>(ua * ub);
         if (b == 0) {
-            if (!pending_) fail("division by zero");
+            if (!pending_)
+                fail("division by zero");
             return 0;
         }
-        if (op == "/") return a / b;
+        if (op == "/")
+            return a / b;
         return a % b;
     }
 
-    int64_t parseUnary() {
-        if (take("-")) return static_cast<int64_t>(0 - static_cast<uint64_t>(parseUnary()));
-        if (take("+")) return parseUnary();
-        if (take("~")) return ~parseUnary();
-        if (take("!")) return !parseUnary();
+    int64_t parseUnary()
+    {
+        if (take("-"))
+            return static_cast<int64_t>(0 - static_cast<uint64_t>(parseUnary()));
+        if (take("+"))
+            return parseUnary();
+        if (take("~"))
+            return ~parseUnary();
+        if (take("!"))
+            return !parseUnary();
         return parsePrimary();
     }
 
-    int64_t parsePrimary() {
+    int64_t parsePrimary()
+    {
         skipSpace();
         if (pos_ >= text_.size()) {
             fail("missing value");
@@ -116,7 +159,8 @@ private:
         }
         if (take("(")) {
             int64_t v = parseBinary(0);
-            if (!take(")")) fail("missing ')'");
+            if (!take(")"))
+                fail("missing ')'");
             return v;
         }
         char c = text_[pos_];
@@ -129,22 +173,24 @@ private:
             std::string token = text_.substr(pos_, end - pos_ + 1);
             pos_ = end + 1;
             int64_t v = 0;
-            if (!Expression::parseNumber(token, v)) fail("bad character " + token);
+            if (!Expression::parseNumber(token, v))
+                fail("bad character " + token);
             return v;
         }
         if (std::isdigit(static_cast<unsigned char>(c))) {
             size_t start = pos_;
-            while (pos_ < text_.size() && std::isalnum(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+            while (pos_ < text_.size() && std::isalnum(static_cast<unsigned char>(text_[pos_])))
+                ++pos_;
             std::string token = text_.substr(start, pos_ - start);
             int64_t v = 0;
-            if (!Expression::parseNumber(token, v)) fail("bad number '" + token + "'");
+            if (!Expression::parseNumber(token, v))
+                fail("bad number '" + token + "'");
             return v;
         }
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.') {
             size_t start = pos_;
             ++pos_;
-            while (pos_ < text_.size() &&
-                   (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+            while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
                 ++pos_;
             std::string name = text_.substr(start, pos_ - start);
             if (name == "defined") {
@@ -154,19 +200,25 @@ private:
                 }
                 skipSpace();
                 size_t s = pos_;
-                while (pos_ < text_.size() &&
-                       (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+                while (pos_ < text_.size()
+                    && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
                     ++pos_;
                 std::string inner = text_.substr(s, pos_ - s);
-                if (!take(")")) fail("defined needs (name)");
+                if (!take(")"))
+                    fail("defined needs (name)");
                 int64_t ignored = 0;
                 return resolver_(inner, ignored) != Expression::NameState::Unknown;
             }
             int64_t v = 0;
             switch (resolver_(name, v)) {
-            case Expression::NameState::Known: return v;
-            case Expression::NameState::Pending: pending_ = true; return 0;
-            case Expression::NameState::Unknown: fail("unknown name '" + name + "'"); return 0;
+            case Expression::NameState::Known:
+                return v;
+            case Expression::NameState::Pending:
+                pending_ = true;
+                return 0;
+            case Expression::NameState::Unknown:
+                fail("unknown name '" + name + "'");
+                return 0;
             }
         }
         fail(std::string("unexpected '") + c + "'");
@@ -180,38 +232,56 @@ private:
     std::string error_;
 };
 
-}  // namespace
+} // namespace
 
-Expression::Result Expression::evaluate(const std::string& text, const Resolver& resolver) {
+Expression::Result Expression::evaluate(const std::string& text, const Resolver& resolver)
+{
     return Parser(text, resolver).run();
 }
 
-bool Expression::parseNumber(const std::string& text, int64_t& value) {
-    if (text.empty()) return false;
+bool Expression::parseNumber(const std::string& text, int64_t& value)
+{
+    if (text.empty())
+        return false;
     size_t i = 0;
     bool negative = false;
     if (text[0] == '-') {
         negative = true;
         i = 1;
     }
-    if (i >= text.size()) return false;
+    if (i >= text.size())
+        return false;
     uint64_t v = 0;
     if (text[i] == '\'') {
         // 'c' or an escape '\n', '\0', '\\', '\''
         std::string body = text.substr(i + 1);
-        if (body.size() < 2 || body.back() != '\'') return false;
+        if (body.size() < 2 || body.back() != '\'')
+            return false;
         body.pop_back();
         if (body.size() == 1) {
             v = static_cast<unsigned char>(body[0]);
         } else if (body.size() == 2 && body[0] == '\\') {
             switch (body[1]) {
-            case 'n': v = '\n'; break;
-            case 't': v = '\t'; break;
-            case 'r': v = '\r'; break;
-            case '0': v = 0; break;
-            case '\\': v = '\\'; break;
-            case '\'': v = '\''; break;
-            default: return false;
+            case 'n':
+                v = '\n';
+                break;
+            case 't':
+                v = '\t';
+                break;
+            case 'r':
+                v = '\r';
+                break;
+            case '0':
+                v = 0;
+                break;
+            case '\\':
+                v = '\\';
+                break;
+            case '\'':
+                v = '\'';
+                break;
+            default:
+                return false;
             }
         } else {
             return false;
@@ -225,31 +295,44 @@ bool Expression::parseNumber(const std::string& text, int64_t& value) {
             base = 2;
             i += 2;
         }
-        if (i >= text.size()) return false;
+        if (i >= text.size())
+            return false;
         for (; i < text.size(); ++i) {
             char c = text[i];
-            if (c == '_') continue;
+            if (c == '_')
+                continue;
             unsigned d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return false;
-            if (d >= base) return false;
-            if (v > (UINT64_MAX >> 4)) return false;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                return false;
+            if (d >= base)
+                return false;
+            if (v > (UINT64_MAX >> 4))
+                return false;
             v = v * base + d;
         }
     }
-    if (v > 0xFFFFFFFFull * 2) return false;
+    if (v > 0xFFFFFFFFull * 2)
+        return false;
     value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
     return true;
 }
 
-bool Expression::isIdentifier(const std::string& text) {
-    if (text.empty()) return false;
-    if (!std::isalpha(static_cast<unsigned char>(text[0])) && text[0] != '_') return false;
+bool Expression::isIdentifier(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    if (!std::isalpha(static_cast<unsigned char>(text[0])) && text[0] != '_')
+        return false;
     for (char c : text)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
     return true;
 }
 
-}  // namespace coproasm
+} // namespace coproasm

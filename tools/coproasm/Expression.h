@@ -8,14 +8,20 @@
 
 namespace coproasm {
 
-class Expression {
+class Expression
+{
 public:
-    enum class NameState { Known, Pending, Unknown };
+    enum class NameState {
+        Known,
+        Pending,
+        Unknown
+    };
     // Gives a name's value; Pending names (labels not yet placed) evaluate
     // as 0 and mark the result as pending.
     using Resolver = std::function<NameState(const std::string& name, int64_t& value)>;
 
-    struct Result {
+    struct Result
+    {
         bool ok = false;
         bool pending = false;
         int64_t value = 0;
@@ -29,4 +35,4 @@ public:
     static bool isIdentifier(const std::string& text);
 };
 
-}  // namespace coproasm
+} // namespace coproasm

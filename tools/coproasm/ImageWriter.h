@@ -8,7 +8,8 @@
 
 namespace coproasm {
 
-class ImageWriter {
+class ImageWriter
+{
 public:
     static std::string binary(const std::vector<uint16_t>& image);
     static std::string cSource(const AssemblyResult& result, const std::string& symbol, const std::string& from);
@@ -21,4 +22,4 @@ public:
     static bool isCIdentifier(const std::string& name);
 };
 
-}  // namespace coproasm
+} // namespace coproasm

@@ -11,7 +11,8 @@
 
 namespace coproasm {
 
-class Layout {
+class Layout
+{
 public:
     explicit Layout(AssemblyProgram& program);
 
@@ -27,4 +28,4 @@ private:
     const Encoding encoding_;
 };
 
-}  // namespace coproasm
+} // namespace coproasm

@@ -12,7 +12,8 @@
 
 namespace coproasm {
 
-class Preprocessor {
+class Preprocessor
+{
 public:
     Preprocessor(AssemblyProgram& program, SourceStack& sources);
 
@@ -24,9 +25,10 @@ public:
     void finish();
 
 private:
-    struct Conditional {
-        bool active = false;       // lines are assembled
-        bool anyTaken = false;     // an earlier branch of this .if was taken
+    struct Conditional
+    {
+        bool active = false; // lines are assembled
+        bool anyTaken = false; // an earlier branch of this .if was taken
         bool parentActive = false;
         bool elseSeen = false;
         std::string file;
@@ -34,7 +36,8 @@ private:
     };
 
     // One directive as written: its name, the text after it and the whole.
-    struct Call {
+    struct Call
+    {
         const SourceLine& line;
         const std::string& name;
         const std::string& rest;
@@ -70,4 +73,4 @@ private:
     SourceLine macroStart_;
 };
 
-}  // namespace coproasm
+} // namespace coproasm

@@ -8,14 +8,16 @@
 
 namespace coproasm {
 
-struct SourceLine {
+struct SourceLine
+{
     std::string text;
     std::string file;
     int line = 0;
-    std::string macro;  // name of the macro whose body this line is, if any
+    std::string macro; // name of the macro whose body this line is, if any
 };
 
-class SourceStack {
+class SourceStack
+{
 public:
     // Reads a whole file; false when it cannot be read.
     using FileReader = std::function<bool(const std::string& path, std::string& contents)>;
@@ -35,10 +37,11 @@ public:
     static bool readFromDisk(const std::string& path, std::string& contents);
 
 private:
-    struct Frame {
+    struct Frame
+    {
         std::vector<SourceLine> lines;
         size_t next = 0;
-        std::string file;  // empty for macro bodies
+        std::string file; // empty for macro bodies
     };
     static std::vector<SourceLine> split(const std::string& text, const std::string& name);
 
@@ -48,4 +51,4 @@ private:
     std::vector<std::string> filesRead_;
 };
 
-}  // namespace coproasm
+} // namespace coproasm

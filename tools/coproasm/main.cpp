@@ -14,30 +14,34 @@ using namespace coproasm;
 
 namespace {
 
-void usage() {
+void usage()
+{
     std::fprintf(stderr,
-                 "usage: coproasm [options] SOURCE\n"
-                 "       coproasm --disassemble [-g N] [--origin ADDRESS] [--source] IMAGE\n"
-                 "  -g, --generation N   chip generation 1, 2 or 3 (default 3)\n"
-                 "  -I DIR               folder searched by .include\n"
-                 "  -D NAME[=VALUE]      constant (default value 1)\n"
-                 "  -o FILE              image as little-endian 16-bit words\n"
-                 "  --c-source FILE      image as a C array\n"
-                 "  --c-header FILE      declarations of that array\n"
-                 "  --symbol NAME        name of the array (default coprocessor_program)\n"
-                 "  --listing FILE       addresses, words, instructions and labels\n"
-                 "  --depfile FILE       make-style dependencies of the first output\n"
-                 "  --stats              print the number of words used\n");
+        "usage: coproasm [options] SOURCE\n"
+        "       coproasm --disassemble [-g N] [--origin ADDRESS] [--source] IMAGE\n"
+        "  -g, --generation N   chip generation 1, 2 or 3 (default 3)\n"
+        "  -I DIR               folder searched by .include\n"
+        "  -D NAME[=VALUE]      constant (default value 1)\n"
+        "  -o FILE              image as little-endian 16-bit words\n"
+        "  --c-source FILE      image as a C array\n"
+        "  --c-header FILE      declarations of that array\n"
+        "  --symbol NAME        name of the array (default coprocessor_program)\n"
+        "  --listing FILE       addresses, words, instructions and labels\n"
+        "  --depfile FILE       make-style dependencies of the first output\n"
+        "  --stats              print the number of words used\n");
 }
 
-bool parseInt(const std::string& text, long long& value) {
-    if (text.empty()) return false;
+bool parseInt(const std::string& text, long long& value)
+{
+    if (text.empty())
+        return false;
     char* end = nullptr;
     value = std::strtoll(text.c_str(), &end, 0);
     return end && *end == 0;
 }
 
-int disassemble(int generation, long long origin, bool asSource, const std::string& path) {
+int disassemble(int generation, long long origin, bool asSource, const std::string& path)
+{
     Encoding encoding;
     if (!encodingForGeneration(generation, encoding)) {
         std::fprintf(stderr, "coproasm: generation must be 1, 2 or 3\n");
@@ -50,8 +54,8 @@ int disassemble(int generation, long long origin, bool asSource, const std::stri
     }
     std::vector<uint16_t> words;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        words.push_back(static_cast<uint16_t>(static_cast<unsigned char>(bytes[i]) |
-                                              (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        words.push_back(static_cast<uint16_t>(
+            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
     Disassembler dis(encoding);
     std::string text = asSource ? dis.source(words, static_cast<uint32_t>(origin))
                                 : dis.listing(words, static_cast<uint32_t>(origin));
@@ -59,9 +63,10 @@ int disassemble(int generation, long long origin, bool asSource, const std::stri
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     AssemblyOptions options;
     std::string source, binaryOut, cSourceOut, cHeaderOut, listingOut, depfileOut;
     std::string symbol = "coprocessor_program";
@@ -93,8 +98,10 @@ int main(int argc, char** argv) {
         } else if (a.compare(0, 2, "-I") == 0) {
             options.includeDirs.push_back(a.substr(2));
         } else if (a == "-D" || a.compare(0, 2, "-D") == 0) {
-            if (a == "-D") value(v);
-            else v = a.substr(2);
+            if (a == "-D")
+                value(v);
+            else
+                v = a.substr(2);
             size_t eq = v.find('=');
             long long n = 1;
             if (eq != std::string::npos && !parseInt(v.substr(eq + 1), n)) {
@@ -144,26 +151,34 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    if (disasm) return disassemble(options.generation, origin, asSource, source);
+    if (disasm)
+        return disassemble(options.generation, origin, asSource, source);
     if (!ImageWriter::isCIdentifier(symbol)) {
         std::fprintf(stderr, "coproasm: '%s' is not a C identifier\n", symbol.c_str());
         return 2;
     }
 
     AssemblyResult result = Assembler(options).assembleFile(source);
-    for (const Diagnostic& d : result.errors) std::fprintf(stderr, "%s\n", d.text().c_str());
-    if (!result.ok) return 1;
+    for (const Diagnostic& d : result.errors)
+        std::fprintf(stderr, "%s\n", d.text().c_str());
+    if (!result.ok)
+        return 1;
 
     std::string error;
-    struct Output {
+    struct Output
+    {
         const std::string& path;
         std::string contents;
     };
     std::vector<Output> outputs;
-    if (!binaryOut.empty()) outputs.push_back({binaryOut, ImageWriter::binary(result.image)});
-    if (!cSourceOut.empty()) outputs.push_back({cSourceOut, ImageWriter::cSource(result, symbol, source)});
-    if (!cHeaderOut.empty()) outputs.push_back({cHeaderOut, ImageWriter::cHeader(result, symbol)});
-    if (!listingOut.empty()) outputs.push_back({listingOut, ImageWriter::listing(result)});
+    if (!binaryOut.empty())
+        outputs.push_back({binaryOut, ImageWriter::binary(result.image)});
+    if (!cSourceOut.empty())
+        outputs.push_back({cSourceOut, ImageWriter::cSource(result, symbol, source)});
+    if (!cHeaderOut.empty())
+        outputs.push_back({cHeaderOut, ImageWriter::cHeader(result, symbol)});
+    if (!listingOut.empty())
+        outputs.push_back({listingOut, ImageWriter::listing(result)});
     for (const Output& o : outputs)
         if (!ImageWriter::writeFile(o.path, o.contents, error)) {
             std::fprintf(stderr, "coproasm: %s\n", error.c_str());
@@ -181,6 +196,6 @@ int main(int argc, char** argv) {
     }
     if (stats)
         std::printf("coproasm: %s: %u of %zu words used (generation %d)\n", source.c_str(), result.usedWords,
-                    result.image.size(), result.generation);
+            result.image.size(), result.generation);
     return 0;
 }

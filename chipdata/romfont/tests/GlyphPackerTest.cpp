@@ -69,8 +69,8 @@ TEST(RomRegionBuilder, TableBlocksPointAtTheGlyphData)
     ASSERT_TRUE(RomRegionBuilder::build(layout, cellPointers, dataPointers, region, error)) << error;
     EXPECT_EQ(region.offset + region.bytes.size() <= layout.romSize - 4, true);
     auto word = [&](uint32_t at) {
-        return uint32_t(region.bytes[at]) | uint32_t(region.bytes[at + 1]) << 8
-            | uint32_t(region.bytes[at + 2]) << 16 | uint32_t(region.bytes[at + 3]) << 24;
+        return uint32_t(region.bytes[at]) | uint32_t(region.bytes[at + 1]) << 8 | uint32_t(region.bytes[at + 2]) << 16
+            | uint32_t(region.bytes[at + 3]) << 24;
     };
     const uint32_t table = region.tableAddress - layout.romArea - region.offset;
     for (int i = 0; i < 16; ++i) {

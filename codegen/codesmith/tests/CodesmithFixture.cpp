@@ -39,9 +39,9 @@ CodesmithFixture::CodesmithFixture()
     MetaParser parser(library.get());
     QStringList problems;
     QObject::connect(&parser, &MetaParser::log,
-                     [&problems](QString const& file, ErrorType, QString const& message, int line, int column) {
-                         problems.append(QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(message));
-                     });
+        [&problems](QString const& file, ErrorType, QString const& message, int line, int column) {
+            problems.append(QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(message));
+        });
     QStringList headers;
     for (QString const& name : QDir(frameworkDir()).entryList({"*.h"}, QDir::Files, QDir::Name))
         headers.append(QDir(frameworkDir()).filePath(name));

@@ -16,9 +16,8 @@ protected:
     QString compileWithGcc(QString const& source, bool simulation)
     {
         QStringList arguments{QStringLiteral("-std=gnu11"), QStringLiteral("-Wall"), QStringLiteral("-c"),
-                              QStringLiteral("-I") + frameworkDir(), QStringLiteral("-I") + fixtureDir(),
-                              QStringLiteral("-I") + dir.path(), QStringLiteral("-o"), path(QStringLiteral("out.o")),
-                              source};
+            QStringLiteral("-I") + frameworkDir(), QStringLiteral("-I") + fixtureDir(),
+            QStringLiteral("-I") + dir.path(), QStringLiteral("-o"), path(QStringLiteral("out.o")), source};
         if (simulation)
             arguments.prepend(QStringLiteral("-DKRO_SIMULATION"));
         QProcess gcc;
@@ -88,15 +87,16 @@ TEST_F(CompileTest, ActorChildWithItsWholeInterfaceWiredCompiles)
 TEST_F(CompileTest, UserTextInCommentsAndAnnotationsCompiles)
 {
     auto d = newDocument(QStringLiteral("_WidgetDocument"));
-    QString const hostile = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e \"q\" a\\b, (x) = // */ /* '\\");
+    QString const hostile = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                              "e \"q\" a\\b, (x) = // */ /* '\\");
     d->setProperty(QStringLiteral("displayName"), hostile);
     d->setProperty(QStringLiteral("comment"), hostile);
     d->setProperty(QStringLiteral("category"), hostile);
     d->setProperty(QStringLiteral("defaultSignal"), hostile);
     d->setProperty(QStringLiteral("icon"), hostile);
     addNode(d, "_LogicBlockInput", "Text", 0,
-            {{"_type", "char *"}, {"default", hostile}, {"_displayName", hostile}, {"_min", hostile},
-             {"_comment", hostile}});
+        {{"_type", "char *"}, {"default", hostile}, {"_displayName", hostile}, {"_min", hostile},
+            {"_comment", hostile}});
     addNode(d, "_LogicBlockVariable", "Letter", 1, {{"_type", "char"}, {"value", "'"}, {"_comment", "*/"}});
     GeneratedFiles const files = generate(d, QStringLiteral("Hostile"));
     for (bool simulation : {false, true}) {
@@ -163,7 +163,8 @@ TEST_F(CompileTest, TypeTextsThatAreNoTypesAreReportedAndReplaced)
         for (char const* node : {"In", "Var", "Neg", "Out", "Put"}) {
             EXPECT_TRUE(messageText().contains(
                 QStringLiteral("0 Type '%1' of '%2' is not a C type; 'int' is used").arg(type, QLatin1String(node))))
-                << node << "\n" << messageText().toStdString();
+                << node << "\n"
+                << messageText().toStdString();
         }
         EXPECT_TRUE(messageText().contains(
             QStringLiteral("0 Watched type '%1' of 'Watch' is not a C type; 'int' is used").arg(type)));

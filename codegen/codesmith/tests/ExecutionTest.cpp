@@ -69,15 +69,15 @@ protected:
         ASSERT_TRUE(instance.wrapper);
     }
 
-    QSharedPointer<BaseObject> binary(QSharedPointer<LogicDocument> const& d, QString const& name, int y,
-                                      QString const& op, QString const& type)
+    QSharedPointer<BaseObject> binary(
+        QSharedPointer<LogicDocument> const& d, QString const& name, int y, QString const& op, QString const& type)
     {
         return addNode(d, QStringLiteral("_LogicOperatorBinary"), name, y, {{"operator", op}, {"_type", type}});
     }
 
     QSharedPointer<BaseObject> output(QSharedPointer<LogicDocument> const& d, QString const& name, int y,
-                                      QString const& type, QSharedPointer<BaseObject> const& from,
-                                      QString const& connector = QStringLiteral("result"))
+        QString const& type, QSharedPointer<BaseObject> const& from,
+        QString const& connector = QStringLiteral("result"))
     {
         auto node = addNode(d, QStringLiteral("_LogicBlockOutput"), name, y, {{"_type", type}});
         connect(d, from, connector, node, QStringLiteral("value"), C::OutputInput);
@@ -191,8 +191,7 @@ TEST_F(ExecutionTest, SwitchSelectPicksTheResultOfTheMatchingCase)
     auto d = newDocument(QStringLiteral("_LogicDocument"));
     auto v = addNode(d, "_LogicBlockInput", "V", 0, {{"_type", "int"}});
     auto pick = addNode(d, "_LogicSwitchSelect", "Pick", 10,
-                        {{"_type", "int"}, {"cases", QVariantList{1, 2, 3}}, {"results", QVariantList{10, 20, 30}},
-                         {"default", 99}});
+        {{"_type", "int"}, {"cases", QVariantList{1, 2, 3}}, {"results", QVariantList{10, 20, 30}}, {"default", 99}});
     connect(d, v, "value", pick, "value", C::OutputInput);
     output(d, "Result", 20, "int", pick);
     GeneratedFiles const files = generate(d, QStringLiteral("Chooser"));
@@ -203,8 +202,8 @@ TEST_F(ExecutionTest, SwitchSelectPicksTheResultOfTheMatchingCase)
     create(*program, QStringLiteral("Chooser"), instance);
     auto set = function<void (*)(void*, int)>(*program, QStringLiteral("Chooser__Set_V__KRO"));
     auto result = function<int (*)(void*)>(*program, QStringLiteral("Chooser_Result"));
-    for (auto const& pair : {std::make_pair(1, 10), std::make_pair(2, 20), std::make_pair(3, 30),
-                             std::make_pair(4, 99), std::make_pair(0, 99)}) {
+    for (auto const& pair : {std::make_pair(1, 10), std::make_pair(2, 20), std::make_pair(3, 30), std::make_pair(4, 99),
+             std::make_pair(0, 99)}) {
         set(instance.wrapper, pair.first);
         EXPECT_EQ(result(instance.wrapper), pair.second) << pair.first;
     }
@@ -322,8 +321,8 @@ TEST_F(ExecutionTest, ApplicationRunsItsEntryPoints)
             needed << files;
     }
     auto program = build(needed);
-    for (char const* entry : {"Vx_Main__Start", "Vx_Main__Update", "Vx_Main__Render", "Vx_Main__Idle",
-                              "Vx_Main__End"}) {
+    for (char const* entry :
+        {"Vx_Main__Start", "Vx_Main__Update", "Vx_Main__Render", "Vx_Main__Idle", "Vx_Main__End"}) {
         auto f = function<void (*)()>(*program, QString::fromLatin1(entry));
         ASSERT_TRUE(f);
         f();
@@ -338,7 +337,7 @@ TEST_F(ExecutionTest, HostileConnectorAndOperatorTextsAreRefusedAndNeverRun)
 {
     GeneratedFiles const counterFiles = generateType(counter(), QStringLiteral("Counter"));
     using Build = std::function<void(QSharedPointer<LogicDocument> const&, QSharedPointer<BaseObject> const& go,
-                                     QSharedPointer<BaseObject> const& inner)>;
+        QSharedPointer<BaseObject> const& inner)>;
     struct Case
     {
         char const* what;
@@ -347,40 +346,40 @@ TEST_F(ExecutionTest, HostileConnectorAndOperatorTextsAreRefusedAndNeverRun)
     };
     Case const cases[] = {
         {"signal into a slot the child does not declare", "Connection from Go to Inner names connector '",
-         [this](auto const& d, auto const& go, auto const& inner) {
-             connect(d, go, "signal", inner, "Tick(&context->Inner); Test_Inject(); Counter_Tick", C::SignalSlot);
-         }},
+            [this](auto const& d, auto const& go, auto const& inner) {
+                connect(d, go, "signal", inner, "Tick(&context->Inner); Test_Inject(); Counter_Tick", C::SignalSlot);
+            }},
         {"slot chained to a slot the child does not declare", "Connection from Check to Inner names connector '",
-         [this](auto const& d, auto const& go, auto const& inner) {
-             auto check = addNode(d, "_LogicCondition", "Check", 5, {{"if", true}});
-             connect(d, go, "signal", check, "call", C::SignalSlot);
-             connect(d, check, "call", inner, "Tick(&context->Inner); Test_Inject(); Counter_Tick", C::SlotSlot);
-         }},
+            [this](auto const& d, auto const& go, auto const& inner) {
+                auto check = addNode(d, "_LogicCondition", "Check", 5, {{"if", true}});
+                connect(d, go, "signal", check, "call", C::SignalSlot);
+                connect(d, check, "call", inner, "Tick(&context->Inner); Test_Inject(); Counter_Tick", C::SlotSlot);
+            }},
         {"writer into a member the child does not declare", "Connection from Set to Inner names connector '",
-         [this](auto const& d, auto const& go, auto const& inner) {
-             auto set = addNode(d, "_LogicVariableWriter", "Set", 5, {{"_type", "int"}, {"value", 4}});
-             connect(d, go, "signal", set, "write", C::SignalSlot);
-             connect(d, set, "target", inner, "Count = 0; Test_Inject(); context->Inner.Count", C::WriterVariable);
-         }},
+            [this](auto const& d, auto const& go, auto const& inner) {
+                auto set = addNode(d, "_LogicVariableWriter", "Set", 5, {{"_type", "int"}, {"value", 4}});
+                connect(d, go, "signal", set, "write", C::SignalSlot);
+                connect(d, set, "target", inner, "Count = 0; Test_Inject(); context->Inner.Count", C::WriterVariable);
+            }},
         {"unary operator", "Operator 'Test_Inject() + -' of 'Neg' is not a known operator",
-         [this](auto const& d, auto const&, auto const&) {
-             auto neg = addNode(d, "_LogicOperatorUnary", "Neg", 5,
-                                {{"operator", "Test_Inject() + -"}, {"_type", "int"}, {"value", 1}});
-             output(d, "Out", 6, "int", neg);
-         }},
+            [this](auto const& d, auto const&, auto const&) {
+                auto neg = addNode(d, "_LogicOperatorUnary", "Neg", 5,
+                    {{"operator", "Test_Inject() + -"}, {"_type", "int"}, {"value", 1}});
+                output(d, "Out", 6, "int", neg);
+            }},
         {"binary operator", "Operator '+ Test_Inject() +' of 'Sum' is not a known operator",
-         [this](auto const& d, auto const&, auto const&) {
-             auto sum = addNode(d, "_LogicOperatorBinary", "Sum", 5,
-                                {{"operator", "+ Test_Inject() +"}, {"_type", "int"}, {"left", 1}, {"right", 2}});
-             output(d, "Out", 6, "int", sum);
-         }},
+            [this](auto const& d, auto const&, auto const&) {
+                auto sum = addNode(d, "_LogicOperatorBinary", "Sum", 5,
+                    {{"operator", "+ Test_Inject() +"}, {"_type", "int"}, {"left", 1}, {"right", 2}});
+                output(d, "Out", 6, "int", sum);
+            }},
         {"binary condition", "Operator '== Test_Inject() ==' of 'Compare' is not a known operator",
-         [this](auto const& d, auto const& go, auto const& inner) {
-             auto compare = addNode(d, "_LogicConditionBinary", "Compare", 5,
-                                    {{"operator", "== Test_Inject() =="}, {"_type", "int"}});
-             connect(d, go, "signal", compare, "call", C::SignalSlot);
-             connect(d, compare, "then", inner, "Tick", C::SignalSlot);
-         }},
+            [this](auto const& d, auto const& go, auto const& inner) {
+                auto compare = addNode(
+                    d, "_LogicConditionBinary", "Compare", 5, {{"operator", "== Test_Inject() =="}, {"_type", "int"}});
+                connect(d, go, "signal", compare, "call", C::SignalSlot);
+                connect(d, compare, "then", inner, "Tick", C::SignalSlot);
+            }},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);

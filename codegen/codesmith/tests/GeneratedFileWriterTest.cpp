@@ -13,8 +13,7 @@
 namespace {
 
 class GeneratedFileWriterTest : public GeneratorFixture
-{
-};
+{ };
 
 TEST_F(GeneratedFileWriterTest, UnchangedTextLeavesTheFileAlone)
 {
@@ -30,13 +29,13 @@ TEST_F(GeneratedFileWriterTest, UnchangedTextLeavesTheFileAlone)
     EXPECT_EQ(QFileInfo(file).lastModified().toUTC().toSecsSinceEpoch(), old.toSecsSinceEpoch());
     // Same size, other text: ASCII, then not.
     EXPECT_EQ(GeneratedFileWriter::write(file, QStringLiteral("int b;\n")), GeneratedFileWriter::Result::Written);
-    EXPECT_EQ(GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xA4;\n")),
-              GeneratedFileWriter::Result::Written);
+    EXPECT_EQ(
+        GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xA4;\n")), GeneratedFileWriter::Result::Written);
     EXPECT_EQ(readText(file), QString::fromUtf8("int \xC3\xA4;\n"));
-    EXPECT_EQ(GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xA4;\n")),
-              GeneratedFileWriter::Result::Unchanged);
-    EXPECT_EQ(GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xB6;\n")),
-              GeneratedFileWriter::Result::Written);
+    EXPECT_EQ(
+        GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xA4;\n")), GeneratedFileWriter::Result::Unchanged);
+    EXPECT_EQ(
+        GeneratedFileWriter::write(file, QString::fromUtf8("int \xC3\xB6;\n")), GeneratedFileWriter::Result::Written);
     EXPECT_EQ(GeneratedFileWriter::write(file, QString()), GeneratedFileWriter::Result::Written);
     EXPECT_EQ(GeneratedFileWriter::write(file, QString()), GeneratedFileWriter::Result::Unchanged);
     EXPECT_EQ(QFileInfo(file).size(), 0);
@@ -66,7 +65,7 @@ TEST_F(GeneratedFileWriterTest, FileThatCannotBeWrittenIsReported)
 {
     QString error;
     EXPECT_EQ(GeneratedFileWriter::write(path(QStringLiteral("missing/dir/File.c")), QStringLiteral("x"), &error),
-              GeneratedFileWriter::Result::Failed);
+        GeneratedFileWriter::Result::Failed);
     EXPECT_FALSE(error.isEmpty());
 
     auto document = newDocument(QStringLiteral("_LogicDocument"));

@@ -23,24 +23,24 @@ GeneratorFixture::GeneratorFixture()
 
     parser = std::make_unique<MetaParser>(library.get());
     QObject::connect(parser.get(), &MetaParser::log,
-                     [this](QString const& file, ErrorType type, QString const& message, int line, int column) {
-                         parserMessages.append(QStringLiteral("%1:%2:%3: %4 %5")
-                                                   .arg(QFileInfo(file).fileName())
-                                                   .arg(line)
-                                                   .arg(column)
-                                                   .arg(type)
-                                                   .arg(message));
-                     });
+        [this](QString const& file, ErrorType type, QString const& message, int line, int column) {
+            parserMessages.append(QStringLiteral("%1:%2:%3: %4 %5")
+                                      .arg(QFileInfo(file).fileName())
+                                      .arg(line)
+                                      .arg(column)
+                                      .arg(type)
+                                      .arg(message));
+        });
     for (QString const& header : QDir(frameworkDir()).entryList({QStringLiteral("*.h")}, QDir::Files, QDir::Name))
         EXPECT_TRUE(parser->parseFile(QDir(frameworkDir()).filePath(header))) << header.toStdString();
     EXPECT_TRUE(parser->parseFile(QDir(fixtureDir()).filePath(QStringLiteral("TestFunctions.h"))));
     EXPECT_TRUE(parserMessages.isEmpty()) << parserMessages.join('\n').toStdString();
 
     codesmith = std::make_unique<LogicCodesmith>(library.get());
-    QObject::connect(codesmith.get(), &LogicCodesmith::log,
-                     [this](QString const& file, ErrorType type, QString const& message) {
-                         messages.append({file, type, message});
-                     });
+    QObject::connect(
+        codesmith.get(), &LogicCodesmith::log, [this](QString const& file, ErrorType type, QString const& message) {
+            messages.append({file, type, message});
+        });
 }
 
 GeneratorFixture::~GeneratorFixture() = default;
@@ -79,7 +79,7 @@ QSharedPointer<BaseObject> GeneratorFixture::create(QString const& type, QString
 }
 
 QSharedPointer<BaseObject> GeneratorFixture::addNode(QSharedPointer<LogicDocument> const& document, QString const& type,
-                                                     QString const& name, int y, PropertyList properties)
+    QString const& name, int y, PropertyList properties)
 {
     QSharedPointer<BaseObject> node = create(type, name, properties);
     node->setY(y);
@@ -88,8 +88,7 @@ QSharedPointer<BaseObject> GeneratorFixture::addNode(QSharedPointer<LogicDocumen
 }
 
 QSharedPointer<BaseObject> GeneratorFixture::addActor(QSharedPointer<LogicDocument> const& document,
-                                                      QString const& type, QString const& name, int y,
-                                                      PropertyList properties)
+    QString const& type, QString const& name, int y, PropertyList properties)
 {
     QSharedPointer<BaseObject> node = create(type, name, properties);
     node->setY(y);
@@ -98,22 +97,19 @@ QSharedPointer<BaseObject> GeneratorFixture::addActor(QSharedPointer<LogicDocume
 }
 
 QSharedPointer<BaseObject> GeneratorFixture::addWidget(QSharedPointer<LogicDocument> const& document,
-                                                       QString const& type, QString const& name,
-                                                       QString const& allocation,
-                                                       QSharedPointer<BaseObject> const& parent,
-                                                       PropertyList properties)
+    QString const& type, QString const& name, QString const& allocation, QSharedPointer<BaseObject> const& parent,
+    PropertyList properties)
 {
     QSharedPointer<BaseObject> widget = create(type, name, properties);
     widget->setProperty(QStringLiteral("_allocation"), allocation);
-    QSharedPointer<ContainerObject> container = parent ? parent.dynamicCast<ContainerObject>()
-                                                       : document.dynamicCast<WidgetDocument>()->getWidgetContainer();
+    QSharedPointer<ContainerObject> container
+        = parent ? parent.dynamicCast<ContainerObject>() : document.dynamicCast<WidgetDocument>()->getWidgetContainer();
     container->add(widget);
     return widget;
 }
 
 QSharedPointer<BaseObject> GeneratorFixture::addPage(QSharedPointer<LogicDocument> const& document, QString const& type,
-                                                     QString const& name, QString const& allocation,
-                                                     PropertyList properties)
+    QString const& name, QString const& allocation, PropertyList properties)
 {
     QSharedPointer<BaseObject> page = create(type, name, properties);
     page->setProperty(QStringLiteral("_allocation"), allocation);
@@ -122,10 +118,8 @@ QSharedPointer<BaseObject> GeneratorFixture::addPage(QSharedPointer<LogicDocumen
 }
 
 QSharedPointer<Connection> GeneratorFixture::connect(QSharedPointer<LogicDocument> const& document,
-                                                     QSharedPointer<BaseObject> const& source,
-                                                     QString const& sourceConnector,
-                                                     QSharedPointer<BaseObject> const& target,
-                                                     QString const& targetConnector, Connection::ConnectionType kind)
+    QSharedPointer<BaseObject> const& source, QString const& sourceConnector, QSharedPointer<BaseObject> const& target,
+    QString const& targetConnector, Connection::ConnectionType kind)
 {
     auto connection = library->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
     setUuid(connection);

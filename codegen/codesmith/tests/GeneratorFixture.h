@@ -62,21 +62,20 @@ protected:
     QSharedPointer<LogicDocument> newDocument(QString const& type);
     // A node in the document's node container (logic nodes, functions).
     QSharedPointer<BaseObject> addNode(QSharedPointer<LogicDocument> const& document, QString const& type,
-                                       QString const& name, int y, PropertyList properties = {});
+        QString const& name, int y, PropertyList properties = {});
     // A node in the actor container (actors, update functions).
     QSharedPointer<BaseObject> addActor(QSharedPointer<LogicDocument> const& document, QString const& type,
-                                        QString const& name, int y, PropertyList properties = {});
+        QString const& name, int y, PropertyList properties = {});
     // A widget in the widget container, or inside another widget.
     QSharedPointer<BaseObject> addWidget(QSharedPointer<LogicDocument> const& document, QString const& type,
-                                         QString const& name, QString const& allocation,
-                                         QSharedPointer<BaseObject> const& parent = {}, PropertyList properties = {});
+        QString const& name, QString const& allocation, QSharedPointer<BaseObject> const& parent = {},
+        PropertyList properties = {});
     // A page instance in an application's page container.
     QSharedPointer<BaseObject> addPage(QSharedPointer<LogicDocument> const& document, QString const& type,
-                                       QString const& name, QString const& allocation, PropertyList properties = {});
+        QString const& name, QString const& allocation, PropertyList properties = {});
     QSharedPointer<Connection> connect(QSharedPointer<LogicDocument> const& document,
-                                       QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
-                                       QSharedPointer<BaseObject> const& target, QString const& targetConnector,
-                                       Connection::ConnectionType kind);
+        QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
+        QSharedPointer<BaseObject> const& target, QString const& targetConnector, Connection::ConnectionType kind);
 
     // Generates the document into <name>.h and <name>.c in the folder; the
     // messages of this generation replace the earlier ones.

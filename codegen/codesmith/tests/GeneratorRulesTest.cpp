@@ -22,7 +22,7 @@ class GeneratorRulesTest : public GeneratorFixture
 protected:
     // A logic document with one output fed by the given node's result.
     QSharedPointer<BaseObject> outputOf(QSharedPointer<LogicDocument> const& d, QSharedPointer<BaseObject> const& node,
-                                        QString const& name = QStringLiteral("Out"))
+        QString const& name = QStringLiteral("Out"))
     {
         auto out = addNode(d, "_LogicBlockOutput", name, 1000, {{"_type", "int"}});
         connect(d, node, "result", out, "value", C::OutputInput);
@@ -38,8 +38,14 @@ TEST_F(GeneratorRulesTest, NodeNamesBecomeUniqueIdentifiers)
         char const* name;
         char const* identifier;
     } const cases[] = {
-        {"Update", "Update"}, {"Update!", "Update_"}, {"if", "if_1"},     {"3D", "N3D"},
-        {"Names", "Names_1"}, {"a b-c", "a_b_c"},     {"while", "while_1"}, {"Update", "Update_1"},
+        {"Update", "Update"},
+        {"Update!", "Update_"},
+        {"if", "if_1"},
+        {"3D", "N3D"},
+        {"Names", "Names_1"},
+        {"a b-c", "a_b_c"},
+        {"while", "while_1"},
+        {"Update", "Update_1"},
     };
     int y = 0;
     for (Case const& c : cases)
@@ -113,11 +119,13 @@ TEST_F(GeneratorRulesTest, SecondWireIntoAnInputIsReportedAndIgnored)
     outputOf(d, op);
     GeneratedFiles const files = generate(d, QStringLiteral("Twice"));
     EXPECT_EQ(countMessages(ErrorTypeError), 2) << messageText().toStdString();
-    EXPECT_TRUE(messageText().contains(QStringLiteral("Connection target Neg property value has more than one incoming connection")));
+    EXPECT_TRUE(messageText().contains(
+        QStringLiteral("Connection target Neg property value has more than one incoming connection")));
     EXPECT_TRUE(messageText().contains(QStringLiteral("Duplicate data input to value")));
     // The wire with the smaller uuid comes first and wins, every time.
     QString const winner = first->getUuid() < second->getUuid() ? QStringLiteral("One") : QStringLiteral("Two");
-    EXPECT_TRUE(files.source.contains(QStringLiteral("= context->%1(owner);").arg(winner))) << files.source.toStdString();
+    EXPECT_TRUE(files.source.contains(QStringLiteral("= context->%1(owner);").arg(winner)))
+        << files.source.toStdString();
 }
 
 TEST_F(GeneratorRulesTest, RepeatedDataInputIsFoundAcrossOtherWiresAndMissingTargets)
@@ -158,7 +166,8 @@ TEST_F(GeneratorRulesTest, WireFromADeletedNodeIsReported)
     QUuid const uuid = gone->getUuid();
     d->getNodeContainer()->remove(gone);
     GeneratedFiles const files = generate(d, QStringLiteral("Deleted"));
-    EXPECT_EQ(messageText().trimmed(), QStringLiteral("0 Connection source uuid ") + uuid.toString() + QStringLiteral(" missing"));
+    EXPECT_EQ(messageText().trimmed(),
+        QStringLiteral("0 Connection source uuid ") + uuid.toString() + QStringLiteral(" missing"));
     EXPECT_TRUE(files.source.contains(QStringLiteral("// ERROR: Connection links to non-existing object\n")));
 }
 
@@ -203,7 +212,8 @@ TEST_F(GeneratorRulesTest, DefectsOfNodesLeaveCommentsOrMessages)
     EXPECT_TRUE(files.source.contains(QStringLiteral("left /* operator missing */ right")));
     EXPECT_TRUE(files.source.contains(QStringLiteral("// Variable writer 'Lonely' does not write to any variables\n")));
     EXPECT_TRUE(messageText().contains(QStringLiteral("1 Uninitialized buffered output is not initialized")));
-    EXPECT_TRUE(files.source.contains(QStringLiteral("\t// WARNING: context->Uninitialized buffered output is not initialized\n")));
+    EXPECT_TRUE(files.source.contains(
+        QStringLiteral("\t// WARNING: context->Uninitialized buffered output is not initialized\n")));
     EXPECT_TRUE(messageText().contains(QStringLiteral("0 Node conflicts with builtin 'Update' slot name")));
     EXPECT_TRUE(files.source.contains(QStringLiteral("void Defects_Update__Builtin(Defects *context)")));
 }
@@ -233,22 +243,23 @@ TEST_F(GeneratorRulesTest, LazyChildrenAndWrappersAreAllocatedZeroedAndChecked)
     auto d = newDocument(QStringLiteral("_WidgetDocument"));
     addWidget(d, "Vx_Kro_Layout_Fixed", "Later", "Lazy");
     GeneratedFiles const files = generate(d, QStringLiteral("Holder"));
-    EXPECT_TRUE(files.source.contains(
-        QStringLiteral("\t\tVx_Kro_Layout_Fixed *object = (Vx_Kro_Layout_Fixed *)calloc(1, sizeof(Vx_Kro_Layout_Fixed));\n"
-                       "\t\tif (!object)\n\t\t{\n\t\t\treturn;\n\t\t}\n")))
+    EXPECT_TRUE(files.source.contains(QStringLiteral(
+        "\t\tVx_Kro_Layout_Fixed *object = (Vx_Kro_Layout_Fixed *)calloc(1, sizeof(Vx_Kro_Layout_Fixed));\n"
+        "\t\tif (!object)\n\t\t{\n\t\t\treturn;\n\t\t}\n")))
         << files.source.toStdString();
     EXPECT_TRUE(files.source.contains(QStringLiteral("#include \"stdlib.h\"\n")));
-    EXPECT_TRUE(files.source.contains(QStringLiteral("\tHolder__KRO *context = (Holder__KRO *)calloc(1, sizeof(Holder__KRO));\n"
-                                                     "\tif (!context)\n\t{\n\t\treturn 0;\n\t}\n")));
+    EXPECT_TRUE(
+        files.source.contains(QStringLiteral("\tHolder__KRO *context = (Holder__KRO *)calloc(1, sizeof(Holder__KRO));\n"
+                                             "\tif (!context)\n\t{\n\t\treturn 0;\n\t}\n")));
 }
 
 TEST_F(GeneratorRulesTest, TypeTextsAreTypeNamesWithPointersAndOneDimension)
 {
-    for (char const* text : {"", "int", "unsigned int", " char * ", "char **", "char[16]", "vx_int16_t [ 4 ] ",
-                             "_Bool", "struct point"})
+    for (char const* text :
+        {"", "int", "unsigned int", " char * ", "char **", "char[16]", "vx_int16_t [ 4 ] ", "_Bool", "struct point"})
         EXPECT_TRUE(isTypeText(QString::fromLatin1(text))) << text;
-    for (char const* text : {"int;", "int x; int y", "int)", "int /* c */", "int[4]; int z", "int[]", "int[4][4]",
-                             "3D", "int *const[", "a + b", "int\n", "char[0x10]", "* int"})
+    for (char const* text : {"int;", "int x; int y", "int)", "int /* c */", "int[4]; int z", "int[]", "int[4][4]", "3D",
+             "int *const[", "a + b", "int\n", "char[0x10]", "* int"})
         EXPECT_FALSE(isTypeText(QString::fromLatin1(text))) << text;
     EXPECT_FALSE(isTypeText(QString::fromUtf8("\xC3\xA9t\xC3\xA9")));
 }
@@ -271,9 +282,9 @@ TEST_F(GeneratorRulesTest, SequenceCountIsCappedWithAnError)
         connect(d, sequence, "then:1024", beyond, "slot", C::SignalSlot);
         GeneratedFiles const files = generate(d, QStringLiteral("Long"));
         EXPECT_EQ(messageText().trimmed(),
-                  QStringLiteral("0 Sequence 'Steps' count %1 is above the limit of 1024; only the first 1024 "
-                                 "branches are generated")
-                      .arg(count));
+            QStringLiteral("0 Sequence 'Steps' count %1 is above the limit of 1024; only the first 1024 "
+                           "branches are generated")
+                .arg(count));
         EXPECT_TRUE(files.source.contains(QStringLiteral("context->First(owner);")));
         EXPECT_TRUE(files.source.contains(QStringLiteral("context->Last(owner);")));
         EXPECT_FALSE(files.source.contains(QStringLiteral("context->Beyond(owner);")));

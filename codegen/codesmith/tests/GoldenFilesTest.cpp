@@ -24,13 +24,12 @@ void compareWithGolden(QString const& file, QString const& text)
     }
     QString const expected = GeneratorFixture::readText(goldenPath(file));
     ASSERT_FALSE(expected.isEmpty()) << "no golden file " << file.toStdString();
-    EXPECT_EQ(expected.toStdString(), text.toStdString()) << "generated " << file.toStdString()
-                                                          << " differs from its golden file";
+    EXPECT_EQ(expected.toStdString(), text.toStdString())
+        << "generated " << file.toStdString() << " differs from its golden file";
 }
 
 class GoldenFilesTest : public TestDocuments
-{
-};
+{ };
 
 TEST_F(GoldenFilesTest, EveryTestDocumentMatchesItsReviewedText)
 {
@@ -57,7 +56,7 @@ TEST_F(GoldenFilesTest, NodesAreVisitedInTheDocumentsOwnOrder)
     generateType(button(), QStringLiteral("Btn"));
     generateType(homePage(), QStringLiteral("HomePage"));
     for (QSharedPointer<LogicDocument> const& document :
-         {emptyLogic(), plainWidget(), counter(), button(), panel(), homePage(), application()}) {
+        {emptyLogic(), plainWidget(), counter(), button(), panel(), homePage(), application()}) {
         QVector<QSharedPointer<BaseObject>> expected;
         document->iterateNodes([&expected](QSharedPointer<BaseObject> node) { expected.append(node); });
         EXPECT_EQ(GenerationRun::nodesOf(document), expected);

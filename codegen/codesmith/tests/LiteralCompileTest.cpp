@@ -22,12 +22,13 @@ QString bytesOf(QByteArray const& bytes)
     for (char c : bytes)
         list += QString::number(static_cast<unsigned char>(c)) + QLatin1Char(',');
     return QStringLiteral("same(v, (const unsigned char[]){") + list + QStringLiteral("0}, ")
-           + QString::number(bytes.size() + 1) + QLatin1Char(')');
+        + QString::number(bytes.size() + 1) + QLatin1Char(')');
 }
 
 QList<CompiledValue> values()
 {
-    QString const awkward = QString::fromUtf8("a \"b\" \\c // d /* e */ Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\n\t1f");
+    QString const awkward = QString::fromUtf8("a \"b\" \\c // d /* e */ Gr\xC3\xB6\xC3\x9F"
+                                              "e \xE2\x82\xAC\n\t1f");
     return {
         {"i16", QVariant(), "v == -5"},
         {"i16", -32768, "v == -32768"},
@@ -101,9 +102,9 @@ TEST_F(LiteralCompileTest, GccCompilesEveryLiteralToItsValue)
     QString const binary = dir.filePath("literals");
     int code = 0;
     QString output = run(gcc,
-                         {"-std=c11", "-Wall", "-Wextra", "-Werror", "-Wno-unused-variable", "-I", frameworkDir(),
-                          "-I", fixturesDir(), "-o", binary, program()},
-                         code);
+        {"-std=c11", "-Wall", "-Wextra", "-Werror", "-Wno-unused-variable", "-I", frameworkDir(), "-I", fixturesDir(),
+            "-o", binary, program()},
+        code);
     ASSERT_EQ(code, 0) << output.toStdString();
     output = run(binary, {}, code);
     expectChecked(output, code);
@@ -115,8 +116,7 @@ TEST_F(LiteralCompileTest, TinyCCompilesEveryLiteralToItsValue)
     if (tcc.isEmpty())
         GTEST_SKIP() << "tcc is not installed";
     int code = 0;
-    QString const output =
-        run(tcc, {"-Werror", "-I", frameworkDir(), "-I", fixturesDir(), "-run", program()}, code);
+    QString const output = run(tcc, {"-Werror", "-I", frameworkDir(), "-I", fixturesDir(), "-run", program()}, code);
     expectChecked(output, code);
 }
 

@@ -72,7 +72,7 @@ TEST_F(ParseBackTest, ActorInterfaceReadsBackMemberByMember)
     // The update function needs the built-in Update slot; the drawn slots
     // follow in node order.
     EXPECT_EQ(meta->slotCallbacks.keys(),
-              (QStringList{QStringLiteral("Update"), QStringLiteral("Tick"), QStringLiteral("Restart")}));
+        (QStringList{QStringLiteral("Update"), QStringLiteral("Tick"), QStringLiteral("Restart")}));
     EXPECT_EQ(meta->outputVariables.keys(), (QStringList{QStringLiteral("Tripled"), QStringLiteral("Doubled")}));
 }
 
@@ -100,13 +100,14 @@ TEST_F(ParseBackTest, ChildWidgetsAndPagesReadBack)
 TEST_F(ParseBackTest, TextsWithQuotesCommentsAndNonAsciiSurviveTheRoundTrip)
 {
     auto d = newDocument(QStringLiteral("_ActorDocument"));
-    QString const displayName = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e \"quoted\" a\\b, (x) = // */ /*");
+    QString const displayName = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                  "e \"quoted\" a\\b, (x) = // */ /*");
     QString const minimum = QStringLiteral("1, 2");
     d->setProperty(QStringLiteral("displayName"), displayName);
     d->setProperty(QStringLiteral("category"), QStringLiteral("My Category*/"));
     addNode(d, "_LogicBlockInput", "Text", 0,
-            {{"_type", "char *"}, {"default", "say \"hi\" */"}, {"_displayName", displayName}, {"_min", minimum},
-             {"_comment", "ends */ here"}});
+        {{"_type", "char *"}, {"default", "say \"hi\" */"}, {"_displayName", displayName}, {"_min", minimum},
+            {"_comment", "ends */ here"}});
     auto meta = parsed<MetaActorObject>(generate(d, QStringLiteral("Texts")));
     ASSERT_TRUE(meta);
     EXPECT_EQ(meta->displayName, displayName);
@@ -127,8 +128,14 @@ TEST_F(ParseBackTest, AwkwardNodeNamesReadBackAsMembersOfEveryKind)
         char const* name;
         char const* identifier;
     } const cases[] = {
-        {"3D", "N3D"},       {"\xC3\xA9t\xC3\xA9", "N_t_"}, {"_x", "N_x"},   {"", "N"},
-        {"!", "N_"},         {"9 lives", "N9_lives"},       {"__init", "N__init"}, {"\xCE\xA9", "N_"},
+        {"3D", "N3D"},
+        {"\xC3\xA9t\xC3\xA9", "N_t_"},
+        {"_x", "N_x"},
+        {"", "N"},
+        {"!", "N_"},
+        {"9 lives", "N9_lives"},
+        {"__init", "N__init"},
+        {"\xCE\xA9", "N_"},
         {"a b", "a_b"},
     };
     for (Case const& c : cases) {

@@ -39,9 +39,9 @@ protected:
         QString const binary = dir.filePath("main");
         int code = 0;
         QString output = run(gcc,
-                             {"-std=c11", "-Wall", "-Werror", "-DKRO_SIMULATION", "-I", frameworkDir(), "-I",
-                              fixturesDir(), "-I", dir.path(), "-o", binary, main},
-                             code);
+            {"-std=c11", "-Wall", "-Werror", "-DKRO_SIMULATION", "-I", frameworkDir(), "-I", fixturesDir(), "-I",
+                dir.path(), "-o", binary, main},
+            code);
         ASSERT_EQ(code, 0) << output.toStdString();
         output = run(binary, {}, code);
         EXPECT_EQ(code, 0) << output.toStdString();
@@ -50,9 +50,9 @@ protected:
         QString const tcc = QStandardPaths::findExecutable("tcc");
         if (tcc.isEmpty())
             return;
-        output = run(tcc, {"-Werror", "-DKRO_SIMULATION", "-I", frameworkDir(), "-I", fixturesDir(), "-I", dir.path(),
-                           "-run", main},
-                     code);
+        output = run(tcc,
+            {"-Werror", "-DKRO_SIMULATION", "-I", frameworkDir(), "-I", fixturesDir(), "-I", dir.path(), "-run", main},
+            code);
         EXPECT_EQ(code, 0) << output.toStdString();
         EXPECT_TRUE(output.contains("done")) << output.toStdString();
     }
@@ -64,39 +64,39 @@ TEST_F(SimulationWrapperTest, StructWithInstance)
     fields["speed"] = qMakePair(QStringLiteral("int"), QStringLiteral("5L"));
     fields["gear"] = qMakePair(QStringLiteral("vx_int16_t"), QStringLiteral("-2"));
     EXPECT_EQ(structText("Car", fields, true),
-              "typedef struct\n"
-              "{\n"
-              "\tCar Instance;\n"
-              "\tint speed;\n"
-              "\tvx_int16_t gear;\n"
-              "} Car__KRO;\n"
-              "\n"
-              "int Car__Get_speed__KRO(void *context) { return ((Car__KRO *)context)->speed; }\n"
-              "void Car__Set_speed__KRO(void *context, int value) { ((Car__KRO *)context)->speed = value; }\n"
-              "vx_int16_t Car__Get_gear__KRO(void *context) { return ((Car__KRO *)context)->gear; }\n"
-              "void Car__Set_gear__KRO(void *context, vx_int16_t value) { ((Car__KRO *)context)->gear = value; }\n"
-              "\n"
-              "void *Car__Create__KRO()\n"
-              "{\n"
-              "\tCar__KRO *context = (Car__KRO *)calloc(1, sizeof(Car__KRO));\n"
-              "\tif (!context)\n"
-              "\t{\n"
-              "\t\treturn 0;\n"
-              "\t}\n"
-              "\tCar__Initializer(&context->Instance);\n"
-              "\tcontext->Instance.Owner = context;\n"
-              "\tcontext->speed = 5L;\n"
-              "\tcontext->Instance.speed = Car__Get_speed__KRO;\n"
-              "\tcontext->gear = -2;\n"
-              "\tcontext->Instance.gear = Car__Get_gear__KRO;\n"
-              "\treturn context;\n"
-              "}\n"
-              "\n"
-              "void Car__Destroy__KRO(void *context)\n"
-              "{\n"
-              "\tfree(context);\n"
-              "}\n"
-              "\n");
+        "typedef struct\n"
+        "{\n"
+        "\tCar Instance;\n"
+        "\tint speed;\n"
+        "\tvx_int16_t gear;\n"
+        "} Car__KRO;\n"
+        "\n"
+        "int Car__Get_speed__KRO(void *context) { return ((Car__KRO *)context)->speed; }\n"
+        "void Car__Set_speed__KRO(void *context, int value) { ((Car__KRO *)context)->speed = value; }\n"
+        "vx_int16_t Car__Get_gear__KRO(void *context) { return ((Car__KRO *)context)->gear; }\n"
+        "void Car__Set_gear__KRO(void *context, vx_int16_t value) { ((Car__KRO *)context)->gear = value; }\n"
+        "\n"
+        "void *Car__Create__KRO()\n"
+        "{\n"
+        "\tCar__KRO *context = (Car__KRO *)calloc(1, sizeof(Car__KRO));\n"
+        "\tif (!context)\n"
+        "\t{\n"
+        "\t\treturn 0;\n"
+        "\t}\n"
+        "\tCar__Initializer(&context->Instance);\n"
+        "\tcontext->Instance.Owner = context;\n"
+        "\tcontext->speed = 5L;\n"
+        "\tcontext->Instance.speed = Car__Get_speed__KRO;\n"
+        "\tcontext->gear = -2;\n"
+        "\tcontext->Instance.gear = Car__Get_gear__KRO;\n"
+        "\treturn context;\n"
+        "}\n"
+        "\n"
+        "void Car__Destroy__KRO(void *context)\n"
+        "{\n"
+        "\tfree(context);\n"
+        "}\n"
+        "\n");
 }
 
 TEST_F(SimulationWrapperTest, StructWithoutInstanceOrFields)
@@ -135,16 +135,17 @@ TEST_F(SimulationWrapperTest, RenderFunctionWrapperText)
 TEST_F(SimulationWrapperTest, InlineRenderFunctionAndOtherKinds)
 {
     QString const inlined = simulationOf("Gauge_Background");
-    EXPECT_EQ(inlined, "/* Simulation wrapper for 'Gauge_Background' */\n\n#ifdef KRO_SIMULATION\n"
-                       "#include <stdlib.h>\n#include \"Gauge.h\"\n\n"
-                       "typedef struct\n{\n} Gauge_Background__KRO;\n\n\n"
-                       "void *Gauge_Background__Create__KRO()\n{\n"
-                       "\tGauge_Background__KRO *context = (Gauge_Background__KRO *)calloc(1, sizeof(Gauge_Background__KRO));\n"
-                       "\tif (!context)\n\t{\n\t\treturn 0;\n\t}\n"
-                       "\treturn context;\n}\n\n"
-                       "void Gauge_Background__Destroy__KRO(void *context)\n{\n\tfree(context);\n}\n\n"
-                       "void Gauge_Background_Render(Gauge_Background__KRO *context)\n{\n\tGauge_Background();\n}\n\n"
-                       "#endif /* KRO_SIMULATION */\n\n");
+    EXPECT_EQ(inlined,
+        "/* Simulation wrapper for 'Gauge_Background' */\n\n#ifdef KRO_SIMULATION\n"
+        "#include <stdlib.h>\n#include \"Gauge.h\"\n\n"
+        "typedef struct\n{\n} Gauge_Background__KRO;\n\n\n"
+        "void *Gauge_Background__Create__KRO()\n{\n"
+        "\tGauge_Background__KRO *context = (Gauge_Background__KRO *)calloc(1, sizeof(Gauge_Background__KRO));\n"
+        "\tif (!context)\n\t{\n\t\treturn 0;\n\t}\n"
+        "\treturn context;\n}\n\n"
+        "void Gauge_Background__Destroy__KRO(void *context)\n{\n\tfree(context);\n}\n\n"
+        "void Gauge_Background_Render(Gauge_Background__KRO *context)\n{\n\tGauge_Background();\n}\n\n"
+        "#endif /* KRO_SIMULATION */\n\n");
     EXPECT_EQ(simulationOf("Gauge_Tick"), "/* Simulation wrapper for 'Gauge_Tick' */\n\n/* Not implemented */\n\n");
     EXPECT_EQ(simulationOf("Gauge_Probe"), "/* Simulation wrapper for 'Gauge_Probe' */\n\n/* Not implemented */\n\n");
 }

@@ -42,8 +42,8 @@ QSharedPointer<LogicDocument> TestDocuments::counter()
     d->setProperty(QStringLiteral("defaultSignal"), QStringLiteral("Changed"));
 
     auto step = addNode(d, "_LogicBlockInput", "Step", 0,
-                        {{"_type", "int"}, {"default", 1}, {"_min", 0}, {"_max", 10}, {"_displayName", "Step size"},
-                         {"_comment", "How far one tick counts"}});
+        {{"_type", "int"}, {"default", 1}, {"_min", 0}, {"_max", 10}, {"_displayName", "Step size"},
+            {"_comment", "How far one tick counts"}});
     auto count = addNode(d, "_LogicBlockVariable", "Count", 10, {{"_type", "int"}, {"value", 0}, {"access", "Public"}});
     addNode(d, "_LogicBlockVariable", "History", 20, {{"_type", "int[4]"}, {"access", "Public"}});
     auto report = addNode(d, "_LogicBlockWriter", "Report", 30, {{"_type", "int"}});
@@ -106,8 +106,8 @@ QSharedPointer<LogicDocument> TestDocuments::panel()
     auto d = newDocument(QStringLiteral("_WidgetDocument"));
     setContainer(d, 0, 0, 480, 272);
     auto baseLevel = addNode(d, "_LogicBlockInput", "BaseLevel", 0, {{"_type", "int"}, {"default", 5}});
-    auto show = addNode(d, "_LogicBlockVariable", "ShowPopup", 10,
-                        {{"_type", "vx_bool_t"}, {"value", false}, {"access", "Public"}});
+    auto show = addNode(
+        d, "_LogicBlockVariable", "ShowPopup", 10, {{"_type", "vx_bool_t"}, {"value", false}, {"access", "Public"}});
     auto clicked = addNode(d, "_LogicBlockSignal", "Clicked", 20);
     auto pointer = addNode(d, "_LogicBlockOutput", "PopupPointer", 30, {{"_type", "void *"}});
     auto hits = addNode(d, "_LogicBlockOutput", "FixedHits", 40, {{"_type", "int"}});

@@ -52,7 +52,7 @@ TEST_F(TypeDependenciesTest, NodesOfALogicDocument)
     // The probe's own type and its properties' types, enumerations with
     // their value types; a library reference only where one is named.
     for (const char* name : {"Gauge_Probe", "vx_int16_t", "vx_fixed16_t", "Gauge_Style", "vx_uint8_t", "Gauge_Flags",
-                             "Gauge_Font", "Gauge_Point", "Missing_t", "char *", "_Bool", "Gauge_Font_Large"})
+             "Gauge_Font", "Gauge_Point", "Missing_t", "char *", "_Bool", "Gauge_Font_Large"})
         EXPECT_TRUE(header.contains(name)) << name;
     EXPECT_FALSE(header.contains("0"));
     EXPECT_FALSE(header.contains("x(); abort"));

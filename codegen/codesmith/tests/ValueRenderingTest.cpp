@@ -28,9 +28,10 @@ void PrintTo(ValueCase const& c, std::ostream* out)
     *out << c.name;
 }
 
-class ValueRenderingTest : public CodesmithFixture, public ::testing::WithParamInterface<ValueCase>
-{
-};
+class ValueRenderingTest
+    : public CodesmithFixture
+    , public ::testing::WithParamInterface<ValueCase>
+{ };
 
 TEST_P(ValueRenderingTest, LiteralAndBinary)
 {
@@ -56,17 +57,15 @@ TEST_P(ValueRenderingTest, LiteralAndBinary)
 
 const QString kQuoted = QString::fromUtf8("say \"hi\"");
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ValueRenderingTest,
-    ::testing::Values(
-        ValueCase{"Int16Default", "i16", QVariant(), "vx_int16_t", "-5", 3, 0xFFFB, false},
+INSTANTIATE_TEST_SUITE_P(Table, ValueRenderingTest,
+    ::testing::Values(ValueCase{"Int16Default", "i16", QVariant(), "vx_int16_t", "-5", 3, 0xFFFB, false},
         ValueCase{"UInt16", "u16", 5, "vx_uint16_t", "5U", 7, 5, false},
         ValueCase{"BoolTrue", "flag", true, "vx_bool_t", "1", 8, 1, false},
         ValueCase{"BoolText", "flag", "false", "vx_bool_t", "0", 8, 0, false},
         ValueCase{"Colour", "colour", QColor(255, 0, 0), "vx_rgb32_t", "0xff0000UL", 6, 0xFF0000, false},
         ValueCase{"Fixed", "fixed", 2.5, "vx_fixed16_t", "(2L * (1L << 16) + 0x8000L)", 2, 163840, false},
-        ValueCase{"FixedNegative", "fixed", -1.25, "vx_fixed16_t", "-(1L * (1L << 16) + 0x4000L)", 2, 0xFFFEC000,
-                  false},
+        ValueCase{
+            "FixedNegative", "fixed", -1.25, "vx_fixed16_t", "-(1L * (1L << 16) + 0x4000L)", 2, 0xFFFEC000, false},
         ValueCase{"Text", "text", kQuoted, "char *", "\"say \\\"hi\\\"\"", 0, 0, false},
         ValueCase{"Float", "ratio", 1.5, "float", "1.5f", 0, 0, false},
         ValueCase{"Double", "precise", 2, "double", "2.0", 0, 0, false},
@@ -77,26 +76,26 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"EnumZero", "style", "0", "vx_uint8_t", "0", 0, 0, false},
         ValueCase{"EnumEmpty", "style", "", "vx_uint8_t", "0", 0, 0, false},
         ValueCase{"EnumCode", "style", "GAUGE_ROUND); abort(", "vx_uint8_t", "0 /* invalid value */", 0, 0, true},
-        ValueCase{"EnumNotAFlagSet", "style", "GAUGE_FLAT|GAUGE_ROUND", "vx_uint8_t", "0 /* invalid value */", 0, 0,
-                  true},
-        ValueCase{"FlagSet", "flags", "GAUGE_LABEL|GAUGE_TICKS", "vx_uint8_t", "GAUGE_LABEL | GAUGE_TICKS", 0, 0,
-                  false},
+        ValueCase{
+            "EnumNotAFlagSet", "style", "GAUGE_FLAT|GAUGE_ROUND", "vx_uint8_t", "0 /* invalid value */", 0, 0, true},
+        ValueCase{
+            "FlagSet", "flags", "GAUGE_LABEL|GAUGE_TICKS", "vx_uint8_t", "GAUGE_LABEL | GAUGE_TICKS", 0, 0, false},
         ValueCase{"FlagSetWithZero", "flags", "GAUGE_TICKS | 0", "vx_uint8_t", "GAUGE_TICKS | 0", 0, 0, false},
-        ValueCase{"FlagSetWithCode", "flags", "GAUGE_LABEL | system(\"x\")", "vx_uint8_t", "0 /* invalid value */",
-                  0, 0, true},
+        ValueCase{"FlagSetWithCode", "flags", "GAUGE_LABEL | system(\"x\")", "vx_uint8_t", "0 /* invalid value */", 0,
+            0, true},
         ValueCase{"LibraryFunction", "font", "Gauge_Font_Large", "Gauge_Font", "Gauge_Font_Large()", 0, 0, false},
-        ValueCase{"LibraryFunctionParenthesis", "font", " Gauge_Font_Large( ", "Gauge_Font", "Gauge_Font_Large()", 0,
-                  0, false},
+        ValueCase{"LibraryFunctionParenthesis", "font", " Gauge_Font_Large( ", "Gauge_Font", "Gauge_Font_Large()", 0, 0,
+            false},
         ValueCase{"LibraryEmpty", "font", "", "Gauge_Font", "0", 0, 0, false},
         ValueCase{"LibraryZero", "font", "0", "Gauge_Font", "0", 0, 0, false},
         ValueCase{"LibraryUnknownFunction", "font", "abort", "Gauge_Font", "0 /* invalid value */", 0, 0, true},
         ValueCase{"LibraryCode", "font", "Gauge_Font_Large(); system(\"rm -rf /\")", "Gauge_Font",
-                  "0 /* invalid value */", 0, 0, true},
+            "0 /* invalid value */", 0, 0, true},
         ValueCase{"LibraryTypeName", "font", "Gauge_Style", "Gauge_Font", "0 /* invalid value */", 0, 0, true},
         ValueCase{"LibraryStructEmpty", "point", QVariant(), "Gauge_Point", "(Gauge_Point){ 0 }", 0, 0, false},
         ValueCase{"LibraryStruct", "point", "Gauge_Point_Centre", "Gauge_Point", "Gauge_Point_Centre()", 0, 0, false},
-        ValueCase{"LibraryStructCode", "point", "x;y", "Gauge_Point", "(Gauge_Point){ 0 } /* invalid value */", 0, 0,
-                  true},
+        ValueCase{
+            "LibraryStructCode", "point", "x;y", "Gauge_Point", "(Gauge_Point){ 0 } /* invalid value */", 0, 0, true},
         ValueCase{"TypeMissing", "unknown", 3, "Missing_t /* Type missing */", "0 /* Type missing */", 0, 0, false},
         ValueCase{"NoSuchProperty", "nothing", 3, " /* Type missing */", "0 /* Type missing */", 0, 0, false}),
     [](::testing::TestParamInfo<ValueCase> const& info) { return std::string(info.param.name); });
@@ -124,9 +123,9 @@ TEST_F(ValueRulesTest, ArraysAndElementReferences)
         const char* property;
         const char* literal;
     };
-    for (Reference const& r : {Reference{"values:1", "2"}, Reference{"values:x", "1"},
-                               Reference{"values:1:extra", "2"}, Reference{"values:2", "0 /* Invalid array index */"},
-                               Reference{"values:-1", "0 /* Invalid array index */"}}) {
+    for (Reference const& r : {Reference{"values:1", "2"}, Reference{"values:x", "1"}, Reference{"values:1:extra", "2"},
+             Reference{"values:2", "0 /* Invalid array index */"},
+             Reference{"values:-1", "0 /* Invalid array index */"}}) {
         type.clear();
         literal.clear();
         LogicCodesmith::makeLiteral(library.get(), type, literal, probe, QString::fromLatin1(r.property));
@@ -160,12 +159,12 @@ TEST_F(ValueRulesTest, LiteralForAGivenType)
         const char* literal;
     };
     for (Override const& o : {Override{"ratio", "double", "1.5"}, Override{"style", "Gauge_Style", "GAUGE_ROUND"},
-                              Override{"ratio", "Missing_t", "0 /* Type missing */"},
-                              Override{"rect", "Vx_Kro_Rect16", "(Vx_Kro_Rect16){ 0 }"},
-                              Override{"font", "Gauge_Font", "0 /* invalid value */"}}) {
+             Override{"ratio", "Missing_t", "0 /* Type missing */"},
+             Override{"rect", "Vx_Kro_Rect16", "(Vx_Kro_Rect16){ 0 }"},
+             Override{"font", "Gauge_Font", "0 /* invalid value */"}}) {
         QString literal;
-        LogicCodesmith::makeLiteralOverrideType(library.get(), QString::fromLatin1(o.type), literal, probe,
-                                                QString::fromLatin1(o.property));
+        LogicCodesmith::makeLiteralOverrideType(
+            library.get(), QString::fromLatin1(o.type), literal, probe, QString::fromLatin1(o.property));
         EXPECT_EQ(literal, QString::fromLatin1(o.literal)) << o.property << " as " << o.type;
     }
     EXPECT_EQ(warnings.size(), 1);

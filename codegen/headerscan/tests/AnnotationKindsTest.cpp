@@ -82,8 +82,7 @@ TEST_F(AnnotationKindsTest, EnumerationCollectsItsValues)
                               "KRO_IDENTIFIER(MODE_A)\n"));
     auto align = meta<MetaEnum>("Align");
     ASSERT_TRUE(align);
-    EXPECT_EQ(align->values,
-              QStringList({"ALIGN_LEFT", "ALIGN_RIGHT", "ALIGN_TOP", "ALIGN_CENTER", "ALIGN_BOTH"}));
+    EXPECT_EQ(align->values, QStringList({"ALIGN_LEFT", "ALIGN_RIGHT", "ALIGN_TOP", "ALIGN_CENTER", "ALIGN_BOTH"}));
     EXPECT_EQ(align->type, "unsigned char");
     EXPECT_TRUE(align->flags);
     EXPECT_TRUE(align->zero);
@@ -99,14 +98,15 @@ TEST_F(AnnotationKindsTest, EnumerationCollectsItsValues)
 
 TEST_F(AnnotationKindsTest, FunctionsCarryReturnTypeAndParameters)
 {
-    parseClean(QStringLiteral("KRO_FUNCTION(Blend, Type = vx_int16_t, Buffered)\n"
-                              "KRO_PARAMETER(amount, Type = vx_int16_t, Default = 3, Min = 0, Max = 10, SingleStep = 2)\n"
-                              "KRO_PARAMETER(width)\n"
-                              "KRO_METHOD(Move, Context = Vx_Kro_Widget, Macro)\n"
-                              "KRO_METHOD(Jump, Macro, Inline = false)\n"
-                              "KRO_UPDATE(Tick)\n"
-                              "KRO_RENDER(Draw, Buffered, Type = int)\n"
-                              "KRO_PARAMETER(x, Type = vx_int16_t)\n"));
+    parseClean(
+        QStringLiteral("KRO_FUNCTION(Blend, Type = vx_int16_t, Buffered)\n"
+                       "KRO_PARAMETER(amount, Type = vx_int16_t, Default = 3, Min = 0, Max = 10, SingleStep = 2)\n"
+                       "KRO_PARAMETER(width)\n"
+                       "KRO_METHOD(Move, Context = Vx_Kro_Widget, Macro)\n"
+                       "KRO_METHOD(Jump, Macro, Inline = false)\n"
+                       "KRO_UPDATE(Tick)\n"
+                       "KRO_RENDER(Draw, Buffered, Type = int)\n"
+                       "KRO_PARAMETER(x, Type = vx_int16_t)\n"));
     auto blend = meta<MetaFunction>("Blend");
     ASSERT_TRUE(blend);
     EXPECT_EQ(blend->returnType, "vx_int16_t");

@@ -152,9 +152,8 @@ TEST_F(FrameworkHeadersTest, HeadersArePlainCForGcc)
     QString const binary = dir.filePath("layout");
     int code = 0;
     QString output = run(gcc,
-                         {"-std=c11", "-pedantic", "-Wall", "-Wextra", "-Werror", "-I", kFrameworkDir, "-o", binary,
-                          layoutProgram()},
-                         code);
+        {"-std=c11", "-pedantic", "-Wall", "-Wextra", "-Werror", "-I", kFrameworkDir, "-o", binary, layoutProgram()},
+        code);
     ASSERT_EQ(code, 0) << output.toStdString();
     output = run(binary, {}, code);
     EXPECT_EQ(code, 0) << output.toStdString();

@@ -4,8 +4,7 @@
 
 std::ostream& operator<<(std::ostream& out, ParserMessage const& message)
 {
-    return out << message.type << " " << message.line << ":" << message.column << " "
-               << message.message.toStdString();
+    return out << message.type << " " << message.line << ":" << message.column << " " << message.message.toStdString();
 }
 
 ParserFixture::ParserFixture()
@@ -13,11 +12,11 @@ ParserFixture::ParserFixture()
     , parser(std::make_unique<MetaParser>(library.get()))
 {
     QObject::connect(parser.get(), &MetaParser::log,
-                     [this](QString const& file, ErrorType type, QString const& message, int line, int column) {
-                         messages.append({file, type, message, line, column});
-                     });
-    QObject::connect(parser.get(), &MetaParser::applicationChanged,
-                     [this](bool present) { applicationChanges.append(present); });
+        [this](QString const& file, ErrorType type, QString const& message, int line, int column) {
+            messages.append({file, type, message, line, column});
+        });
+    QObject::connect(
+        parser.get(), &MetaParser::applicationChanged, [this](bool present) { applicationChanges.append(present); });
 }
 
 QString ParserFixture::writeHeader(QString const& text, QString const& name)

@@ -19,12 +19,60 @@ const QString kFrameworkDir = QStringLiteral(LOOMWRIGHT_FRAMEWORK_DIR);
 
 // Pieces that make mutations likely to reach deep into the parser.
 const char* const kPieces[] = {
-    "KRO_TYPE(", "KRO_ENUM(", "KRO_IDENTIFIER(", "KRO_END()", "KRO_FUNCTION(", "KRO_METHOD(",
-    "KRO_UPDATE(", "KRO_RENDER(", "KRO_LOGIC(", "KRO_ACTOR(", "KRO_WIDGET(", "KRO_PAGE(",
-    "KRO_APPLICATION(", "KRO_PARAMETER(", "KRO_INPUT(", "KRO_VARIABLE(", "KRO_WRITER(", "KRO_OUTPUT(",
-    "KRO_SLOT(", "KRO_SIGNAL(", "KRO_CATEGORY(", "(", ")", ",", "=", "\"", "\\", "\\\"", "//", "/*", "*/",
-    "#", "#define ", "enum ", "\n", "\r\n", " ", "\t", "_", "3", "x", "Default", "Type", "Private", "ReadOnly",
-    "\xC3\xA9", "\xFF", "\\x", "\\xe9", "Width = 10", "Layout", "Page", "Native = int", "Edit = fixed16",
+    "KRO_TYPE(",
+    "KRO_ENUM(",
+    "KRO_IDENTIFIER(",
+    "KRO_END()",
+    "KRO_FUNCTION(",
+    "KRO_METHOD(",
+    "KRO_UPDATE(",
+    "KRO_RENDER(",
+    "KRO_LOGIC(",
+    "KRO_ACTOR(",
+    "KRO_WIDGET(",
+    "KRO_PAGE(",
+    "KRO_APPLICATION(",
+    "KRO_PARAMETER(",
+    "KRO_INPUT(",
+    "KRO_VARIABLE(",
+    "KRO_WRITER(",
+    "KRO_OUTPUT(",
+    "KRO_SLOT(",
+    "KRO_SIGNAL(",
+    "KRO_CATEGORY(",
+    "(",
+    ")",
+    ",",
+    "=",
+    "\"",
+    "\\",
+    "\\\"",
+    "//",
+    "/*",
+    "*/",
+    "#",
+    "#define ",
+    "enum ",
+    "\n",
+    "\r\n",
+    " ",
+    "\t",
+    "_",
+    "3",
+    "x",
+    "Default",
+    "Type",
+    "Private",
+    "ReadOnly",
+    "\xC3\xA9",
+    "\xFF",
+    "\\x",
+    "\\xe9",
+    "Width = 10",
+    "Layout",
+    "Page",
+    "Native = int",
+    "Edit = fixed16",
 };
 
 class ParserFuzzTest : public ParserFixture
@@ -98,10 +146,18 @@ TEST_F(ParserFuzzTest, MutatedFrameworkHeaders)
         for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
             int const at = static_cast<int>(random() % static_cast<unsigned>(bytes.size()));
             switch (random() % 4) {
-            case 0: bytes.remove(at, 1 + static_cast<int>(random() % 16)); break;
-            case 1: bytes.insert(at, kPieces[piece(random)]); break;
-            case 2: bytes[at] = static_cast<char>(random() % 256); break;
-            default: bytes.insert(at, bytes.mid(static_cast<int>(random() % static_cast<unsigned>(bytes.size())), 40)); break;
+            case 0:
+                bytes.remove(at, 1 + static_cast<int>(random() % 16));
+                break;
+            case 1:
+                bytes.insert(at, kPieces[piece(random)]);
+                break;
+            case 2:
+                bytes[at] = static_cast<char>(random() % 256);
+                break;
+            default:
+                bytes.insert(at, bytes.mid(static_cast<int>(random() % static_cast<unsigned>(bytes.size())), 40));
+                break;
             }
         }
         check(bytes);

@@ -11,7 +11,6 @@
 #include <MetaVariable.h>
 #include <MetaWidgetObject.h>
 
-
 namespace {
 
 using ParserReadingTest = ParserFixture;
@@ -152,9 +151,10 @@ TEST_F(ParserReadingTest, QuotedValuesKeepQuotesBackslashesAndCommentMarkers)
 
 TEST_F(ParserReadingTest, QuotesOfCodeDoNotHideComments)
 {
-    ASSERT_TRUE(parse(QStringLiteral("char quote = '\"'; // KRO_TYPE(InComment)\n"
-                                     "char apostrophe = '\\''; KRO_TYPE(AfterCharacter)\n"
-                                     "const char *url = \"http://example\"; KRO_TYPE(AfterString) // KRO_TYPE(Hidden)\n")))
+    ASSERT_TRUE(
+        parse(QStringLiteral("char quote = '\"'; // KRO_TYPE(InComment)\n"
+                             "char apostrophe = '\\''; KRO_TYPE(AfterCharacter)\n"
+                             "const char *url = \"http://example\"; KRO_TYPE(AfterString) // KRO_TYPE(Hidden)\n")))
         << messageText().toStdString();
     EXPECT_FALSE(library->get("InComment"));
     EXPECT_TRUE(library->get("AfterCharacter"));
@@ -246,7 +246,7 @@ TEST_F(ParserReadingTest, ObjectsOfOneKindKeepTheirOwnMembersAndKeys)
 TEST_F(ParserReadingTest, TypesReadAsTheStandardisationMakesThem)
 {
     char const* const types[] = {"int", "unsigned int", "char *", "char*", "char  **", " int", "int ", "a  b",
-                                 "vx_int16_t[4]", "x9", "char * *", "const char *"};
+        "vx_int16_t[4]", "x9", "char * *", "const char *"};
     for (char const* type : types) {
         SCOPED_TRACE(type);
         ASSERT_TRUE(parse(QStringLiteral("KRO_FUNCTION(F, Type = \"%1\")\nKRO_ENUM(E, Type = \"%1\")\nKRO_END()\n")

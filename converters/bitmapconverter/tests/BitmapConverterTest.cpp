@@ -77,8 +77,7 @@ void PrintTo(GoldenCase const& c, std::ostream* os)
 }
 
 class GoldenTest : public ::testing::TestWithParam<GoldenCase>
-{
-};
+{ };
 
 TEST_P(GoldenTest, GeneratedTextsAndFilesList)
 {
@@ -96,12 +95,10 @@ TEST_P(GoldenTest, GeneratedTextsAndFilesList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GoldenTest,
-                         ::testing::Values(GoldenCase{"single_png.properties", "logo", "logo.png", 20, 10},
-                                           GoldenCase{"cells_paletted.properties", "lamp", "lamp.png", 16, 24},
-                                           GoldenCase{"dxt1.properties", "photo", "photo.png", 30, 17}),
-                         [](::testing::TestParamInfo<GoldenCase> const& info) {
-                             return std::string(info.param.name);
-                         });
+    ::testing::Values(GoldenCase{"single_png.properties", "logo", "logo.png", 20, 10},
+        GoldenCase{"cells_paletted.properties", "lamp", "lamp.png", 16, 24},
+        GoldenCase{"dxt1.properties", "photo", "photo.png", 30, 17}),
+    [](::testing::TestParamInfo<GoldenCase> const& info) { return std::string(info.param.name); });
 
 TEST(BitmapConverterTest, CompressedByDefaultElseRaw)
 {
@@ -120,7 +117,7 @@ TEST(BitmapConverterTest, CompressedByDefaultElseRaw)
         ConverterRun run;
         run.saveImage(picture(10, 6), QStringLiteral("pic.png"));
         run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
-                            {{"FORMAT", "RGB565"}, {"MORE", QLatin1String(c.more)}});
+            {{"FORMAT", "RGB565"}, {"MORE", QLatin1String(c.more)}});
         ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
         EXPECT_EQ(run.dataFiles(), QStringList{QLatin1String(c.file)}) << c.more;
         QString const source = run.text(run.generated("pic.c"));
@@ -128,7 +125,10 @@ TEST(BitmapConverterTest, CompressedByDefaultElseRaw)
         EXPECT_EQ(field(source, "File"), QStringLiteral("\"%1\"").arg(QLatin1String(c.file)));
         EXPECT_EQ(field(source, "Size"), QStringLiteral("120"));
         EXPECT_EQ(field(source, "Stride"), QStringLiteral("20"));
-        EXPECT_TRUE(run.text(run.cache("pic.files")).contains(QStringLiteral("<DataFile>%1</DataFile>").arg(run.path("data/") + "/" + QLatin1String(c.file))));
+        EXPECT_TRUE(
+            run.text(run.cache("pic.files"))
+                .contains(
+                    QStringLiteral("<DataFile>%1</DataFile>").arg(run.path("data/") + "/" + QLatin1String(c.file))));
     }
 }
 
@@ -141,15 +141,19 @@ TEST(BitmapConverterTest, CellCountsFromCellHeights)
         int cells;
         int height;
     } const cases[] = {
-        {"0", "PNG", 1, 100},   {"", "PNG", 1, 100},    {"32", "PNG", 3, 32},
-        {"200", "PNG", 1, 200}, {"abc", "PNG", 1, 100}, {"32", "L8", 3, 32},
+        {"0", "PNG", 1, 100},
+        {"", "PNG", 1, 100},
+        {"32", "PNG", 3, 32},
+        {"200", "PNG", 1, 200},
+        {"abc", "PNG", 1, 100},
+        {"32", "L8", 3, 32},
     };
     for (Case const& c : cases) {
         ConverterRun run;
         run.saveImage(picture(8, 100), QStringLiteral("pic.png"));
         run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
-                            {{"FORMAT", QLatin1String(c.format)},
-                             {"MORE", QStringLiteral("<CellHeight>%1</CellHeight>").arg(QLatin1String(c.cellHeight))}});
+            {{"FORMAT", QLatin1String(c.format)},
+                {"MORE", QStringLiteral("<CellHeight>%1</CellHeight>").arg(QLatin1String(c.cellHeight))}});
         ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
         QString const source = run.text(run.generated("pic.c"));
         QString const header = run.text(run.generated("pic.h"));
@@ -174,9 +178,9 @@ TEST(BitmapConverterTest, CellNamesAndCategoriesAreSafeInTheGeneratedHeader)
     } const cases[] = {
         {"<Category>1st \"cat\"&#10;x</Category>", "Category = _st__cat__x,"},
         {"<CellHeight>8</CellHeight><CellNames><li>a&#10;b</li><li>c&#13;&#10;\"d\"\\</li></CellNames>",
-         "DisplayName = \"pic (a\\nb)\""},
+            "DisplayName = \"pic (a\\nb)\""},
         {"<CellHeight>8</CellHeight><CellNames><li>a&#10;b</li><li>c&#13;&#10;\"d\"\\</li></CellNames>",
-         "KRO_FUNCTION(pic_c___d__, Type = Vx_Kro_BitmapCell, DisplayName = \"pic (c\\r\\n\\\"d\\\"\\\\)\""},
+            "KRO_FUNCTION(pic_c___d__, Type = Vx_Kro_BitmapCell, DisplayName = \"pic (c\\r\\n\\\"d\\\"\\\\)\""},
         {"<CellHeight>8</CellHeight><Category>My Icons;</Category>", "Category = My_Icons_,"},
     };
     for (Case const& c : cases) {
@@ -184,7 +188,7 @@ TEST(BitmapConverterTest, CellNamesAndCategoriesAreSafeInTheGeneratedHeader)
         ConverterRun run;
         run.saveImage(picture(8, 16), QStringLiteral("pic.png"));
         run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
-                            {{"FORMAT", "RGB565"}, {"MORE", QString::fromUtf8(c.more)}});
+            {{"FORMAT", "RGB565"}, {"MORE", QString::fromUtf8(c.more)}});
         ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
         QString const header = run.text(run.generated("pic.h"));
         EXPECT_TRUE(header.contains(QString::fromUtf8(c.expected))) << header.toStdString();
@@ -230,8 +234,8 @@ TEST(BitmapConverterTest, AResourceInTheDataFolderSurvivesItsOwnDelivery)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(png);
     file.close();
-    run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
-                        {{"FORMAT", "PNG"}, {"RESOURCE", resource}});
+    run.writeProperties(
+        QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", "PNG"}, {"RESOURCE", resource}});
     ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
     EXPECT_EQ(run.dataFiles(), QStringList{"pic.png"});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -253,10 +257,8 @@ TEST(BitmapConverterTest, StaleDataFilesOfAnotherFormatAreRemoved)
 {
     ConverterRun run;
     run.saveImage(picture(16, 8), QStringLiteral("pic.png"));
-    char const* const steps[][2] = {{"PNG", "pic.png"},
-                                    {"DXT1", "pic_b0.bin pic_b1.bin pic_c0.bin pic_c1.bin"},
-                                    {"PALETTED8", "pic_index.bin pic_lut.raw"},
-                                    {"RGB565", "pic.bin"}};
+    char const* const steps[][2] = {{"PNG", "pic.png"}, {"DXT1", "pic_b0.bin pic_b1.bin pic_c0.bin pic_c1.bin"},
+        {"PALETTED8", "pic_index.bin pic_lut.raw"}, {"RGB565", "pic.bin"}};
     for (auto const& step : steps) {
         run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", step[0]}});
         ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << run.output().toStdString();
@@ -288,7 +290,8 @@ TEST(BitmapConverterTest, BadImagesFailWithAMessageAndNothingWritten)
             // The pass-through path reads the first bytes itself.
             if (QByteArray(c.name) == "zero-size" && QByteArray(format) == "PNG")
                 expected = QStringLiteral("Unsupported input file format");
-            EXPECT_TRUE(run.output().contains(expected)) << c.name << " " << format << ": " << run.output().toStdString();
+            EXPECT_TRUE(run.output().contains(expected))
+                << c.name << " " << format << ": " << run.output().toStdString();
             EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files"))) << c.name << " " << format;
             EXPECT_FALSE(QFileInfo::exists(run.generated("pic.h"))) << c.name << " " << format;
             EXPECT_TRUE(run.dataFiles().isEmpty()) << c.name << " " << format;
@@ -323,16 +326,17 @@ TEST(BitmapConverterTest, UnknownFormatNameRunsTheToolWithFormatZeroAndFails)
 TEST(BitmapConverterTest, GeneratedSourcesCompileAgainstTheFramework)
 {
     for (char const* format : {"ARGB1555", "L1", "L2", "L4", "L8", "RGB332", "ARGB2", "ARGB4", "RGB565", "PALETTED",
-                               "PALETTED565", "PALETTED4444", "PALETTED8", "PNG", "DXT1"}) {
+             "PALETTED565", "PALETTED4444", "PALETTED8", "PNG", "DXT1"}) {
         ConverterRun run;
         run.saveImage(picture(13, 12), QStringLiteral("pic.png"));
         run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
-                            {{"FORMAT", QLatin1String(format)}, {"MORE", "<CellHeight>4</CellHeight>"}});
+            {{"FORMAT", QLatin1String(format)}, {"MORE", "<CellHeight>4</CellHeight>"}});
         ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << format << run.output().toStdString();
         QProcess cc;
         cc.setProcessChannelMode(QProcess::MergedChannels);
-        cc.start(QStringLiteral("cc"), {"-std=c11", "-fsyntax-only", "-Wall", "-Werror", "-DKRO_SIMULATION",
-                                        "-I" FRAMEWORK_DIR, "-I" + run.path("gen"), run.generated("pic.c")});
+        cc.start(QStringLiteral("cc"),
+            {"-std=c11", "-fsyntax-only", "-Wall", "-Werror", "-DKRO_SIMULATION", "-I" FRAMEWORK_DIR,
+                "-I" + run.path("gen"), run.generated("pic.c")});
         ASSERT_TRUE(cc.waitForFinished(120000));
         EXPECT_EQ(cc.exitCode(), 0) << format << ": " << cc.readAll().toStdString();
     }

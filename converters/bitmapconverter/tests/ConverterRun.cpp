@@ -61,9 +61,10 @@ int ConverterRun::run(QString const& program, QString const& name)
     QProcess process;
     process.setProcessEnvironment(m_Environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, {QStringLiteral("--generatedDir"), path(QStringLiteral("gen/")), QStringLiteral("--dataDir"),
-                            path(QStringLiteral("data/")), QStringLiteral("--cacheDir"), path(QStringLiteral("cache/")),
-                            QStringLiteral("--name"), name});
+    process.start(program,
+        {QStringLiteral("--generatedDir"), path(QStringLiteral("gen/")), QStringLiteral("--dataDir"),
+            path(QStringLiteral("data/")), QStringLiteral("--cacheDir"), path(QStringLiteral("cache/")),
+            QStringLiteral("--name"), name});
     if (!process.waitForStarted(60000) || !process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();

@@ -34,14 +34,15 @@ TEST(ToolFaultTest, FailingToolsGiveAMessageAndNoFilesList)
         {"crash", "RGB565", "kill -SEGV $$", "crashed"},
         {"no outputs", "RGB565", "exit 0", "Failed to open RAWH file"},
         {"empty outputs", "RGB565",
-         "mkdir -p pic_RGB565; printf \"/*('file properties: ', 'resolution ', 4, 'x', 4, 'format ', 'RGB565', "
-         "'stride ', 8\" > pic_RGB565/pic.rawh; : > pic_RGB565/pic.raw; : > pic_RGB565/pic.bin",
-         "The image tool wrote an empty 'pic.raw'"},
+            "mkdir -p pic_RGB565; printf \"/*('file properties: ', 'resolution ', 4, 'x', 4, 'format ', 'RGB565', "
+            "'stride ', 8\" > pic_RGB565/pic.rawh; : > pic_RGB565/pic.raw; : > pic_RGB565/pic.bin",
+            "The image tool wrote an empty 'pic.raw'"},
         {"missing palette", "PALETTED8",
-         "mkdir -p pic_PALETTED8; printf \"/*('file properties: ', 'resolution ', 4, 'x', 4, 'format ', 'PALETTED8', "
-         "'stride ', 4\" > pic_PALETTED8/pic_index.rawh; echo x > pic_PALETTED8/pic_index.raw; "
-         "echo x > pic_PALETTED8/pic_index.bin",
-         "The image tool wrote no 'pic_lut.raw'"},
+            "mkdir -p pic_PALETTED8; printf \"/*('file properties: ', 'resolution ', 4, 'x', 4, 'format ', "
+            "'PALETTED8', "
+            "'stride ', 4\" > pic_PALETTED8/pic_index.rawh; echo x > pic_PALETTED8/pic_index.raw; "
+            "echo x > pic_PALETTED8/pic_index.bin",
+            "The image tool wrote no 'pic_lut.raw'"},
         {"dxt1 missing part", "DXT1", "for p in b0 b1 c0; do echo x > pic_$p.raw; done", "wrote no 'pic_c1.raw'"},
         {"dxt1 exit code", "DXT1", "exit 2", "failed with exit code 2"},
     };
@@ -49,16 +50,16 @@ TEST(ToolFaultTest, FailingToolsGiveAMessageAndNoFilesList)
         ConverterRun run;
         run.saveImage(QImage(4, 4, QImage::Format_RGB32), QStringLiteral("pic.png"));
         QDir().mkpath(run.path("tools"));
-        writeScript(run.path(c.format == QByteArray("DXT1") ? "tools/texsquash" : "tools/rasterkit"),
-                    QLatin1String(c.script));
+        writeScript(
+            run.path(c.format == QByteArray("DXT1") ? "tools/texsquash" : "tools/rasterkit"), QLatin1String(c.script));
         run.environment().insert(QStringLiteral("KRO30_TOOLS"), run.path("tools"));
         // The data of an earlier conversion stays untouched.
         QFile old(run.data("pic.bin"));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old");
         old.close();
-        run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
-                            {{"FORMAT", QLatin1String(c.format)}});
+        run.writeProperties(
+            QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", QLatin1String(c.format)}});
         EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1) << c.name;
         EXPECT_TRUE(run.output().contains(QLatin1String(c.message))) << c.name << ": " << run.output().toStdString();
         EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files"))) << c.name;
@@ -78,7 +79,8 @@ TEST(ToolFaultTest, AToolRunningTooLongIsEndedAndTheConversionFails)
     run.environment().insert(QStringLiteral("KRO30_TOOLS"), run.path("tools"));
     run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", "RGB565"}});
     EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
-    EXPECT_TRUE(run.output().contains(QStringLiteral("did not finish within 30 seconds"))) << run.output().toStdString();
+    EXPECT_TRUE(run.output().contains(QStringLiteral("did not finish within 30 seconds")))
+        << run.output().toStdString();
     EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
 }
 

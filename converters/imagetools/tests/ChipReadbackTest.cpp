@@ -45,18 +45,30 @@ struct Expectation
 Expectation expectationOf(ChipFormat const& f)
 {
     switch (f.number) {
-    case 0: return {1, 5, 5, 5, false};
-    case 1: return {1, 0, 0, 0, true};
-    case 2: return {4, 0, 0, 0, true};
-    case 3: return {8, 0, 0, 0, true};
-    case 4: return {0, 3, 3, 2, false};
-    case 5: return {2, 2, 2, 2, false};
-    case 6: return {4, 4, 4, 4, false};
-    case 7: return {0, 5, 6, 5, false};
-    case 9: return {2, 0, 0, 0, true};
-    case 10: return {0, 5, 6, 5, false};
-    case 11: return {4, 4, 4, 4, false};
-    default: return {8, 8, 8, 8, false}; // PALETTED, PALETTED8
+    case 0:
+        return {1, 5, 5, 5, false};
+    case 1:
+        return {1, 0, 0, 0, true};
+    case 2:
+        return {4, 0, 0, 0, true};
+    case 3:
+        return {8, 0, 0, 0, true};
+    case 4:
+        return {0, 3, 3, 2, false};
+    case 5:
+        return {2, 2, 2, 2, false};
+    case 6:
+        return {4, 4, 4, 4, false};
+    case 7:
+        return {0, 5, 6, 5, false};
+    case 9:
+        return {2, 0, 0, 0, true};
+    case 10:
+        return {0, 5, 6, 5, false};
+    case 11:
+        return {4, 4, 4, 4, false};
+    default:
+        return {8, 8, 8, 8, false}; // PALETTED, PALETTED8
     }
 }
 
@@ -66,8 +78,7 @@ class EmulatedBitmap
 public:
     static constexpr uint32_t PaletteAddress = 0x80000;
 
-    EmulatedBitmap(ChipFormat const& format, QByteArray const& data, QByteArray const& palette, int stride,
-                   int height)
+    EmulatedBitmap(ChipFormat const& format, QByteArray const& data, QByteArray const& palette, int stride, int height)
         : m_Format(format)
         , m_Memory(4 * 1024 * 1024, 0)
     {
@@ -77,8 +88,8 @@ public:
         m_Generation = format.number == 8 ? Generation::First
             : format.number == 12         ? Generation::Second
                                           : Generation::Third;
-        uint32_t const paletteAt = format.number == 8 ? ChipMap::forGeneration(Generation::First).RAM_PALETTE
-                                                      : PaletteAddress;
+        uint32_t const paletteAt
+            = format.number == 8 ? ChipMap::forGeneration(Generation::First).RAM_PALETTE : PaletteAddress;
         memcpy(m_Memory.data() + paletteAt, palette.constData(), size_t(palette.size()));
         m_Chip.data = m_Memory.data();
         m_Chip.size = m_Memory.size();
@@ -90,11 +101,16 @@ public:
     int chipCode() const
     {
         switch (m_Format.number) {
-        case 9: return TexelFetch::L2;
-        case 10: return TexelFetch::PALETTED565;
-        case 11: return TexelFetch::PALETTED4444;
-        case 12: return TexelFetch::PALETTED8;
-        default: return m_Format.number;
+        case 9:
+            return TexelFetch::L2;
+        case 10:
+            return TexelFetch::PALETTED565;
+        case 11:
+            return TexelFetch::PALETTED4444;
+        case 12:
+            return TexelFetch::PALETTED8;
+        default:
+            return m_Format.number;
         }
     }
 
@@ -130,8 +146,7 @@ private:
 };
 
 class ChipReadbackTest : public ::testing::TestWithParam<int>
-{
-};
+{ };
 
 TEST_P(ChipReadbackTest, ToolOutputDrawsAsTheSourceImage)
 {
@@ -140,8 +155,8 @@ TEST_P(ChipReadbackTest, ToolOutputDrawsAsTheSourceImage)
     ASSERT_TRUE(dir.isValid());
     QImage const source = TestImages::blocks();
     ASSERT_TRUE(source.save(dir.filePath(QStringLiteral("pic.png"))));
-    ToolRun const run = ToolRun::run(QStringLiteral(RASTERKIT), {"-i", "pic.png", "-f", QString::number(format.number)},
-                                     dir.path());
+    ToolRun const run
+        = ToolRun::run(QStringLiteral(RASTERKIT), {"-i", "pic.png", "-f", QString::number(format.number)}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 
     QString const folder = dir.filePath(QStringLiteral("pic_") + QLatin1String(format.name));
@@ -187,17 +202,15 @@ TEST_P(ChipReadbackTest, ToolOutputDrawsAsTheSourceImage)
             }
             if (!ok) {
                 ++failures;
-                ADD_FAILURE() << format.name << " texel " << x << "," << y << ": want " << std::hex << want
-                              << " got " << got;
+                ADD_FAILURE() << format.name << " texel " << x << "," << y << ": want " << std::hex << want << " got "
+                              << got;
             }
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, ChipReadbackTest, ::testing::Range(0, 13),
-                         [](::testing::TestParamInfo<int> const& info) {
-                             return std::string(ChipFormat::byNumber(info.param)->name);
-                         });
+    [](::testing::TestParamInfo<int> const& info) { return std::string(ChipFormat::byNumber(info.param)->name); });
 
 // The block compression, drawn as the chip draws it: each texel's colour is
 // c0 + (c1 - c0) * (b0 + 2 b1) / 3 from the two L1 weight bitmaps and the
@@ -244,8 +257,8 @@ TEST(Dxt1ReadbackTest, BlocksDrawAsTheSourceImageAndArePadded)
             int const weight = w0 + 2 * w1;
             QRgb const want = source.pixel(x, y);
             int const got[3] = {(qRed(e0) * (3 - weight) + qRed(e1) * weight) / 3,
-                                (qGreen(e0) * (3 - weight) + qGreen(e1) * weight) / 3,
-                                (qBlue(e0) * (3 - weight) + qBlue(e1) * weight) / 3};
+                (qGreen(e0) * (3 - weight) + qGreen(e1) * weight) / 3,
+                (qBlue(e0) * (3 - weight) + qBlue(e1) * weight) / 3};
             int const wanted[3] = {qRed(want), qGreen(want), qBlue(want)};
             for (int c = 0; c < 3; ++c) {
                 int const d = std::abs(got[c] - wanted[c]);

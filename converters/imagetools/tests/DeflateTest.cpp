@@ -24,8 +24,8 @@ TEST(DeflateTest, PiecesJoinIntoOneStream)
             QByteArray back(size + 1, '\0');
             uLongf length = uLongf(back.size());
             ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &length,
-                                 reinterpret_cast<Bytef const*>(stream.constData()), uLong(stream.size())),
-                      Z_OK)
+                          reinterpret_cast<Bytef const*>(stream.constData()), uLong(stream.size())),
+                Z_OK)
                 << size << " at level " << level;
             back.resize(int(length));
             EXPECT_EQ(back, data) << size << " at level " << level;

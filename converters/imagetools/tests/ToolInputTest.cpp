@@ -84,7 +84,7 @@ TEST(ToolInputTest, BadImagesFailWithAMessageAndNoOutput)
         if (QByteArray(c.name) != "missing")
             writeFile(dir.filePath(QStringLiteral("in.png")), c.bytes);
         for (auto const& tool : {std::make_pair(RASTERKIT, QStringList{"-i", "in.png", "-f", "7"}),
-                                 std::make_pair(TEXSQUASH, QStringList{"-i", "in.png"})}) {
+                 std::make_pair(TEXSQUASH, QStringList{"-i", "in.png"})}) {
             ToolRun const run = ToolRun::run(QString::fromLatin1(tool.first), tool.second, dir.path());
             EXPECT_EQ(run.exitCode, 2) << c.name << ": " << run.output.toStdString();
             EXPECT_TRUE(run.output.contains(QLatin1String(c.message))) << c.name << ": " << run.output.toStdString();

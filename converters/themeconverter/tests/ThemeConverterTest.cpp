@@ -47,8 +47,7 @@ public:
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QStringLiteral(THEMECONVERTER),
-                      {"--generatedDir", path("gen/"), "--dataDir", path("data/"), "--cacheDir", path("cache/"),
-                       "--name", name});
+            {"--generatedDir", path("gen/"), "--dataDir", path("data/"), "--cacheDir", path("cache/"), "--name", name});
         if (!process.waitForFinished(120000))
             return -1;
         m_Output = QString::fromUtf8(process.readAll());
@@ -78,8 +77,9 @@ TEST(ThemeConverterTest, GoldenTextsAndFilesList)
     // The record's fields are the framework's: the source compiles.
     QProcess cc;
     cc.setProcessChannelMode(QProcess::MergedChannels);
-    cc.start(QStringLiteral("cc"), {"-std=c11", "-fsyntax-only", "-Wall", "-Werror", "-I" FRAMEWORK_DIR,
-                                    "-I" + run.path("gen"), run.path("gen/dark.c")});
+    cc.start(QStringLiteral("cc"),
+        {"-std=c11", "-fsyntax-only", "-Wall", "-Werror", "-I" FRAMEWORK_DIR, "-I" + run.path("gen"),
+            run.path("gen/dark.c")});
     ASSERT_TRUE(cc.waitForFinished(120000));
     EXPECT_EQ(cc.exitCode(), 0) << cc.readAll().toStdString();
 }
@@ -91,8 +91,14 @@ TEST(ThemeConverterTest, ColourForms)
         char const* text;
         char const* value;
     } const cases[] = {
-        {"#FF8000", "0xff8000"}, {"#000080", "0x80"},    {"navy", "0x80"},      {"#80FF0000", "0xff0000"},
-        {"#fff", "0xffffff"},    {"", "0x0"},            {"bogus", "0x0"},      {"#000000", "0x0"},
+        {"#FF8000", "0xff8000"},
+        {"#000080", "0x80"},
+        {"navy", "0x80"},
+        {"#80FF0000", "0xff0000"},
+        {"#fff", "0xffffff"},
+        {"", "0x0"},
+        {"bogus", "0x0"},
+        {"#000000", "0x0"},
     };
     for (Case const& c : cases) {
         QColor colour;
@@ -109,7 +115,8 @@ TEST(ThemeConverterTest, NoColoursGiveZeroAndEmptyCategoryTheDefault)
     ASSERT_EQ(run.run("plain"), 0);
     QString const source = readText(run.path("gen/plain.c"));
     for (int i = 0; i < ThemeConversion::ColourCount; ++i)
-        EXPECT_TRUE(source.contains(QStringLiteral("\t.%1 = 0x0,\n").arg(QLatin1String(ThemeConversion::ColourNames[i]))));
+        EXPECT_TRUE(
+            source.contains(QStringLiteral("\t.%1 = 0x0,\n").arg(QLatin1String(ThemeConversion::ColourNames[i]))));
     EXPECT_TRUE(readText(run.path("gen/plain.h")).contains(QStringLiteral("Category = _GroupUserResources,")));
 }
 

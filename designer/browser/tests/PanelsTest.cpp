@@ -32,10 +32,12 @@ class FindReplacePanelTest : public ::testing::Test
 {
 protected:
     FindReplacePanelTest()
-        : findNext("Find Next"), findPrevious("Find Previous"), replace("Replace"), replaceAll("Replace All"),
-          panel(&findNext, &findPrevious, &replace, &replaceAll)
-    {
-    }
+        : findNext("Find Next")
+        , findPrevious("Find Previous")
+        , replace("Replace")
+        , replaceAll("Replace All")
+        , panel(&findNext, &findPrevious, &replace, &replaceAll)
+    { }
 
     // What the grid holds at a cell: the widget's text, or its class.
     QString cell(int row, int column) const
@@ -84,9 +86,9 @@ TEST_F(FindReplacePanelTest, GridStartsFloatingAndHiddenWithTheReplaceRowShown)
 
     // Focus order: toggle, Find, Replace, Find Next, Replace, Find Previous,
     // Replace All, Match case.
-    const QList<QWidget*> order = {panel.replaceToggle(), panel.findField(),          panel.replaceField(),
-                                   panel.findNextButton(), panel.replaceButton(),     panel.findPreviousButton(),
-                                   panel.replaceAllButton(), panel.matchCaseBox()};
+    const QList<QWidget*> order
+        = {panel.replaceToggle(), panel.findField(), panel.replaceField(), panel.findNextButton(),
+            panel.replaceButton(), panel.findPreviousButton(), panel.replaceAllButton(), panel.matchCaseBox()};
     QList<QWidget*> chain;
     QWidget* widget = order.first();
     do {
@@ -202,7 +204,10 @@ TEST(GenerateClassIdPanelTest, SymbolAndValueOfTheTypeAsTyped)
         {"abc", "abc_CLASSID", "0x00017862"},
         {"", "_CLASSID", "0x00000000"},
         {" abc", " abc_CLASSID",
-         QStringLiteral("0x%1").arg(qHash(QStringLiteral(" abc"), 0), 8, 16, QLatin1Char('0')).toUpper().replace("0X", "0x")},
+            QStringLiteral("0x%1")
+                .arg(qHash(QStringLiteral(" abc"), 0), 8, 16, QLatin1Char('0'))
+                .toUpper()
+                .replace("0X", "0x")},
     };
     for (const Case& c : cases) {
         panel.typeField()->setText(c.type);

@@ -29,9 +29,9 @@ namespace {
 class NullSink : public SourceSink
 {
 public:
-    void updateSourceFiles(const QStringList&, const QStringList&) override {}
-    void setDataPath(const QString&) override {}
-    void stopAndEmpty() override {}
+    void updateSourceFiles(const QStringList&, const QStringList&) override { }
+    void setDataPath(const QString&) override { }
+    void stopAndEmpty() override { }
 };
 
 // Resources are recognised, never converted: no converter program runs.
@@ -41,7 +41,7 @@ public:
     using SourceManager::SourceManager;
 
 protected:
-    void updateResource(const QSharedPointer<ProjectFile>&, const ConverterEntry&) override {}
+    void updateResource(const QSharedPointer<ProjectFile>&, const ConverterEntry&) override { }
 };
 
 class OpenedUrls : public QObject
@@ -353,26 +353,27 @@ TEST_F(SourceTemplateTest, FailuresWriteNothingAndAddNothing)
         {"missing source template", [&] { QFile::remove(templates + "Driver.c"); }, "Cannot access template source"},
         {"missing header template", [&] { QFile::remove(templates + "Driver.h"); }, "Cannot access template header"},
         {"header on disk", [&] { writeText(path("Demo/Widgets/Button.h"), "mine"); },
-         "The file '" + path("Demo/Widgets/Button.h") + "' already exists; a template only makes new files."},
+            "The file '" + path("Demo/Widgets/Button.h") + "' already exists; a template only makes new files."},
         {"source on disk", [&] { writeText(path("Demo/Widgets/Button.c"), "mine"); },
-         "The file '" + path("Demo/Widgets/Button.c") + "' already exists; a template only makes new files."},
+            "The file '" + path("Demo/Widgets/Button.c") + "' already exists; a template only makes new files."},
         {"header in the project only",
-         [&] {
-             auto header = library->createObject("_ProjectFileResource").dynamicCast<ProjectFileResource>();
-             auto widgets = root()->subFolder("Widgets");
-             header->setFileName(widgets, path("Demo/Widgets/Button.h"));
-             widgets->add(header);
-         },
-         "The file '" + path("Demo/Widgets/Button.h") + "' already exists; a template only makes new files."},
+            [&] {
+                auto header = library->createObject("_ProjectFileResource").dynamicCast<ProjectFileResource>();
+                auto widgets = root()->subFolder("Widgets");
+                header->setFileName(widgets, path("Demo/Widgets/Button.h"));
+                widgets->add(header);
+            },
+            "The file '" + path("Demo/Widgets/Button.h") + "' already exists; a template only makes new files."},
         {"a header chosen", [&] { chosen = path("Demo/Widgets/Button.h"); },
-         "A template makes a C source and its header: choose the name of the source (\".c\")."},
+            "A template makes a C source and its header: choose the name of the source (\".c\")."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         chosen = path("Demo/Widgets/Button.c");
         const QByteArray projectBefore = readAll(project->getFileName());
         c.arrange();
-        const QStringList arranged = QDir(path("Demo/Widgets")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList arranged
+            = QDir(path("Demo/Widgets")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         QMap<QString, QByteArray> contents;
         for (const QString& name : arranged)
             contents[name] = readAll(path("Demo/Widgets/" + name));

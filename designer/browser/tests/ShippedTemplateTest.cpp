@@ -42,8 +42,9 @@ TEST_F(ShippedTemplateTest, EachSourceTemplateMakesARenderFunctionThatCompiles)
 
         QProcess gcc;
         gcc.setProcessChannelMode(QProcess::MergedChannels);
-        gcc.start("gcc", {"-std=c11", "-Wall", "-Wextra", "-fsyntax-only", "-I", LOOMWRIGHT_FRAMEWORK_DIR,
-                          "-I", LOOMWRIGHT_HAL_DIR, source});
+        gcc.start("gcc",
+            {"-std=c11", "-Wall", "-Wextra", "-fsyntax-only", "-I", LOOMWRIGHT_FRAMEWORK_DIR, "-I", LOOMWRIGHT_HAL_DIR,
+                source});
         ASSERT_TRUE(gcc.waitForFinished(60000));
         EXPECT_EQ(gcc.exitCode(), 0);
         EXPECT_EQ(gcc.readAll().toStdString(), "");

@@ -10,7 +10,7 @@ namespace {
 struct Piece
 {
     const char* text;
-    bool collect = false;  // from the error stream
+    bool collect = false; // from the error stream
     bool progress = false; // from an upload tool
 };
 
@@ -58,9 +58,9 @@ TEST(BuildOutputParser, LinesForTheView)
         {"no line feed, nothing shown yet", {{"half"}}, {}},
         {"both streams share one buffer", {{"out-", false}, {"err\n", true}}, {"out-err"}},
         {"progress lines of an upload tool stay on one line",
-         {{"Uploading\n", false, true}, {"[#   ] 10%\r", true, true}, {"[##  ] 50%\r", true, true},
-          {"\rerase [### ] 75%", true, true}, {"[####] 100%\r\n", true, true}, {"done\n", false, true}},
-         {"Uploading", "[####] 100%", "done"}},
+            {{"Uploading\n", false, true}, {"[#   ] 10%\r", true, true}, {"[##  ] 50%\r", true, true},
+                {"\rerase [### ] 75%", true, true}, {"[####] 100%\r\n", true, true}, {"done\n", false, true}},
+            {"Uploading", "[####] 100%", "done"}},
         {"brackets and percent only count for upload tools", {{"[x] 5%\n", false, false}}, {"[x] 5%"}},
     };
     for (const auto& c : cases) {
@@ -72,8 +72,8 @@ TEST(BuildOutputParser, LinesForTheView)
 
 TEST(BuildOutputParser, ProgressText)
 {
-    EXPECT_EQ(BuildOutputParser::progressText(QStringLiteral(" Writing [ab] [====] 40%\r\n")),
-              QStringLiteral("[====] 40%"));
+    EXPECT_EQ(
+        BuildOutputParser::progressText(QStringLiteral(" Writing [ab] [====] 40%\r\n")), QStringLiteral("[====] 40%"));
     EXPECT_EQ(BuildOutputParser::progressText(QStringLiteral("40% [done]")), QStringLiteral("40% [done]"));
 }
 
@@ -86,35 +86,36 @@ TEST(BuildOutputParser, DiagnosticsBecomeEntries)
         std::vector<std::pair<ErrorType, const char*>> entries;
     } cases[] = {
         {"a line ending with a colon waits for the next piece",
-         {{"/p/a.c: In function 'f':\n", true}, {"/p/a.c:3:5: error: bad thing\n", true}},
-         {{ErrorTypeError, "<i>a.c:3:5: error: bad thing</i><br><br>/p/a.c: In function 'f':<br>"
-                           "/p/a.c:3:5: error: bad thing"}}},
-        {"table order wins over position",
-         {{"/p/a.c:1:1: warning: w\n/p/a.c:2:1: error: e\n", true}},
-         {{ErrorTypeError, "<i>a.c:2:1: error: e</i><br><br>/p/a.c:1:1: warning: w<br>/p/a.c:2:1: error: e"}}},
+            {{"/p/a.c: In function 'f':\n", true}, {"/p/a.c:3:5: error: bad thing\n", true}},
+            {{ErrorTypeError,
+                "<i>a.c:3:5: error: bad thing</i><br><br>/p/a.c: In function 'f':<br>"
+                "/p/a.c:3:5: error: bad thing"}}},
+        {"table order wins over position", {{"/p/a.c:1:1: warning: w\n/p/a.c:2:1: error: e\n", true}},
+            {{ErrorTypeError, "<i>a.c:2:1: error: e</i><br><br>/p/a.c:1:1: warning: w<br>/p/a.c:2:1: error: e"}}},
         {"a warning", {{"/x/y/b.c:9: warning: unused\n", true}},
-         {{ErrorTypeWarning, "<i>b.c:9: warning: unused</i><br><br>/x/y/b.c:9: warning: unused"}}},
-        {"messages", {{"tool info: 3 files\n", true}}, {{ErrorTypeMessage, "<i>tool info: 3 files</i><br><br>tool info: 3 files"}}},
+            {{ErrorTypeWarning, "<i>b.c:9: warning: unused</i><br><br>/x/y/b.c:9: warning: unused"}}},
+        {"messages", {{"tool info: 3 files\n", true}},
+            {{ErrorTypeMessage, "<i>tool info: 3 files</i><br><br>tool info: 3 files"}}},
         {"a path with backslashes only", {{"C:\\src\\main.c(4) err: no\n", true}},
-         {{ErrorTypeError, "<i>main.c(4) err: no</i><br><br>C:\\src\\main.c(4) err: no"}}},
-        {"continuation lines go into pre",
-         {{"/p/a.c:1: error: x\n  12 | int x\n     |     ^\n", true}},
-         {{ErrorTypeError, "<i>a.c:1: error: x</i><br><br>/p/a.c:1: error: x<br><pre>  12 | int x<br>     |     ^</pre>"}}},
+            {{ErrorTypeError, "<i>main.c(4) err: no</i><br><br>C:\\src\\main.c(4) err: no"}}},
+        {"continuation lines go into pre", {{"/p/a.c:1: error: x\n  12 | int x\n     |     ^\n", true}},
+            {{ErrorTypeError,
+                "<i>a.c:1: error: x</i><br><br>/p/a.c:1: error: x<br><pre>  12 | int x<br>     |     ^</pre>"}}},
         {"no marker: an error without a location", {{"ld: cannot find -lfoo\n", true}},
-         {{ErrorTypeError, "ld: cannot find -lfoo"}}},
-        {"tool text is escaped, the markup is not",
-         {{"/p/a.c:2: error: expected '<' & \"x\" before <b>\n", true}},
-         {{ErrorTypeError, "<i>a.c:2: error: expected '&lt;' &amp; &quot;x&quot; before &lt;b&gt;</i><br><br>"
-                           "/p/a.c:2: error: expected '&lt;' &amp; &quot;x&quot; before &lt;b&gt;"}}},
+            {{ErrorTypeError, "ld: cannot find -lfoo"}}},
+        {"tool text is escaped, the markup is not", {{"/p/a.c:2: error: expected '<' & \"x\" before <b>\n", true}},
+            {{ErrorTypeError,
+                "<i>a.c:2: error: expected '&lt;' &amp; &quot;x&quot; before &lt;b&gt;</i><br><br>"
+                "/p/a.c:2: error: expected '&lt;' &amp; &quot;x&quot; before &lt;b&gt;"}}},
         {"standard output never makes entries", {{"/p/a.c:1: error: x\n", false}}, {}},
         {"a burst of blank lines makes none", {{"\n \n", true}}, {}},
         {"one burst, one entry; the next burst another",
-         {{"/p/a.c:1: error: x\n/p/a.c:2: error: y\n", true}, {"/p/a.c:3: warning: z\n", true}},
-         {{ErrorTypeError, "<i>a.c:1: error: x</i><br><br>/p/a.c:1: error: x<br>/p/a.c:2: error: y"},
-          {ErrorTypeWarning, "<i>a.c:3: warning: z</i><br><br>/p/a.c:3: warning: z"}}},
+            {{"/p/a.c:1: error: x\n/p/a.c:2: error: y\n", true}, {"/p/a.c:3: warning: z\n", true}},
+            {{ErrorTypeError, "<i>a.c:1: error: x</i><br><br>/p/a.c:1: error: x<br>/p/a.c:2: error: y"},
+                {ErrorTypeWarning, "<i>a.c:3: warning: z</i><br><br>/p/a.c:3: warning: z"}}},
         {"an upload tool's error stream is gathered too",
-         {{"[##] 50%\r", true, true}, {"prog error: verify failed\n", true, true}},
-         {{ErrorTypeError, "<i>prog error: verify failed</i><br><br>prog error: verify failed"}}},
+            {{"[##] 50%\r", true, true}, {"prog error: verify failed\n", true, true}},
+            {{ErrorTypeError, "<i>prog error: verify failed</i><br><br>prog error: verify failed"}}},
     };
     for (const auto& c : cases) {
         Harness h;
@@ -148,7 +149,7 @@ TEST(BuildOutputParser, AStepsLeftoversEndWithTheStep)
     h.parser.endStep();
     ASSERT_EQ(h.problems.size(), 1);
     EXPECT_EQ(h.problems[0].message.toStdString(),
-              "<i>a.c:1: error: cut short</i><br><br>/p/a.c: In function 'f':<br>/p/a.c:1: error: cut short");
+        "<i>a.c:1: error: cut short</i><br><br>/p/a.c: In function 'f':<br>/p/a.c:1: error: cut short");
     EXPECT_EQ(h.lines, (QStringList{"/p/a.c: In function 'f':", "/p/a.c:1: error: cut short"}));
 
     h.parser.startStep(QStringLiteral("TOOLCHAIN:Linking:0"));

@@ -32,8 +32,8 @@ BuilderFixture::BuilderFixture()
         return true;
     };
     builder->setHooks(hooks);
-    QObject::connect(builder.get(), &ProjectBuilder::buildStatusChanged,
-                     [this](bool building) { statusChanges.append(building); });
+    QObject::connect(
+        builder.get(), &ProjectBuilder::buildStatusChanged, [this](bool building) { statusChanges.append(building); });
 }
 
 BuilderFixture::~BuilderFixture()
@@ -101,7 +101,7 @@ QList<BuilderFixture::Entry> BuilderFixture::entries() const
     for (int row = 0; list && row < list->count(); ++row) {
         QListWidgetItem* item = list->item(row);
         found.append({item->data(ProblemLog::GroupRole).toString(), item->data(ProblemLog::TypeRole).toInt(),
-                      item->data(ProblemLog::MessageRole).toString()});
+            item->data(ProblemLog::MessageRole).toString()});
     }
     return found;
 }

@@ -48,11 +48,10 @@ protected:
         tools.Name = QStringLiteral("Tools");
         tools.Definition = QStringList{QStringLiteral("TOOL")};
         tools.IncludePath = QStringList{QStringLiteral("/opt/inc")};
-        tools.CompilerCommand =
-            QStringList{script(QStringLiteral("cc.sh"), withLog(kCompiler, log))
-                        + QStringLiteral(" -o $(OutputFile).o -I$(IncludePaths) -D$(Definitions) $(SourceFile)")};
-        tools.LinkerCommand =
-            QStringList{script(QStringLiteral("ld.sh"), withLog(kLinker, log)) + QStringLiteral(" -o $(OutputFile) $(ObjectFiles).o")};
+        tools.CompilerCommand = QStringList{script(QStringLiteral("cc.sh"), withLog(kCompiler, log))
+            + QStringLiteral(" -o $(OutputFile).o -I$(IncludePaths) -D$(Definitions) $(SourceFile)")};
+        tools.LinkerCommand = QStringList{script(QStringLiteral("ld.sh"), withLog(kLinker, log))
+            + QStringLiteral(" -o $(OutputFile) $(ObjectFiles).o")};
         toolchains.toolchains.append(tools);
         request.definitions = QStringList{QStringLiteral("MODE=(1)"), QStringLiteral("SIZE=2")};
     }
@@ -77,14 +76,15 @@ TEST_F(ProjectBuilderTest, AFailedCompileSkipsLinkingUntilItIsFixed)
     request.sources = QStringList{good, path(QStringLiteral("inc/x.h")), bad, path(QStringLiteral("notes.txt"))};
 
     build();
-    const QString display = tools().CompilerCommand.first().section(QLatin1Char(' '), 0, 0) + QStringLiteral(" -o *.o -I")
-                            + path(QStringLiteral("inc")) + QStringLiteral(" -I/opt/inc -DTOOL -DMODE -DSIZE=2 *");
+    const QString display = tools().CompilerCommand.first().section(QLatin1Char(' '), 0, 0)
+        + QStringLiteral(" -o *.o -I") + path(QStringLiteral("inc"))
+        + QStringLiteral(" -I/opt/inc -DTOOL -DMODE -DSIZE=2 *");
     ASSERT_EQ(entries().size(), 1);
     EXPECT_EQ(entries()[0].group, QStringLiteral("TOOLCHAIN:") + bad + QStringLiteral(":0"));
     EXPECT_EQ(entries()[0].type, int(ErrorTypeError));
-    EXPECT_EQ(entries()[0].message, QStringLiteral("<i>bad.c:3:5: error: 'x' undeclared</i><br><br>") + bad
-                                        + QStringLiteral(": In function f:<br>") + bad
-                                        + QStringLiteral(":3:5: error: 'x' undeclared"));
+    EXPECT_EQ(entries()[0].message,
+        QStringLiteral("<i>bad.c:3:5: error: 'x' undeclared</i><br><br>") + bad + QStringLiteral(": In function f:<br>")
+            + bad + QStringLiteral(":3:5: error: 'x' undeclared"));
     EXPECT_FALSE(QFileInfo::exists(buildDir() + QStringLiteral("/Obj/bad.o")));
     EXPECT_TRUE(QFileInfo::exists(buildDir() + QStringLiteral("/Obj/good.o")));
     EXPECT_EQ(logLines().size(), 2) << readText(log).toStdString();
@@ -104,13 +104,14 @@ TEST_F(ProjectBuilderTest, AFailedCompileSkipsLinkingUntilItIsFixed)
     build();
     EXPECT_TRUE(entries().isEmpty());
     const QString objects = buildDir() + QStringLiteral("/Obj/");
-    EXPECT_EQ(logLines().last(), QStringLiteral("ld -o ") + buildDir() + QStringLiteral("/Bin/Demo ") + objects
-                                     + QStringLiteral("good.o ") + objects + QStringLiteral("bad.o"));
+    EXPECT_EQ(logLines().last(),
+        QStringLiteral("ld -o ") + buildDir() + QStringLiteral("/Bin/Demo ") + objects + QStringLiteral("good.o ")
+            + objects + QStringLiteral("bad.o"));
     EXPECT_EQ(viewLines(),
-              (QStringList{display, good, QStringLiteral("compiled good.c"), bad, QStringLiteral("compiled bad.c"),
-                           tools().LinkerCommand.first().section(QLatin1Char(' '), 0, 0) + QStringLiteral(" -o ")
-                               + buildDir() + QStringLiteral("/Bin/Demo *.o"),
-                           QStringLiteral("Linking ..."), QStringLiteral("Ready")}));
+        (QStringList{display, good, QStringLiteral("compiled good.c"), bad, QStringLiteral("compiled bad.c"),
+            tools().LinkerCommand.first().section(QLatin1Char(' '), 0, 0) + QStringLiteral(" -o ") + buildDir()
+                + QStringLiteral("/Bin/Demo *.o"),
+            QStringLiteral("Linking ..."), QStringLiteral("Ready")}));
     EXPECT_TRUE(QFileInfo::exists(buildDir() + QStringLiteral("/Bin/Demo")));
 }
 
@@ -125,8 +126,8 @@ echo "$3:1:1: warning: from $1" >&2
 : > "$2"
 )SH";
     const QString cc = script(QStringLiteral("warn.sh"), withLog(warner, log));
-    tools().CompilerCommand = QStringList{cc + QStringLiteral(" A $(OutputFile) $(SourceFile)"),
-                                          cc + QStringLiteral(" B $(OutputFile) $(SourceFile)")};
+    tools().CompilerCommand = QStringList{
+        cc + QStringLiteral(" A $(OutputFile) $(SourceFile)"), cc + QStringLiteral(" B $(OutputFile) $(SourceFile)")};
     tools().EnvironmentPath = QStringList{QStringLiteral("/first"), QStringLiteral("/second")};
     const QByteArray uploader = R"SH(echo "up $*" >> "$LOG"
 echo "<b>up</b> & away"
@@ -136,10 +137,10 @@ printf '[####] 100%%\r\n'
 echo "up info: verified $2" >&2
 )SH";
     const QString up = script(QStringLiteral("up.sh"), withLog(uploader, log));
-    programmers.programmers.append(
-        {QStringLiteral("Board"), {}, {up + QStringLiteral(" first $(InputFile)"), up + QStringLiteral(" second $(InputFile)")}});
-    const QStringList sources{path(QStringLiteral("x/main.c")), path(QStringLiteral("y/main.c")),
-                              path(QStringLiteral("util.c"))};
+    programmers.programmers.append({QStringLiteral("Board"), {},
+        {up + QStringLiteral(" first $(InputFile)"), up + QStringLiteral(" second $(InputFile)")}});
+    const QStringList sources{
+        path(QStringLiteral("x/main.c")), path(QStringLiteral("y/main.c")), path(QStringLiteral("util.c"))};
     for (const QString& source : sources)
         writeText(source, "int x;\n");
     request.sources = sources;
@@ -147,10 +148,12 @@ echo "up info: verified $2" >&2
     build(true);
     const QString obj = buildDir() + QStringLiteral("/Obj/");
     QStringList expectedLog;
-    const QStringList objects{obj + QStringLiteral("main"), obj + QStringLiteral("main2"), obj + QStringLiteral("util")};
+    const QStringList objects{
+        obj + QStringLiteral("main"), obj + QStringLiteral("main2"), obj + QStringLiteral("util")};
     for (int i = 0; i < 3; ++i) {
         for (const char* tag : {"A", "B"})
-            expectedLog << QStringLiteral("%1 %2 %3 PATH=/second:/first:").arg(QLatin1String(tag), objects[i], sources[i]);
+            expectedLog
+                << QStringLiteral("%1 %2 %3 PATH=/second:/first:").arg(QLatin1String(tag), objects[i], sources[i]);
     }
     QStringList logged = logLines();
     for (QString& line : logged) {
@@ -158,10 +161,12 @@ echo "up info: verified $2" >&2
             line = line.left(line.indexOf(QLatin1String("PATH=")) + 20);
     }
     EXPECT_EQ(logged.mid(0, 6), expectedLog);
-    EXPECT_EQ(logged.mid(6, 1), QStringList{QStringLiteral("ld -o ") + buildDir() + QStringLiteral("/Bin/Demo ")
-                                            + objects.join(QStringLiteral(".o ")) + QStringLiteral(".o")});
-    EXPECT_EQ(logged.mid(7), (QStringList{QStringLiteral("up first ") + buildDir() + QStringLiteral("/Bin/Demo"),
-                                          QStringLiteral("up second ") + buildDir() + QStringLiteral("/Bin/Demo")}));
+    EXPECT_EQ(logged.mid(6, 1),
+        QStringList{QStringLiteral("ld -o ") + buildDir() + QStringLiteral("/Bin/Demo ")
+            + objects.join(QStringLiteral(".o ")) + QStringLiteral(".o")});
+    EXPECT_EQ(logged.mid(7),
+        (QStringList{QStringLiteral("up first ") + buildDir() + QStringLiteral("/Bin/Demo"),
+            QStringLiteral("up second ") + buildDir() + QStringLiteral("/Bin/Demo")}));
 
     QStringList groups;
     for (const Entry& entry : entries())
@@ -180,9 +185,8 @@ echo "up info: verified $2" >&2
     const QString verified = QStringLiteral("up info: verified ") + buildDir() + QStringLiteral("/Bin/Demo");
     const QString away = QStringLiteral("<b>up</b> & away");
     EXPECT_EQ(viewLines().mid(viewLines().size() - 9),
-              (QStringList{QStringLiteral("Uploading"), away, QStringLiteral("[####] 100%"), verified,
-                           QStringLiteral("Uploading"), away, QStringLiteral("[####] 100%"), verified,
-                           QStringLiteral("Ready")}))
+        (QStringList{QStringLiteral("Uploading"), away, QStringLiteral("[####] 100%"), verified,
+            QStringLiteral("Uploading"), away, QStringLiteral("[####] 100%"), verified, QStringLiteral("Ready")}))
         << view->toPlainText().toStdString();
 }
 
@@ -208,8 +212,8 @@ TEST_F(ProjectBuilderTest, ToolsThatCannotStartOrCrashFailTheBuild)
     EXPECT_TRUE(logLines().isEmpty());
     EXPECT_TRUE(progress->isHidden());
 
-    tools().CompilerCommand = QStringList{script(QStringLiteral("cc.sh"), withLog(kCompiler, log))
-                                          + QStringLiteral(" -o $(OutputFile).o $(SourceFile)")};
+    tools().CompilerCommand = QStringList{
+        script(QStringLiteral("cc.sh"), withLog(kCompiler, log)) + QStringLiteral(" -o $(OutputFile).o $(SourceFile)")};
     writeText(first, "CRASH\n");
     build();
     EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("cc.sh crashed")));
@@ -232,23 +236,24 @@ TEST_F(ProjectBuilderTest, RefusalsAndMissingToolsStartNothing)
         const char* text;
     } cases[] = {
         {"missing compiler", {"/nonexistent/cc $(SourceFile)"}, {}, {}, false, false, "VX5XX Toolchain not found",
-         "VX5XX Toolchain was not found on this system"},
+            "VX5XX Toolchain was not found on this system"},
         {"empty template", {"   "}, {}, {}, false, false, "VX5XX Toolchain not found",
-         "VX5XX Toolchain was not found on this system"},
-        {"undefined variable in the program", {"%H35_UNDEFINED%/cc"}, {}, {}, false, false,
-         "VX5XX Toolchain not found", "VX5XX Toolchain was not found on this system"},
+            "VX5XX Toolchain was not found on this system"},
+        {"undefined variable in the program", {"%H35_UNDEFINED%/cc"}, {}, {}, false, false, "VX5XX Toolchain not found",
+            "VX5XX Toolchain was not found on this system"},
         {"missing linker", {}, {"/nonexistent/ld"}, {}, false, false, "VX5XX Toolchain not found",
-         "VX5XX Toolchain was not found on this system"},
+            "VX5XX Toolchain was not found on this system"},
         {"missing programmer tool", {}, {}, {}, true, false, "VX5XX Toolchain not found",
-         "VX5XX Toolchain was not found on this system"},
+            "VX5XX Toolchain was not found on this system"},
         {"platform and board", {}, {}, {"vx500_platform=1", "Km113au_Wh50c=(1)"}, false, false, "KRO",
-         "Board Target does not support build with toolchain: Tools in KRO. However, you may export and build it."},
+            "Board Target does not support build with toolchain: Tools in KRO. However, you may export and build it."},
         {"upload without a programmer", {}, {}, {}, true, true, "KRO",
-         "No programmer is set up, so nothing can be uploaded. Add one to Programmer.config and start the designer again."},
+            "No programmer is set up, so nothing can be uploaded. Add one to Programmer.config and start the designer "
+            "again."},
         {"desktop build, missing compiler", {"/nonexistent/cc"}, {}, {"KV216CU50A"}, false, false,
-         "x86 Toolchain Compiler not found", "x86 Toolchain was not found on this system"},
+            "x86 Toolchain Compiler not found", "x86 Toolchain was not found on this system"},
         {"desktop build, missing linker", {}, {"/nonexistent/ld"}, {"kv216c50a=1"}, true, true,
-         "x86 Toolchain Linker not found", "x86 Toolchain was not found on this system"},
+            "x86 Toolchain Linker not found", "x86 Toolchain was not found on this system"},
     };
     for (const auto& c : cases) {
         tools().CompilerCommand = c.compiler;
@@ -256,7 +261,8 @@ TEST_F(ProjectBuilderTest, RefusalsAndMissingToolsStartNothing)
         request.definitions = c.definitions;
         programmers.programmers.clear();
         if (!c.noProgrammer)
-            programmers.programmers.append({QStringLiteral("Board"), {}, {QStringLiteral("/nonexistent/up $(InputFile)")}});
+            programmers.programmers.append(
+                {QStringLiteral("Board"), {}, {QStringLiteral("/nonexistent/up $(InputFile)")}});
         ScriptedPrompts prompts;
         builder->buildProject(c.upload);
         ASSERT_EQ(prompts.asked().size(), 1) << c.name;
@@ -283,9 +289,10 @@ TEST_F(ProjectBuilderTest, DesktopBuildCopiesTheRuntimeAndRunsOnlyAfterSuccess)
     request.dataDir = path(QStringLiteral("Build/Default/Data"));
     writeText(request.dataDir + QStringLiteral("/picture.raw"), "pixels 1");
     tools().CompilerCommand = QStringList{script(QStringLiteral("cc.sh"), withLog(kCompiler, log))
-                                          + QStringLiteral(" -c $(Definitions) $(IncludePaths) -o $(OutputFile) $(SourceFile)")};
+        + QStringLiteral(" -c $(Definitions) $(IncludePaths) -o $(OutputFile) $(SourceFile)")};
     tools().IncludePath = QStringList{QStringLiteral("%KRO30_LIBRARIES%Hdr")};
-    request.definitions = QStringList{QStringLiteral("KV216C50A"), QStringLiteral("NAME=(1)"), QStringLiteral("VALUE=2")};
+    request.definitions
+        = QStringList{QStringLiteral("KV216C50A"), QStringLiteral("NAME=(1)"), QStringLiteral("VALUE=2")};
     const QString first = path(QStringLiteral("one/a.c"));
     const QString second = path(QStringLiteral("two/a.c"));
     writeText(first, "int a;\n");
@@ -296,18 +303,20 @@ TEST_F(ProjectBuilderTest, DesktopBuildCopiesTheRuntimeAndRunsOnlyAfterSuccess)
     builder->buildProject(true);
     progressMaximum = progress->maximum();
     waitForBuild();
-    EXPECT_EQ(logLines().first(), QStringLiteral("cc -c -DTOOL -DKV216C50A -DNAME -DVALUE=2 -I") + libraries
-                                      + QStringLiteral("Hdr -o ") + buildDir() + QStringLiteral("/Obj/a.o ") + first);
+    EXPECT_EQ(logLines().first(),
+        QStringLiteral("cc -c -DTOOL -DKV216C50A -DNAME -DVALUE=2 -I") + libraries + QStringLiteral("Hdr -o ")
+            + buildDir() + QStringLiteral("/Obj/a.o ") + first);
     EXPECT_TRUE(logLines()[1].contains(buildDir() + QStringLiteral("/Obj/a2.o ") + second));
-    EXPECT_EQ(logLines().last(), QStringLiteral("ld -o ") + bin + QStringLiteral("/Demo ") + buildDir()
-                                     + QStringLiteral("/Obj/a.o.o ") + buildDir() + QStringLiteral("/Obj/a2.o.o"));
+    EXPECT_EQ(logLines().last(),
+        QStringLiteral("ld -o ") + bin + QStringLiteral("/Demo ") + buildDir() + QStringLiteral("/Obj/a.o.o ")
+            + buildDir() + QStringLiteral("/Obj/a2.o.o"));
     EXPECT_EQ(progressMaximum, 3);
     EXPECT_EQ(viewLines().last(), QStringLiteral("Ready"));
     EXPECT_EQ(started, (QStringList{bin + QStringLiteral("/Demo"), bin}));
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(bin)});
     EXPECT_EQ(QDir(bin).entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("Demo"), QStringLiteral("libemu.so"), QStringLiteral("libemu.so.1"),
-                           QStringLiteral("picture.raw")}));
+        (QStringList{QStringLiteral("Demo"), QStringLiteral("libemu.so"), QStringLiteral("libemu.so.1"),
+            QStringLiteral("picture.raw")}));
 
     // A rebuilt library replaces its copy; a failed build starts nothing.
     writeText(runtime + QStringLiteral("libemu.so"), "library 2, rebuilt");
@@ -317,7 +326,7 @@ TEST_F(ProjectBuilderTest, DesktopBuildCopiesTheRuntimeAndRunsOnlyAfterSuccess)
     EXPECT_EQ(readText(bin + QStringLiteral("/libemu.so")), QStringLiteral("library 2, rebuilt"));
     EXPECT_EQ(readText(bin + QStringLiteral("/picture.raw")), QStringLiteral("pixels 1"));
     EXPECT_EQ(viewLines().mid(viewLines().size() - 2),
-              (QStringList{QStringLiteral("Failed"), QStringLiteral("The program is not started: the build failed.")}));
+        (QStringList{QStringLiteral("Failed"), QStringLiteral("The program is not started: the build failed.")}));
     EXPECT_TRUE(started.isEmpty());
 
     // Build Executable never runs the program; a build without any process
@@ -360,9 +369,9 @@ TEST_F(ProjectBuilderTest, TheFileSystemLibraryIsBuiltWithTheProject)
     build();
     qunsetenv("KRO30_LIBRARIES");
     ASSERT_EQ(logLines().size(), 2) << readText(log).toStdString();
-    EXPECT_EQ(logLines().first(), QStringLiteral("cc -o ") + buildDir() + QStringLiteral("/Obj/ff.o -I") + fatfs
-                                      + QStringLiteral(" -I/opt/inc -DTOOL -DMODE -DSIZE=2 ") + fatfs
-                                      + QStringLiteral("/ff.c"));
+    EXPECT_EQ(logLines().first(),
+        QStringLiteral("cc -o ") + buildDir() + QStringLiteral("/Obj/ff.o -I") + fatfs
+            + QStringLiteral(" -I/opt/inc -DTOOL -DMODE -DSIZE=2 ") + fatfs + QStringLiteral("/ff.c"));
     EXPECT_EQ(viewLines().last(), QStringLiteral("Ready"));
 }
 

@@ -38,9 +38,9 @@ namespace {
 class QuietSink : public SourceSink
 {
 public:
-    void updateSourceFiles(const QStringList&, const QStringList&) override {}
-    void setDataPath(const QString&) override {}
-    void stopAndEmpty() override {}
+    void updateSourceFiles(const QStringList&, const QStringList&) override { }
+    void setDataPath(const QString&) override { }
+    void stopAndEmpty() override { }
 };
 
 const QString kLibraries = QStringLiteral(LOOMWRIGHT_DATA_LIBRARIES);
@@ -52,7 +52,7 @@ QStringList librarySources()
     QStringList found;
     for (const char* name : {"VX_Ixa_Hal", "VX_Kro_Framework", "VX_Kro_Widgets"}) {
         QDirIterator it(kLibraries + QLatin1String(name), {QStringLiteral("*.c"), QStringLiteral("*.h")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+            QDirIterator::Subdirectories);
         while (it.hasNext())
             found.append(it.next());
     }
@@ -107,8 +107,8 @@ protected:
         resource->open();
         resource->setObject(library.createObject(QStringLiteral("_SourceFile")));
     }
-    void addDocument(const QSharedPointer<ProjectFileLink>& project, const QString& name,
-                     const QSharedPointer<BaseObject>& document)
+    void addDocument(
+        const QSharedPointer<ProjectFileLink>& project, const QString& name, const QSharedPointer<BaseObject>& document)
     {
         auto link = library.createObject(QStringLiteral("_ProjectFileLink")).dynamicCast<ProjectFileLink>();
         link->setFileName(rootOf(project), path(name));
@@ -143,7 +143,7 @@ TEST_F(RealBuildTest, ATwoFileProjectBuildsRunsAndReportsGccErrors)
 {
     auto project = newProject();
     addSource(project, QStringLiteral("main.c"),
-              "#include <stdio.h>\n#include \"util.h\"\nint main(void) { printf(\"sum %d\\n\", add(2, 3)); return 0; }\n");
+        "#include <stdio.h>\n#include \"util.h\"\nint main(void) { printf(\"sum %d\\n\", add(2, 3)); return 0; }\n");
     addSource(project, QStringLiteral("util.c"), "#include \"util.h\"\nint add(int a, int b) { return a + b; }\n");
     addSource(project, QStringLiteral("util.h"), "int add(int a, int b);\n");
     openInSourceManager(project, 3);
@@ -171,8 +171,7 @@ TEST_F(RealBuildTest, ATwoFileProjectBuildsRunsAndReportsGccErrors)
     const Entry entry = entries().first();
     EXPECT_EQ(entry.group, QStringLiteral("TOOLCHAIN:") + path(QStringLiteral("util.c")) + QStringLiteral(":0"));
     EXPECT_EQ(entry.type, int(ErrorTypeError));
-    EXPECT_TRUE(entry.message.startsWith(QStringLiteral("<i>util.c:2:36: error: ")))
-        << entry.message.toStdString();
+    EXPECT_TRUE(entry.message.startsWith(QStringLiteral("<i>util.c:2:36: error: "))) << entry.message.toStdString();
     EXPECT_FALSE(view->toPlainText().contains(QStringLiteral("Linking ...")));
 }
 
@@ -219,8 +218,8 @@ protected:
         return document;
     }
     QSharedPointer<BaseObject> addWidget(const QSharedPointer<WidgetDocument>& document,
-                                         const QSharedPointer<BaseObject>& parent, const QString& type,
-                                         const QString& name, const Properties& properties)
+        const QSharedPointer<BaseObject>& parent, const QString& type, const QString& name,
+        const Properties& properties)
     {
         QSharedPointer<BaseObject> widget = library.createObjectEx(type, QStringLiteral("_Widget"));
         EXPECT_TRUE(widget) << type.toStdString();
@@ -238,9 +237,10 @@ protected:
     void waitForHeader(const QString& name, bool type = true)
     {
         const QString header = path(QStringLiteral("Generated/Default/Demo/") + name + QStringLiteral(".h"));
-        EXPECT_TRUE(eventually(
-            [&] { return manager->getGeneratedSources().contains(header) && (!type || library.get(name)); }))
-            << name.toStdString() << ": " << manager->getGeneratedSources().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(eventually([&] {
+            return manager->getGeneratedSources().contains(header) && (!type || library.get(name));
+        })) << name.toStdString()
+            << ": " << manager->getGeneratedSources().join(QLatin1Char(' ')).toStdString();
     }
 };
 
@@ -262,8 +262,8 @@ TEST_F(DesktopBuildTest, TheStarterContentRunsInTheEmulatorsWindow)
     auto first = page();
     auto body = addWidget(first, {}, QStringLiteral("Vx_Kro_Layout_Fixed"), QStringLiteral("Body"), {});
     addWidget(first, body, QStringLiteral("Vx_Kro_Label"), QStringLiteral("Title"),
-              {{"Text", QStringLiteral("Hello")}, {"Font", 31}, {"_widgetX", 20}, {"_widgetY", 20},
-               {"_widgetWidth", 200}, {"_widgetHeight", 60}});
+        {{"Text", QStringLiteral("Hello")}, {"Font", 31}, {"_widgetX", 20}, {"_widgetY", 20}, {"_widgetWidth", 200},
+            {"_widgetHeight", 60}});
     addDocument(project, QStringLiteral("FirstPage.page"), first);
     openInSourceManager(project, 1);
     waitForHeader(QStringLiteral("FirstPage"));
@@ -285,8 +285,8 @@ TEST_F(DesktopBuildTest, TheStarterContentRunsInTheEmulatorsWindow)
     ASSERT_TRUE(project->save());
 
     request.sources = manager->getGeneratedSources() + librarySources();
-    request.definitions = QStringList{QStringLiteral("QB215"), QStringLiteral("VX_DISP_WIDTH=480"),
-                                      QStringLiteral("VX_DISP_HEIGHT=272")};
+    request.definitions = QStringList{
+        QStringLiteral("QB215"), QStringLiteral("VX_DISP_WIDTH=480"), QStringLiteral("VX_DISP_HEIGHT=272")};
     request.dataDir = path(QStringLiteral("Build/Default/Data"));
     build(true);
     ASSERT_EQ(viewLines().last(), QStringLiteral("Ready")) << view->toPlainText().toStdString();
@@ -327,7 +327,7 @@ TEST_F(DesktopBuildTest, TheStarterContentRunsInTheEmulatorsWindow)
             picture = QImage(width, height, QImage::Format_RGB32);
             for (int y = 0; y < height; ++y)
                 std::copy(pixels.begin() + y * width, pixels.begin() + (y + 1) * width,
-                          reinterpret_cast<uint32_t*>(picture.scanLine(y)));
+                    reinterpret_cast<uint32_t*>(picture.scanLine(y)));
             return (picture.pixel(5, 5) & 0xFFFFFF) == kClear && (picture.pixel(400, 200) & 0xFFFFFF) == kClear;
         });
     }

@@ -39,8 +39,8 @@ void shoot(QWidget* dialog, const QString& name)
 {
     settle();
     const QRect frame = dialog->frameGeometry().adjusted(-12, -12, 12, 12);
-    QPixmap picture =
-        QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    QPixmap picture
+        = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     picture.save(QDir(g_Folder).filePath(name));
 }
 
@@ -94,8 +94,8 @@ int main(int argc, char* argv[])
     settle();
     TargetPresetStore(window.settings())
         .store({{QStringLiteral("Name"), QStringLiteral("My Board 1024x600")},
-                {QStringLiteral("Description"), QStringLiteral("the lab board")},
-                {QStringLiteral("Definitions"), QStringList{QStringLiteral("VX111_GENERIC")}}});
+            {QStringLiteral("Description"), QStringLiteral("the lab board")},
+            {QStringLiteral("Definitions"), QStringList{QStringLiteral("VX111_GENERIC")}}});
 
     ShootingResponder responder;
     Prompt::setResponder(&responder);

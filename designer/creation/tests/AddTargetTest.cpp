@@ -28,8 +28,7 @@ public:
     explicit StepResponder(std::function<void(const PromptRequest&)> steps)
         : m_Steps(std::move(steps))
         , m_Previous(Prompt::setResponder(this))
-    {
-    }
+    { }
     ~StepResponder() override { Prompt::setResponder(m_Previous); }
     PromptAnswer answer(const PromptRequest& request) override
     {
@@ -49,8 +48,8 @@ private:
 SettingsTarget markTargets()
 {
     SettingsTarget targets;
-    const std::tuple<const char*, int, int, bool> definitions[] = {
-        {"P", 1, 0, false}, {"Q", 1, 0, false}, {"R", 4, 2, false}, {"S", 2, 0, true}};
+    const std::tuple<const char*, int, int, bool> definitions[]
+        = {{"P", 1, 0, false}, {"Q", 1, 0, false}, {"R", 4, 2, false}, {"S", 2, 0, true}};
     for (const auto& [name, set, require, isDefault] : definitions) {
         TargetDefinitionEntry entry;
         entry.Name = name;
@@ -95,7 +94,7 @@ protected:
         for (int row = 0; row < list->count(); ++row) {
             QListWidgetItem* item = list->item(row);
             result.append(item->text() + ":" + (item->checkState() == Qt::Checked ? "x" : "-")
-                          + (item->font().strikeOut() ? "s" : "") + (item->font().bold() ? "b" : ""));
+                + (item->font().strikeOut() ? "s" : "") + (item->font().bold() ? "b" : ""));
         }
         return result;
     }

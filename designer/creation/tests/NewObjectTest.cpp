@@ -40,8 +40,8 @@ TEST_F(NewObjectTest, DialogRefusesEachBadPathAndAsksAgainUntilAGoodOne)
 {
     // A known type with the "_0" suffix, and a file the root already holds.
     library->add(QStringLiteral("test"), QStringLiteral("Meter_0"), QSharedPointer<MetaObject>(new MetaObject()));
-    ASSERT_TRUE(newObject(nullptr, root(), "_ProjectFileLink", "_LogicDocument", "", "", path("Demo/First.logic"),
-                          false));
+    ASSERT_TRUE(
+        newObject(nullptr, root(), "_ProjectFileLink", "_LogicDocument", "", "", path("Demo/First.logic"), false));
     QDir().mkpath(path("Demo2"));
     QDir().mkpath(path("Demo/Sub"));
 
@@ -58,14 +58,15 @@ TEST_F(NewObjectTest, DialogRefusesEachBadPathAndAsksAgainUntilAGoodOne)
     QSharedPointer<ProjectFolder> folder;
     QString chosen;
     QSharedPointer<ProjectFile> proxy = newObject(nullptr, root(), "_ProjectFileLink", "_LogicDocument", "New Logic",
-                                                  "Logic (*.logic)", QString(), false, &folder, &chosen);
+        "Logic (*.logic)", QString(), false, &folder, &chosen);
     ASSERT_TRUE(proxy);
     EXPECT_EQ(prompts.pending(), 0);
     EXPECT_EQ(prompts.unanswered(), 0);
     const QString known = "An object type with the selected name already exists";
-    EXPECT_EQ(texts(prompts), QStringList({"Selected file must be inside the project folder",
-                                           "Selected file must be inside the project folder", known, known, known,
-                                           "A file with the selected name already exists in the project folder"}));
+    EXPECT_EQ(texts(prompts),
+        QStringList(
+            {"Selected file must be inside the project folder", "Selected file must be inside the project folder",
+                known, known, known, "A file with the selected name already exists in the project folder"}));
     EXPECT_EQ(titles(prompts).filter("<save>").size(), 7);
     EXPECT_TRUE(titles(prompts).contains("Object name already exists"));
     EXPECT_TRUE(titles(prompts).contains("File already exists"));
@@ -104,10 +105,10 @@ TEST_F(NewObjectTest, SuffixRulesOfTheNameCheck)
         prompts.path(path(QStringLiteral("Demo/") + c.file));
         if (c.refused)
             prompts.button(QMessageBox::Ok);
-        const QString proxyType =
-            QString(c.documentType) == "_SourceFile" ? "_ProjectFileResource" : "_ProjectFileLink";
-        QSharedPointer<ProjectFile> proxy =
-            newObject(nullptr, root(), proxyType, c.documentType, "New", "", QString(), false);
+        const QString proxyType
+            = QString(c.documentType) == "_SourceFile" ? "_ProjectFileResource" : "_ProjectFileLink";
+        QSharedPointer<ProjectFile> proxy
+            = newObject(nullptr, root(), proxyType, c.documentType, "New", "", QString(), false);
         EXPECT_EQ(!proxy, c.refused) << c.file;
         EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("Demo/") + c.file)), !c.refused) << c.file;
         if (proxy) {
@@ -134,8 +135,8 @@ TEST_F(NewObjectTest, SourcesAreEmptiedOnlyWhenChosenInTheDialog)
 TEST_F(NewObjectTest, OnlyPagesGetContent)
 {
     auto page = newObject(nullptr, root(), "_ProjectFileLink", "_PageDocument", "", "", path("Demo/Home.page"), false);
-    auto widget =
-        newObject(nullptr, root(), "_ProjectFileLink", "_WidgetDocument", "", "", path("Demo/Part.widget"), false);
+    auto widget
+        = newObject(nullptr, root(), "_ProjectFileLink", "_WidgetDocument", "", "", path("Demo/Part.widget"), false);
     ASSERT_TRUE(page && widget);
     auto pageDocument = page->getObject().dynamicCast<WidgetDocument>();
     ASSERT_TRUE(pageDocument);
@@ -159,8 +160,8 @@ TEST_F(NewObjectTest, KeptOutOfTheTreeNothingIsWrittenOrAdded)
 {
     QSharedPointer<ProjectFolder> folder;
     QString chosen;
-    auto proxy = newObject(nullptr, root(), "_ProjectFileResource", "_SourceFile", "", "", path("Demo/lone.c"), true,
-                           &folder, &chosen);
+    auto proxy = newObject(
+        nullptr, root(), "_ProjectFileResource", "_SourceFile", "", "", path("Demo/lone.c"), true, &folder, &chosen);
     ASSERT_TRUE(proxy);
     EXPECT_EQ(folder, root());
     EXPECT_EQ(chosen, path("Demo/lone.c"));
@@ -173,7 +174,8 @@ TEST_F(NewObjectTest, UnknownTypesAndMissingProjectAreReported)
 {
     ScriptedPrompts prompts;
     prompts.button(QMessageBox::Ok).button(QMessageBox::Ok).button(QMessageBox::Ok);
-    EXPECT_FALSE(newObject(nullptr, root(), "_ProjectFileResource", "_NoSuchDocument", "", "", path("Demo/x.c"), false));
+    EXPECT_FALSE(
+        newObject(nullptr, root(), "_ProjectFileResource", "_NoSuchDocument", "", "", path("Demo/x.c"), false));
     EXPECT_FALSE(newObject(nullptr, root(), "_NoSuchProxy", "_LogicDocument", "", "", path("Demo/y.logic"), false));
     EXPECT_FALSE(QFileInfo::exists(path("Demo/x.c")));
     EXPECT_FALSE(QFileInfo::exists(path("Demo/y.logic")));

@@ -157,8 +157,8 @@ TEST_F(NewProjectTest, ListsShowPresetsUserPresetsAndRequiredLibraries)
     }
 
     QListWidget* libraries = dialog->libraryList();
-    EXPECT_EQ(itemTexts(libraries), QStringList({"VX_Ixa_Hal (Required)", "VX_Kro_Framework (Required)",
-                                                 "VX_Kro_Widgets (Required)"}));
+    EXPECT_EQ(itemTexts(libraries),
+        QStringList({"VX_Ixa_Hal (Required)", "VX_Kro_Framework (Required)", "VX_Kro_Widgets (Required)"}));
     for (int row = 0; row < libraries->count(); ++row) {
         QListWidgetItem* item = libraries->item(row);
         EXPECT_TRUE(item->font().italic());
@@ -259,14 +259,14 @@ TEST_F(NewProjectTest, StarterProjectOnDisk)
     EXPECT_EQ(root->getProperty("_targets").toStringList(), QStringList({"Board", "Desk"}));
     EXPECT_EQ(root->getPropertyTarget("definitions", "Board").toStringList(), QStringList({"CHIP_A", "WIDE"}));
     EXPECT_EQ(root->getPropertyTarget("definitions", "Desk").toStringList(), QStringList({"CHIP_A", "UNKNOWN"}));
-    EXPECT_EQ(childNames(root), QStringList({"App.main", "AppScreen.page", "DefaultTheme.theme", "FirstPage.page",
-                                             "VX_Ixa_Hal.kro", "VX_Kro_Framework.kro", "VX_Kro_Widgets.kro"}));
+    EXPECT_EQ(childNames(root),
+        QStringList({"App.main", "AppScreen.page", "DefaultTheme.theme", "FirstPage.page", "VX_Ixa_Hal.kro",
+            "VX_Kro_Framework.kro", "VX_Kro_Widgets.kro"}));
     for (const char* name : {"VX_Ixa_Hal", "VX_Kro_Framework", "VX_Kro_Widgets"}) {
         auto library = root->findChild(QString(name) + ".kro").dynamicCast<ProjectFileLink>();
         ASSERT_TRUE(library) << name;
         EXPECT_EQ(library->getTypeName(), "_ProjectRootLink");
-        EXPECT_EQ(library->getProperty("fileName").toString(),
-                  QString("%KRO30_LIBRARIES%/%1/%1.kro").arg(name));
+        EXPECT_EQ(library->getProperty("fileName").toString(), QString("%KRO30_LIBRARIES%/%1/%1.kro").arg(name));
         // Both project targets ask for CHIP_A, whose library target is "Default".
         EXPECT_EQ(library->getPropertyTarget("_target", "Board").toString(), "Default") << name;
         EXPECT_EQ(library->getPropertyTarget("_target", "Desk").toString(), "Default") << name;
@@ -364,7 +364,8 @@ TEST_F(NewProjectTest, WithoutTheWidgetLibraryNoThemeIsMadeButTheLogicStillNames
 
     ProjectCreator(library.get(), &targets, &settings).fillNewProject(bareRoot);
     EXPECT_FALSE(QFileInfo::exists(path("Bare/DefaultTheme.theme")));
-    EXPECT_EQ(childNames(bareRoot), QStringList({"App.main", "AppScreen.page", "FirstPage.page", "VX_Kro_Framework.kro"}));
+    EXPECT_EQ(
+        childNames(bareRoot), QStringList({"App.main", "AppScreen.page", "FirstPage.page", "VX_Kro_Framework.kro"}));
     auto firstPage = load(path("Bare/FirstPage.page")).dynamicCast<WidgetDocument>();
     ASSERT_TRUE(firstPage);
     ASSERT_EQ(firstPage->getWidgetContainer()->getChildren().size(), 1);

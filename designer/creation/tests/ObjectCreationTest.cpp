@@ -168,7 +168,7 @@ TEST_F(ObjectCreationTest, AddNameRuleAgreesWithItsMessage)
         bool taken;
     };
     const Case cases[] = {{thirty, true}, {thirty + "c", false}, {"_under score", true}, {"9lives", false},
-                          {"dash-ed", false}, {"x", true}};
+        {"dash-ed", false}, {"x", true}};
     for (const Case& c : cases)
         EXPECT_EQ(ObjectCreation::isAddName(c.name), c.taken) << c.name.toStdString();
 
@@ -190,15 +190,14 @@ TEST_F(ObjectCreationTest, NewLogicHasTheDefaultNodes)
     EXPECT_EQ(prompts.asked().first().title, "New Logic");
     auto link = root()->findChild("Flow.logic").dynamicCast<ProjectFileLink>();
     ASSERT_TRUE(link);
-    auto document = BaseObject::internaliseFile(library.get(), path("Demo/Flow.logic"), nullptr)
-                        .dynamicCast<LogicDocument>();
+    auto document
+        = BaseObject::internaliseFile(library.get(), path("Demo/Flow.logic"), nullptr).dynamicCast<LogicDocument>();
     ASSERT_TRUE(document);
     QMap<QString, QPoint> places;
     for (const QSharedPointer<BaseObject>& node : document->getNodeContainer()->getChildren())
         places.insert(node->getTypeName(), QPoint(node->getX(), node->getY()));
     const QMap<QString, QPoint> expected = {{"_LogicBlockSignal", {-887, -1025}}, {"_LogicBlockInput", {-1178, -985}},
-                                            {"_LogicBlockOutput", {-887, -947}},  {"_LogicBlockSlot", {-1175, -884}},
-                                            {"_LogicBlockWriter", {-887, -867}}};
+        {"_LogicBlockOutput", {-887, -947}}, {"_LogicBlockSlot", {-1175, -884}}, {"_LogicBlockWriter", {-887, -867}}};
     EXPECT_EQ(places, expected);
 
     // Without a project nothing is asked.
@@ -280,9 +279,10 @@ TEST_F(ConnectMethodTest, TwiceGivesOneNodeOneConnectionAndOneStub)
     EXPECT_EQ(link->getUndoStack()->count(), 1);
     EXPECT_EQ(link->getUndoStack()->undoText(), "Connect method");
 
-    EXPECT_EQ(editor.content, "#include \"Vx_Kro.h\"\n#include \"Panel.h\"\n"
-                              "\nKRO_METHOD(Panel_Ok_Button_Pressed, Context = Panel)\n"
-                              "void Panel_Ok_Button_Pressed(Panel *context)\n{\n\t// ...\n}\n");
+    EXPECT_EQ(editor.content,
+        "#include \"Vx_Kro.h\"\n#include \"Panel.h\"\n"
+        "\nKRO_METHOD(Panel_Ok_Button_Pressed, Context = Panel)\n"
+        "void Panel_Ok_Button_Pressed(Panel *context)\n{\n\t// ...\n}\n");
     EXPECT_EQ(editor.selected, "Panel_Ok_Button_Pressed");
     EXPECT_EQ(editor.fronts, 2);
 

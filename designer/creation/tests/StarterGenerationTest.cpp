@@ -40,16 +40,16 @@ TEST_F(StarterGenerationTest, StarterDocumentsGenerateWithoutProblems)
     QStringList messages;
     MetaParser parser(library.get());
     LogicCodesmith codesmith(library.get());
-    QObject::connect(&parser, &MetaParser::log, [&messages](const QString& file, ErrorType type, const QString& message,
-                                                             int line, int) {
-        if (type == ErrorTypeError)
-            messages << QStringLiteral("%1:%2: %3").arg(QFileInfo(file).fileName()).arg(line).arg(message);
-    });
-    QObject::connect(&codesmith, &LogicCodesmith::log, [&messages](const QString& file, ErrorType type,
-                                                                   const QString& message) {
-        if (type == ErrorTypeError)
-            messages << QFileInfo(file).fileName() + QStringLiteral(": ") + message;
-    });
+    QObject::connect(&parser, &MetaParser::log,
+        [&messages](const QString& file, ErrorType type, const QString& message, int line, int) {
+            if (type == ErrorTypeError)
+                messages << QStringLiteral("%1:%2: %3").arg(QFileInfo(file).fileName()).arg(line).arg(message);
+        });
+    QObject::connect(
+        &codesmith, &LogicCodesmith::log, [&messages](const QString& file, ErrorType type, const QString& message) {
+            if (type == ErrorTypeError)
+                messages << QFileInfo(file).fileName() + QStringLiteral(": ") + message;
+        });
     for (const char* folder : {"VX_Kro_Framework", "VX_Kro_Widgets"}) {
         const QDir dir(QDir(LOOMWRIGHT_LIBRARIES).filePath(folder));
         for (const QString& header : dir.entryList({"*.h"}, QDir::Files, QDir::Name))
@@ -62,8 +62,7 @@ TEST_F(StarterGenerationTest, StarterDocumentsGenerateWithoutProblems)
 
     SettingsTarget targets;
     auto link = ProjectCreator(library.get(), &targets, nullptr)
-                    .create(path("Fresh/Fresh.kro"), {"Default"},
-                            {"VX_Ixa_Hal", "VX_Kro_Framework", "VX_Kro_Widgets"});
+                    .create(path("Fresh/Fresh.kro"), {"Default"}, {"VX_Ixa_Hal", "VX_Kro_Framework", "VX_Kro_Widgets"});
     ASSERT_TRUE(link);
     auto root = link->getObject().dynamicCast<ProjectFolder>();
     for (const char* name : {"FirstPage", "AppScreen", "App"}) {

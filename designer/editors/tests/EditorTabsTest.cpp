@@ -27,9 +27,11 @@ namespace {
 class TouchCommand : public QUndoCommand
 {
 public:
-    TouchCommand() : QUndoCommand(QStringLiteral("Touch")) {}
-    void redo() override {}
-    void undo() override {}
+    TouchCommand()
+        : QUndoCommand(QStringLiteral("Touch"))
+    { }
+    void redo() override { }
+    void undo() override { }
 };
 
 QSharedPointer<ProjectFile> findFile(const QSharedPointer<ProjectFileLink>& project, const QString& name)
@@ -273,7 +275,7 @@ TEST_F(EditorTabsTest, AGraphSelectionReachesThePropertyBrowserAfterTheEditorsOw
     ASSERT_TRUE(editor);
     QList<QList<QSharedPointer<BaseObject>>> reported;
     QObject::connect(tabs.get(), &EditorTabs::editorSelectionChanged,
-                     [&reported](const QList<QSharedPointer<BaseObject>>& selection) { reported << selection; });
+        [&reported](const QList<QSharedPointer<BaseObject>>& selection) { reported << selection; });
     tabs->preview()->setPropertyBrowserShowsSelection(true);
     editor->syncSelectedWidgets({node});
     EXPECT_TRUE(reported.isEmpty()) << "queued";

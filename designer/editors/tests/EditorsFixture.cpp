@@ -35,12 +35,18 @@ void RecordingPreviewHost::setGlobalInt(const QString& name, int value)
     calls << QStringLiteral("global %1=%2").arg(name).arg(value);
 }
 
-void RecordingPreviewHost::suppressSyncInt() { calls << QStringLiteral("suppress"); }
-void RecordingPreviewHost::resumeSyncInt() { calls << QStringLiteral("resume"); }
+void RecordingPreviewHost::suppressSyncInt()
+{
+    calls << QStringLiteral("suppress");
+}
+void RecordingPreviewHost::resumeSyncInt()
+{
+    calls << QStringLiteral("resume");
+}
 
 EditorsFixture::EditorsFixture()
-    : documents((SourceFile::registerMetaObjects(catalogue.library()), catalogue.library())),
-      tabWidget(new QTabWidget(&window))
+    : documents((SourceFile::registerMetaObjects(catalogue.library()), catalogue.library()))
+    , tabWidget(new QTabWidget(&window))
 {
     window.resize(1200, 700);
     tabs = std::make_unique<EditorTabs>(tabWidget, library(), &window);

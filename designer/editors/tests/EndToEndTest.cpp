@@ -60,7 +60,9 @@ protected:
 class ForwardingHost : public RecordingPreviewHost
 {
 public:
-    explicit ForwardingHost(SimPortal* portal) : real(portal) {}
+    explicit ForwardingHost(SimPortal* portal)
+        : real(portal)
+    { }
     void setRunState(RunState state) override { RecordingPreviewHost::setRunState(state), real.setRunState(state); }
     void setPreviewContainer(QSharedPointer<ContainerObject> container) override
     {
@@ -113,8 +115,9 @@ TEST(EditorTabsEndToEnd, APageTabShowsTheRunnersFrameFollowsEditsAndSimulatesIts
     auto root = project->getObject().dynamicCast<ProjectFolder>();
     for (const char* name : {"VX_Ixa_Hal", "VX_Kro_Framework", "VX_Kro_Widgets"}) {
         auto link = library.createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
-        link->setFileName(root, LibraryRoot::placeholder() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/')
-                                    + QLatin1String(name) + QStringLiteral(".kro"));
+        link->setFileName(root,
+            LibraryRoot::placeholder() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/') + QLatin1String(name)
+                + QStringLiteral(".kro"));
         link->setProperty(QStringLiteral("type"), QStringLiteral("_ProjectRoot"));
         root->add(link);
         link->open();
@@ -154,8 +157,8 @@ TEST(EditorTabsEndToEnd, APageTabShowsTheRunnersFrameFollowsEditsAndSimulatesIts
     const QSharedPointer<BaseObject> document = pageLink->getObject();
     ASSERT_TRUE(document);
     auto container = document.dynamicCast<WidgetDocument>()->getWidgetContainer();
-    auto addWidget = [&library](const QSharedPointer<ContainerObject>& parent, const QString& type,
-                                const QString& name, const QRect& rect) {
+    auto addWidget = [&library](const QSharedPointer<ContainerObject>& parent, const QString& type, const QString& name,
+                         const QRect& rect) {
         QSharedPointer<BaseObject> widget = library.createObjectEx(type, QStringLiteral("_Widget"));
         widget->setName(name);
         widget->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
@@ -171,7 +174,7 @@ TEST(EditorTabsEndToEnd, APageTabShowsTheRunnersFrameFollowsEditsAndSimulatesIts
     auto body = addWidget(container, QStringLiteral("Vx_Kro_Layout_Fixed"), QStringLiteral("Body"), QRect());
     ASSERT_TRUE(body);
     auto box = addWidget(body.dynamicCast<ContainerObject>(), QStringLiteral("Vx_Kro_Rectangle"), QStringLiteral("Box"),
-                         QRect(40, 40, 400, 200));
+        QRect(40, 40, 400, 200));
     box->setProperty(QStringLiteral("Color"), QColor(QRgb(0x30C060)));
     ASSERT_TRUE(pageLink->save());
 

@@ -96,7 +96,7 @@ TEST_F(LivePreviewTest, TabKindAndSimulationFlagDecideTheHostCalls)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.document ? c.document->getTypeName() : QStringLiteral("C source")).toStdString()
-                     + (c.sim ? " simulation" : " design"));
+            + (c.sim ? " simulation" : " design"));
         // Coming from another document, so the application drops the
         // container each time.
         show(c.document == page ? logic : page);
@@ -176,8 +176,8 @@ TEST(LibraryFilters, EachDocumentKindListsWhatItsGraphCanHold)
     MetaUpdateFunction update;
     MetaFunction function;
     MetaObject plain;
-    const MetaObject* entries[] = {&application, &widget, &actor, &logic, &own, &foreign, &render, &update,
-                                   &function, &plain};
+    const MetaObject* entries[]
+        = {&application, &widget, &actor, &logic, &own, &foreign, &render, &update, &function, &plain};
 
     struct Case
     {
@@ -193,8 +193,8 @@ TEST(LibraryFilters, EachDocumentKindListsWhatItsGraphCanHold)
     };
     for (const Case& c : cases) {
         const QSharedPointer<BaseObject> shown = c.type == "_SourceFile"
-                                                     ? QSharedPointer<BaseObject>(new BaseObject(library, c.type, {}))
-                                                     : library->createObject(c.type);
+            ? QSharedPointer<BaseObject>(new BaseObject(library, c.type, {}))
+            : library->createObject(c.type);
         ASSERT_TRUE(shown) << c.type.toStdString();
         const auto filter = libraryFilterFor(shown, QStringLiteral("Main"), {});
         QString got;
@@ -203,8 +203,8 @@ TEST(LibraryFilters, EachDocumentKindListsWhatItsGraphCanHold)
         EXPECT_EQ(got, QString::fromLatin1(c.accepted)) << c.type.toStdString();
     }
     // Hidden names are refused before anything else.
-    const auto filter = libraryFilterFor(library->createObject(QStringLiteral("_LogicDocument")), QStringLiteral("Main"),
-                                         {QStringLiteral("Entry")});
+    const auto filter = libraryFilterFor(
+        library->createObject(QStringLiteral("_LogicDocument")), QStringLiteral("Main"), {QStringLiteral("Entry")});
     EXPECT_FALSE(filter(QStringLiteral("Entry"), &logic));
     EXPECT_TRUE(filter(QStringLiteral("Other"), &logic));
 }

@@ -38,10 +38,10 @@ TEST_F(SourceEditorTest, LoadsTypesAndSavesThroughTheProxy)
     QObject::connect(tabs.get(), &EditorTabs::unsavedFilesChanged, [&unsaved](bool any) { unsaved << any; });
     QList<bool> reported;
     QObject::connect(tabs.get(), &EditorTabs::sourceModified,
-                     [&reported, resource](QSharedPointer<ProjectFile> file, bool modified) {
-                         if (file == resource)
-                             reported << modified;
-                     });
+        [&reported, resource](QSharedPointer<ProjectFile> file, bool modified) {
+            if (file == resource)
+                reported << modified;
+        });
     SourceEditor* editor = open(resource);
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text().toUtf8(), text);
@@ -193,9 +193,8 @@ TEST_F(SourceEditorTest, ContextMenuEndsWithSeparatorAndTheReceiversEntries)
     tabs->setProject(documents.projectLink());
     SourceEditor* editor = open(addSource(QStringLiteral("menu.c"), "x\n"));
     ASSERT_TRUE(editor);
-    QObject::connect(tabs.get(), &EditorTabs::codeEditorContextMenu, [](QMenu* menu) {
-        menu->addAction(QStringLiteral("Insert"));
-    });
+    QObject::connect(
+        tabs.get(), &EditorTabs::codeEditorContextMenu, [](QMenu* menu) { menu->addAction(QStringLiteral("Insert")); });
     std::unique_ptr<QMenu> menu(editor->buildContextMenu());
     ASSERT_TRUE(menu);
     const QList<QAction*> actions = menu->actions();

@@ -25,7 +25,7 @@ protected:
             const QDomElement link = list.at(i).toElement();
             const QDomElement location = link.firstChildElement(QStringLiteral("type")).nextSiblingElement();
             result.insert(link.firstChildElement(QStringLiteral("name")).text(),
-                          location.tagName() + QLatin1Char(':') + location.text());
+                location.tagName() + QLatin1Char(':') + location.text());
         }
         return result;
     }
@@ -45,7 +45,8 @@ TEST_F(EclipseExportTest, RefusesWithoutProjectForMsvcTargetsAndOverAnEarlierExp
     context = open;
     context.definitions = QStringList{QStringLiteral("A"), QStringLiteral("msvc_export=(1)")};
     exporter.exportAsEclipseProject();
-    EXPECT_EQ(prompts.messages().last(), QStringLiteral("Current project's build target is only exportable as MSVC project."));
+    EXPECT_EQ(prompts.messages().last(),
+        QStringLiteral("Current project's build target is only exportable as MSVC project."));
     EXPECT_EQ(prompts.folderDialogs(), 0);
 
     // A folder holding only a .project is refused and the dialog comes back.
@@ -54,7 +55,7 @@ TEST_F(EclipseExportTest, RefusesWithoutProjectForMsvcTargetsAndOverAnEarlierExp
     prompts.folders = QStringList{path(QStringLiteral("Earlier"))};
     exporter.exportAsEclipseProject();
     EXPECT_EQ(prompts.messages().last(),
-              QStringLiteral("Project already exported in this location. Please select an empty folder instead"));
+        QStringLiteral("Project already exported in this location. Please select an empty folder instead"));
     QCoreApplication::processEvents();
     EXPECT_EQ(prompts.folderDialogs(), 2); // the second one was cancelled
     EXPECT_EQ(read(path(QStringLiteral("Earlier/.project"))), QByteArray("old"));
@@ -70,10 +71,9 @@ TEST_F(EclipseExportTest, ExportGathersLibrariesSourcesDataAndLinks)
     exporter.exportAsEclipseProject();
 
     for (const char* file : {"VX_Ixa_Hal/Lib/libhal.a", "ThirdPartyLib/fatfs/ff.c", "ThirdPartyLib/fatfs/ff.h",
-                             "Zorl_BSP/Lib/core/boot.s", "Zorl_BSP/Includes/bsp.h", "Zorl_BSP/Includes/.hidden",
-                             "Demo/Screen__Generated.c", "Demo/Screen.h", "Demo/Upper.C", "Demo/readme.txt",
-                             "VX_Ixa_Hal/VX500/hal_vx500.c", "VX_Ixa_Hal/VX500/hal_vx500.h", "VX_Ixa_Hal/hal.h",
-                             "Data/font.bin"})
+             "Zorl_BSP/Lib/core/boot.s", "Zorl_BSP/Includes/bsp.h", "Zorl_BSP/Includes/.hidden",
+             "Demo/Screen__Generated.c", "Demo/Screen.h", "Demo/Upper.C", "Demo/readme.txt",
+             "VX_Ixa_Hal/VX500/hal_vx500.c", "VX_Ixa_Hal/VX500/hal_vx500.h", "VX_Ixa_Hal/hal.h", "Data/font.bin"})
         EXPECT_TRUE(QFileInfo::exists(root + QLatin1Char('/') + QLatin1String(file))) << file;
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/VX_Ixa_Hal/sim.h")));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/VX_Ixa_Hal/hal_msvc.c")));
@@ -84,16 +84,21 @@ TEST_F(EclipseExportTest, ExportGathersLibrariesSourcesDataAndLinks)
     EXPECT_TRUE(project.contains("<name>Demo</name>"));
     EXPECT_TRUE(project.contains("<triggers>clean,full,incremental,</triggers>"));
     const QMap<QString, QString> expected{
-        {QStringLiteral("Demo/Screen__Generated.c"), QStringLiteral("locationURI:PROJECT_LOC/Demo/Screen__Generated.c")},
+        {QStringLiteral("Demo/Screen__Generated.c"),
+            QStringLiteral("locationURI:PROJECT_LOC/Demo/Screen__Generated.c")},
         {QStringLiteral("Demo/Screen.h"), QStringLiteral("locationURI:PROJECT_LOC/Demo/Screen.h")},
         {QStringLiteral("Demo/main.c"), QStringLiteral("locationURI:PROJECT_LOC/Demo/main.c")},
         {QStringLiteral("Demo/Upper.C"), QStringLiteral("locationURI:PROJECT_LOC/Demo/Upper.C")},
         {QStringLiteral("Demo/readme.txt"), QStringLiteral("locationURI:PROJECT_LOC/Demo/readme.txt")},
         {QStringLiteral("VX_Ixa_Hal/hal.h"), QStringLiteral("locationURI:PROJECT_LOC/VX_Ixa_Hal/hal.h")},
-        {QStringLiteral("VX_Ixa_Hal/VX500/hal_vx500.c"), QStringLiteral("locationURI:PROJECT_LOC/VX_Ixa_Hal/VX500/hal_vx500.c")},
-        {QStringLiteral("VX_Ixa_Hal/VX500/hal_vx500.h"), QStringLiteral("locationURI:PROJECT_LOC/VX_Ixa_Hal/VX500/hal_vx500.h")},
-        {QStringLiteral("ThirdPartyLib/fatfs/ff.c"), QStringLiteral("locationURI:PROJECT_LOC/ThirdPartyLib/fatfs/ff.c")},
-        {QStringLiteral("ThirdPartyLib/fatfs/ff.h"), QStringLiteral("locationURI:PROJECT_LOC/ThirdPartyLib/fatfs/ff.h")},
+        {QStringLiteral("VX_Ixa_Hal/VX500/hal_vx500.c"),
+            QStringLiteral("locationURI:PROJECT_LOC/VX_Ixa_Hal/VX500/hal_vx500.c")},
+        {QStringLiteral("VX_Ixa_Hal/VX500/hal_vx500.h"),
+            QStringLiteral("locationURI:PROJECT_LOC/VX_Ixa_Hal/VX500/hal_vx500.h")},
+        {QStringLiteral("ThirdPartyLib/fatfs/ff.c"),
+            QStringLiteral("locationURI:PROJECT_LOC/ThirdPartyLib/fatfs/ff.c")},
+        {QStringLiteral("ThirdPartyLib/fatfs/ff.h"),
+            QStringLiteral("locationURI:PROJECT_LOC/ThirdPartyLib/fatfs/ff.h")},
     };
     EXPECT_EQ(links(root), expected);
     EXPECT_EQ(project.count("<name>Demo/main.c</name>"), 1);
@@ -109,20 +114,20 @@ TEST_F(EclipseExportTest, ExportGathersLibrariesSourcesDataAndLinks)
 TEST_F(EclipseExportTest, CProjectGetsEscapedIncludePathsAndDefinitions)
 {
     addSource(QStringLiteral("Libraries/R&D/<lib>.c"), QStringLiteral("R&D"));
-    context.definitions = QStringList{QStringLiteral("NAME=\"demo\""), QStringLiteral("LEVEL=(1)"),
-                                      QStringLiteral("A<B&C")};
+    context.definitions
+        = QStringList{QStringLiteral("NAME=\"demo\""), QStringLiteral("LEVEL=(1)"), QStringLiteral("A<B&C")};
     const QString root = path(QStringLiteral("Out"));
     ASSERT_TRUE(exporter.exportTo(root));
     const QString text = QString::fromUtf8(read(root + QStringLiteral("/.cproject")));
     const QString tabs(9, QLatin1Char('\t'));
     for (const char* include : {"..", "../ThirdPartyLib/fatfs", "../Zorl_BSP/Includes", "../Demo", "../VX_Ixa_Hal",
-                                "../VX_Ixa_Hal/VX500", "../R&amp;D"})
+             "../VX_Ixa_Hal/VX500", "../R&amp;D"})
         EXPECT_TRUE(text.contains(tabs + QStringLiteral("<listOptionValue builtIn=\"false\" value=\"&quot;")
-                                  + QLatin1String(include) + QStringLiteral("&quot;\"/>\n")))
+            + QLatin1String(include) + QStringLiteral("&quot;\"/>\n")))
             << include;
     for (const char* definition : {"NAME=&quot;demo&quot;", "LEVEL=(1)", "A&lt;B&amp;C"})
         EXPECT_TRUE(text.contains(tabs + QStringLiteral("<listOptionValue builtIn=\"false\" value=\"")
-                                  + QLatin1String(definition) + QStringLiteral("\"/>\n")))
+            + QLatin1String(definition) + QStringLiteral("\"/>\n")))
             << definition;
     EXPECT_TRUE(text.contains(QStringLiteral("value=\"&quot;../VX_Ixa_Hal/Hdr&quot;\"")));
     EXPECT_FALSE(text.contains(QStringLiteral("${")));
@@ -184,14 +189,16 @@ TEST_F(EclipseExportTest, ExportInPlaceLinksTheSourcesWhereTheyAre)
     const QString root = path(QStringLiteral("Proj/Project"));
     const QMap<QString, QString> found = links(root);
     EXPECT_EQ(found.value(QStringLiteral("Demo/Screen.h")),
-              QStringLiteral("locationURI:PARENT-1-PROJECT_LOC/Generated/Default/Demo/Screen.h"));
+        QStringLiteral("locationURI:PARENT-1-PROJECT_LOC/Generated/Default/Demo/Screen.h"));
     EXPECT_EQ(found.value(QStringLiteral("VX_Ixa_Hal/hal.h")),
-              QStringLiteral("location:") + path(QStringLiteral("Libraries/VX_Ixa_Hal/Hdr/hal.h")));
+        QStringLiteral("location:") + path(QStringLiteral("Libraries/VX_Ixa_Hal/Hdr/hal.h")));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Demo")));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Data")));
     const QString text = QString::fromUtf8(read(root + QStringLiteral("/.cproject")));
     EXPECT_TRUE(text.contains(QStringLiteral("&quot;../../Generated/Default/Demo&quot;")));
-    EXPECT_TRUE(text.contains(QStringLiteral("&quot;") + path(QStringLiteral("Libraries/VX_Ixa_Hal/Hdr")) + QStringLiteral("&quot;")));
-    EXPECT_TRUE(text.contains(QStringLiteral("&quot;") + context.librariesDir + QStringLiteral("VX_Ixa_Hal/Hdr&quot;")));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("&quot;") + path(QStringLiteral("Libraries/VX_Ixa_Hal/Hdr")) + QStringLiteral("&quot;")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("&quot;") + context.librariesDir + QStringLiteral("VX_Ixa_Hal/Hdr&quot;")));
     EXPECT_FALSE(text.contains(QStringLiteral("&quot;../Demo&quot;")));
 }

@@ -13,7 +13,10 @@ namespace {
 class ScopedVariable
 {
 public:
-    ScopedVariable(const char* name, const QString& value) : m_Name(name), m_Old(qgetenv(name)), m_Had(qEnvironmentVariableIsSet(name))
+    ScopedVariable(const char* name, const QString& value)
+        : m_Name(name)
+        , m_Old(qgetenv(name))
+        , m_Had(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value.toLocal8Bit());
     }
@@ -42,8 +45,8 @@ protected:
     QString fakeEclipse(const QString& toolchain, const QString& report)
     {
         const QString program = write(toolchain + QStringLiteral("/eclipse/eclipse"),
-                                      QByteArray("#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$PATH\" \"$(pwd)\" \"$#\" > \"")
-                                          + report.toUtf8() + "\"\n");
+            QByteArray("#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$PATH\" \"$(pwd)\" \"$#\" > \"") + report.toUtf8()
+                + "\"\n");
         QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
         return program;
     }

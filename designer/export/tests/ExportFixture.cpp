@@ -9,8 +9,7 @@
 
 ExportPrompts::ExportPrompts()
     : m_Previous(Prompt::setResponder(this))
-{
-}
+{ }
 
 ExportPrompts::~ExportPrompts()
 {
@@ -69,7 +68,7 @@ ExportFixture::ExportFixture()
     QDir().mkpath(path(QStringLiteral("Settings")));
     for (const char* name : {"Eclipse.cproject", "MSVC.sln", "MSVC.vcxproj", "MSVC.vcxproj.filters"})
         QFile::copy(QStringLiteral(LOOMWRIGHT_SHIPPED_SETTINGS) + QLatin1String(name),
-                    path(QStringLiteral("Settings/")) + QLatin1String(name));
+            path(QStringLiteral("Settings/")) + QLatin1String(name));
     context.settingsDir = path(QStringLiteral("Settings")) + QLatin1Char('/');
 
     // The project, its sources and its converted data.

@@ -37,16 +37,18 @@ TEST(HalSourceMapping, RemapsDropsOrKeepsEachHalSource)
     };
     for (const auto& c : cases) {
         const QString file = QLatin1String(c.file);
-        EXPECT_EQ(nameAfter(HalSourceMapping::eclipse(), file, QLatin1String(c.name)), QLatin1String(c.eclipse)) << c.file;
+        EXPECT_EQ(nameAfter(HalSourceMapping::eclipse(), file, QLatin1String(c.name)), QLatin1String(c.eclipse))
+            << c.file;
         EXPECT_EQ(nameAfter(HalSourceMapping::msvc(), file, QLatin1String(c.name)), QLatin1String(c.msvc)) << c.file;
     }
 }
 
 TEST(HalSourceMapping, RemappedSourcesMoveToTheEndOnce)
 {
-    QList<QPair<QString, QString>> sources{{QStringLiteral("/L/VX_Ixa_Hal/Src/VX500/a.c"), QStringLiteral("VX_Ixa_Hal")},
-                                           {QStringLiteral("/L/VX_Ixa_Hal/Hdr/hal.h"), QStringLiteral("VX_Ixa_Hal")},
-                                           {QStringLiteral("/p/main.c"), QStringLiteral("Demo")}};
+    QList<QPair<QString, QString>> sources{
+        {QStringLiteral("/L/VX_Ixa_Hal/Src/VX500/a.c"), QStringLiteral("VX_Ixa_Hal")},
+        {QStringLiteral("/L/VX_Ixa_Hal/Hdr/hal.h"), QStringLiteral("VX_Ixa_Hal")},
+        {QStringLiteral("/p/main.c"), QStringLiteral("Demo")}};
     HalSourceMapping::eclipse().apply(sources);
     ASSERT_EQ(sources.size(), 3);
     EXPECT_EQ(sources[0].first, QStringLiteral("/L/VX_Ixa_Hal/Hdr/hal.h"));

@@ -37,7 +37,8 @@ TEST_F(MsvcExportTest, RefusesTargetsWithoutMsvcExportAndFoldersWithAnExport)
 {
     context.definitions = QStringList{QStringLiteral("VX500_BOARD")};
     exporter.exportAsMSVCProject();
-    EXPECT_EQ(prompts.messages(), QStringList{QStringLiteral("Current project's build target is not exportable as MSVC project.")});
+    EXPECT_EQ(prompts.messages(),
+        QStringList{QStringLiteral("Current project's build target is not exportable as MSVC project.")});
     EXPECT_EQ(prompts.folderDialogs(), 0);
 
     context.definitions = QStringList{QStringLiteral("MSVC_EXPORT=(1)")};
@@ -45,7 +46,7 @@ TEST_F(MsvcExportTest, RefusesTargetsWithoutMsvcExportAndFoldersWithAnExport)
     prompts.folders = QStringList{path(QStringLiteral("Earlier")), path(QStringLiteral("Fresh"))};
     exporter.exportAsMSVCProject();
     EXPECT_EQ(prompts.messages().last(),
-              QStringLiteral("Project already exported in this location. Please select an empty folder instead"));
+        QStringLiteral("Project already exported in this location. Please select an empty folder instead"));
     QCoreApplication::processEvents();
     EXPECT_EQ(prompts.folderDialogs(), 2);
     EXPECT_TRUE(QFileInfo(projectFolder(path(QStringLiteral("Fresh"))) + QStringLiteral("Demo_MSVC.vcxproj")).isFile());
@@ -61,8 +62,8 @@ TEST_F(MsvcExportTest, ExportWritesSolutionProjectAndFiltersFromTheTemplates)
 
     // Files: the HAL library, the remapped HAL sources, data, DLLs.
     for (const char* file : {"VX_Ixa_Hal/Lib/libhal.a", "VX_Ixa_Hal/Bin/hal.dll", "VX_Ixa_Hal/Bin/notes.txt",
-                             "VX_Ixa_Hal/MSVC/hal_msvc.c", "VX_Ixa_Hal/hal.h", "Demo/main.c", "Demo/readme.txt",
-                             "Demo/a&b.c", "Data/font.bin", "Project/Demo_MSVC/Demo_MSVC.sln"})
+             "VX_Ixa_Hal/MSVC/hal_msvc.c", "VX_Ixa_Hal/hal.h", "Demo/main.c", "Demo/readme.txt", "Demo/a&b.c",
+             "Data/font.bin", "Project/Demo_MSVC/Demo_MSVC.sln"})
         EXPECT_TRUE(QFileInfo::exists(root + QLatin1Char('/') + QLatin1String(file))) << file;
     for (const char* file : {"VX_Ixa_Hal/VX500", "VX_Ixa_Hal/sim.h", "VX_Ixa_Hal/hal_vx500.c"})
         EXPECT_FALSE(QFileInfo::exists(root + QLatin1Char('/') + QLatin1String(file))) << file;
@@ -73,7 +74,8 @@ TEST_F(MsvcExportTest, ExportWritesSolutionProjectAndFiltersFromTheTemplates)
     const QString solution = text(root + QStringLiteral("/Project/Demo_MSVC/Demo_MSVC.sln"));
     const QString guid = guidIn(solution);
     ASSERT_FALSE(guid.isEmpty());
-    EXPECT_TRUE(solution.contains(QStringLiteral("\"Demo_MSVC\", \"Demo_MSVC.vcxproj\", \"") + guid + QLatin1Char('"')));
+    EXPECT_TRUE(
+        solution.contains(QStringLiteral("\"Demo_MSVC\", \"Demo_MSVC.vcxproj\", \"") + guid + QLatin1Char('"')));
 
     const QString project = text(folder + QStringLiteral("Demo_MSVC.vcxproj"));
     EXPECT_TRUE(project.contains(QStringLiteral("<ProjectGuid>") + guid + QStringLiteral("</ProjectGuid>")));
@@ -110,14 +112,17 @@ TEST_F(MsvcExportTest, ExportWritesSolutionProjectAndFiltersFromTheTemplates)
             continue;
         filterNames << filter.attribute(QStringLiteral("Include"));
         filterIds << filter.firstChildElement(QStringLiteral("UniqueIdentifier")).text();
-        EXPECT_EQ(filter.firstChildElement(QStringLiteral("Extensions")).text(), QStringLiteral("cpp;c;cc;cxx;h;hh;hpp;hxx"));
+        EXPECT_EQ(
+            filter.firstChildElement(QStringLiteral("Extensions")).text(), QStringLiteral("cpp;c;cc;cxx;h;hh;hpp;hxx"));
     }
-    EXPECT_EQ(filterNames, (QStringList{QStringLiteral("Demo"), QStringLiteral("VX_Ixa_Hal"), QStringLiteral("VX_Ixa_Hal\\MSVC")}));
+    EXPECT_EQ(filterNames,
+        (QStringList{QStringLiteral("Demo"), QStringLiteral("VX_Ixa_Hal"), QStringLiteral("VX_Ixa_Hal\\MSVC")}));
     EXPECT_EQ(filterIds.size(), 3);
     EXPECT_FALSE(filterIds.contains(guid));
-    EXPECT_TRUE(filters.contains(QStringLiteral("    <ClCompile Include = \"..\\..\\..\\VX_Ixa_Hal\\MSVC\\hal_msvc.c\">\n"
-                                                "      <Filter>VX_Ixa_Hal\\MSVC</Filter>\n"
-                                                "    </ClCompile>\n")));
+    EXPECT_TRUE(
+        filters.contains(QStringLiteral("    <ClCompile Include = \"..\\..\\..\\VX_Ixa_Hal\\MSVC\\hal_msvc.c\">\n"
+                                        "      <Filter>VX_Ixa_Hal\\MSVC</Filter>\n"
+                                        "    </ClCompile>\n")));
     EXPECT_TRUE(filters.contains(QStringLiteral("    <ClInclude Include = \"..\\..\\..\\Demo\\Screen.h\">\n"
                                                 "      <Filter>Demo</Filter>\n"
                                                 "    </ClInclude>\n")));
@@ -179,7 +184,8 @@ TEST_F(MsvcExportTest, MissingTemplatesStopTheExportWithTheirMessage)
         QDir().mkpath(settings);
         for (const char* name : {"MSVC.sln", "MSVC.vcxproj", "MSVC.vcxproj.filters"})
             if (QLatin1String(name) != QLatin1String(c.missing))
-                QFile::copy(context.settingsDir + QLatin1String(name), settings + QLatin1Char('/') + QLatin1String(name));
+                QFile::copy(
+                    context.settingsDir + QLatin1String(name), settings + QLatin1Char('/') + QLatin1String(name));
         ExportContext saved = context;
         context.settingsDir = settings;
         const QString root = path(QStringLiteral("Out-") + QLatin1String(c.missing));

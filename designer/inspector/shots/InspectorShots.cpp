@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     layout->addWidget(inspector, 1);
     QObject::connect(live.portal.get(), &SimPortal::displayList, inspector, &Inspector::updateDisplayList);
     QObject::connect(live.portal.get(), &SimPortal::graphics, frame,
-                     [frame](const QPixmap& pixmap, bool, bool) { frame->setPixmap(pixmap); });
+        [frame](const QPixmap& pixmap, bool, bool) { frame->setPixmap(pixmap); });
     window.resize(1200, 560);
     window.show();
 
@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     designer.show();
     designer.findChild<QDockWidget*>(QStringLiteral("InspectorDock"))->raise();
     QObject::connect(live.portal.get(), &SimPortal::displayList, host,
-                     [host](quint16 mode, const quint32* words) { emit host->displayList(mode, words); });
+        [host](quint16 mode, const quint32* words) { emit host->displayList(mode, words); });
     const int lists = live.recorder->displayLists.size();
     live.setColor(0x40A060);
     live.waitForColor(0x40A060);

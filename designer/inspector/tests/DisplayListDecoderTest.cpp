@@ -29,8 +29,16 @@ TEST(DisplayListDecoder, ChipModesPickTheirGeneration)
         quint16 mode;
         int interface;
     } cases[] = {
-        {0x000, First}, {0x800, First}, {0x801, First}, {0x810, Second}, {0x811, Second},
-        {0x812, Second}, {0x813, Second}, {0x815, Third}, {0x816, Third}, {0x8FF, Third},
+        {0x000, First},
+        {0x800, First},
+        {0x801, First},
+        {0x810, Second},
+        {0x811, Second},
+        {0x812, Second},
+        {0x813, Second},
+        {0x815, Third},
+        {0x816, Third},
+        {0x8FF, Third},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DisplayListDecoder::interfaceForChipMode(c.mode), c.interface) << std::hex << c.mode;
@@ -46,8 +54,7 @@ TEST(DisplayListDecoder, TableCoversEveryOpcodeTheInterpreterAccepts)
         Generation generation;
         uint8_t bit;
     } generations[] = {{Generation::First, DisplayListCommandTable::First},
-                       {Generation::Second, DisplayListCommandTable::Second},
-                       {Generation::Third, DisplayListCommandTable::Third}};
+        {Generation::Second, DisplayListCommandTable::Second}, {Generation::Third, DisplayListCommandTable::Third}};
     for (const auto& g : generations) {
         const GenerationRules& rules = GenerationRules::of(g.generation);
         EXPECT_EQ(DisplayListCommandTable::highestOpcode(g.bit), rules.highestOpcode);
@@ -94,7 +101,7 @@ TEST(DisplayListDecoder, WordsReadAsTheEmulatorReadsThem)
         {Third, command(1, 0x800010), "BITMAP_ADDRESS(flash=0x10)"},
         {Third, command(7, (3u << 19) | (40u << 9) | 20u), "BITMAP_FORMAT(format=3, stride=40, lines=20)"},
         {Second, command(8, (1u << 20) | (1u << 18) | (64u << 9) | 32u),
-         "BITMAP_EXTENT(filter=BILINEAR, wrapX=BORDER, wrapY=REPEAT, width=64, height=32)"},
+            "BITMAP_EXTENT(filter=BILINEAR, wrapX=BORDER, wrapY=REPEAT, width=64, height=32)"},
         {Third, command(9, (5u << 8) | 128u), "ALPHA_TEST(func=SAME, ref=128)"},
         {Third, command(10, (6u << 16) | (3u << 8) | 0xF0u), "STENCIL_TEST(func=DIFFERENT, ref=3, mask=0xf0)"},
         {Third, command(11, (2u << 3) | 4u), "BLEND_FACTORS(src=SOURCE_ALPHA, dst=INV_SOURCE_ALPHA)"},
@@ -132,7 +139,7 @@ TEST(DisplayListDecoder, WordsReadAsTheEmulatorReadsThem)
         {Second, command(43, 0x1FFFF), "VERTEX_OFFSET_X(offset=-1)"},
         {Third, command(46, 0x93B0), "BITMAP_FORMAT_EXT(format=37808)"},
         {Third, command(47, (1u << 9) | (2u << 6) | (3u << 3) | 4u),
-         "BITMAP_CHANNEL_ORDER(red=1, green=2, blue=3, alpha=4)"},
+            "BITMAP_CHANNEL_ORDER(red=1, green=2, blue=3, alpha=4)"},
         // Words the interpreter refuses or skips.
         {First, command(39, 4), "(invalid entry 39)"},
         {Second, command(46, 0), "(invalid entry 46)"},
@@ -143,7 +150,7 @@ TEST(DisplayListDecoder, WordsReadAsTheEmulatorReadsThem)
         // Vertices: sixteenths with a sign, or whole pixels with handle and cell.
         {Third, 0x40000000u | ((0x7FFFu & quint32(-16)) << 15) | 160u, "VERTEX_FRACTIONAL(x=-16, y=160)"},
         {First, 0x80000000u | (100u << 21) | (200u << 12) | (3u << 7) | 5u,
-         "VERTEX_INTEGER(x=100, y=200, handle=3, cell=5)"},
+            "VERTEX_INTEGER(x=100, y=200, handle=3, cell=5)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DisplayListDecoder::toString(c.interface, c.word).toStdString(), c.text)

@@ -36,7 +36,10 @@ protected:
     QString raw(int row) const { return tree->topLevelItem(row)->text(1); }
     QString text(int row) const { return tree->topLevelItem(row)->text(2); }
     void click(const char* name) { inspector.findChild<QPushButton*>(QLatin1String(name))->click(); }
-    void send(const std::vector<quint32>& words, quint16 mode = QB215) { inspector.updateDisplayList(mode, words.data()); }
+    void send(const std::vector<quint32>& words, quint16 mode = QB215)
+    {
+        inspector.updateDisplayList(mode, words.data());
+    }
 };
 
 } // namespace

@@ -20,18 +20,25 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 const char* levelName(QtMsgType type)
 {
     switch (type) {
-    case QtDebugMsg: return "debug";
-    case QtInfoMsg: return "info";
-    case QtWarningMsg: return "warning";
-    case QtCriticalMsg: return "critical";
-    case QtFatalMsg: return "fatal";
+    case QtDebugMsg:
+        return "debug";
+    case QtInfoMsg:
+        return "info";
+    case QtWarningMsg:
+        return "warning";
+    case QtCriticalMsg:
+        return "critical";
+    case QtFatalMsg:
+        return "fatal";
     }
     return "message";
 }
 
 } // namespace
 
-Logger::Logger(const QString& name) : m_Name(name) {}
+Logger::Logger(const QString& name)
+    : m_Name(name)
+{ }
 
 Logger* Logger::getLogger(const QString& name)
 {
@@ -57,8 +64,8 @@ QString Logger::formatLine(QtMsgType type, const QString& name, const QString& t
 
 void Logger::log(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz ")) +
-                         formatLine(type, m_Name, text) + (goingToExit() ? QStringLiteral(" (exiting)") : QString());
+    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz "))
+        + formatLine(type, m_Name, text) + (goingToExit() ? QStringLiteral(" (exiting)") : QString());
     const QByteArray bytes = line.toUtf8() + '\n';
     std::lock_guard<std::mutex> lock(m_Mutex);
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);

@@ -5,8 +5,7 @@
 
 QString ProgramResolver::resolve(const QString& name, const QStringList& folders)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
-        || name == QLatin1String(".."))
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
         return {};
     for (const QString& folder : folders) {
         if (folder.isEmpty() || QDir::isRelativePath(folder))

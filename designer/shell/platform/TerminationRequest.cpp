@@ -33,7 +33,8 @@ void setHandler(void (*handler)(int))
 
 } // namespace
 
-TerminationRequest::TerminationRequest(QObject* parent) : QObject(parent)
+TerminationRequest::TerminationRequest(QObject* parent)
+    : QObject(parent)
 {
     if (wakeFds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, wakeFds) != 0) {
         qWarning() << "Termination signals are not watched";
@@ -44,8 +45,7 @@ TerminationRequest::TerminationRequest(QObject* parent) : QObject(parent)
     m_Notifier = new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, this);
     connect(m_Notifier, &QSocketNotifier::activated, this, [this] {
         char buffer[16];
-        while (::read(wakeFds[1], buffer, sizeof buffer) > 0) {
-        }
+        while (::read(wakeFds[1], buffer, sizeof buffer) > 0) { }
         qInfo() << "Termination requested, closing";
         emit requested();
     });

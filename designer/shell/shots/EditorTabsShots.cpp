@@ -54,23 +54,22 @@ void shoot(const QString& folder, const QString& name)
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name));
 }
 
-const char* const kSource =
-    "/* Board set-up for the demo page */\n"
-    "#include <stdint.h>\n"
-    "#include \"Main.h\"\n"
-    "\n"
-    "#define BACKLIGHT_LEVEL 96\n"
-    "\n"
-    "static const char *greeting = \"Hello\";\n"
-    "static char marker = 'x';\n"
-    "\n"
-    "/** Sets the backlight; returns the level set. */\n"
-    "int board_backlight(int level)\n"
-    "{\n"
-    "\tif (level > 128)\n"
-    "\t\tlevel = 128; // the panel's maximum\n"
-    "\treturn level + (int)sizeof(uint32_t) * 0;\n"
-    "}\n";
+const char* const kSource = "/* Board set-up for the demo page */\n"
+                            "#include <stdint.h>\n"
+                            "#include \"Main.h\"\n"
+                            "\n"
+                            "#define BACKLIGHT_LEVEL 96\n"
+                            "\n"
+                            "static const char *greeting = \"Hello\";\n"
+                            "static char marker = 'x';\n"
+                            "\n"
+                            "/** Sets the backlight; returns the level set. */\n"
+                            "int board_backlight(int level)\n"
+                            "{\n"
+                            "\tif (level > 128)\n"
+                            "\t\tlevel = 128; // the panel's maximum\n"
+                            "\treturn level + (int)sizeof(uint32_t) * 0;\n"
+                            "}\n";
 
 } // namespace
 
@@ -123,8 +122,9 @@ int main(int argc, char* argv[])
     // The widget libraries, as a project gets them.
     for (const char* name : {"VX_Ixa_Hal", "VX_Kro_Framework", "VX_Kro_Widgets"}) {
         auto link = library->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
-        link->setFileName(root, LibraryRoot::placeholder() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/')
-                                    + QLatin1String(name) + QStringLiteral(".kro"));
+        link->setFileName(root,
+            LibraryRoot::placeholder() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/') + QLatin1String(name)
+                + QStringLiteral(".kro"));
         link->setProperty(QStringLiteral("type"), QStringLiteral("_ProjectRoot"));
         root->add(link);
         link->open();
@@ -148,10 +148,10 @@ int main(int argc, char* argv[])
     pageLink->open();
     // A fixed layout with a panel and a button, once the widget types are
     // known.
-    if (auto container = pageLink->getObject()->findChildByType(QStringLiteral("_WidgetContainer"))
-                             .dynamicCast<ContainerObject>()) {
+    if (auto container
+        = pageLink->getObject()->findChildByType(QStringLiteral("_WidgetContainer")).dynamicCast<ContainerObject>()) {
         auto add = [library](const QSharedPointer<ContainerObject>& parent, const char* type, const char* name,
-                             const QRect& rect) {
+                       const QRect& rect) {
             QSharedPointer<BaseObject> widget = library->createObjectEx(QLatin1String(type), QStringLiteral("_Widget"));
             if (!widget) {
                 std::printf("no type %s\n", type);

@@ -37,8 +37,9 @@ TEST_F(BuildCommandsTest, BuildExecutableRunsTheToolchainAndBrowseOpensItsBinFol
         file.write("#!/bin/sh\necho \"linked $2\"\n");
     }
     QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    writeSettings("Toolchain.config", "<T><Toolchain Name=\"sh\"><LinkerCommand>" + tool.toUtf8()
-                                          + " -o $(OutputFile)</LinkerCommand></Toolchain></T>");
+    writeSettings("Toolchain.config",
+        "<T><Toolchain Name=\"sh\"><LinkerCommand>" + tool.toUtf8()
+            + " -o $(OutputFile)</LinkerCommand></Toolchain></T>");
     UrlRecorder opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
     ScriptedPrompts prompts;
@@ -61,8 +62,8 @@ TEST_F(BuildCommandsTest, BuildExecutableRunsTheToolchainAndBrowseOpensItsBinFol
     const QString bin = path(QStringLiteral("Build/Default/sh/Bin/"));
     ASSERT_NE(buildView(), nullptr);
     EXPECT_EQ(buildView()->toPlainText(),
-              tool + QStringLiteral(" -o ") + bin + QStringLiteral("Demo\nLinking ...\nlinked ") + bin
-                  + QStringLiteral("Demo\nReady"));
+        tool + QStringLiteral(" -o ") + bin + QStringLiteral("Demo\nLinking ...\nlinked ") + bin
+            + QStringLiteral("Demo\nReady"));
     for (QComboBox* combo : window().findChildren<QComboBox*>()) {
         if (combo->count() == 2 && combo->itemText(1) == QLatin1String("Build")) {
             EXPECT_EQ(combo->currentIndex(), 1);

@@ -64,5 +64,6 @@ TEST_F(InspectorAndExportWiringTest, ExportAndLaunchActionsReachTheirComponents)
     QStringList asked;
     for (const PromptRequest& request : prompts.asked())
         asked << request.text;
-    EXPECT_EQ(asked, (QStringList{"No project loaded", "No project loaded", "VX5XX Toolchain was not found on this system"}));
+    EXPECT_EQ(
+        asked, (QStringList{"No project loaded", "No project loaded", "VX5XX Toolchain was not found on this system"}));
 }

@@ -65,9 +65,10 @@ TEST_F(LocalStateTest, SaveAndLoadRoundTrip)
 
     QFile written(MainWindow::localStateFileName(demo));
     ASSERT_TRUE(written.open(QIODevice::WriteOnly));
-    written.write("<!DOCTYPE LocalState>\n<LocalState><OpenedProjectFiles><Uuid>{00000000-0000-0000-0000-000000000002}</Uuid>"
-                  "<Uuid>{00000000-0000-0000-0000-000000000001}</Uuid></OpenedProjectFiles>"
-                  "<UserOptions><Toolchain>clang</Toolchain></UserOptions></LocalState>");
+    written.write(
+        "<!DOCTYPE LocalState>\n<LocalState><OpenedProjectFiles><Uuid>{00000000-0000-0000-0000-000000000002}</Uuid>"
+        "<Uuid>{00000000-0000-0000-0000-000000000001}</Uuid></OpenedProjectFiles>"
+        "<UserOptions><Toolchain>clang</Toolchain></UserOptions></LocalState>");
     written.close();
     window().loadLocalState(demo);
     EXPECT_EQ(window().openedFiles().size(), 2);

@@ -28,13 +28,14 @@ TEST_F(MainWindowTest, ExportLayoutsFollowMainConfig)
     const QStringList four = {"Export as MSVC Project", "-", "Export as Eclipse Project", "Launch Eclipse"};
     const Case cases[] = {
         {"true", "true", {"File", "Edit", "Build", "Tools", "View", "Help"},
-         {"Export as Eclipse Project", "Export as MSVC Project"}, {}},
+            {"Export as Eclipse Project", "Export as MSVC Project"}, {}},
         {"false", "true", {"File", "Export", "Edit", "Build", "Tools", "View", "Help"}, {}, four},
         {"false", "false", {"File", "Edit", "Build", "Tools", "View", "Help"}, {"Export"}, four},
     };
     for (const Case& c : cases) {
-        writeSettings("Main.config", QByteArray("<M><SimplifiedExport>") + c.simplified + "</SimplifiedExport><MenuBarExport>"
-                                         + c.menuBar + "</MenuBarExport></M>");
+        writeSettings("Main.config",
+            QByteArray("<M><SimplifiedExport>") + c.simplified + "</SimplifiedExport><MenuBarExport>" + c.menuBar
+                + "</MenuBarExport></M>");
         m_Window.reset();
         QStringList titles = texts(window().menuBar()->actions());
         titles.removeAll("-");
@@ -53,8 +54,8 @@ TEST_F(MainWindowTest, ExportLayoutsFollowMainConfig)
 TEST_F(MainWindowTest, HiddenAndUnknownTypesHaveNoNewEntries)
 {
     writeSettings("Main.config",
-                  "<M><HiddenTypes><Type>_ActorDocument</Type><Type>_ThemeDocument</Type><Type>_SourceFile</Type>"
-                  "<Type>_ApplicationDocument</Type></HiddenTypes></M>");
+        "<M><HiddenTypes><Type>_ActorDocument</Type><Type>_ThemeDocument</Type><Type>_SourceFile</Type>"
+        "<Type>_ApplicationDocument</Type></HiddenTypes></M>");
     QMenu* newMenu = window().findChild<QMenu*>("NewMenu");
     ASSERT_TRUE(newMenu);
     const QStringList entries = texts(newMenu->actions());
@@ -166,8 +167,9 @@ TEST_F(MainWindowTest, BuildStatusSequenceForcesOneRebuild)
         icons.append(icon->property("statusIcon").toString().section('/', -1));
         EXPECT_FALSE(icon->pixmap(Qt::ReturnByValue).isNull()) << status;
     }
-    EXPECT_EQ(icons, (QStringList{"arrow-circle-double.png", "cross-circle.png", "arrow-circle-double.png",
-                                  "cross-circle.png", "arrow-circle-double.png", "tick.png"}));
+    EXPECT_EQ(icons,
+        (QStringList{"arrow-circle-double.png", "cross-circle.png", "arrow-circle-double.png", "cross-circle.png",
+            "arrow-circle-double.png", "tick.png"}));
     EXPECT_EQ(m_Host->forcedBuilds, 1);
     emit m_Host->buildStatus(2);
     EXPECT_EQ(m_Host->forcedBuilds, 2) << "a success clears the flag";
@@ -175,8 +177,9 @@ TEST_F(MainWindowTest, BuildStatusSequenceForcesOneRebuild)
 
 TEST_F(MainWindowTest, InspectorAndHandleGaugeFollowMainConfig)
 {
-    writeSettings("Main.config", "<M><EnableInspector>0</EnableInspector><ShowBitmapHandleUsage>no</ShowBitmapHandleUsage>"
-                                 "</M>");
+    writeSettings("Main.config",
+        "<M><EnableInspector>0</EnableInspector><ShowBitmapHandleUsage>no</ShowBitmapHandleUsage>"
+        "</M>");
     auto* view = window().findChild<QMenu*>("ViewMenu");
     ASSERT_TRUE(view);
     EXPECT_EQ(texts(view->actions()), (QStringList{"Project", "Library", "Properties", "Error List", "Output"}));
@@ -189,7 +192,7 @@ TEST_F(MainWindowTest, InspectorAndHandleGaugeFollowMainConfig)
     writeSettings("Main.config", "<M><ShowBitmapHandleUsage>0</ShowBitmapHandleUsage></M>");
     EXPECT_FALSE(window().findChild<QProgressBar*>("handleGauge"));
     EXPECT_EQ(texts(window().findChild<QMenu*>("ViewMenu")->actions()),
-              (QStringList{"Project", "Library", "Properties", "Inspector", "Error List", "Output"}));
+        (QStringList{"Project", "Library", "Properties", "Inspector", "Error List", "Output"}));
     EXPECT_EQ(m_Host->starts, 1);
     EXPECT_EQ(m_Host->toolchainDefinitions, QStringList{"LINUX"});
 }

@@ -15,8 +15,7 @@ public:
     explicit NewProjectAnswers(QString location)
         : m_Location(std::move(location))
         , m_Previous(Prompt::setResponder(this))
-    {
-    }
+    { }
     ~NewProjectAnswers() override { Prompt::setResponder(m_Previous); }
 
     PromptAnswer answer(const PromptRequest& request) override

@@ -11,8 +11,9 @@ using NewProjectWindowTest = ShellFixture;
 
 TEST_F(NewProjectWindowTest, NewProjectFromTheFileMenuIsWrittenAndOpened)
 {
-    writeSettings("Target.config", "<Targets><Definition Name=\"QB215\" Set=\"1\"><Target Name=\"Default\"/></Definition>"
-                                   "<Preset Name=\"Board\" Default=\"1\"><Definition Name=\"QB215\"/></Preset></Targets>");
+    writeSettings("Target.config",
+        "<Targets><Definition Name=\"QB215\" Set=\"1\"><Target Name=\"Default\"/></Definition>"
+        "<Preset Name=\"Board\" Default=\"1\"><Definition Name=\"QB215\"/></Preset></Targets>");
     QAction* newProject = nullptr;
     for (QAction* action : menu("File")->actions()) {
         if (action->text() == "New Project")

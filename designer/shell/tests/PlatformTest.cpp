@@ -53,8 +53,8 @@ TEST_F(DataFolderSearchTest, WorkingDirectoryCandidatesInOrderAndNoFurther)
     const QString program = make("app");
     struct Case
     {
-        QString dataFolder;   // relative to the temporary root, holding TinyCC/
-        QString working;      // relative to the temporary root
+        QString dataFolder; // relative to the temporary root, holding TinyCC/
+        QString working; // relative to the temporary root
         bool found;
     };
     const Case cases[] = {
@@ -69,7 +69,8 @@ TEST_F(DataFolderSearchTest, WorkingDirectoryCandidatesInOrderAndNoFurther)
         const QString working = make(c.working);
         const auto result = DataFolderSearch::find(program, working);
         if (c.found) {
-            EXPECT_EQ(result.folder, QDir::cleanPath(m_Dir.path() + "/" + c.dataFolder) + "/") << c.working.toStdString();
+            EXPECT_EQ(result.folder, QDir::cleanPath(m_Dir.path() + "/" + c.dataFolder) + "/")
+                << c.working.toStdString();
             EXPECT_TRUE(result.fromWorkingDirectory);
         } else {
             EXPECT_TRUE(result.folder.isEmpty()) << result.folder.toStdString();

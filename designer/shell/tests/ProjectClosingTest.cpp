@@ -43,8 +43,9 @@ TEST_F(ProjectClosingTest, UnsavedFilesFollowTheUndoStacksAndAreNamedInTheQuesti
     EXPECT_FALSE(window().confirmSaveAll()) << "unanswered is Cancel";
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked().first().title, "Halvorn Loomwright");
-    EXPECT_EQ(prompts.asked().first().text, "The following files have unsaved changes.\n- a.logic\n- b.logic\n\n"
-                                            "Do you want to save your changes?");
+    EXPECT_EQ(prompts.asked().first().text,
+        "The following files have unsaved changes.\n- a.logic\n- b.logic\n\n"
+        "Do you want to save your changes?");
 
     b->getUndoStack()->undo();
     EXPECT_EQ(window().projectCloser()->unsavedFiles().size(), 1);
@@ -118,7 +119,7 @@ TEST_F(ProjectClosingTest, ClosingOneFileAsksOnlyWhenItIsUnsaved)
     EXPECT_TRUE(a->isOpened()) << "Cancel keeps it open";
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked().first().text,
-              "The following file has unsaved changes.\n- a.logic\n\nDo you want to save your changes?");
+        "The following file has unsaved changes.\n- a.logic\n\nDo you want to save your changes?");
     prompts.button(QMessageBox::Discard);
     window().confirmSave(a);
     EXPECT_FALSE(a->isOpened());
@@ -207,8 +208,8 @@ TEST_F(ProjectClosingTest, TheSourceManagerFollowsTheProjectAndHandsOverToTheHos
 {
     const QString project = writeProject("Demo.kro", {"QB215 Generic"}, {}, {"a.logic"});
     QList<QSharedPointer<ProjectFile>> seen;
-    QObject::connect(&window(), &MainWindow::projectChanged,
-                     [&seen](QSharedPointer<ProjectFile> project) { seen.append(project); });
+    QObject::connect(
+        &window(), &MainWindow::projectChanged, [&seen](QSharedPointer<ProjectFile> project) { seen.append(project); });
     window().openProject(project);
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen.first(), window().project());
@@ -234,8 +235,8 @@ TEST_F(ProjectClosingTest, FilesRecordedInTheLocalStateOpenAfterLoading)
 
     QFile state(MainWindow::localStateFileName(project));
     ASSERT_TRUE(state.open(QIODevice::WriteOnly));
-    state.write("<LocalState><OpenedProjectFiles><Uuid>" + b.toString().toUtf8()
-                + "</Uuid></OpenedProjectFiles></LocalState>");
+    state.write(
+        "<LocalState><OpenedProjectFiles><Uuid>" + b.toString().toUtf8() + "</Uuid></OpenedProjectFiles></LocalState>");
     state.close();
     window().openProject(project);
     EXPECT_FALSE(file("b.logic")->isOpened()) << "not inside the loading";

@@ -27,7 +27,7 @@ protected:
     // "VX_Ixa_Hal.kro3") and one saved logic document per name in
     // `documents`.
     QString writeProject(const QString& name, const QStringList& targets = {}, const QStringList& libraryFiles = {},
-                         const QStringList& documents = {})
+        const QStringList& documents = {})
     {
         auto link = library()->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
         link->setFileName(path(name));
@@ -60,7 +60,7 @@ protected:
     QSharedPointer<ProjectFolder> root() const
     {
         return m_Window && m_Window->project() ? m_Window->project()->getObject().dynamicCast<ProjectFolder>()
-                                                : QSharedPointer<ProjectFolder>();
+                                               : QSharedPointer<ProjectFolder>();
     }
 
     QSharedPointer<ProjectFileLink> file(const QString& name) const

@@ -32,7 +32,7 @@ TEST_F(ProjectOpeningTest, ProjectsWithoutTargetsGetTheGenericTargetsAndEachMiss
         {{}, {}, true, all},
         {{"Default"}, {}, true, all},
         {{"Default"}, {"VX_Kro_Framework.kro", "VX_Ixa_Hal.kro3"}, true,
-         {"VX_Ixa_Hal.kro3", "VX_Kro_Framework.kro", "VX_Kro_Widgets.kro"}},
+            {"VX_Ixa_Hal.kro3", "VX_Kro_Framework.kro", "VX_Kro_Widgets.kro"}},
         {{"Mine"}, {}, false, {}},
     };
     int n = 0;
@@ -61,7 +61,8 @@ TEST_F(ProjectOpeningTest, TheSelectorsTakeTheProjectsTargetsAndTheRememberedOne
     const QString project = writeProject("Demo.kro", {"QB215 Generic", "VX111 Generic"});
     QFile state(MainWindow::localStateFileName(project));
     ASSERT_TRUE(state.open(QIODevice::WriteOnly));
-    state.write("<LocalState><OpenedProjectFiles/><UserOptions><BuildTarget>VX111 Generic</BuildTarget><Programmer>P2</Programmer>"
+    state.write("<LocalState><OpenedProjectFiles/><UserOptions><BuildTarget>VX111 "
+                "Generic</BuildTarget><Programmer>P2</Programmer>"
                 "</UserOptions></LocalState>");
     state.close();
     window().openProject(project);
@@ -150,8 +151,8 @@ TEST_F(OldFormatTest, UpgradeRenamesRemovesDerivedFoldersAndRewritesOnlyTheNamed
     EXPECT_EQ(widgets.attribute("_name"), "VX_Kro_Widgets.kro");
     EXPECT_EQ(widgets.attribute("fileName"), "%KRO30_LIBRARIES%/VX_Kro_Widgets/VX_Kro_Widgets.kro");
     EXPECT_EQ(widgets.nextSiblingElement().attribute("_name"), "Other.kro3");
-    EXPECT_EQ(rootElement.firstChildElement("_ProjectFolder").firstChildElement().attribute("_name"),
-              "VX_Kro_Widgets.kro3")
+    EXPECT_EQ(
+        rootElement.firstChildElement("_ProjectFolder").firstChildElement().attribute("_name"), "VX_Kro_Widgets.kro3")
         << "nested links stay as they are";
 
     EXPECT_EQ(window().settings()->value("MainWindow/RecentProjects").toStringList().first(), path("Project.kro"));

@@ -49,7 +49,7 @@ protected:
         EXPECT_TRUE(window().project()->save());
         window().setProject({});
         write(MainWindow::localStateFileName(project),
-              "<LocalState><OpenedProjectFiles>" + uuids + "</OpenedProjectFiles></LocalState>");
+            "<LocalState><OpenedProjectFiles>" + uuids + "</OpenedProjectFiles></LocalState>");
         return project;
     }
 };
@@ -72,7 +72,8 @@ TEST_F(ProjectUpgradeTest, OnlyWholeTokensAreReplaced)
     };
     for (const Case& c : cases) {
         int count = -1;
-        EXPECT_EQ(ProjectUpgrade::replaceTokens(c.text, "context->Parent", "context->Owner", &count), c.expected) << c.text;
+        EXPECT_EQ(ProjectUpgrade::replaceTokens(c.text, "context->Parent", "context->Owner", &count), c.expected)
+            << c.text;
         EXPECT_EQ(count, c.count) << c.text;
     }
 }
@@ -124,8 +125,9 @@ TEST_F(ProjectUpgradeTest, NewerDocumentsWarnOnce)
     settle();
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked().first().title, "Software Upgrade Required");
-    EXPECT_EQ(prompts.asked().first().text, "One or more files were saved using a newer version of this software. It is "
-                                            "recommended to upgrade to the latest version");
+    EXPECT_EQ(prompts.asked().first().text,
+        "One or more files were saved using a newer version of this software. It is "
+        "recommended to upgrade to the latest version");
 }
 
 } // namespace

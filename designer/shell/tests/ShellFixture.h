@@ -78,10 +78,11 @@ protected:
         QCoreApplication::setApplicationName("Loomwright");
         // Converter types the File menu offers, as the shipped file declares them.
         writeSettings("Converter.config",
-                      "<C><Converter Name=\"Theme\" MetaType=\"_ThemeDocument\"><Properties><ClearColor Type=\"int\"/>"
-                      "</Properties></Converter></C>");
-        writeSettings("Toolchain.config", "<T><Toolchain Name=\"gcc\"><Definition>LINUX</Definition></Toolchain>"
-                      "<ToolchainTarget><Toolchain Name=\"gcc\"><IncludeTarget Name=\"*\"/></Toolchain></ToolchainTarget></T>");
+            "<C><Converter Name=\"Theme\" MetaType=\"_ThemeDocument\"><Properties><ClearColor Type=\"int\"/>"
+            "</Properties></Converter></C>");
+        writeSettings("Toolchain.config",
+            "<T><Toolchain Name=\"gcc\"><Definition>LINUX</Definition></Toolchain>"
+            "<ToolchainTarget><Toolchain Name=\"gcc\"><IncludeTarget Name=\"*\"/></Toolchain></ToolchainTarget></T>");
         writeSettings("Programmer.config", "<P><Programmer Name=\"P1\"/><Programmer Name=\"P2\"/></P>");
         writeSettings("Template.config", "<T><SourceTemplate Name=\"a.c\" DisplayName=\"Render Function\"/></T>");
     }

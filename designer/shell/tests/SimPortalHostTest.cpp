@@ -61,12 +61,12 @@ TEST(SimPortalHostTest, SignalsReachTheShell)
     QObject::connect(host, &SimulationHost::endLog, [&](const QString& s) { seen << "end " + s; });
     QObject::connect(host, &SimulationHost::clearLog, [&](const QString& s) { seen << "clear " + s; });
     QObject::connect(host, &SimulationHost::buildStatus, [&](uint v) { seen << QString("status %1").arg(v); });
-    QObject::connect(host, &SimulationHost::buildProgress,
-                     [&](int a, int b) { seen << QString("progress %1 %2").arg(a).arg(b); });
-    QObject::connect(host, &SimulationHost::gpuAllocTotals,
-                     [&](int a, int b) { seen << QString("ram %1 %2").arg(a).arg(b); });
-    QObject::connect(host, &SimulationHost::handleTotals,
-                     [&](int a, int b) { seen << QString("handles %1 %2").arg(a).arg(b); });
+    QObject::connect(
+        host, &SimulationHost::buildProgress, [&](int a, int b) { seen << QString("progress %1 %2").arg(a).arg(b); });
+    QObject::connect(
+        host, &SimulationHost::gpuAllocTotals, [&](int a, int b) { seen << QString("ram %1 %2").arg(a).arg(b); });
+    QObject::connect(
+        host, &SimulationHost::handleTotals, [&](int a, int b) { seen << QString("handles %1 %2").arg(a).arg(b); });
     QObject::connect(host, &SimulationHost::stdOut, [&](const QString& s) { seen << "out " + s; });
     QObject::connect(host, &SimulationHost::emulatorVersion, [&](const QString& s) { seen << "version " + s; });
     QObject::connect(host, &SimulationHost::graphics, [&](const QPixmap& p, bool changed, bool swapped) {
@@ -92,10 +92,10 @@ TEST(SimPortalHostTest, SignalsReachTheShell)
     const quint32 list[2048] = {};
     emit portal->displayList(3, list);
 
-    EXPECT_EQ(seen, QStringList({QString("log BUILD %1 <p>careful</p>").arg(int(ErrorTypeWarning)), "begin BUILD",
-                                 "end BUILD", "clear LINKER", "status 2", "progress 3 7",
-                                 "ram 2147483647 2147483647", "handles 5 64", "out hello", "version Emulator v1",
-                                 "frame 2 1 0", "list 3"}));
+    EXPECT_EQ(seen,
+        QStringList({QString("log BUILD %1 <p>careful</p>").arg(int(ErrorTypeWarning)), "begin BUILD", "end BUILD",
+            "clear LINKER", "status 2", "progress 3 7", "ram 2147483647 2147483647", "handles 5 64", "out hello",
+            "version Emulator v1", "frame 2 1 0", "list 3"}));
     EXPECT_EQ(words, list);
 
     delete host;

@@ -15,12 +15,12 @@ protected:
     {
         ProjectFixture::SetUp();
         writeSettings("Toolchain.config",
-                      "<T><Toolchain Name=\"gcc\"><Definition>LINUX</Definition></Toolchain>"
-                      "<Toolchain Name=\"arm\"><Definition>ARM</Definition></Toolchain>"
-                      "<Toolchain Name=\"vx\"><Definition>VX</Definition></Toolchain>"
-                      "<ToolchainTarget><Toolchain Name=\"gcc\"><IncludeTarget Name=\"*\"/></Toolchain>"
-                      "<Toolchain Name=\"arm\"><IncludeTarget Name=\"QB215 Generic\"/></Toolchain>"
-                      "<Toolchain Name=\"vx\"><IncludeTarget Name=\"VX111 Generic\"/></Toolchain></ToolchainTarget></T>");
+            "<T><Toolchain Name=\"gcc\"><Definition>LINUX</Definition></Toolchain>"
+            "<Toolchain Name=\"arm\"><Definition>ARM</Definition></Toolchain>"
+            "<Toolchain Name=\"vx\"><Definition>VX</Definition></Toolchain>"
+            "<ToolchainTarget><Toolchain Name=\"gcc\"><IncludeTarget Name=\"*\"/></Toolchain>"
+            "<Toolchain Name=\"arm\"><IncludeTarget Name=\"QB215 Generic\"/></Toolchain>"
+            "<Toolchain Name=\"vx\"><IncludeTarget Name=\"VX111 Generic\"/></Toolchain></ToolchainTarget></T>");
     }
 
     void openDemo()

@@ -71,11 +71,12 @@ protected:
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    QSharedPointer<ProjectFileResource> addPicture(const QSharedPointer<ProjectFileLink>& project,
-                                                   const QString& fileName)
+    QSharedPointer<ProjectFileResource> addPicture(
+        const QSharedPointer<ProjectFileLink>& project, const QString& fileName)
     {
         writeText(path(fileName), QStringLiteral("picture"));
-        auto resource = library->createObject(QStringLiteral("_ProjectFileResource")).dynamicCast<ProjectFileResource>();
+        auto resource
+            = library->createObject(QStringLiteral("_ProjectFileResource")).dynamicCast<ProjectFileResource>();
         resource->setFileName(rootOf(project), path(fileName));
         resource->open();
         resource->setObject(library->createObject(QStringLiteral("Test_Picture")));
@@ -185,12 +186,15 @@ TEST_F(ConverterQueueTest, PropertiesAreWrittenForTheConverterAndCompared)
     QFile file(cached("Logo.properties"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QString const text = QString::fromUtf8(file.readAll());
-    EXPECT_EQ(text, "<!DOCTYPE Properties>\n<Properties>\n"
-                    "  <ResourceFile>" + path("Logo.png") + "</ResourceFile>\n"
-                    "  <_name>Picture</_name>\n"
-                    "  <Format>ARGB4</Format>\n"
-                    "  <CellNames>\n    <li>On</li>\n    <li>Off &lt;&amp;></li>\n  </CellNames>\n"
-                    "</Properties>\n");
+    EXPECT_EQ(text,
+        "<!DOCTYPE Properties>\n<Properties>\n"
+        "  <ResourceFile>"
+            + path("Logo.png")
+            + "</ResourceFile>\n"
+              "  <_name>Picture</_name>\n"
+              "  <Format>ARGB4</Format>\n"
+              "  <CellNames>\n    <li>On</li>\n    <li>Off &lt;&amp;></li>\n  </CellNames>\n"
+              "</Properties>\n");
 
     // Unwatched, so that the edits below convert nothing.
     manager->setProject(QSharedPointer<BaseObject>());
@@ -229,8 +233,8 @@ TEST_F(ConverterQueueTest, ReconvertsOnAPropertyChangeOrANewerProgramButNotOnATo
 
     // A newer converter program than the last conversion.
     QDateTime const past = QDateTime::currentDateTime().addSecs(-3600);
-    for (const QString& name : {cached("Logo.properties"), cached("Logo.files"), generated("Logo.h"),
-                                path("Build/Default/Data/Logo.bin")})
+    for (const QString& name :
+        {cached("Logo.properties"), cached("Logo.files"), generated("Logo.h"), path("Build/Default/Data/Logo.bin")})
         setTime(name, past);
     setTime(tools.filePath("FakeConverter"), past.addSecs(60));
     manager->setProject(QSharedPointer<BaseObject>());
@@ -242,7 +246,8 @@ TEST_F(ConverterQueueTest, ReconvertsOnAPropertyChangeOrANewerProgramButNotOnATo
 
 TEST_F(ConverterQueueTest, FailedConversionsAreReportedAndTheQueueGoesOn)
 {
-    writeProgram("MissingOutput", QString::fromLatin1(kGoodConverter).replace("printf 'data' > \"$data$name.bin\"", ""));
+    writeProgram(
+        "MissingOutput", QString::fromLatin1(kGoodConverter).replace("printf 'data' > \"$data$name.bin\"", ""));
     writeProgram("Noisy", "#!/bin/sh\necho '<b>bold</b> & more'\necho '<i>oops</i>' >&2\nexit 1\n");
     writeProgram("NotExecutable", "#!/bin/sh\nexit 0\n");
     QFile::setPermissions(tools.filePath("NotExecutable"), QFile::ReadOwner | QFile::WriteOwner);
@@ -256,7 +261,8 @@ TEST_F(ConverterQueueTest, FailedConversionsAreReportedAndTheQueueGoesOn)
     QString const folder = tools.path();
     const Case cases[] = {
         {"MissingOutput", "Output files missing or outdated", ""},
-        {"Noisy", "Cache invalid", "<pre>&lt;b&gt;bold&lt;/b&gt; &amp; more\n</pre><br><pre>&lt;i&gt;oops&lt;/i&gt;\n</pre>"},
+        {"Noisy", "Cache invalid",
+            "<pre>&lt;b&gt;bold&lt;/b&gt; &amp; more\n</pre><br><pre>&lt;i&gt;oops&lt;/i&gt;\n</pre>"},
         {"NoSuchProgram", "The converter program '@/NoSuchProgram' does not exist", ""},
         {"NotExecutable", "Unable to start the converter program '@/NotExecutable'", ""},
         {"../FakeConverter", "The converter program name '../FakeConverter' is not a file name", ""},
@@ -282,7 +288,7 @@ TEST_F(ConverterQueueTest, FailedConversionsAreReportedAndTheQueueGoesOn)
         QStringList const reports = entries("CONVERTER::" + path(owner + ".png"));
         ASSERT_EQ(reports.size(), 1);
         EXPECT_TRUE(reports[0].startsWith("Resource converter 'Picture' for '" + path(owner + ".png")
-                                          + "' failed<br><b>Reason</b>: " + QString(c.reason).replace("@", folder)))
+            + "' failed<br><b>Reason</b>: " + QString(c.reason).replace("@", folder)))
             << reports[0].toStdString();
         EXPECT_TRUE(reports[0].contains(c.also)) << reports[0].toStdString();
         // The second resource was still converted (and failed in its turn).

@@ -13,14 +13,14 @@ using SettingsConverterTest = SettingsFixture;
 TEST_F(SettingsConverterTest, EntriesAndRegisteredTypes)
 {
     write("Converter.config",
-          "<Converters>"
-          "<Converter Name=\"Bitmap\" Tool=\"BitmapConverter\" MetaType=\"_Bmp\" Preview=\"Bitmap\" Folder=\"Bitmaps\">"
-          "<EnvironmentPath>%KRO30_TOOLS%</EnvironmentPath>"
-          "<Properties><Format Type=\"int\" Default=\"1\"/><Compressed Type=\"unsigned  char*\" Array=\"yes\"/>"
-          "<Format Type=\"Vx_Format\" Default=\"2\" Array=\"\"/></Properties></Converter>"
-          "<Converter Name=\"Small\" MetaType=\"_Other\" Preview=\"bitmap\"/>"
-          "<Converter Name=\"Spaced\" MetaType=\"_Other\" Preview=\"Bitmap \"/>"
-          "</Converters>");
+        "<Converters>"
+        "<Converter Name=\"Bitmap\" Tool=\"BitmapConverter\" MetaType=\"_Bmp\" Preview=\"Bitmap\" Folder=\"Bitmaps\">"
+        "<EnvironmentPath>%KRO30_TOOLS%</EnvironmentPath>"
+        "<Properties><Format Type=\"int\" Default=\"1\"/><Compressed Type=\"unsigned  char*\" Array=\"yes\"/>"
+        "<Format Type=\"Vx_Format\" Default=\"2\" Array=\"\"/></Properties></Converter>"
+        "<Converter Name=\"Small\" MetaType=\"_Other\" Preview=\"bitmap\"/>"
+        "<Converter Name=\"Spaced\" MetaType=\"_Other\" Preview=\"Bitmap \"/>"
+        "</Converters>");
     MetaLibrary library;
     SettingsConverter settings;
     settings.load(&library);
@@ -53,7 +53,7 @@ TEST_F(SettingsConverterTest, EntriesAndRegisteredTypes)
 TEST_F(SettingsConverterTest, BrokenFileRegistersNothingAndReloadRemovesOldTypes)
 {
     write("Converter.config",
-          "<C><Converter Name=\"B\" MetaType=\"_Bmp\"><Properties><Format Type=\"int\"/></Properties></Converter></C>");
+        "<C><Converter Name=\"B\" MetaType=\"_Bmp\"><Properties><Format Type=\"int\"/></Properties></Converter></C>");
     MetaLibrary library;
     SettingsConverter settings;
     settings.load(&library);

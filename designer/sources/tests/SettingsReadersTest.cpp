@@ -30,8 +30,8 @@ TEST_F(MainSettingsTest, TruthValues)
         const char* text;
         bool expected;
     };
-    const Case cases[] = {{"FALSE", false}, {"0", false}, {"", false},  {"false", false}, {"fAlSe", false},
-                          {"no", true},     {" false", true}, {"1", true}, {"true", true}};
+    const Case cases[] = {{"FALSE", false}, {"0", false}, {"", false}, {"false", false}, {"fAlSe", false}, {"no", true},
+        {" false", true}, {"1", true}, {"true", true}};
     for (const Case& c : cases) {
         write("Main.config", QByteArray("<Main><EnableInspector>") + c.text + "</EnableInspector></Main>");
         SettingsMain main;
@@ -43,11 +43,11 @@ TEST_F(MainSettingsTest, TruthValues)
 TEST_F(MainSettingsTest, LastRepeatedSwitchWinsAndHiddenTypesCollectTypeChildren)
 {
     write("Main.config",
-          "<Whatever><PortableSettings>true</PortableSettings><PortableSettings>false</PortableSettings>"
-          "<!-- note --><SimplifiedExport>1</SimplifiedExport><menubarexport>0</menubarexport>"
-          "<HiddenTypes><Type>A</Type><Other>B</Other><Type>C</Type></HiddenTypes>"
-          "<HiddenTypes><Type>D</Type></HiddenTypes>"
-          "<ShowBitmapHandleUsage>0</ShowBitmapHandleUsage></Whatever>");
+        "<Whatever><PortableSettings>true</PortableSettings><PortableSettings>false</PortableSettings>"
+        "<!-- note --><SimplifiedExport>1</SimplifiedExport><menubarexport>0</menubarexport>"
+        "<HiddenTypes><Type>A</Type><Other>B</Other><Type>C</Type></HiddenTypes>"
+        "<HiddenTypes><Type>D</Type></HiddenTypes>"
+        "<ShowBitmapHandleUsage>0</ShowBitmapHandleUsage></Whatever>");
     SettingsMain main;
     main.load();
     EXPECT_FALSE(main.PortableSettings);
@@ -74,12 +74,12 @@ using ToolchainSettingsTest = SettingsFixture;
 TEST_F(ToolchainSettingsTest, EntriesKeepTheirTextsUnexpandedInFileOrder)
 {
     write("Toolchain.config",
-          "<Toolchains><Toolchain Name=\"gcc\"><EnvironmentPath>%KRO30_TOOLS%bin</EnvironmentPath>"
-          "<EnvironmentPath>/opt/x</EnvironmentPath><IncludePath>inc</IncludePath><LibraryPath>lib</LibraryPath>"
-          "<Definition>LINUX</Definition><CompilerCommand>/usr/bin/gcc -c $(InputFile)</CompilerCommand>"
-          "<CompilerCommand>/usr/bin/gcc -E $(InputFile)</CompilerCommand><LinkerCommand>/usr/bin/gcc</LinkerCommand>"
-          "</Toolchain><Toolchain Name=\"gcc\"><Definition>SECOND</Definition></Toolchain>"
-          "<Toolchain Name=\"clang\"/></Toolchains>");
+        "<Toolchains><Toolchain Name=\"gcc\"><EnvironmentPath>%KRO30_TOOLS%bin</EnvironmentPath>"
+        "<EnvironmentPath>/opt/x</EnvironmentPath><IncludePath>inc</IncludePath><LibraryPath>lib</LibraryPath>"
+        "<Definition>LINUX</Definition><CompilerCommand>/usr/bin/gcc -c $(InputFile)</CompilerCommand>"
+        "<CompilerCommand>/usr/bin/gcc -E $(InputFile)</CompilerCommand><LinkerCommand>/usr/bin/gcc</LinkerCommand>"
+        "</Toolchain><Toolchain Name=\"gcc\"><Definition>SECOND</Definition></Toolchain>"
+        "<Toolchain Name=\"clang\"/></Toolchains>");
     SettingsToolchain settings;
     settings.load();
     ASSERT_EQ(settings.toolchains.size(), 3);
@@ -105,12 +105,12 @@ TEST_F(ToolchainSettingsTest, NoToolchainsGiveAnEmptyRecord)
 TEST_F(ToolchainSettingsTest, TargetListsExclusionWinsAndNamesSortCaseSensitively)
 {
     write("Toolchain.config",
-          "<Toolchains><ToolchainTarget>"
-          "<Toolchain Name=\"all\"><IncludeTarget Name=\"*\"/><ExcludeTarget Name=\"T\"/></Toolchain>"
-          "<Toolchain Name=\"never\"><IncludeTarget Name=\"T\"/><ExcludeTarget Name=\"*\"/></Toolchain>"
-          "<Toolchain Name=\"Zeta\"><IncludeTarget Name=\"T\"/><IncludeTarget Name=\"U\"/></Toolchain>"
-          "<Toolchain Name=\"alpha\"><IncludeTarget Name=\"U\"/></Toolchain>"
-          "</ToolchainTarget></Toolchains>");
+        "<Toolchains><ToolchainTarget>"
+        "<Toolchain Name=\"all\"><IncludeTarget Name=\"*\"/><ExcludeTarget Name=\"T\"/></Toolchain>"
+        "<Toolchain Name=\"never\"><IncludeTarget Name=\"T\"/><ExcludeTarget Name=\"*\"/></Toolchain>"
+        "<Toolchain Name=\"Zeta\"><IncludeTarget Name=\"T\"/><IncludeTarget Name=\"U\"/></Toolchain>"
+        "<Toolchain Name=\"alpha\"><IncludeTarget Name=\"U\"/></Toolchain>"
+        "</ToolchainTarget></Toolchains>");
     SettingsToolchain settings;
     settings.load();
     EXPECT_EQ(settings.listToolchainsForTarget("T"), QStringList{"Zeta"});
@@ -123,9 +123,9 @@ using ProgrammerSettingsTest = SettingsFixture;
 TEST_F(ProgrammerSettingsTest, ProgrammersInFileOrder)
 {
     write("Programmer.config",
-          "<Programmers><Programmer Name=\"P1\"><EnvironmentPath>%X%</EnvironmentPath>"
-          "<ProgrammerCommand>/bin/a $(InputFile)</ProgrammerCommand><ProgrammerCommand>/bin/b</ProgrammerCommand>"
-          "</Programmer><Other/><Programmer Name=\"P2\"/></Programmers>");
+        "<Programmers><Programmer Name=\"P1\"><EnvironmentPath>%X%</EnvironmentPath>"
+        "<ProgrammerCommand>/bin/a $(InputFile)</ProgrammerCommand><ProgrammerCommand>/bin/b</ProgrammerCommand>"
+        "</Programmer><Other/><Programmer Name=\"P2\"/></Programmers>");
     SettingsProgrammer settings;
     settings.load();
     ASSERT_EQ(settings.programmers.size(), 2);
@@ -139,11 +139,11 @@ using TargetSettingsTest = SettingsFixture;
 TEST_F(TargetSettingsTest, IntegersFlagsAndLaterNamesWin)
 {
     write("Target.config",
-          "<Targets><Definition Name=\"D1\" Default=\"-1\" Set=\"abc\"/>"
-          "<Definition Name=\"D2\" Default=\"2\" Set=\"0x10\" Require=\"12\"><Target Name=\"a\"/><Target Name=\"b\"/>"
-          "</Definition><Definition Name=\"D3\" Default=\"0\" Set=\"5\"/>"
-          "<Preset Name=\"P\" Default=\"1\"><Definition Name=\"D1\"/></Preset>"
-          "<Preset Name=\"P\"><Definition Name=\"D2\"/></Preset></Targets>");
+        "<Targets><Definition Name=\"D1\" Default=\"-1\" Set=\"abc\"/>"
+        "<Definition Name=\"D2\" Default=\"2\" Set=\"0x10\" Require=\"12\"><Target Name=\"a\"/><Target Name=\"b\"/>"
+        "</Definition><Definition Name=\"D3\" Default=\"0\" Set=\"5\"/>"
+        "<Preset Name=\"P\" Default=\"1\"><Definition Name=\"D1\"/></Preset>"
+        "<Preset Name=\"P\"><Definition Name=\"D2\"/></Preset></Targets>");
     SettingsTarget settings;
     settings.load();
     ASSERT_EQ(settings.definitions.size(), 3);
@@ -177,9 +177,9 @@ using TemplateSettingsTest = SettingsFixture;
 TEST_F(TemplateSettingsTest, MixedTemplatesFillEachListInFileOrder)
 {
     write("Template.config",
-          "<Templates><SourceTemplate Name=\"s1.c\" DisplayName=\"S1\">"
-          "<Option Marker=\"$NAME$\" DisplayName=\"Name\" Default=\"main\"/></SourceTemplate>"
-          "<InsertTemplate Name=\"i1.c\" DisplayName=\"I1\"/><SourceTemplate Name=\"s2.c\"/></Templates>");
+        "<Templates><SourceTemplate Name=\"s1.c\" DisplayName=\"S1\">"
+        "<Option Marker=\"$NAME$\" DisplayName=\"Name\" Default=\"main\"/></SourceTemplate>"
+        "<InsertTemplate Name=\"i1.c\" DisplayName=\"I1\"/><SourceTemplate Name=\"s2.c\"/></Templates>");
     SettingsTemplate settings;
     settings.load();
     ASSERT_EQ(settings.sourceTemplates.size(), 2);

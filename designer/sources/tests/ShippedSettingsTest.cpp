@@ -91,8 +91,8 @@ TEST_F(ShippedSettingsTest, ExportTemplatesCarryExactlyTheirPlaceholders)
         {"MSVC.sln", {"${PROJECT_Name}", "${PROJECT_GUID}"}},
         {"MSVC.vcxproj.filters", {"${PROJECT_Name}", "${PROJECT_GUID}", "${PROJECT_Filter}", "${PROJECT_Item_Groups}"}},
         {"MSVC.vcxproj",
-         {"${PROJECT_Name}", "${PROJECT_GUID}", "${PROJECT_DEFINITIONS}", "${PROJECT_Include_Dirs}", "${PROJECT_Filter}",
-          "${PROJECT_Item_Group}"}},
+            {"${PROJECT_Name}", "${PROJECT_GUID}", "${PROJECT_DEFINITIONS}", "${PROJECT_Include_Dirs}",
+                "${PROJECT_Filter}", "${PROJECT_Item_Group}"}},
     };
     for (const Case& c : cases) {
         QFile file(QStringLiteral(LOOMWRIGHT_SHIPPED_SETTINGS) + c.file);

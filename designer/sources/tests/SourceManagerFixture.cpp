@@ -62,8 +62,8 @@ QSharedPointer<ProjectFolder> SourceManagerFixture::rootOf(const QSharedPointer<
     return project->getObject().dynamicCast<ProjectFolder>();
 }
 
-QSharedPointer<ProjectFileLink> SourceManagerFixture::addDocument(const QSharedPointer<ProjectFileLink>& project,
-                                                                  const QString& fileName, const QStringList& nodeTypes)
+QSharedPointer<ProjectFileLink> SourceManagerFixture::addDocument(
+    const QSharedPointer<ProjectFileLink>& project, const QString& fileName, const QStringList& nodeTypes)
 {
     auto document = library->createObject(QStringLiteral("_LogicDocument")).dynamicCast<LogicDocument>();
     for (const QString& type : nodeTypes)
@@ -77,8 +77,8 @@ QSharedPointer<ProjectFileLink> SourceManagerFixture::addDocument(const QSharedP
     return link;
 }
 
-QSharedPointer<ProjectFileResource> SourceManagerFixture::addSource(const QSharedPointer<ProjectFileLink>& project,
-                                                                    const QString& fileName, const QString& text)
+QSharedPointer<ProjectFileResource> SourceManagerFixture::addSource(
+    const QSharedPointer<ProjectFileLink>& project, const QString& fileName, const QString& text)
 {
     writeText(path(fileName), text);
     auto resource = library->createObject(QStringLiteral("_ProjectFileResource")).dynamicCast<ProjectFileResource>();

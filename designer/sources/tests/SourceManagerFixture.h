@@ -57,9 +57,9 @@ public:
 class TestSourceManager : public SourceManager
 {
 public:
-    using SourceManager::SourceManager;
     using SourceManager::beginConversion;
     using SourceManager::endConversion;
+    using SourceManager::SourceManager;
 
     bool holdConversions = false;
 
@@ -87,11 +87,11 @@ protected:
     QSharedPointer<ProjectFolder> rootOf(const QSharedPointer<ProjectFileLink>& project) const;
     // A logic document saved as `fileName` in the project folder, linked
     // into the root; `nodeTypes` become nodes of the document.
-    QSharedPointer<ProjectFileLink> addDocument(const QSharedPointer<ProjectFileLink>& project, const QString& fileName,
-                                                const QStringList& nodeTypes = {});
+    QSharedPointer<ProjectFileLink> addDocument(
+        const QSharedPointer<ProjectFileLink>& project, const QString& fileName, const QStringList& nodeTypes = {});
     // A user source written with `text` and linked into the root.
-    QSharedPointer<ProjectFileResource> addSource(const QSharedPointer<ProjectFileLink>& project,
-                                                  const QString& fileName, const QString& text);
+    QSharedPointer<ProjectFileResource> addSource(
+        const QSharedPointer<ProjectFileLink>& project, const QString& fileName, const QString& text);
 
     QString path(const QString& relative) const;
     static void writeText(const QString& path, const QString& text);

@@ -96,9 +96,8 @@ TEST_F(SourceManagerTest, BuildTargetNamesTheFoldersAndSwitchingRewatchesEveryPr
     settle();
     ASSERT_EQ(sink.updates.size(), 1);
     EXPECT_EQ(sink.updates[0].added,
-              QStringList({generated("Counter.h", "VX111"), generated("Counter__Generated.c", "VX111")}));
-    EXPECT_EQ(sink.updates[0].removed,
-              QStringList({generated("Counter.h"), generated("Counter__Generated.c")}));
+        QStringList({generated("Counter.h", "VX111"), generated("Counter__Generated.c", "VX111")}));
+    EXPECT_EQ(sink.updates[0].removed, QStringList({generated("Counter.h"), generated("Counter__Generated.c")}));
 
     // An empty target is the default one again.
     project->setProperty("_target", "");
@@ -132,9 +131,9 @@ TEST_F(SourceManagerTest, RemovedProxyHandsOverItsFilesAndRequeuesItsDependants)
 {
     auto project = newProject();
     auto drivers = addSource(project, "Lamp.h",
-                             "#include \"Vx_Kro_Types.h\"\n"
-                             "KRO_TYPE(Lamp, Native = pointer, Edit = library)\n"
-                             "typedef const void *Lamp;\n");
+        "#include \"Vx_Kro_Types.h\"\n"
+        "KRO_TYPE(Lamp, Native = pointer, Edit = library)\n"
+        "typedef const void *Lamp;\n");
     addDocument(project, "Panel.logic", {"Lamp"});
     manager->setProject(project);
     settle();
@@ -285,7 +284,8 @@ TEST_F(SourceManagerTest, AProxyAddedBeforeItsDocumentIsGeneratedOnceTheDocument
     ASSERT_TRUE(link->save());
     settle();
 
-    EXPECT_TRUE(allAdded().contains(path("Generated/Default/Demo/Later__Generated.c"))) << allAdded().join(" ").toStdString();
+    EXPECT_TRUE(allAdded().contains(path("Generated/Default/Demo/Later__Generated.c")))
+        << allAdded().join(" ").toStdString();
     EXPECT_TRUE(allAdded().contains(path("Generated/Default/Demo/Later.h"))) << allAdded().join(" ").toStdString();
 }
 

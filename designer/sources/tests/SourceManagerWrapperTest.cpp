@@ -79,13 +79,13 @@ TEST_F(SourceManagerWrapperTest, EnumParameterWithAnUnknownBaseTypeIsWrappedAndW
 {
     auto project = newProject();
     addSource(project, "modes.h",
-              "#include \"Vx_Kro_Types.h\"\n"
-              "KRO_ENUM(Modes_Kind, Type = Unheard_t)\n"
-              "enum Modes_Kind_e { MODES_ONE = 1 };\n"
-              "KRO_END()\n"
-              "KRO_RENDER(Modes_Draw)\n"
-              "KRO_PARAMETER(kind, Type = Modes_Kind)\n"
-              "void Modes_Draw(int kind);\n");
+        "#include \"Vx_Kro_Types.h\"\n"
+        "KRO_ENUM(Modes_Kind, Type = Unheard_t)\n"
+        "enum Modes_Kind_e { MODES_ONE = 1 };\n"
+        "KRO_END()\n"
+        "KRO_RENDER(Modes_Draw)\n"
+        "KRO_PARAMETER(kind, Type = Modes_Kind)\n"
+        "void Modes_Draw(int kind);\n");
     manager->setProject(project);
     settle();
 

@@ -6,7 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-typedef struct TestFlash {
+typedef struct TestFlash
+{
     QB2XXEMU_Flash base;
     uint32_t size;
     uint8_t* data;
@@ -42,8 +43,8 @@ static size_t size(QB2XXEMU_Flash* flash)
 
 static const QB2XXEMU_FlashFunctions functions = {destroyFlash, transferSpi4, data, size};
 
-__attribute__((visibility("default"))) QB2XXEMU_Flash* QB2XXEMU_Flash_create(uint32_t version,
-                                                                           const QB2XXEMU_FlashParameters* params)
+__attribute__((visibility("default"))) QB2XXEMU_Flash* QB2XXEMU_Flash_create(
+    uint32_t version, const QB2XXEMU_FlashParameters* params)
 {
     if (version != QB2XXEMU_VERSION_API || !params || params->sizeBytes < 8 || params->sizeBytes > 0x100000)
         return NULL;

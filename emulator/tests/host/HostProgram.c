@@ -17,17 +17,18 @@
 #define WIDTH 480
 #define HEIGHT 272
 
-typedef struct Frames {
+typedef struct Frames
+{
     pthread_mutex_t mutex;
     pthread_cond_t arrived;
-    int wanted;      /* frame flags the test waits for */
-    int found;       /* a frame with those flags arrived */
+    int wanted; /* frame flags the test waits for */
+    int found; /* a frame with those flags arrived */
     uint32_t pixels[3];
     uint32_t hsize, vsize;
 } Frames;
 
 static int32_t onFrame(QB2XXEMU_Emulator* emulator, void* context, int32_t output, const uint32_t* buffer,
-                       uint32_t hsize, uint32_t vsize, int32_t frameFlags)
+    uint32_t hsize, uint32_t vsize, int32_t frameFlags)
 {
     Frames* frames = (Frames*)context;
     (void)emulator;
@@ -35,8 +36,8 @@ static int32_t onFrame(QB2XXEMU_Emulator* emulator, void* context, int32_t outpu
     if (!frames->found && output && (frameFlags & frames->wanted) == frames->wanted) {
         frames->hsize = hsize;
         frames->vsize = vsize;
-        frames->pixels[0] = buffer[5 * hsize + 5];     /* the clear colour */
-        frames->pixels[1] = buffer[25 * hsize + 30];   /* inside the rectangle */
+        frames->pixels[0] = buffer[5 * hsize + 5]; /* the clear colour */
+        frames->pixels[1] = buffer[25 * hsize + 30]; /* inside the rectangle */
         frames->pixels[2] = buffer[100 * hsize + 100]; /* the point's centre */
         frames->found = 1;
         pthread_cond_signal(&frames->arrived);
@@ -122,17 +123,15 @@ static int runMode(int32_t mode)
     const uint32_t regSwap = first ? 0x102450 : 0x302054;
     const uint32_t regDivisor = first ? 0x10246C : 0x302070;
     const uint32_t list[] = {
-        cmd(2, 0x102030),          /* clear colour */
-        cmd(15, 0xFF),             /* clear alpha */
-        cmd(38, 7),                /* clear colour, stencil, tag */
-        cmd(4, 0xFF0000),          /* red */
-        cmd(31, 9),                /* rectangles */
-        vertexInt(10, 10), vertexInt(50, 40),
-        cmd(4, 0x00FF00),          /* green */
-        cmd(13, 64),               /* point radius 4 pixels */
-        cmd(31, 2),                /* points */
-        vertexInt(100, 100),
-        cmd(0, 0),                 /* end */
+        cmd(2, 0x102030), /* clear colour */
+        cmd(15, 0xFF), /* clear alpha */
+        cmd(38, 7), /* clear colour, stencil, tag */
+        cmd(4, 0xFF0000), /* red */
+        cmd(31, 9), /* rectangles */
+        vertexInt(10, 10), vertexInt(50, 40), cmd(4, 0x00FF00), /* green */
+        cmd(13, 64), /* point radius 4 pixels */
+        cmd(31, 2), /* points */
+        vertexInt(100, 100), cmd(0, 0), /* end */
     };
     QB2XXEMU_EmulatorParameters params;
     QB2XXEMU_Emulator* emulator = NULL;

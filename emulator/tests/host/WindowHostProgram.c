@@ -16,7 +16,8 @@
 #include <time.h>
 #include <unistd.h>
 
-typedef struct Run {
+typedef struct Run
+{
     int seconds;
     int timedOut;
 } Run;
@@ -91,18 +92,15 @@ static void onMain(QB2XXEMU_Emulator* e, void* context)
 {
     Run* run = (Run*)context;
     const uint32_t list[] = {
-        cmd(2, 0x203040),  /* clear colour */
-        cmd(38, 7),        /* clear */
-        cmd(4, 0xFF0000),  /* red */
-        cmd(31, 9),        /* rectangles */
-        vertexInt(20, 20), vertexInt(120, 80),
-        cmd(4, 0x00FF00),  /* green */
-        vertexInt(360, 192), vertexInt(460, 252),
-        cmd(4, 0xFFFFFF),  /* white */
-        cmd(13, 160),      /* point radius 10 pixels */
-        cmd(31, 2),        /* points */
-        vertexInt(240, 136),
-        cmd(0, 0),         /* end */
+        cmd(2, 0x203040), /* clear colour */
+        cmd(38, 7), /* clear */
+        cmd(4, 0xFF0000), /* red */
+        cmd(31, 9), /* rectangles */
+        vertexInt(20, 20), vertexInt(120, 80), cmd(4, 0x00FF00), /* green */
+        vertexInt(360, 192), vertexInt(460, 252), cmd(4, 0xFFFFFF), /* white */
+        cmd(13, 160), /* point radius 10 pixels */
+        cmd(31, 2), /* points */
+        vertexInt(240, 136), cmd(0, 0), /* end */
     };
     const double start = now();
     struct timespec pause = {0, 10 * 1000 * 1000};

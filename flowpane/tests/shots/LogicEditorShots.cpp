@@ -64,7 +64,8 @@ int main(int argc, char** argv)
     plus->setProperty(QStringLiteral("operator"), QStringLiteral("+"));
     auto cond = add("_LogicConditionBinary", "Check", 300, 240);
     auto branch = add("_LogicSwitch", "Branch", 820, 0);
-    branch->setProperty(QStringLiteral("cases"), QVariantList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    branch->setProperty(
+        QStringLiteral("cases"), QVariantList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     auto select = add("_LogicSwitchSelect", "Pick", 820, 200);
     select->setProperty(QStringLiteral("cases"), QVariantList{1, 2});
     select->setProperty(QStringLiteral("results"), QVariantList{QStringLiteral("low"), QStringLiteral("high")});
@@ -76,7 +77,8 @@ int main(int argc, char** argv)
     auto fnValue = add("TestFnValue", "Add", 260, 520);
     auto fnBuffered = add("TestFnBuffered", "Print", 520, 520);
     auto fnInline = add("TestFnInline", "Square", 780, 520);
-    auto unknown = PanelDocuments::addNode(document, QStringLiteral("GoneType"), QStringLiteral("Lost node"), 1040, 520);
+    auto unknown
+        = PanelDocuments::addNode(document, QStringLiteral("GoneType"), QStringLiteral("Lost node"), 1040, 520);
     auto second = add("TestAllKinds", "Long named node that does not fit its title", 1080, 330);
     auto compact2 = add("TestCompact", "Counter 2", 0, 660);
     auto unary = add("_LogicOperatorUnary", "Negate", 260, 660);

@@ -40,8 +40,8 @@ bool save(const QImage& image, const QString& path)
     return ok;
 }
 
-void mouse(LogicEditor& editor, QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button,
-           Qt::MouseButtons held)
+void mouse(
+    LogicEditor& editor, QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button, Qt::MouseButtons held)
 {
     const QPoint at = editor.mapFromScene(scenePoint);
     QMouseEvent event(type, at, editor.viewport()->mapToGlobal(at), button, held, Qt::NoModifier);

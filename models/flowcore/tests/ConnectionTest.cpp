@@ -16,19 +16,19 @@ TEST(Connection, WireKindOfEveryConnectorPair)
     // Rows: source kind; columns: target kind, both in InterfaceType order.
     const C::ConnectionType expected[7][7] = {
         {C::InvalidConnection, C::SignalSlot, C::InvalidConnection, C::OutputInput, C::InvalidConnection,
-         C::WriterVariable, C::InvalidConnection},
+            C::WriterVariable, C::InvalidConnection},
         {C::SlotSlot, C::SlotSlot, C::InvalidConnection, C::InvalidConnection, C::InvalidConnection,
-         C::InvalidConnection, C::InvalidConnection},
+            C::InvalidConnection, C::InvalidConnection},
         {C::SignalSlot, C::SignalSlot, C::InvalidConnection, C::InvalidConnection, C::InvalidConnection,
-         C::InvalidConnection, C::InvalidConnection},
+            C::InvalidConnection, C::InvalidConnection},
         {C::InputInput, C::InvalidConnection, C::InvalidConnection, C::InputInput, C::InvalidConnection,
-         C::InputVariable, C::InvalidConnection},
+            C::InputVariable, C::InvalidConnection},
         {C::OutputInput, C::InvalidConnection, C::InvalidConnection, C::OutputInput, C::InvalidConnection,
-         C::OutputVariable, C::InvalidConnection},
+            C::OutputVariable, C::InvalidConnection},
         {C::VariableInput, C::InvalidConnection, C::InvalidConnection, C::VariableInput, C::InvalidConnection,
-         C::VariableVariable, C::InvalidConnection},
+            C::VariableVariable, C::InvalidConnection},
         {C::WriterVariable, C::InvalidConnection, C::InvalidConnection, C::InvalidConnection, C::InvalidConnection,
-         C::WriterVariable, C::InvalidConnection},
+            C::WriterVariable, C::InvalidConnection},
     };
     for (int s = 0; s < 7; ++s) {
         for (int t = 0; t < 7; ++t) {
@@ -49,7 +49,8 @@ TEST(Connection, WireKindOfEveryConnectorPair)
 
 TEST(Connection, StyleGroupsKeyNamesAndSides)
 {
-    struct Row {
+    struct Row
+    {
         C::ConnectionType type;
         const char* key;
         C::ConnectionType style;
@@ -133,7 +134,7 @@ TEST(Connection, DescriptionAndRegistration)
     ASSERT_TRUE(meta);
     EXPECT_EQ(meta->displayName, "Connection");
     EXPECT_EQ(meta->properties.keys().mid(4),
-              QStringList({"connectionType", "sourceObject", "sourceConnector", "targetObject", "targetConnector"}));
+        QStringList({"connectionType", "sourceObject", "sourceConnector", "targetObject", "targetConnector"}));
     for (const char* name : {"connectionType", "sourceObject", "sourceConnector", "targetObject", "targetConnector"}) {
         const MetaProperty p = meta->properties.value(name);
         EXPECT_TRUE(p.readOnly && p.attribute) << name;
@@ -151,8 +152,8 @@ TEST(Connection, CandidateEndsAreTheNodesOfItsDocument)
     FlowcoreCatalogue catalogue;
     auto document = catalogue.newActorDocument();
     auto input = addNode(document->getNodeContainer(), "_LogicBlockInput", "in");
-    auto timer = addNode(document->findChildByType("_ActorContainer").dynamicCast<ContainerObject>(), "TestTimer",
-                         "timer");
+    auto timer
+        = addNode(document->findChildByType("_ActorContainer").dynamicCast<ContainerObject>(), "TestTimer", "timer");
     auto wire = addWire(document, input, "value", timer, "Start", C::SignalSlot);
 
     QList<QSharedPointer<BaseObject>> candidates;

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct VersionCase {
+struct VersionCase
+{
     const char* file;
     const char* type;
     bool upgrade;
@@ -104,8 +105,8 @@ TEST_F(DocumentVersion, OldActorDocumentsLoseTheirStartAndEndWires)
     EXPECT_EQ(childNames(document->getNodeContainer()), QStringList({"begin", "steps"}));
     // Wires into other connectors of actors, into "Start" of plain nodes and
     // into ends that no longer exist stay.
-    EXPECT_EQ(childNames(document->getConnectionContainer()),
-              QStringList({"reset pulse", "start nothing", "start steps"}));
+    EXPECT_EQ(
+        childNames(document->getConnectionContainer()), QStringList({"reset pulse", "start nothing", "start steps"}));
 }
 
 TEST_F(DocumentVersion, CurrentDocumentsLoadAsWritten)
@@ -121,7 +122,7 @@ TEST_F(DocumentVersion, CurrentDocumentsLoadAsWritten)
     auto mystery = object(document, "000000000505");
     EXPECT_EQ(mystery->getTypeName(), "UnknownWidgetNode");
     EXPECT_EQ(childNames(document->getConnectionContainer()),
-              QStringList({"go to choose", "speed to choose", "start pulse"}));
+        QStringList({"go to choose", "speed to choose", "start pulse"}));
 
     QStringList visited;
     document->iterateNodes([&](QSharedPointer<BaseObject> node) { visited.append(node->getName()); });
@@ -143,10 +144,10 @@ TEST_F(DocumentVersion, NewerDocumentsKeepTheirVersionAndAreNotOverwrittenUnaske
 
     QStringList errors;
     QObject::connect(document->getSignals(), &BaseObjectSignals::log,
-                     [&](QWeakPointer<BaseObject>, ErrorType type, const QString& message) {
-                         if (type == ErrorTypeError)
-                             errors.append(message);
-                     });
+        [&](QWeakPointer<BaseObject>, ErrorType type, const QString& message) {
+            if (type == ErrorTypeError)
+                errors.append(message);
+        });
     EXPECT_FALSE(document->externaliseFile(path));
     EXPECT_EQ(readFile(path), original);
     ASSERT_EQ(errors.size(), 1);

@@ -45,8 +45,8 @@ QSharedPointer<LogicDocument> FlowcoreCatalogue::load(const QString& path)
     return BaseObject::internaliseFile(m_Library.get(), path, nullptr).dynamicCast<LogicDocument>();
 }
 
-QSharedPointer<BaseObject> addNode(const QSharedPointer<ContainerObject>& container, const QString& type,
-                                   const QString& name, int y)
+QSharedPointer<BaseObject> addNode(
+    const QSharedPointer<ContainerObject>& container, const QString& type, const QString& name, int y)
 {
     QSharedPointer<BaseObject> node = container->getMetaLibrary()->createObjectEx(type, QString());
     node->setName(name);
@@ -56,9 +56,8 @@ QSharedPointer<BaseObject> addNode(const QSharedPointer<ContainerObject>& contai
 }
 
 QSharedPointer<Connection> addWire(const QSharedPointer<LogicDocument>& document,
-                                   const QSharedPointer<BaseObject>& source, const QString& sourceConnector,
-                                   const QSharedPointer<BaseObject>& target, const QString& targetConnector,
-                                   Connection::ConnectionType type)
+    const QSharedPointer<BaseObject>& source, const QString& sourceConnector, const QSharedPointer<BaseObject>& target,
+    const QString& targetConnector, Connection::ConnectionType type)
 {
     auto wire = document->getMetaLibrary()->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
     wire->setSourceObject(source->getUuid());

@@ -29,13 +29,12 @@ private:
 };
 
 // Adds a node of a type to a container of the document.
-QSharedPointer<BaseObject> addNode(const QSharedPointer<ContainerObject>& container, const QString& type,
-                                   const QString& name, int y = 0);
+QSharedPointer<BaseObject> addNode(
+    const QSharedPointer<ContainerObject>& container, const QString& type, const QString& name, int y = 0);
 // Adds a wire between two nodes to the document's connection container.
 QSharedPointer<Connection> addWire(const QSharedPointer<LogicDocument>& document,
-                                   const QSharedPointer<BaseObject>& source, const QString& sourceConnector,
-                                   const QSharedPointer<BaseObject>& target, const QString& targetConnector,
-                                   Connection::ConnectionType type);
+    const QSharedPointer<BaseObject>& source, const QString& sourceConnector, const QSharedPointer<BaseObject>& target,
+    const QString& targetConnector, Connection::ConnectionType type);
 
 QString fixturePath(const QString& name);
 QString readFile(const QString& path);

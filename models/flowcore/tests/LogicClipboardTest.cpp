@@ -251,9 +251,10 @@ const char* const kHead = "<?xml version=\"1.0\"?>\n";
 
 QString fragment(const QString& nodes, const QString& connections = QString(), const QString& root = "_LogicDocument")
 {
-    return kHead + QString("<%1 _version=\"40001\"><_NodeContainer>%2</_NodeContainer>"
-                           "<_ConnectionContainer>%3</_ConnectionContainer></%1>")
-                       .arg(root, nodes, connections);
+    return kHead
+        + QString("<%1 _version=\"40001\"><_NodeContainer>%2</_NodeContainer>"
+                  "<_ConnectionContainer>%3</_ConnectionContainer></%1>")
+              .arg(root, nodes, connections);
 }
 
 } // namespace

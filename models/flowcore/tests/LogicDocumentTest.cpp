@@ -6,7 +6,6 @@
 
 #include <QXmlStreamWriter>
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,17 +29,16 @@ TEST(LogicDocument, RegistrationInTheDesignersOrderAndOnlyOnce)
     MetaLibrary library;
     QStringList announced;
     QObject::connect(&library, &MetaLibrary::metaObjectChanged,
-                     [&](const QString& name, QSharedPointer<const MetaObject>) { announced.append(name); });
+        [&](const QString& name, QSharedPointer<const MetaObject>) { announced.append(name); });
     LogicDocument::registerMetaObjects(&library);
     ActorDocument::registerMetaObjects(&library);
     EXPECT_EQ(announced,
-              QStringList({"_Connection", "_LogicDocument", "_NodeContainer", "_ConnectionContainer",
-                           "_LogicBlockInput", "_LogicBlockOutput", "_LogicBlockSlot", "_LogicBlockSignal",
-                           "_LogicPropertyAccess", "_LogicBlockVariable", "_LogicBlockWriter", "_LogicVariableWriter",
-                           "_LogicIncludeHeader", "_LogicOperatorsUnary", "_LogicOperatorUnary",
-                           "_LogicOperatorsBinary", "_LogicOperatorBinary", "_LogicOperatorTernary", "_LogicCondition",
-                           "_LogicConditionBinary", "_LogicSwitch", "_LogicSwitchSelect", "_LogicSequence",
-                           "_LogicWatcher", "_ActorDocument", "_ActorContainer"}));
+        QStringList({"_Connection", "_LogicDocument", "_NodeContainer", "_ConnectionContainer", "_LogicBlockInput",
+            "_LogicBlockOutput", "_LogicBlockSlot", "_LogicBlockSignal", "_LogicPropertyAccess", "_LogicBlockVariable",
+            "_LogicBlockWriter", "_LogicVariableWriter", "_LogicIncludeHeader", "_LogicOperatorsUnary",
+            "_LogicOperatorUnary", "_LogicOperatorsBinary", "_LogicOperatorBinary", "_LogicOperatorTernary",
+            "_LogicCondition", "_LogicConditionBinary", "_LogicSwitch", "_LogicSwitchSelect", "_LogicSequence",
+            "_LogicWatcher", "_ActorDocument", "_ActorContainer"}));
 
     announced.clear();
     LogicDocument::registerMetaObjects(&library);
@@ -61,8 +59,8 @@ TEST(LogicDocument, DocumentTypeDescription)
     FlowcoreCatalogue catalogue;
     auto meta = catalogue.library()->get("_LogicDocument");
     EXPECT_EQ(meta->properties.keys(),
-              QStringList({"_uuid", "_name", "_locked", "_lockedRecursive", "simulation", "displayName", "comment",
-                           "category", "defaultSignal", "icon", "_version", "_revision", "_upgrade", "_future"}));
+        QStringList({"_uuid", "_name", "_locked", "_lockedRecursive", "simulation", "displayName", "comment",
+            "category", "defaultSignal", "icon", "_version", "_revision", "_upgrade", "_future"}));
     // Run-time flags and the name never reach the file.
     for (const char* name : {"_name", "simulation", "_upgrade", "_future"})
         EXPECT_TRUE(meta->properties.value(name).internal && meta->properties.value(name).hidden) << name;
@@ -253,17 +251,17 @@ TEST(LogicDocument, SiblingsAlikeInNameAndUuidSaveInTheSameOrderEveryTime)
         QByteArray text;
         for (int i = 0; i < 6; ++i) {
             text += "<_Connection _uuid=\"" + QByteArray(uuids).replace("#", QByteArray::number(i))
-                    + "\" connectionType=\"OutputInput\" sourceObject=\"{00000000-0000-4000-8000-000000000110}\" "
-                      "sourceConnector=\"value\" targetObject=\"{00000000-0000-4000-8000-000000000113}\" "
-                      "targetConnector=\"in"
-                    + QByteArray::number(i) + "\"/>";
+                + "\" connectionType=\"OutputInput\" sourceObject=\"{00000000-0000-4000-8000-000000000110}\" "
+                  "sourceConnector=\"value\" targetObject=\"{00000000-0000-4000-8000-000000000113}\" "
+                  "targetConnector=\"in"
+                + QByteArray::number(i) + "\"/>";
         }
         return text;
     };
     const QByteArray head = "<_LogicDocument _uuid=\"{00000000-0000-4000-8000-000000000300}\" _version=\"40001\">";
     const QByteArray nodes = "<_NodeContainer _uuid=\"{00000000-0000-4000-8000-000000000301}\" _name=\"Nodes\"/>";
-    const QByteArray wiresOpen =
-        "<_ConnectionContainer _uuid=\"{00000000-0000-4000-8000-000000000303}\" _name=\"Connections\">";
+    const QByteArray wiresOpen
+        = "<_ConnectionContainer _uuid=\"{00000000-0000-4000-8000-000000000303}\" _name=\"Connections\">";
     QByteArray sameNodes = "<_NodeContainer _uuid=\"{00000000-0000-4000-8000-000000000301}\" _name=\"Nodes\">";
     for (int i = 0; i < 6; ++i)
         sameNodes += "<_LogicBlockInput _uuid=\"{bad}\" _name=\"X\" _x=\"" + QByteArray::number(i) + "\" _y=\"20\"/>";
@@ -273,12 +271,16 @@ TEST(LogicDocument, SiblingsAlikeInNameAndUuidSaveInTheSameOrderEveryTime)
         const char* what;
         QByteArray document;
     } cases[] = {
-        {"wires whose uuids do not read", head + nodes + wiresOpen + wires("{bad-#}") + "</_ConnectionContainer></_LogicDocument>"},
-        {"wires of one uuid", head + nodes + wiresOpen + wires("{00000000-0000-4000-8000-000000000999}")
-                                  + "</_ConnectionContainer></_LogicDocument>"},
+        {"wires whose uuids do not read",
+            head + nodes + wiresOpen + wires("{bad-#}") + "</_ConnectionContainer></_LogicDocument>"},
+        {"wires of one uuid",
+            head + nodes + wiresOpen + wires("{00000000-0000-4000-8000-000000000999}")
+                + "</_ConnectionContainer></_LogicDocument>"},
         {"nodes alike at one height", head + sameNodes + "</_LogicDocument>"},
-        {"containers of one name", head + "<_NodeContainer _uuid=\"{x}\" _name=\"Nodes\"/>"
-                                       "<_ConnectionContainer _uuid=\"{y}\" _name=\"Nodes\"/></_LogicDocument>"},
+        {"containers of one name",
+            head
+                + "<_NodeContainer _uuid=\"{x}\" _name=\"Nodes\"/>"
+                  "<_ConnectionContainer _uuid=\"{y}\" _name=\"Nodes\"/></_LogicDocument>"},
     };
     for (const auto& c : cases) {
         QSharedPointer<BaseObject> document = loaded(catalogue.library(), c.document);

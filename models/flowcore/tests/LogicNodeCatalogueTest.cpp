@@ -8,14 +8,15 @@
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     const char* name;
     char kind; // P: MetaLogicProperty, B: MetaLogicBuiltin
     const char* displayName;
     const char* group;
     bool compactSlots;
     bool compact;
-    bool advanced;      // flagAdvancedProperties called
+    bool advanced; // flagAdvancedProperties called
     bool noDisplayName; // noDisplayName called
     const char* defaultSignal;
     QStringList ownProperties; // appended after the kind's own
@@ -31,37 +32,37 @@ const QList<Entry>& entries()
         {"_LogicBlockInput", 'P', "Input", I, true, true, false, false, "", {"default"}, {}, {}, {"value"}, {}},
         {"_LogicBlockOutput", 'P', "Output", I, true, true, true, false, "", {"value"}, {}, {}, {}, {}},
         {"_LogicBlockSlot", 'B', "Slot", I, true, true, false, false, "signal", {"_displayName"}, {}, {"signal"}, {},
-         {}},
+            {}},
         {"_LogicBlockSignal", 'B', "Signal", I, true, true, false, false, "", {"_displayName"}, {"slot"}, {}, {}, {}},
         {"_LogicBlockVariable", 'P', "Variable", I, false, false, false, false, "", {"value", "access"}, {}, {}, {},
-         {}},
+            {}},
         {"_LogicBlockWriter", 'P', "Writer", I, false, true, true, false, "", {"value"}, {}, {}, {}, {}},
         {"_LogicVariableWriter", 'P', "Set Variable", F, false, true, true, true, "", {"value"}, {"write"}, {}, {},
-         {"target"}},
+            {"target"}},
         {"_LogicIncludeHeader", 'B', "Include Header", F, true, true, false, false, "", {}, {}, {}, {}, {}},
         {"_LogicOperatorUnary", 'P', "Unary Operator", F, true, true, true, true, "", {"operator", "value"}, {}, {},
-         {"result"}, {}},
+            {"result"}, {}},
         {"_LogicOperatorBinary", 'P', "Binary Operator", F, true, true, true, true, "", {"operator", "left", "right"},
-         {}, {}, {"result"}, {}},
+            {}, {}, {"result"}, {}},
         {"_LogicOperatorTernary", 'P', "Ternary Operator", F, true, true, true, true, "", {"if", "true", "false"}, {},
-         {}, {"result"}, {}},
+            {}, {"result"}, {}},
         {"_LogicCondition", 'B', "Condition", F, true, true, false, false, "", {"if"}, {"call"}, {"then", "else"}, {},
-         {}},
+            {}},
         {"_LogicConditionBinary", 'P', "Binary Condition", F, true, true, true, true, "then",
-         {"operator", "left", "right"}, {"call"}, {"then", "else"}, {}, {}},
+            {"operator", "left", "right"}, {"call"}, {"then", "else"}, {}, {}},
         {"_LogicSwitch", 'P', "Switch", F, true, true, true, true, "", {"value", "cases"}, {"call"}, {"default"}, {},
-         {}},
+            {}},
         {"_LogicSwitchSelect", 'P', "Switch Value", F, true, true, true, true, "",
-         {"value", "cases", "results", "default"}, {}, {}, {"result"}, {}},
+            {"value", "cases", "results", "default"}, {}, {}, {"result"}, {}},
         {"_LogicSequence", 'B', "Sequence", F, true, true, false, false, "", {"count"}, {"call"}, {}, {}, {}},
         {"_LogicWatcher", 'B', "Watch Variables", F, true, true, false, false, "", {"variables"}, {"check", "reset"},
-         {"changed"}, {}, {}},
+            {"changed"}, {}, {}},
     };
     return list;
 }
 
-const QStringList kNodeBuiltins = {"_uuid", "_name", "_locked", "_lockedRecursive", "_x", "_y", "_color",
-                                   "_background"};
+const QStringList kNodeBuiltins
+    = {"_uuid", "_name", "_locked", "_lockedRecursive", "_x", "_y", "_color", "_background"};
 const QStringList kTyping = {"_displayName", "_comment", "_type", "_editRole", "_min", "_max", "_singleStep"};
 
 MetaProperty prop(MetaLibrary* library, const char* type, const char* name)
@@ -131,14 +132,14 @@ TEST(LogicNodeCatalogue, PropertiesTheGeneratorReliesOn)
     EXPECT_EQ(prop(lib, "_LogicWatcher", "variables").role, int(MetaProperty::RoleType));
     EXPECT_EQ(prop(lib, "_LogicIncludeHeader", "_name").displayName, "Header File");
     EXPECT_EQ(lib->get("_LogicWatcher").dynamicCast<const MetaLogicObject>()->slotCallbacks.value("reset").description,
-              "Update the reference value without checking for change");
+        "Update the reference value without checking for change");
 
     // Enumerations used by the value and operator nodes.
     EXPECT_EQ(lib->getEnum("_LogicPropertyAccess"), QStringList({"Public", "ReadOnly", "Private"}));
     EXPECT_EQ(lib->getEnum("_LogicOperatorsUnary"), QStringList({"!", "&", "*", "+", "-", "~", "!!"}));
     EXPECT_EQ(lib->getEnum("_LogicOperatorsBinary"),
-              QStringList({"==", "!=", "&&", "&", "||", "|", "*", "/", "%", "^", "+", "-", ",", ">", "<", ">=", "<=",
-                           "<<", ">>"}));
+        QStringList(
+            {"==", "!=", "&&", "&", "||", "|", "*", "/", "%", "^", "+", "-", ",", ">", "<", ">=", "<=", "<<", ">>"}));
     auto access = lib->get("_LogicPropertyAccess").dynamicCast<const MetaEnum>();
     ASSERT_TRUE(access);
     EXPECT_EQ(access->type, "_LogicPropertyAccess");

@@ -30,8 +30,8 @@ QStringList flagged(const MetaObject& meta, bool MetaProperty::*flag)
 TEST(MetaLogicDescription, LogicObjectStartsWithTheNodeBuiltins)
 {
     const MetaLogicObject meta;
-    EXPECT_EQ(names(meta), QStringList({"_uuid", "_name", "_locked", "_lockedRecursive", "_x", "_y", "_color",
-                                        "_background"}));
+    EXPECT_EQ(names(meta),
+        QStringList({"_uuid", "_name", "_locked", "_lockedRecursive", "_x", "_y", "_color", "_background"}));
     EXPECT_FALSE(meta.properties.value("_name").readOnly);
     EXPECT_EQ(meta.properties.value("_color").defaultValue.value<QColor>(), QColor(33, 109, 175));
     EXPECT_TRUE(meta.callback);
@@ -43,8 +43,8 @@ TEST(MetaLogicDescription, ValueNodesCarryTheirTypingProperties)
 {
     MetaLogicProperty meta;
     const QStringList all = names(meta);
-    EXPECT_EQ(all.mid(8), QStringList({"_displayName", "_comment", "_type", "_editRole", "_min", "_max",
-                                       "_singleStep"}));
+    EXPECT_EQ(
+        all.mid(8), QStringList({"_displayName", "_comment", "_type", "_editRole", "_min", "_max", "_singleStep"}));
     EXPECT_EQ(meta.properties.value("_type").defaultValue, QVariant("int"));
     EXPECT_EQ(meta.properties.value("_type").role, int(MetaProperty::RoleType));
     EXPECT_EQ(meta.properties.value("_singleStep").role, int(MetaProperty::RoleSingleStep));
@@ -95,8 +95,8 @@ TEST(MetaLogicDescription, ActorsAndUpdateFunctionsCanBeSwitchedActive)
 TEST(MetaLogicDescription, FunctionsAreRenamableNodes)
 {
     const MetaMethod method;
-    EXPECT_EQ(names(method), QStringList({"_uuid", "_name", "_locked", "_lockedRecursive", "_x", "_y", "_color",
-                                          "_background"}));
+    EXPECT_EQ(names(method),
+        QStringList({"_uuid", "_name", "_locked", "_lockedRecursive", "_x", "_y", "_color", "_background"}));
     EXPECT_FALSE(method.properties.value("_name").readOnly);
     EXPECT_TRUE(method.returnType.isEmpty());
     EXPECT_TRUE(method.context.isEmpty());

@@ -32,7 +32,8 @@ protected:
 
     QSharedPointer<ProjectFileLink> openApplication()
     {
-        QSharedPointer<ProjectFileLink> link = m_Library->createObject("_ProjectFileLink").dynamicCast<ProjectFileLink>();
+        QSharedPointer<ProjectFileLink> link
+            = m_Library->createObject("_ProjectFileLink").dynamicCast<ProjectFileLink>();
         link->setFileName(m_Root, path("proj/App.app"));
         m_Root->add(link);
         link->open();
@@ -137,8 +138,7 @@ TEST_F(ApplicationDocuments, NeverOverwritesAnUnrelatedFile)
     ASSERT_TRUE(links.first()->save());
     EXPECT_TRUE(QFile::exists(path("proj/AppScreen2.page")));
     EXPECT_EQ(readFile(path("proj/AppScreen.page")), unrelated);
-    expectConvertedApplication(m_Root->findChild("App.app").dynamicCast<ProjectFileLink>()->getObject(),
-                               "AppScreen2");
+    expectConvertedApplication(m_Root->findChild("App.app").dynamicCast<ProjectFileLink>()->getObject(), "AppScreen2");
 }
 
 TEST_F(ApplicationDocuments, SecondOpenUsesTheEarlierPage)
@@ -194,8 +194,8 @@ TEST_F(ApplicationDocuments, OutsideAProjectNothingIsConverted)
 TEST_F(ApplicationDocuments, CurrentApplicationOnlyGainsAPageContainer)
 {
     writeFile(path("proj/App.app"),
-              "<?xml version=\"1.0\"?>\n<_ApplicationDocument _version=\"40001\">\n"
-              "    <_NodeContainer/>\n    <_ConnectionContainer/>\n</_ApplicationDocument>\n");
+        "<?xml version=\"1.0\"?>\n<_ApplicationDocument _version=\"40001\">\n"
+        "    <_NodeContainer/>\n    <_ConnectionContainer/>\n</_ApplicationDocument>\n");
     QSharedPointer<ProjectFileLink> link = openApplication();
     QSharedPointer<BaseObject> application = link->getObject();
     ASSERT_TRUE(application);

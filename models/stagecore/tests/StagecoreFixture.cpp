@@ -144,8 +144,8 @@ QSharedPointer<BaseObject> StagecoreFixture::byUuid(const QSharedPointer<BaseObj
     return found;
 }
 
-QSharedPointer<ContainerObject> StagecoreFixture::container(const QSharedPointer<BaseObject>& document,
-                                                            const QString& type)
+QSharedPointer<ContainerObject> StagecoreFixture::container(
+    const QSharedPointer<BaseObject>& document, const QString& type)
 {
     return document->findChildByType(type).dynamicCast<ContainerObject>();
 }

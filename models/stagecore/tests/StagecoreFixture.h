@@ -30,8 +30,8 @@ protected:
     // Loads a document file with no parent.
     QSharedPointer<BaseObject> load(const QString& path);
     // Loads a fixture after replacing `from` by `to` in its text.
-    QSharedPointer<BaseObject> loadFixture(const QString& name, const QString& from = QString(),
-                                           const QString& to = QString());
+    QSharedPointer<BaseObject> loadFixture(
+        const QString& name, const QString& from = QString(), const QString& to = QString());
 
     // Saves `document`, loads it back and saves that again: true when the
     // loaded tree equals the saved one and both files are identical.

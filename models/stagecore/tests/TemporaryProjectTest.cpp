@@ -42,17 +42,19 @@ protected:
 
     QSharedPointer<ProjectFileLink> newProject(const QString& file)
     {
-        QSharedPointer<ProjectFileLink> link = m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
+        QSharedPointer<ProjectFileLink> link
+            = m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
         link->setFileName(file);
         link->setObject(m_Library->createObject("_ProjectRoot"));
         return link;
     }
 
-    QSharedPointer<ProjectFileLink> addDocument(const QSharedPointer<ProjectFolder>& root, const QString& file,
-                                                const QSharedPointer<BaseObject>& document)
+    QSharedPointer<ProjectFileLink> addDocument(
+        const QSharedPointer<ProjectFolder>& root, const QString& file, const QSharedPointer<BaseObject>& document)
     {
         QSharedPointer<ProjectFolder> folder = root->buildFolder(QFileInfo(file).absolutePath());
-        QSharedPointer<ProjectFileLink> link = m_Library->createObject("_ProjectFileLink").dynamicCast<ProjectFileLink>();
+        QSharedPointer<ProjectFileLink> link
+            = m_Library->createObject("_ProjectFileLink").dynamicCast<ProjectFileLink>();
         link->setFileName(folder, file);
         folder->add(link);
         link->setObject(document);
@@ -61,8 +63,8 @@ protected:
         return link;
     }
 
-    QSharedPointer<BaseObject> node(const QSharedPointer<BaseObject>& document, const QString& type,
-                                    const QString& name, int y)
+    QSharedPointer<BaseObject> node(
+        const QSharedPointer<BaseObject>& document, const QString& type, const QString& name, int y)
     {
         QSharedPointer<BaseObject> object = m_Library->createObject(type);
         object->setName(name);
@@ -71,8 +73,8 @@ protected:
         return object;
     }
 
-    QSharedPointer<BaseObject> widget(const QSharedPointer<ContainerObject>& parent, const QString& type,
-                                      const QString& name)
+    QSharedPointer<BaseObject> widget(
+        const QSharedPointer<ContainerObject>& parent, const QString& type, const QString& name)
     {
         QSharedPointer<BaseObject> object = m_Library->createObjectEx(type, "_Widget");
         object->setName(name);
@@ -147,8 +149,8 @@ TEST_F(TemporaryProject, SurvivesBeingMoved)
 
     QSharedPointer<BaseObject> source = m_Library->createObject("TestSourceFile");
     source->setProperty("encoding", "UTF-8");
-    QSharedPointer<ProjectFileResource> resource =
-        m_Library->createObject("_ProjectFileResource").dynamicCast<ProjectFileResource>();
+    QSharedPointer<ProjectFileResource> resource
+        = m_Library->createObject("_ProjectFileResource").dynamicCast<ProjectFileResource>();
     QSharedPointer<ProjectFolder> sources = root->buildFolder(projectDir + "/Sources");
     resource->setFileName(sources, projectDir + "/Sources/main.c");
     sources->add(resource);
@@ -157,8 +159,8 @@ TEST_F(TemporaryProject, SurvivesBeingMoved)
     resource->close();
     writeFile(projectDir + "/Sources/main.c", "int main(void) { return 0; }\n");
 
-    QSharedPointer<ProjectFileLink> libraryLink =
-        m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
+    QSharedPointer<ProjectFileLink> libraryLink
+        = m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
     libraryLink->setFileName(root, path("libs/Lib/Lib.kro"));
     root->add(libraryLink);
     libraryLink->open();
@@ -184,7 +186,8 @@ TEST_F(TemporaryProject, SurvivesBeingMoved)
     QDir::setCurrent(path("libs"));
     const QString movedDir = path("moved/projB");
 
-    QSharedPointer<ProjectFileLink> reopened = m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
+    QSharedPointer<ProjectFileLink> reopened
+        = m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
     reopened->setFileName(movedDir + "/Demo.kro");
     reopened->open();
     QSharedPointer<ProjectFolder> movedRoot = reopened->getObject().dynamicCast<ProjectFolder>();
@@ -225,8 +228,10 @@ TEST_F(TemporaryProject, SurvivesBeingMoved)
 
     // An edit saved in the moved project is there when it opens again, and
     // no stored name changed on the way.
-    QSharedPointer<ProjectFileLink> mainLink =
-        movedRoot->findChild("Logic").dynamicCast<ProjectFolder>()->findChild("Main.logic").dynamicCast<ProjectFileLink>();
+    QSharedPointer<ProjectFileLink> mainLink = movedRoot->findChild("Logic")
+                                                   .dynamicCast<ProjectFolder>()
+                                                   ->findChild("Main.logic")
+                                                   .dynamicCast<ProjectFileLink>();
     ASSERT_TRUE(mainLink && mainLink->getObject());
     QSharedPointer<BaseObject> movedSpeed = byUuid(mainLink->getObject(), speed->getUuid().toString());
     ASSERT_TRUE(movedSpeed);

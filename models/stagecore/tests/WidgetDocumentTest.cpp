@@ -18,8 +18,8 @@ using WidgetDocuments = StagecoreFixture;
 
 TEST_F(WidgetDocuments, DepthOrder)
 {
-    QSharedPointer<ZSortedContainerObject> container =
-        m_Library->createObject("_WidgetContainer").dynamicCast<ZSortedContainerObject>();
+    QSharedPointer<ZSortedContainerObject> container
+        = m_Library->createObject("_WidgetContainer").dynamicCast<ZSortedContainerObject>();
     ASSERT_TRUE(container);
     auto widget = [&](const QString& name, const QVariant& z, int uuid) {
         QSharedPointer<BaseObject> w = m_Library->createObject("Vx_Kro_Button");
@@ -56,7 +56,7 @@ TEST_F(WidgetDocuments, WidgetsAlikeInDepthAndUuidSaveInTheSameOrderEveryTime)
                           "<_WidgetContainer _uuid=\"{00000000-0000-4000-8000-000000000104}\" _name=\"Widgets\">";
         for (int i = 0; i < 6; ++i)
             text += QByteArray("<Vx_Kro_Button _uuid=\"") + uuid + "\" _name=\"OK\" X=\"" + QByteArray::number(i)
-                    + "\" _z=\"1\"/>";
+                + "\" _z=\"1\"/>";
         text += "</_WidgetContainer></_WidgetDocument>";
         const QString file = path(QStringLiteral("alike.xml"));
         writeFile(file, text);

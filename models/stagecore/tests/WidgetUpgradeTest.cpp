@@ -10,8 +10,8 @@ namespace {
 class WidgetUpgrades : public StagecoreFixture
 {
 protected:
-    QSharedPointer<WidgetDocument> loadWidget(const QString& name, const QString& from = QString(),
-                                              const QString& to = QString())
+    QSharedPointer<WidgetDocument> loadWidget(
+        const QString& name, const QString& from = QString(), const QString& to = QString())
     {
         return loadFixture(name, from, to).dynamicCast<WidgetDocument>();
     }
@@ -110,8 +110,7 @@ TEST_F(WidgetUpgrades, Before30101DepthOfPagesAndLayouts)
 
     // A page that already has a layout is not wrapped: depths reverse once,
     // no geometry is copied, but the inputs still become the interface.
-    QSharedPointer<WidgetDocument> layout =
-        loadWidget("widget-30100.xml", "Custom_Panel", "Vx_Kro_Layout_Fixed");
+    QSharedPointer<WidgetDocument> layout = loadWidget("widget-30100.xml", "Custom_Panel", "Vx_Kro_Layout_Fixed");
     ASSERT_TRUE(layout);
     QSharedPointer<ContainerObject> widgets = layout->getWidgetContainer();
     EXPECT_EQ(childNames(widgets), QStringList({"OK", "Panel"}));
@@ -199,7 +198,8 @@ TEST_F(WidgetUpgrades, BitmapStepAloneMarksTheUpgrade)
 
 TEST_F(WidgetUpgrades, CurrentDocumentsOnlyGetRepairs)
 {
-    QSharedPointer<WidgetDocument> document = loadWidget("widget-30102.xml", "_version=\"30102\"", "_version=\"40001\"");
+    QSharedPointer<WidgetDocument> document
+        = loadWidget("widget-30102.xml", "_version=\"30102\"", "_version=\"40001\"");
     ASSERT_TRUE(document);
     EXPECT_EQ(document->getProperty("purpose").toString(), "Widget");
     EXPECT_EQ(object(document, 222)->getTypeName(), "Vx_Kro_Render_Bitmap");

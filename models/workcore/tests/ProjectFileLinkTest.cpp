@@ -28,10 +28,7 @@ protected:
         m_Root = rootOf(m_Project);
     }
 
-    static void pushEdit(QUndoStack* stack)
-    {
-        stack->push(new QUndoCommand(QStringLiteral("edit")));
-    }
+    static void pushEdit(QUndoStack* stack) { stack->push(new QUndoCommand(QStringLiteral("edit"))); }
 
     static int countFileChanged(const QSharedPointer<ProjectFile>& file, int* counter)
     {
@@ -82,10 +79,10 @@ TEST_F(ProjectFileLinks, FailedSaveKeepsStateAndReports)
     countFileChanged(link, &changed);
     QStringList errors;
     QObject::connect(link->getSignals(), &BaseObjectSignals::log,
-                     [&errors](QWeakPointer<BaseObject>, ErrorType type, const QString& message) {
-                         if (type == ErrorTypeError)
-                             errors << message;
-                     });
+        [&errors](QWeakPointer<BaseObject>, ErrorType type, const QString& message) {
+            if (type == ErrorTypeError)
+                errors << message;
+        });
     pushEdit(link->getUndoStack());
 
     EXPECT_FALSE(link->save());
@@ -139,8 +136,8 @@ TEST_F(ProjectFileLinks, OpenAndCloseClearTheOwnStackOnly)
     resource->open();
     EXPECT_EQ(m_Project->getUndoStack()->count(), 1);
 
-    QSharedPointer<ProjectFileResource> loose =
-        m_Library->createObject("_ProjectFileResource").dynamicCast<ProjectFileResource>();
+    QSharedPointer<ProjectFileResource> loose
+        = m_Library->createObject("_ProjectFileResource").dynamicCast<ProjectFileResource>();
     EXPECT_EQ(loose->getUndoStack(), nullptr);
 }
 
@@ -203,8 +200,8 @@ TEST_F(ProjectFileLinks, ProjectLinksOpenOnLoadAndStayOpen)
     addLink(rootOf(library), "widget.test", newDocument("lib"))->save();
     ASSERT_TRUE(library->save());
 
-    QSharedPointer<ProjectFileLink> libraryLink =
-        m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
+    QSharedPointer<ProjectFileLink> libraryLink
+        = m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
     libraryLink->setFileName(m_Root, path("lib/Lib.kro"));
     m_Root->add(libraryLink);
     libraryLink->open();
@@ -236,8 +233,8 @@ TEST_F(ProjectFileLinks, LinksBackToALoadingProjectStayClosed)
     QDir().mkpath(path("other"));
     QSharedPointer<ProjectFileLink> other = newProject(path("other/Other.kro"));
     auto linkTo = [this](const QSharedPointer<ProjectFolder>& folder, const QString& file) {
-        QSharedPointer<ProjectFileLink> link =
-            m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
+        QSharedPointer<ProjectFileLink> link
+            = m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
         link->setFileName(folder, file);
         link->setProperty("type", "_ProjectRoot");
         folder->add(link);
@@ -283,8 +280,8 @@ TEST_F(ProjectFileLinks, RootLinksKeepTheirOwnTarget)
     rootOf(library)->setPropertyTarget("_toolchain", "lib-default", "Default");
     rootOf(library)->setPropertyTarget("_toolchain", "lib-debug", "Debug");
     ASSERT_TRUE(library->save());
-    QSharedPointer<ProjectFileLink> libraryLink =
-        m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
+    QSharedPointer<ProjectFileLink> libraryLink
+        = m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
     libraryLink->setFileName(m_Root, path("lib/Lib.kro"));
     m_Root->add(libraryLink);
     libraryLink->open();
@@ -323,24 +320,25 @@ namespace {
 TEST_F(ProjectFileLinks, AProjectReadWithoutItsLinkFailsWithAReport)
 {
     writeFile(path("proj/Alone.kro"),
-              "<_ProjectRoot _name=\"Project\">"
-              "<_ProjectRootLink fileName=\"Lib.kro\" type=\"_ProjectRoot\"/>"
-              "</_ProjectRoot>");
+        "<_ProjectRoot _name=\"Project\">"
+        "<_ProjectRootLink fileName=\"Lib.kro\" type=\"_ProjectRoot\"/>"
+        "</_ProjectRoot>");
     QSharedPointer<BaseObject> holder = m_Library->createObject("TestDocument");
     QStringList reports;
     QObject context;
     QObject::connect(holder->getSignals(), &BaseObjectSignals::log, &context,
-                     [&reports](QWeakPointer<BaseObject>, ErrorType type, const QString& message) {
-                         EXPECT_EQ(type, ErrorTypeError);
-                         reports << message;
-                     });
+        [&reports](QWeakPointer<BaseObject>, ErrorType type, const QString& message) {
+            EXPECT_EQ(type, ErrorTypeError);
+            reports << message;
+        });
 
     QSharedPointer<BaseObject> loaded;
     EXPECT_NO_THROW(loaded = BaseObject::internaliseFile(m_Library.get(), path("proj/Alone.kro"), holder));
     EXPECT_FALSE(loaded);
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_EQ(reports.first(), "<h1>Unable to load object</h1><p><b>Reason: </b>Project folder outside project, no "
-                               "ProjectFile in root<br><b>Type: </b>_ProjectRoot<br></p>");
+    EXPECT_EQ(reports.first(),
+        "<h1>Unable to load object</h1><p><b>Reason: </b>Project folder outside project, no "
+        "ProjectFile in root<br><b>Type: </b>_ProjectRoot<br></p>");
 
     // Without a parent the report goes to the message handler.
     MessageCapture capture;

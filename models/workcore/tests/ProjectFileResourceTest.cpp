@@ -52,8 +52,8 @@ TEST_F(ProjectFileResources, ClosedResourceIsStoredInTheProjectFile)
     ASSERT_TRUE(m_Project->save());
 
     QSharedPointer<ProjectFileLink> project = openProject(path("proj/Demo.kro"));
-    QSharedPointer<ProjectFileResource> loaded =
-        rootOf(project)->findChild("main.c").dynamicCast<ProjectFileResource>();
+    QSharedPointer<ProjectFileResource> loaded
+        = rootOf(project)->findChild("main.c").dynamicCast<ProjectFileResource>();
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(loaded->isOpened());
     EXPECT_FALSE(loaded->getObject());
@@ -65,8 +65,8 @@ TEST_F(ProjectFileResources, ClosedResourceIsStoredInTheProjectFile)
     loaded->open();
     ASSERT_TRUE(project->save());
     QSharedPointer<ProjectFileLink> again = openProject(path("proj/Demo.kro"));
-    QSharedPointer<ProjectFileResource> reloaded =
-        rootOf(again)->findChild("main.c").dynamicCast<ProjectFileResource>();
+    QSharedPointer<ProjectFileResource> reloaded
+        = rootOf(again)->findChild("main.c").dynamicCast<ProjectFileResource>();
     ASSERT_TRUE(reloaded && reloaded->getHiddenObject());
     EXPECT_TRUE(reloaded->getHiddenObject()->equalsRecurse(object, true));
 }
@@ -78,9 +78,7 @@ TEST_F(ProjectFileResources, SaveAnnouncesOnlySuccess)
     QObject::connect(resource->getSignals(), &ProjectFileSignals::fileChanged, [&changed] { ++changed; });
     int errors = 0;
     QObject::connect(resource->getSignals(), &BaseObjectSignals::log,
-                     [&errors](QWeakPointer<BaseObject>, ErrorType type, const QString&) {
-                         errors += type == ErrorTypeError;
-                     });
+        [&errors](QWeakPointer<BaseObject>, ErrorType type, const QString&) { errors += type == ErrorTypeError; });
 
     EXPECT_FALSE(resource->save());
     EXPECT_EQ(changed, 0);

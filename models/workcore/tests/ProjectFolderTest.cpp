@@ -151,8 +151,8 @@ TEST_F(ProjectFolders, TargetCheckOnLoad)
     ASSERT_TRUE(m_Project->save());
 
     {
-        QSharedPointer<ProjectFileLink> link =
-            m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
+        QSharedPointer<ProjectFileLink> link
+            = m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
         link->setFileName(path("proj/Demo.kro"));
         link->setProperty("_target", "Gamma");
         MessageCapture capture;

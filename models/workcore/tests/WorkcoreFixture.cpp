@@ -66,8 +66,8 @@ void WorkcoreFixture::setLibraryRoot(const QString& directory)
 
 QSharedPointer<ProjectFileLink> WorkcoreFixture::newProject(const QString& projectFile)
 {
-    QSharedPointer<ProjectFileLink> link =
-        m_Library->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
+    QSharedPointer<ProjectFileLink> link
+        = m_Library->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
     link->setFileName(projectFile);
     link->setObject(m_Library->createObject(QStringLiteral("_ProjectRoot")));
     return link;
@@ -75,8 +75,8 @@ QSharedPointer<ProjectFileLink> WorkcoreFixture::newProject(const QString& proje
 
 QSharedPointer<ProjectFileLink> WorkcoreFixture::openProject(const QString& projectFile)
 {
-    QSharedPointer<ProjectFileLink> link =
-        m_Library->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
+    QSharedPointer<ProjectFileLink> link
+        = m_Library->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
     link->setFileName(projectFile);
     link->open();
     return link;
@@ -94,12 +94,11 @@ QSharedPointer<BaseObject> WorkcoreFixture::newDocument(const QString& text)
     return document;
 }
 
-QSharedPointer<ProjectFileLink> WorkcoreFixture::addLink(const QSharedPointer<ProjectFolder>& folder,
-                                                         const QString& fileName,
-                                                         const QSharedPointer<BaseObject>& document)
+QSharedPointer<ProjectFileLink> WorkcoreFixture::addLink(
+    const QSharedPointer<ProjectFolder>& folder, const QString& fileName, const QSharedPointer<BaseObject>& document)
 {
-    QSharedPointer<ProjectFileLink> link =
-        m_Library->createObject(QStringLiteral("_ProjectFileLink")).dynamicCast<ProjectFileLink>();
+    QSharedPointer<ProjectFileLink> link
+        = m_Library->createObject(QStringLiteral("_ProjectFileLink")).dynamicCast<ProjectFileLink>();
     link->setFileName(folder, fileName);
     folder->add(link);
     if (document)
@@ -107,12 +106,11 @@ QSharedPointer<ProjectFileLink> WorkcoreFixture::addLink(const QSharedPointer<Pr
     return link;
 }
 
-QSharedPointer<ProjectFileResource> WorkcoreFixture::addResource(const QSharedPointer<ProjectFolder>& folder,
-                                                                 const QString& fileName,
-                                                                 const QSharedPointer<BaseObject>& object)
+QSharedPointer<ProjectFileResource> WorkcoreFixture::addResource(
+    const QSharedPointer<ProjectFolder>& folder, const QString& fileName, const QSharedPointer<BaseObject>& object)
 {
-    QSharedPointer<ProjectFileResource> resource =
-        m_Library->createObject(QStringLiteral("_ProjectFileResource")).dynamicCast<ProjectFileResource>();
+    QSharedPointer<ProjectFileResource> resource
+        = m_Library->createObject(QStringLiteral("_ProjectFileResource")).dynamicCast<ProjectFileResource>();
     resource->setFileName(folder, fileName);
     folder->add(resource);
     resource->open();

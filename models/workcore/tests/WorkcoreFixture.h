@@ -38,9 +38,9 @@ protected:
     QSharedPointer<BaseObject> newDocument(const QString& text);
     // A link in `folder` for `fileName`, holding `document` when given.
     QSharedPointer<ProjectFileLink> addLink(const QSharedPointer<ProjectFolder>& folder, const QString& fileName,
-                                            const QSharedPointer<BaseObject>& document = {});
-    QSharedPointer<ProjectFileResource> addResource(const QSharedPointer<ProjectFolder>& folder,
-                                                    const QString& fileName, const QSharedPointer<BaseObject>& object);
+        const QSharedPointer<BaseObject>& document = {});
+    QSharedPointer<ProjectFileResource> addResource(
+        const QSharedPointer<ProjectFolder>& folder, const QString& fileName, const QSharedPointer<BaseObject>& object);
 
     static QByteArray readFile(const QString& path);
     static void writeFile(const QString& path, const QByteArray& contents);

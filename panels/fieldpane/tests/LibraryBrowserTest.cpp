@@ -85,8 +85,10 @@ TEST_F(LibraryBrowserTest, TypesFollowTheirCategoryThroughRegistrationReplacemen
 {
     browser->setFilter(showAll);
     // Sorted by type name, not by title.
-    library.add(QStringLiteral("h"), QStringLiteral("Zeta"), type(QStringLiteral("A first title"), QStringLiteral("_GroupCustom")));
-    library.add(QStringLiteral("h"), QStringLiteral("Alpha"), type(QStringLiteral("Z last title"), QStringLiteral("_GroupCustom")));
+    library.add(QStringLiteral("h"), QStringLiteral("Zeta"),
+        type(QStringLiteral("A first title"), QStringLiteral("_GroupCustom")));
+    library.add(QStringLiteral("h"), QStringLiteral("Alpha"),
+        type(QStringLiteral("Z last title"), QStringLiteral("_GroupCustom")));
     EXPECT_EQ(parentName(QStringLiteral("Zeta")), QString());
     EXPECT_FALSE(item(QStringLiteral("Zeta"))->isHidden());
 
@@ -99,7 +101,8 @@ TEST_F(LibraryBrowserTest, TypesFollowTheirCategoryThroughRegistrationReplacemen
     EXPECT_TRUE(custom->isHidden()) << "the group filter still shows nothing";
 
     // Registered again with another category: the item moves and updates.
-    library.add(QStringLiteral("h2"), QStringLiteral("Zeta"), type(QStringLiteral("Renamed"), QStringLiteral("_GroupLogicFlow")));
+    library.add(QStringLiteral("h2"), QStringLiteral("Zeta"),
+        type(QStringLiteral("Renamed"), QStringLiteral("_GroupLogicFlow")));
     EXPECT_EQ(parentName(QStringLiteral("Zeta")), QStringLiteral("_GroupLogicFlow"));
     EXPECT_EQ(item(QStringLiteral("Zeta"))->text(0), QStringLiteral("Renamed"));
     EXPECT_EQ(item(QStringLiteral("Zeta"))->toolTip(0), QStringLiteral("Renamed help"));
@@ -121,7 +124,8 @@ TEST_F(LibraryBrowserTest, TypesFollowTheirCategoryThroughRegistrationReplacemen
 
 TEST_F(LibraryBrowserTest, TheTwoFiltersAreIndependent)
 {
-    library.add(QStringLiteral("h"), QStringLiteral("Knob"), type(QStringLiteral("Knob"), QStringLiteral("_GroupUserWidgets")));
+    library.add(
+        QStringLiteral("h"), QStringLiteral("Knob"), type(QStringLiteral("Knob"), QStringLiteral("_GroupUserWidgets")));
     QTreeWidgetItem* knob = item(QStringLiteral("Knob"));
     QTreeWidgetItem* widgets = item(QStringLiteral("_GroupUserWidgets"));
     EXPECT_TRUE(knob->isHidden());

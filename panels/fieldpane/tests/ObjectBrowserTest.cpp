@@ -48,8 +48,10 @@ struct ObjectBrowserTest : ::testing::Test
 TEST_F(ObjectBrowserTest, RenamesResortAmongSiblingsAndLocksDisableDownTheTree)
 {
     QSharedPointer<LogicDocument> document = documents.logic();
-    QSharedPointer<BaseObject> b = PanelDocuments::addNode(document, QStringLiteral("TestAllKinds"), QStringLiteral("b"));
-    QSharedPointer<BaseObject> c = PanelDocuments::addNode(document, QStringLiteral("TestAllKinds"), QStringLiteral("c"));
+    QSharedPointer<BaseObject> b
+        = PanelDocuments::addNode(document, QStringLiteral("TestAllKinds"), QStringLiteral("b"));
+    QSharedPointer<BaseObject> c
+        = PanelDocuments::addNode(document, QStringLiteral("TestAllKinds"), QStringLiteral("c"));
     browser.setRoot(document);
     QSharedPointer<ContainerObject> nodes = document->getNodeContainer();
     QTreeWidgetItem* nodesItem = browser.itemOf(nodes.data());
@@ -82,8 +84,10 @@ TEST_F(ObjectBrowserTest, ASortPropertyReplacesTheItemInItsContainersOrder)
 {
     QSharedPointer<WidgetDocument> screen = documents.widget();
     QSharedPointer<ContainerObject> container = screen->getWidgetContainer();
-    QSharedPointer<BaseObject> low = PanelDocuments::addWidget(container, QStringLiteral("TestWidget"), QStringLiteral("low"), 0, 0, 1, 1);
-    QSharedPointer<BaseObject> high = PanelDocuments::addWidget(container, QStringLiteral("TestWidget"), QStringLiteral("high"), 0, 0, 1, 1);
+    QSharedPointer<BaseObject> low
+        = PanelDocuments::addWidget(container, QStringLiteral("TestWidget"), QStringLiteral("low"), 0, 0, 1, 1);
+    QSharedPointer<BaseObject> high
+        = PanelDocuments::addWidget(container, QStringLiteral("TestWidget"), QStringLiteral("high"), 0, 0, 1, 1);
     low->setProperty(QStringLiteral("_z"), 1.0);
     high->setProperty(QStringLiteral("_z"), 2.0);
     browser.setRoot(screen);
@@ -114,7 +118,8 @@ TEST_F(ObjectBrowserTest, ProxiesShowTheirDocumentWithItsTypeAndFollowReplacemen
     ASSERT_NE(linkItem, nullptr);
     EXPECT_EQ(browser.itemOf(screen.data()), linkItem);
     EXPECT_EQ(linkItem->toolTip(0), QStringLiteral("A screen"));
-    EXPECT_EQ(linkItem->icon(0).cacheKey(), catalogue.library()->get(QStringLiteral("_WidgetDocument"))->icon.cacheKey());
+    EXPECT_EQ(
+        linkItem->icon(0).cacheKey(), catalogue.library()->get(QStringLiteral("_WidgetDocument"))->icon.cacheKey());
     QSharedPointer<ContainerObject> container = screen->getWidgetContainer();
     QTreeWidgetItem* containerItem = browser.itemOf(container.data());
     ASSERT_NE(containerItem, nullptr);
@@ -167,15 +172,16 @@ TEST_F(ObjectBrowserTest, ASecondRootRebuildsFromScratch)
 TEST_F(ObjectBrowserTest, ClicksReportTheirObjectAndEmptySpaceNothing)
 {
     QSharedPointer<LogicDocument> document = documents.logic();
-    QSharedPointer<BaseObject> node = PanelDocuments::addNode(document, QStringLiteral("TestAllKinds"), QStringLiteral("n"));
+    QSharedPointer<BaseObject> node
+        = PanelDocuments::addNode(document, QStringLiteral("TestAllKinds"), QStringLiteral("n"));
     browser.setRoot(document);
     browser.expandAll();
     browser.resize(300, 300);
     ASSERT_TRUE(HeadlessRules::showActive(&browser));
 
     QList<QSharedPointer<BaseObject>> clicked;
-    QObject::connect(&browser, &ObjectBrowser::objectClicked,
-                     [&](QSharedPointer<BaseObject> object) { clicked.append(object); });
+    QObject::connect(
+        &browser, &ObjectBrowser::objectClicked, [&](QSharedPointer<BaseObject> object) { clicked.append(object); });
     const QPoint at = browser.visualItemRect(browser.itemOf(node.data())).center();
     ViewEvents::press(&browser, at, Qt::LeftButton);
     ViewEvents::release(&browser, at, Qt::LeftButton);

@@ -227,8 +227,8 @@ TEST_F(PropertyBrowserEdit, ContextMenuMakesTargetSharesAndResets)
     EXPECT_EQ(contextMenu(browser->propertyRow("fixed")), QStringList{"(none)"}) << "read-only";
     EXPECT_EQ(contextMenu(browser->propertyRow("shared")), QStringList{"(none)"}) << "attribute at its default";
     object->setProperty("shared", 5);
-    EXPECT_EQ(contextMenu(browser->propertyRow("shared"), "Reset to default value"),
-              QStringList{"Reset to default value"});
+    EXPECT_EQ(
+        contextMenu(browser->propertyRow("shared"), "Reset to default value"), QStringList{"Reset to default value"});
     EXPECT_TRUE(object->isPropertyDefault("shared"));
     EXPECT_TRUE(browser->propertyRow("shared")->isPropertyDefault());
 
@@ -236,12 +236,12 @@ TEST_F(PropertyBrowserEdit, ContextMenuMakesTargetSharesAndResets)
     browser->setCurrentObject(node);
     QtVariantProperty* ratio = browser->propertyRow("ratio");
     EXPECT_EQ(contextMenu(ratio, "Make value specific to current target"),
-              QStringList{"Make value specific to current target"});
+        QStringList{"Make value specific to current target"});
     EXPECT_TRUE(node->isPropertyTarget("ratio"));
     EXPECT_TRUE(ratio->isPropertyTarget());
     ratio->setValue(0.25);
     EXPECT_EQ(contextMenu(ratio, "Remove target specific value"),
-              (QStringList{"Remove target specific value", "Reset to default value"}));
+        (QStringList{"Remove target specific value", "Reset to default value"}));
     EXPECT_FALSE(node->isPropertyTarget("ratio"));
     EXPECT_FALSE(ratio->isPropertyTarget());
     stack->undo();
@@ -284,14 +284,13 @@ class RowsProxy : public ProxyObject
 public:
     using ProxyObject::ProxyObject;
     QString getObjectTypeName() override { return QStringLiteral("TestRows"); }
-    void open() override {}
-    void close() override {}
+    void open() override { }
+    void close() override { }
 };
 
 TEST_F(PropertyBrowserEdit, AProxyAndItsObjectKeepTheirOwnRows)
 {
-    catalogue.library()->add(QStringLiteral("test"), QStringLiteral("TestProxy"),
-                             QSharedPointer<MetaObject>::create());
+    catalogue.library()->add(QStringLiteral("test"), QStringLiteral("TestProxy"), QSharedPointer<MetaObject>::create());
     auto proxy = (new RowsProxy(catalogue.library(), QStringLiteral("TestProxy"), QString()))->getSharedPointer();
     proxy->setName(QStringLiteral("Proxy"));
     QSharedPointer<BaseObject> object = rowsObject();

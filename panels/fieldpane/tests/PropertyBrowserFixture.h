@@ -75,9 +75,9 @@ protected:
         QSharedPointer<BaseObject> object = catalogue.library()->createObject(QStringLiteral("TestRows"));
         object->setName(QStringLiteral("Rows"));
         QObject::connect(object->getSignals(), &BaseObjectSignals::log, &logContext,
-                         [this](QWeakPointer<BaseObject>, ErrorType type, const QString& message) {
-                             log << QString::number(type) + QStringLiteral(": ") + message;
-                         });
+            [this](QWeakPointer<BaseObject>, ErrorType type, const QString& message) {
+                log << QString::number(type) + QStringLiteral(": ") + message;
+            });
         return object;
     }
 

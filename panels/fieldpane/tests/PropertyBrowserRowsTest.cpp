@@ -27,8 +27,8 @@ int flagId()
 struct RowCase
 {
     const char* name;
-    int type;       // -1: no row
-    QString text;   // what the row shows
+    int type; // -1: no row
+    QString text; // what the row shows
     QStringList names; // enumeration or flag names (when checked)
 };
 
@@ -101,7 +101,8 @@ TEST_F(PropertyBrowserRows, EveryKindOfPropertyGetsItsRow)
     EXPECT_FALSE(kinds.contains("TestAllKinds"));
     EXPECT_TRUE(std::is_sorted(kinds.begin(), kinds.end()));
 
-    EXPECT_TRUE(log.contains("0: Missing property type 'NoSuchType' in object 'Rows' property 'mystery'")) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains("0: Missing property type 'NoSuchType' in object 'Rows' property 'mystery'"))
+        << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains("0: Invalid enum value 'Bogus' in object 'Rows' property 'align'"));
 }
 
@@ -141,8 +142,8 @@ TEST_F(PropertyBrowserRows, ExtrasAndTheExtraWidget)
     EXPECT_TRUE(extra && extra->parentWidget());
 
     // A reload (here: the type changes in the library) drops the widget.
-    catalogue.library()->add(QStringLiteral("test"), QStringLiteral("TestRows"),
-                             catalogue.library()->clone(QStringLiteral("TestRows")));
+    catalogue.library()->add(
+        QStringLiteral("test"), QStringLiteral("TestRows"), catalogue.library()->clone(QStringLiteral("TestRows")));
     settle();
     EXPECT_FALSE(extra);
     EXPECT_TRUE(topLabels().contains("Size")) << "the extra rows stay";

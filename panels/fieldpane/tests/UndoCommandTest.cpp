@@ -30,14 +30,14 @@ struct Announcements
     explicit Announcements(BaseObject* object)
     {
         QObject::connect(object->getSignals(), &BaseObjectSignals::propertyChanged, &context,
-                         [this](BaseObject*, const QString& name, const QVariant& value) {
-                             names << name;
-                             values << value;
-                         });
+            [this](BaseObject*, const QString& name, const QVariant& value) {
+                names << name;
+                values << value;
+            });
         QObject::connect(object->getSignals(), &BaseObjectSignals::childAdded, &context,
-                         [this](BaseObject*, QSharedPointer<BaseObject>) { ++added; });
+            [this](BaseObject*, QSharedPointer<BaseObject>) { ++added; });
         QObject::connect(object->getSignals(), &BaseObjectSignals::childRemoved, &context,
-                         [this](BaseObject*, QSharedPointer<BaseObject>) { ++removed; });
+            [this](BaseObject*, QSharedPointer<BaseObject>) { ++removed; });
     }
     int total() const { return names.size() + added + removed; }
     void reset()
@@ -99,46 +99,50 @@ TEST_F(UndoCommandTest, PropertyCommandsAsOneTable)
 {
     const PropertyCase cases[] = {
         {"set an equal value: nothing at all", [](BaseObject& o) { o.setProperty(kCount, 7); },
-         [](QSharedPointer<BaseObject> o) { return new CommandSetProperty(o, kCount, 7, nullptr); }, 7, false, 0, 7,
-         false, 0},
+            [](QSharedPointer<BaseObject> o) { return new CommandSetProperty(o, kCount, 7, nullptr); }, 7, false, 0, 7,
+            false, 0},
         {"set the default value while at default: nothing at all", [](BaseObject&) {},
-         [](QSharedPointer<BaseObject> o) { return new CommandSetProperty(o, kCount, 5, nullptr); }, 5, true, 0, 5,
-         true, 0},
+            [](QSharedPointer<BaseObject> o) { return new CommandSetProperty(o, kCount, 5, nullptr); }, 5, true, 0, 5,
+            true, 0},
         {"set from default: undo resets instead of storing the default", [](BaseObject&) {},
-         [](QSharedPointer<BaseObject> o) { return new CommandSetProperty(o, kCount, 9, nullptr); }, 9, false, 1, 5,
-         true, 1},
+            [](QSharedPointer<BaseObject> o) { return new CommandSetProperty(o, kCount, 9, nullptr); }, 9, false, 1, 5,
+            true, 1},
         {"set over an explicit value: undo restores it", [](BaseObject& o) { o.setProperty(kCount, 7); },
-         [](QSharedPointer<BaseObject> o) { return new CommandSetProperty(o, kCount, 9, nullptr); }, 9, false, 1, 7,
-         false, 1},
+            [](QSharedPointer<BaseObject> o) { return new CommandSetProperty(o, kCount, 9, nullptr); }, 9, false, 1, 7,
+            false, 1},
         {"set with the old value given by the caller", [](BaseObject& o) { o.setProperty(kCount, 8); },
-         [](QSharedPointer<BaseObject> o) { return new CommandSetProperty(o, kCount, 8, 3, nullptr); }, 8, false, 0,
-         3, false, 1},
+            [](QSharedPointer<BaseObject> o) { return new CommandSetProperty(o, kCount, 8, 3, nullptr); }, 8, false, 0,
+            3, false, 1},
         {"reset an explicit value", [](BaseObject& o) { o.setProperty(kCount, 7); },
-         [](QSharedPointer<BaseObject> o) { return new CommandSetPropertyDefault(o, kCount, nullptr); }, 5, true, 1,
-         7, false, 1},
+            [](QSharedPointer<BaseObject> o) { return new CommandSetPropertyDefault(o, kCount, nullptr); }, 5, true, 1,
+            7, false, 1},
         {"reset while at default: nothing at all", [](BaseObject&) {},
-         [](QSharedPointer<BaseObject> o) { return new CommandSetPropertyDefault(o, kCount, nullptr); }, 5, true, 0,
-         5, true, 0},
+            [](QSharedPointer<BaseObject> o) { return new CommandSetPropertyDefault(o, kCount, nullptr); }, 5, true, 0,
+            5, true, 0},
         {"reset with the old value given by the caller", [](BaseObject& o) { o.setProperty(kCount, 7); },
-         [](QSharedPointer<BaseObject> o) { return new CommandSetPropertyDefault(o, kCount, 2, nullptr); }, 5, true,
-         1, 2, false, 1},
+            [](QSharedPointer<BaseObject> o) { return new CommandSetPropertyDefault(o, kCount, 2, nullptr); }, 5, true,
+            1, 2, false, 1},
         {"make target-specific", [](BaseObject& o) { o.setProperty(kCount, 7); },
-         [](QSharedPointer<BaseObject> o) { return new CommandMakePropertyTarget(o, kCount, nullptr); }, 7, false, 1,
-         7, false, 1, true, false},
+            [](QSharedPointer<BaseObject> o) { return new CommandMakePropertyTarget(o, kCount, nullptr); }, 7, false, 1,
+            7, false, 1, true, false},
         {"make target-specific when it already is: nothing", [](BaseObject& o) { o.makePropertyTarget(kCount); },
-         [](QSharedPointer<BaseObject> o) { return new CommandMakePropertyTarget(o, kCount, nullptr); }, 5, true, 0,
-         5, true, 0, true, true},
-        {"make shared", [](BaseObject& o) { o.makePropertyTarget(kCount); o.setProperty(kCount, 7); },
-         [](QSharedPointer<BaseObject> o) { return new CommandMakePropertyAny(o, kCount, nullptr); }, 5, true, 1, 7,
-         false, 2, false, true},
+            [](QSharedPointer<BaseObject> o) { return new CommandMakePropertyTarget(o, kCount, nullptr); }, 5, true, 0,
+            5, true, 0, true, true},
+        {"make shared",
+            [](BaseObject& o) {
+                o.makePropertyTarget(kCount);
+                o.setProperty(kCount, 7);
+            },
+            [](QSharedPointer<BaseObject> o) { return new CommandMakePropertyAny(o, kCount, nullptr); }, 5, true, 1, 7,
+            false, 2, false, true},
         {"make shared when it already is: nothing", [](BaseObject& o) { o.setProperty(kCount, 7); },
-         [](QSharedPointer<BaseObject> o) { return new CommandMakePropertyAny(o, kCount, nullptr); }, 7, false, 0, 7,
-         false, 0},
+            [](QSharedPointer<BaseObject> o) { return new CommandMakePropertyAny(o, kCount, nullptr); }, 7, false, 0, 7,
+            false, 0},
     };
     for (const PropertyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QSharedPointer<BaseObject> object =
-            PanelDocuments::addNode(document, QStringLiteral("TestAllKinds"), QString::fromLatin1(c.name));
+        QSharedPointer<BaseObject> object
+            = PanelDocuments::addNode(document, QStringLiteral("TestAllKinds"), QString::fromLatin1(c.name));
         c.prepare(*object);
         stack->clear();
         Announcements seen(object.data());
@@ -254,7 +258,8 @@ TEST_F(ObjectCommandTest, AddWithoutParentRemovesOnUndoAndAddsAgainOnRedo)
 
 TEST_F(ObjectCommandTest, AddUndoesAMoveAsAMoveBack)
 {
-    QSharedPointer<ContainerObject> other = PanelDocuments::childContainer(document, QStringLiteral("_ConnectionContainer"));
+    QSharedPointer<ContainerObject> other
+        = PanelDocuments::childContainer(document, QStringLiteral("_ConnectionContainer"));
     stack->push(new CommandAddObject(other, node, nullptr));
     EXPECT_EQ(node->getParent(), other.staticCast<BaseObject>());
     EXPECT_FALSE(nodes()->getChildren().contains(node));

@@ -21,11 +21,10 @@ struct Tracked : QUndoCommand
         : QUndoCommand(parent)
         , redone(redone)
         , deleted(deleted)
-    {
-    }
+    { }
     ~Tracked() override { *deleted = true; }
     void redo() override { ++*redone; }
-    void undo() override {}
+    void undo() override { }
     int* redone;
     bool* deleted;
 };
@@ -67,7 +66,7 @@ TEST(UndoPushTest, AGestureIsOneStepWithItsCommandsAsChildren)
     EXPECT_EQ(inspector.count(), 1);
     EXPECT_EQ(inspector.lastText(), QStringLiteral("Set Property"));
     EXPECT_EQ(inspector.lastChildClasses(),
-              (QStringList{QStringLiteral("CommandSetProperty"), QStringLiteral("CommandSetProperty")}));
+        (QStringList{QStringLiteral("CommandSetProperty"), QStringLiteral("CommandSetProperty")}));
     EXPECT_EQ(node->getProperty(QStringLiteral("title")), QVariant(QStringLiteral("New")));
     stack->undo();
     EXPECT_EQ(node->getProperty(QStringLiteral("count")), QVariant(5));

@@ -36,8 +36,7 @@ struct Row
 
 void PrintTo(const Row& row, std::ostream* out)
 {
-    *out << "{\"" << row.text.toStdString() << "\", " << (row.hidden ? "hidden" : "shown") << ", " << row.count
-         << "}";
+    *out << "{\"" << row.text.toStdString() << "\", " << (row.hidden ? "hidden" : "shown") << ", " << row.count << "}";
 }
 
 class ProblemLogTest : public ::testing::Test
@@ -131,18 +130,18 @@ TEST_F(ProblemLogTest, RepeatsCollapseIntoOneLineWithACount)
     for (int i = 0; i < 3; ++i)
         log->add(ErrorTypeError, QStringLiteral("g"), 100 + i, QStringLiteral("<p>Broken</p>"));
     log->add(ErrorTypeError, QStringLiteral("other"), 200, QStringLiteral("<p>Broken</p>"));
-    EXPECT_EQ(rows(), (QList<Row>{{"(3x) Broken", false, 3}, {"Broken", true, 0}, {"Broken", true, 0},
-                                  {"Broken", false, 1}}));
+    EXPECT_EQ(rows(),
+        (QList<Row>{{"(3x) Broken", false, 3}, {"Broken", true, 0}, {"Broken", true, 0}, {"Broken", false, 1}}));
     EXPECT_EQ(button(0), QStringLiteral(" 4 Errors"));
 
     log->collapse(false);
     EXPECT_FALSE(collapseButton()->isChecked());
-    EXPECT_EQ(rows(), (QList<Row>{{"Broken", false, 1}, {"Broken", false, 1}, {"Broken", false, 1},
-                                  {"Broken", false, 1}}));
+    EXPECT_EQ(
+        rows(), (QList<Row>{{"Broken", false, 1}, {"Broken", false, 1}, {"Broken", false, 1}, {"Broken", false, 1}}));
 
     collapseButton()->setChecked(true);
-    EXPECT_EQ(rows(), (QList<Row>{{"(3x) Broken", false, 3}, {"Broken", true, 0}, {"Broken", true, 0},
-                                  {"Broken", false, 1}}));
+    EXPECT_EQ(rows(),
+        (QList<Row>{{"(3x) Broken", false, 3}, {"Broken", true, 0}, {"Broken", true, 0}, {"Broken", false, 1}}));
 }
 
 TEST_F(ProblemLogTest, FiltersHideAKindAndKeepCollapsedRepeatsHidden)
@@ -162,8 +161,8 @@ TEST_F(ProblemLogTest, FiltersHideAKindAndKeepCollapsedRepeatsHidden)
     EXPECT_TRUE(list->item(4)->isHidden());
 
     log->filter(ErrorTypeWarning, true);
-    EXPECT_EQ(rows(), (QList<Row>{{"e", false, 1}, {"(2x) w", false, 2}, {"w", true, 0}, {"m", false, 1},
-                                  {"w2", false, 1}}));
+    EXPECT_EQ(
+        rows(), (QList<Row>{{"e", false, 1}, {"(2x) w", false, 2}, {"w", true, 0}, {"m", false, 1}, {"w2", false, 1}}));
 }
 
 TEST_F(ProblemLogTest, ARerunKeepsWhatItReportsAgainAndDropsTheRest)
@@ -307,11 +306,11 @@ TEST_F(ProblemLogTest, MetaObjectListsTheSignalThenTheSlots)
     QStringList methods;
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
         methods << QString::fromLatin1(meta->method(i).methodSignature());
-    EXPECT_EQ(methods, (QStringList{"request(QString,QVariantMap)", "clear()", "collapse(bool)",
-                                    "filterError(bool)", "filterWarning(bool)", "filterMessage(bool)",
-                                    "listItemClicked(QListWidgetItem*)", "listItemDoubleClicked(QListWidgetItem*)"}));
-    EXPECT_EQ(meta->method(meta->methodOffset()).parameterNames(),
-              (QList<QByteArray>{"group", "userData"}));
+    EXPECT_EQ(methods,
+        (QStringList{"request(QString,QVariantMap)", "clear()", "collapse(bool)", "filterError(bool)",
+            "filterWarning(bool)", "filterMessage(bool)", "listItemClicked(QListWidgetItem*)",
+            "listItemDoubleClicked(QListWidgetItem*)"}));
+    EXPECT_EQ(meta->method(meta->methodOffset()).parameterNames(), (QList<QByteArray>{"group", "userData"}));
 }
 
 TEST_F(ProblemLogTest, ItemsOrderByTimeReadAsThirtyTwoBits)

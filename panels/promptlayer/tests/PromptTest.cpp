@@ -13,18 +13,20 @@ TEST(PromptTest, ScriptedAnswersAreGivenInOrderAndEveryQuestionIsKept)
 {
     QWidget parent;
     ScriptedPrompts prompts;
-    prompts.button(QMessageBox::Save).path(QStringLiteral("/tmp/a.kro")).text(QStringLiteral("Name")).result(
-        QDialog::Accepted);
+    prompts.button(QMessageBox::Save)
+        .path(QStringLiteral("/tmp/a.kro"))
+        .text(QStringLiteral("Name"))
+        .result(QDialog::Accepted);
 
     EXPECT_EQ(Prompt::question(&parent, QStringLiteral("Close"), QStringLiteral("Save changes?"),
-                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save),
-              QMessageBox::Save);
-    EXPECT_EQ(Prompt::saveFileName(&parent, QStringLiteral("Save As"), QStringLiteral("/tmp"),
-                                   QStringLiteral("Projects (*.kro)")),
-              QStringLiteral("/tmp/a.kro"));
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save),
+        QMessageBox::Save);
+    EXPECT_EQ(Prompt::saveFileName(
+                  &parent, QStringLiteral("Save As"), QStringLiteral("/tmp"), QStringLiteral("Projects (*.kro)")),
+        QStringLiteral("/tmp/a.kro"));
     bool ok = false;
     EXPECT_EQ(Prompt::text(&parent, QStringLiteral("Rename"), QStringLiteral("New name:"), QStringLiteral("Old"), &ok),
-              QStringLiteral("Name"));
+        QStringLiteral("Name"));
     EXPECT_TRUE(ok);
     QDialog dialog(&parent);
     dialog.setWindowTitle(QStringLiteral("Settings"));
@@ -50,9 +52,9 @@ TEST(PromptTest, AnUnscriptedQuestionIsRefusedNotShown)
 {
     ScriptedPrompts prompts;
     EXPECT_EQ(Prompt::question(nullptr, QStringLiteral("Q"), QStringLiteral("Sure?")), QMessageBox::No);
-    EXPECT_EQ(Prompt::warning(nullptr, QStringLiteral("W"), QStringLiteral("Careful"),
-                              QMessageBox::Ok | QMessageBox::Cancel),
-              QMessageBox::Cancel);
+    EXPECT_EQ(
+        Prompt::warning(nullptr, QStringLiteral("W"), QStringLiteral("Careful"), QMessageBox::Ok | QMessageBox::Cancel),
+        QMessageBox::Cancel);
     EXPECT_TRUE(Prompt::openFileName(nullptr, QStringLiteral("Open"), QString(), QString()).isEmpty());
     EXPECT_TRUE(Prompt::openFileNames(nullptr, QStringLiteral("Open"), QString(), QString()).isEmpty());
     EXPECT_TRUE(Prompt::existingDirectory(nullptr, QStringLiteral("Folder"), QString()).isEmpty());

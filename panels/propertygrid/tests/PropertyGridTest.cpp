@@ -34,7 +34,7 @@ struct ValueLog
     explicit ValueLog(QtVariantPropertyManager* manager)
     {
         QObject::connect(manager, &QtVariantPropertyManager::valueChanged, &context,
-                         [this](QtProperty*, const QVariant& value) { values << value; });
+            [this](QtProperty*, const QVariant& value) { values << value; });
     }
     int count() const { return values.size(); }
     QObject context;

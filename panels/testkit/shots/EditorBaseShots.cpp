@@ -32,19 +32,18 @@ bool problemLog(const QString& folder)
     ProblemLog log;
     log.resize(640, 360);
     log.add(ErrorTypeError, QStringLiteral("MetaParser::widgets.h"), 1700000000,
-            QStringLiteral("<h1>Syntax error</h1><p><b>File: </b>widgets.h line 42</p>"));
+        QStringLiteral("<h1>Syntax error</h1><p><b>File: </b>widgets.h line 42</p>"));
     for (int i = 0; i < 3; ++i)
         log.add(ErrorTypeWarning, QStringLiteral("TOOLCHAIN:"), 1700000001 + i,
-                QStringLiteral("<p>Unused variable <b>count</b> in Main.c</p>"));
+            QStringLiteral("<p>Unused variable <b>count</b> in Main.c</p>"));
     log.add(ErrorTypeWarning, QStringLiteral("MetaLibrary::"), 1700000010,
-            QStringLiteral("<p>Type <i>Vx_Kro_Old</i> is registered twice; the last one is used</p>"));
-    log.add(ErrorTypeMessage, QStringLiteral("SimPortal::"), 1700000020,
-            QStringLiteral("<p>Simulation started</p>"));
+        QStringLiteral("<p>Type <i>Vx_Kro_Old</i> is registered twice; the last one is used</p>"));
+    log.add(ErrorTypeMessage, QStringLiteral("SimPortal::"), 1700000020, QStringLiteral("<p>Simulation started</p>"));
     log.add(ErrorTypeMessage, QStringLiteral("CONVERTER::logo"), 1700000030,
-            QStringLiteral("<p>Converted <b>logo.png</b> to ARGB4 (12.3 KiB), a very long message that does not "
-                           "fit the width of the panel and is cut at its end</p>"));
+        QStringLiteral("<p>Converted <b>logo.png</b> to ARGB4 (12.3 KiB), a very long message that does not "
+                       "fit the width of the panel and is cut at its end</p>"));
     log.add(ErrorTypeError, QStringLiteral("Codesmith::Main"), 1700000040,
-            QStringLiteral("<p>Cannot write <b>Main__Generated.c</b>: permission denied</p>"));
+        QStringLiteral("<p>Cannot write <b>Main__Generated.c</b>: permission denied</p>"));
     log.show();
     auto* list = log.findChild<QListWidget*>();
     list->setCurrentRow(0);
@@ -58,8 +57,8 @@ bool zoomedView(const QString& folder)
     scene.setBackgroundBrush(QColor(250, 250, 250));
     const QColor fills[] = {QColor(98, 175, 33), QColor(45, 110, 210), QColor(215, 40, 40)};
     for (int i = 0; i < 3; ++i) {
-        auto* node = scene.addRect(QRectF(-150 + i * 110, -40 + i * 30, 90, 50), QPen(Qt::black, 1),
-                                   QBrush(fills[i].lighter(150)));
+        auto* node = scene.addRect(
+            QRectF(-150 + i * 110, -40 + i * 30, 90, 50), QPen(Qt::black, 1), QBrush(fills[i].lighter(150)));
         node->setFlag(QGraphicsItem::ItemIsSelectable);
         auto* title = scene.addSimpleText(QStringLiteral("Node %1").arg(i + 1));
         title->setPos(node->rect().topLeft() + QPointF(8, 6));

@@ -57,7 +57,7 @@ TEST(PanelCatalogueTest, EverySyntheticTypeIsOfItsKind)
 
     // The built-in types of the models are there too.
     for (const char* builtin : {"_LogicDocument", "_ActorDocument", "_WidgetDocument", "_ApplicationDocument",
-                                "_ProjectRoot", "_ProjectFileLink", "_Connection", "_LogicSwitch"})
+             "_ProjectRoot", "_ProjectFileLink", "_Connection", "_LogicSwitch"})
         EXPECT_TRUE(library->get(QString::fromLatin1(builtin))) << builtin;
 }
 
@@ -71,9 +71,8 @@ TEST(PanelDocumentsTest, DocumentsLiveInFileLinksWithUndoStacksAndReopenFromDisk
     QSharedPointer<WidgetDocument> widget = documents.widget(QStringLiteral("screens/Widget.kro"));
     QSharedPointer<WidgetDocument> page = documents.page();
     QSharedPointer<ApplicationDocument> application = documents.application();
-    for (const QSharedPointer<BaseObject>& document :
-         {logic.staticCast<BaseObject>(), actor.staticCast<BaseObject>(), widget.staticCast<BaseObject>(),
-          page.staticCast<BaseObject>(), application.staticCast<BaseObject>()}) {
+    for (const QSharedPointer<BaseObject>& document : {logic.staticCast<BaseObject>(), actor.staticCast<BaseObject>(),
+             widget.staticCast<BaseObject>(), page.staticCast<BaseObject>(), application.staticCast<BaseObject>()}) {
         ASSERT_TRUE(document);
         EXPECT_TRUE(document->getUndoStack()) << document->getTypeName().toStdString();
     }
@@ -82,14 +81,15 @@ TEST(PanelDocumentsTest, DocumentsLiveInFileLinksWithUndoStacksAndReopenFromDisk
     PanelDocuments::addNode(logic, QStringLiteral("TestAllKinds"), QStringLiteral("Node"), 10, 20);
     QSharedPointer<BaseObject> timer = PanelDocuments::addNode(actor, QStringLiteral("TestActor"), "Timer");
     EXPECT_EQ(timer->getParent()->getTypeName(), QStringLiteral("_ActorContainer"));
-    QSharedPointer<BaseObject> button = PanelDocuments::addWidget(widget->getWidgetContainer(),
-                                                                  QStringLiteral("TestWidget"), "OK", 1, 2, 30, 40);
+    QSharedPointer<BaseObject> button
+        = PanelDocuments::addWidget(widget->getWidgetContainer(), QStringLiteral("TestWidget"), "OK", 1, 2, 30, 40);
     EXPECT_EQ(button->getProperty(QStringLiteral("_widgetWidth")).toInt(), 30);
     EXPECT_EQ(page->getProperty(QStringLiteral("purpose")).toString(), QStringLiteral("Page"));
     ASSERT_TRUE(documents.saveAll());
     EXPECT_TRUE(QFileInfo::exists(documents.path(QStringLiteral("screens/Widget.kro"))));
 
-    auto reopened = catalogue.library()->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
+    auto reopened
+        = catalogue.library()->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
     reopened->setFileName(documents.projectFile());
     reopened->open();
     QSharedPointer<ProjectFolder> root = reopened->getObject().dynamicCast<ProjectFolder>();
@@ -158,8 +158,9 @@ TEST(ViewEventsTest, SendsWhatAUserWouldDo)
     Recorder widget;
     widget.setAcceptDrops(true);
     ViewEvents::drag(&widget, {QPoint(1, 1), QPoint(5, 5), QPoint(9, 7)}, Qt::MiddleButton);
-    EXPECT_EQ(widget.types, (QList<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseMove, QEvent::MouseMove,
-                                                 QEvent::MouseButtonRelease}));
+    EXPECT_EQ(widget.types,
+        (QList<QEvent::Type>{
+            QEvent::MouseButtonPress, QEvent::MouseMove, QEvent::MouseMove, QEvent::MouseButtonRelease}));
     EXPECT_EQ(widget.lastPosition, QPoint(9, 7));
     ViewEvents::move(&widget, QPoint(3, 3), Qt::LeftButton | Qt::RightButton);
     EXPECT_EQ(widget.lastButtons, Qt::LeftButton | Qt::RightButton);
@@ -192,7 +193,8 @@ TEST(UndoInspectorTest, ReadsMacrosAndSingleCommands)
     EXPECT_EQ(inspector.count(), 1);
     EXPECT_EQ(inspector.lastText(), QStringLiteral("Delete"));
     EXPECT_EQ(inspector.lastChildCount(), 2);
-    EXPECT_EQ(inspector.lastChildClasses(), (QStringList{QStringLiteral("QUndoCommand"), QStringLiteral("QUndoCommand")}));
+    EXPECT_EQ(
+        inspector.lastChildClasses(), (QStringList{QStringLiteral("QUndoCommand"), QStringLiteral("QUndoCommand")}));
     stack.undo();
     EXPECT_EQ(inspector.last(), nullptr);
 }

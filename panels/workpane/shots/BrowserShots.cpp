@@ -41,10 +41,10 @@ bool projectBrowser(const QString& folder)
     PanelDocuments documents(catalogue.library());
     QSharedPointer<WidgetDocument> home = documents.page(QStringLiteral("Screens/Home.page"));
     QSharedPointer<ContainerObject> container = home->getWidgetContainer();
-    QSharedPointer<BaseObject> panel =
-        PanelDocuments::addWidget(container, QStringLiteral("TestLayout"), QStringLiteral("Header"), 0, 0, 480, 40);
-    PanelDocuments::addWidget(panel.dynamicCast<ContainerObject>(), QStringLiteral("TestWidget"),
-                              QStringLiteral("Title"), 8, 8, 200, 24);
+    QSharedPointer<BaseObject> panel
+        = PanelDocuments::addWidget(container, QStringLiteral("TestLayout"), QStringLiteral("Header"), 0, 0, 480, 40);
+    PanelDocuments::addWidget(
+        panel.dynamicCast<ContainerObject>(), QStringLiteral("TestWidget"), QStringLiteral("Title"), 8, 8, 200, 24);
     PanelDocuments::addWidget(container, QStringLiteral("TestWidget"), QStringLiteral("Start button"), 20, 60, 120, 40);
     documents.page(QStringLiteral("Screens/Settings.page"));
     documents.widget(QStringLiteral("Widgets/Gauge.widget"));
@@ -52,7 +52,7 @@ bool projectBrowser(const QString& folder)
     documents.application(QStringLiteral("Application.kro"));
     documents.saveAll();
     for (const QString& name : {QStringLiteral("Screens/Settings.page"), QStringLiteral("Widgets/Gauge.widget"),
-                                QStringLiteral("Logic/Timers.logic"), QStringLiteral("Application.kro")}) {
+             QStringLiteral("Logic/Timers.logic"), QStringLiteral("Application.kro")}) {
         documents.projectRoot()->recurse(
             [&](QSharedPointer<BaseObject> object) {
                 auto link = object.dynamicCast<ProjectFileLink>();
@@ -88,7 +88,7 @@ bool projectBrowser(const QString& folder)
     const QImage popup = menu.grab().toImage();
     const QPoint offset = browser.mapFromGlobal(menu.pos());
     QImage shot(qMax(tree.width(), offset.x() + popup.width()), qMax(tree.height(), offset.y() + popup.height()),
-                QImage::Format_ARGB32);
+        QImage::Format_ARGB32);
     shot.fill(QColor(200, 200, 200));
     QPainter painter(&shot);
     painter.drawImage(0, 0, tree);
@@ -118,9 +118,8 @@ bool libraryBrowser(const QString& folder, const QString& framework)
     };
     auto used = [&library](const QString& name, const MetaObject*) {
         QStringList members;
-        library.listNames(members, [&name](const QString&, QSharedPointer<const MetaObject> meta) {
-            return meta->group == name;
-        });
+        library.listNames(
+            members, [&name](const QString&, QSharedPointer<const MetaObject> meta) { return meta->group == name; });
         return !members.isEmpty() && name != QLatin1String("_GroupHidden");
     };
     browser.setFilter(shown);

@@ -72,8 +72,8 @@ struct ProjectBrowserTest : ::testing::Test
         screen->close();
         logic->close();
         browser.setRoot(documents.projectLink());
-        QObject::connect(documents.projectLink()->getSignals(), &ProjectFileSignals::fileChanged,
-                         [this]() { ++projectSaves; });
+        QObject::connect(
+            documents.projectLink()->getSignals(), &ProjectFileSignals::fileChanged, [this]() { ++projectSaves; });
     }
 
     static QSharedPointer<ProjectFileLink> link(const QSharedPointer<BaseObject>& document)
@@ -101,7 +101,8 @@ struct ProjectBrowserTest : ::testing::Test
 TEST_F(ProjectBrowserTest, TheContextMenuFollowsTheSelection)
 {
     browser.menuHook = [](QMenu* menu, const Objects&) { menu->addAction(QStringLiteral("Hooked")); };
-    auto resource = catalogue.library()->createObject(QStringLiteral("_ProjectFileResource")).dynamicCast<ProjectFile>();
+    auto resource
+        = catalogue.library()->createObject(QStringLiteral("_ProjectFileResource")).dynamicCast<ProjectFile>();
     ASSERT_TRUE(resource);
     documents.projectRoot()->add(resource);
     logic->open();
@@ -122,7 +123,8 @@ TEST_F(ProjectBrowserTest, TheContextMenuFollowsTheSelection)
         {"the project's link", {documents.projectLink()}, {hook, show}},
         {"a closed file", {screen}, {open, hook, show, duplicate, rename, remove}},
         {"an opened file", {screen, logic}, {open, close, hook, show, duplicate, rename, remove}},
-        {"a file that is no link", {screen, resource}, {open, hook, show, QStringLiteral("[Duplicate]"), rename, remove}},
+        {"a file that is no link", {screen, resource},
+            {open, hook, show, QStringLiteral("[Duplicate]"), rename, remove}},
         {"files and a folder", {screen, sub}, {hook}},
     };
     for (const Case& c : cases)
@@ -136,7 +138,7 @@ TEST_F(ProjectBrowserTest, OpenCloseAndDoubleClickActOnFiles)
 {
     QList<QSharedPointer<BaseObject>> shown;
     QObject::connect(&browser, &ObjectBrowser::objectDoubleClicked,
-                     [&](QSharedPointer<BaseObject> object) { shown.append(object); });
+        [&](QSharedPointer<BaseObject> object) { shown.append(object); });
     QList<QSharedPointer<ProjectFile>> closed;
     browser.closeHandler = [&](QSharedPointer<ProjectFile> file) { closed.append(file); };
 
@@ -174,7 +176,8 @@ TEST_F(ProjectBrowserTest, ShowInExplorerOpensEachFolderOnce)
     for (const QUrl& url : opened.urls)
         folders << url.toLocalFile();
     folders.sort();
-    EXPECT_EQ(folders, (QStringList{QFileInfo(documents.projectFile()).absolutePath(), documents.path(QStringLiteral("Sub"))}));
+    EXPECT_EQ(folders,
+        (QStringList{QFileInfo(documents.projectFile()).absolutePath(), documents.path(QStringLiteral("Sub"))}));
 }
 
 TEST_F(ProjectBrowserTest, RenameChecksTheNameWithTheExactMessages)
@@ -203,7 +206,7 @@ TEST_F(ProjectBrowserTest, RenameChecksTheNameWithTheExactMessages)
         {QStringLiteral("Gauge.kro"), typeTitle, typeText},
         {QStringLiteral("Other.kro"), existsTitle, QStringLiteral("A file with the selected name already exists")},
         {QStringLiteral("Ghost.kro"), existsTitle,
-         QStringLiteral("A file with the selected name already exists in the project folder")},
+            QStringLiteral("A file with the selected name already exists in the project folder")},
         {QString(32, QLatin1Char('a')) + QStringLiteral(".kro"), ruleTitle, ruleText},
         {QStringLiteral("1abc.kro"), ruleTitle, ruleText},
         {QStringLiteral("a-b.kro"), ruleTitle, ruleText},
@@ -285,8 +288,9 @@ TEST_F(ProjectBrowserTest, TheRenameHookHearsTheRealNameWhenTheDiskRefuses)
     EXPECT_TRUE(prompts.asked().at(1).text.startsWith(QStringLiteral("Could not rename the file\n")));
     EXPECT_GT(prompts.asked().at(1).text.size(), QStringLiteral("Could not rename the file\n").size())
         << "the reason is shown";
-    EXPECT_EQ(heard, (QList<QStringList>{{QStringLiteral("Screen.kro"), QStringLiteral("Main.kro")},
-                                         {QStringLiteral("Main.kro"), QStringLiteral("Screen.kro")}}));
+    EXPECT_EQ(heard,
+        (QList<QStringList>{{QStringLiteral("Screen.kro"), QStringLiteral("Main.kro")},
+            {QStringLiteral("Main.kro"), QStringLiteral("Screen.kro")}}));
     EXPECT_EQ(screen->getFileName(), before);
     EXPECT_EQ(projectSaves, 0);
 
@@ -415,9 +419,7 @@ TEST_F(ProjectBrowserDropTest, AMoveNeverOverwritesAndAFailureChangesNothing)
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked().at(0).title, QStringLiteral("Failed to move file"));
     EXPECT_TRUE(prompts.asked().at(0).text.startsWith(QStringLiteral("Unable to move file '") + oldScreen
-                                                      + QStringLiteral("' to '")
-                                                      + documents.path(QStringLiteral("Sub/Screen.kro"))
-                                                      + QStringLiteral("'.\n")));
+        + QStringLiteral("' to '") + documents.path(QStringLiteral("Sub/Screen.kro")) + QStringLiteral("'.\n")));
     EXPECT_EQ(readAll(documents.path(QStringLiteral("Sub/Screen.kro"))), QStringLiteral("keep me"));
     EXPECT_EQ(screen->getFileName(), oldScreen);
     EXPECT_EQ(screen->getParent(), documents.projectRoot());
@@ -453,7 +455,7 @@ TEST_F(ProjectBrowserTest, FileDragsCarryTheFilesAndATypeTheyName)
     std::unique_ptr<QMimeData> plain(browser.fileDragData({screen, documents.projectLink(), logic}));
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->data(QStringLiteral("vnd.halvorn.kro4.project-files")),
-              (screen->getFileName() + QLatin1Char(';') + logic->getFileName()).toUtf8());
+        (screen->getFileName() + QLatin1Char(';') + logic->getFileName()).toUtf8());
     EXPECT_FALSE(plain->hasFormat(QStringLiteral("vnd.halvorn.kro4.object-new")));
 
     auto named = link(documents.widget(QStringLiteral("TestWidget.page")));

@@ -60,8 +60,8 @@ TEST(PortalEndToEnd, PagePreviewFramesEditsAndTouch)
     // The rectangle's colour in the middle and the slider drawn below it.
     bool const shown = waitUntil(
         [&] {
-            return live.centreColor() == 0x2080C0 &&
-                   pixelsNotIn(lastFrame(live), live.sliderRect, LivePreview::clearColor) > 200;
+            return live.centreColor() == 0x2080C0
+                && pixelsNotIn(lastFrame(live), live.sliderRect, LivePreview::clearColor) > 200;
         },
         120000);
     if (!shown) {
@@ -89,7 +89,7 @@ TEST(PortalEndToEnd, PagePreviewFramesEditsAndTouch)
     QImage const edited = lastFrame(live);
     EXPECT_EQ(pixelsNotIn(edited, live.boxRect, 0xC04020), 0);
     EXPECT_EQ(pixelsNotOutside(edited, {live.boxRect}, LivePreview::clearColor),
-              pixelsNotOutside(frame, {live.boxRect}, LivePreview::clearColor));
+        pixelsNotOutside(frame, {live.boxRect}, LivePreview::clearColor));
     EXPECT_EQ(pixelsDiffering(edited, frame, knobReach), 0);
     EXPECT_EQ(live.recorder->statuses.size(), statuses);
 
@@ -127,8 +127,8 @@ TEST(PortalEndToEnd, APreviewedButtonIsReleasedWhenTheTouchEnds)
     QRect const& b = live.buttonRect;
     ASSERT_TRUE(waitUntil(
         [&] {
-            return live.centreColor() == 0x2080C0 &&
-                   pixelsNotIn(lastFrame(live), b, LivePreview::clearColor) > b.width() * b.height() / 2;
+            return live.centreColor() == 0x2080C0
+                && pixelsNotIn(lastFrame(live), b, LivePreview::clearColor) > b.width() * b.height() / 2;
         },
         120000));
     waitUntil([] { return false; }, 300);

@@ -51,7 +51,10 @@ protected:
     }
     void buildStatus(int status) { answer(SimMessageWriter(RunnerMessageType::BuildStatus).int32(status).finish()); }
     // Lets what the host link sent arrive.
-    void settle() { waitUntil([] { return false; }, 100); }
+    void settle()
+    {
+        waitUntil([] { return false; }, 100);
+    }
     // The types received from `from` on, once at least `count` are there
     // (and a little longer, so that extra ones show).
     QList<qint32> arrived(int from, int count)
@@ -84,14 +87,18 @@ protected:
     QSharedPointer<BaseObject> document;
 };
 
-QString uuidOf(QSharedPointer<BaseObject> const& object) { return object->getUuid().toString(); }
+QString uuidOf(QSharedPointer<BaseObject> const& object)
+{
+    return object->getUuid().toString();
+}
 
 TEST_F(PortalFake, ReplayOnConnection)
 {
     // Before any setter: ping, the empty state and a build.
     {
         connect();
-        EXPECT_EQ(runner.types(), (QList<qint32>{P::Ping, P::GlobalDefinitions, P::DataPath, P::RootGlobalRect, P::Build}));
+        EXPECT_EQ(
+            runner.types(), (QList<qint32>{P::Ping, P::GlobalDefinitions, P::DataPath, P::RootGlobalRect, P::Build}));
         EXPECT_EQ(SimFieldReader(runner.messages[1].payload).stringList(), QStringList());
         EXPECT_TRUE(SimFieldReader(runner.messages[2].payload).string().isNull());
         EXPECT_TRUE(SimFieldReader(runner.messages[3].payload).rect().isNull());
@@ -114,11 +121,11 @@ TEST_F(PortalFake, ReplayOnConnection)
     portal->setRunState(SimPortal::Running); // not part of the replay
     connect();
     waitUntil([&] { return runner.messages.size() >= 10; });
-    EXPECT_EQ(runner.types(), (QList<qint32>{P::Ping, P::GlobalDefinitions, P::DataPath, P::RootGlobalRect,
-                                             P::GlobalInt, P::GlobalInt, P::UpdateFile, P::Build, P::Create,
-                                             P::ChangeProperty}));
+    EXPECT_EQ(runner.types(),
+        (QList<qint32>{P::Ping, P::GlobalDefinitions, P::DataPath, P::RootGlobalRect, P::GlobalInt, P::GlobalInt,
+            P::UpdateFile, P::Build, P::Create, P::ChangeProperty}));
     EXPECT_EQ(SimFieldReader(runner.messages[1].payload).stringList(),
-              (QStringList{QStringLiteral("CHIP=3"), QStringLiteral("DEBUG=1")}));
+        (QStringList{QStringLiteral("CHIP=3"), QStringLiteral("DEBUG=1")}));
     EXPECT_EQ(SimFieldReader(runner.messages[2].payload).string(), QStringLiteral("/data"));
     EXPECT_EQ(SimFieldReader(runner.messages[3].payload).rect(), QRect(0, 0, 400, 300));
     EXPECT_EQ(SimFieldReader(runner.messages[4].payload).string(), QStringLiteral("alpha"));
@@ -134,7 +141,8 @@ TEST_F(PortalFake, ReplayOnConnection)
 TEST_F(PortalFake, RunStateIsSentOnlyOnceABuildHasLinked)
 {
     connect();
-    struct Step {
+    struct Step
+    {
         char const* name;
         std::function<void()> action;
         QList<qint32> expected;
@@ -154,13 +162,22 @@ TEST_F(PortalFake, RunStateIsSentOnlyOnceABuildHasLinked)
         {"force build", [&] { portal->forceBuild(); }, {P::Build}},
         {"empty source update", [&] { portal->updateSourceFiles({}, {}); }, {P::Build}},
         {"source update",
-         [&] { portal->updateSourceFiles({QStringLiteral("/a.c"), QStringLiteral("/b.c")}, {QStringLiteral("/c.c")}); },
-         {P::UpdateFile, P::UpdateFile, P::RemoveFile, P::Build}},
-        {"definitions", [&] { portal->setProjectDefinitions({QStringLiteral("X=1")}); }, {P::GlobalDefinitions, P::Build}},
-        {"toolchain", [&] { portal->setToolchainDefinitions({QStringLiteral("Y=2")}); }, {P::GlobalDefinitions, P::Build}},
+            [&] {
+                portal->updateSourceFiles({QStringLiteral("/a.c"), QStringLiteral("/b.c")}, {QStringLiteral("/c.c")});
+            },
+            {P::UpdateFile, P::UpdateFile, P::RemoveFile, P::Build}},
+        {"definitions", [&] { portal->setProjectDefinitions({QStringLiteral("X=1")}); },
+            {P::GlobalDefinitions, P::Build}},
+        {"toolchain", [&] { portal->setToolchainDefinitions({QStringLiteral("Y=2")}); },
+            {P::GlobalDefinitions, P::Build}},
         {"data path", [&] { portal->setDataPath(QStringLiteral("/d")); }, {P::DataPath}},
         {"global int", [&] { portal->setGlobalInt(QStringLiteral("n"), 3); }, {P::GlobalInt}},
-        {"touch", [&] { portal->touchSetXY(0, 10, 20, 300); portal->touchResetXY(0); }, {P::TouchSetXY, P::TouchResetXY}},
+        {"touch",
+            [&] {
+                portal->touchSetXY(0, 10, 20, 300);
+                portal->touchResetXY(0);
+            },
+            {P::TouchSetXY, P::TouchResetXY}},
         {"no container while connected", [&] { portal->setPreviewContainer({}); }, {P::StopAndClear, P::Stop}},
     };
     for (Step const& step : steps) {
@@ -254,16 +271,17 @@ TEST_F(PortalFake, PreviewContainerAndInstances)
     EXPECT_EQ(types.count(P::Create), 4);
     EXPECT_EQ(types.count(P::ChangeProperty), 1);
     EXPECT_EQ(types.mid(types.size() - 2), (QList<qint32>{P::RootGlobalRect, P::Stop}));
-    struct Expected {
+    struct Expected
+    {
         QSharedPointer<BaseObject> object;
         quint32 kind;
         QString parent;
         QString include;
     };
     QList<Expected> const creates = {{gauge, 2, uuidOf(container), QStringLiteral("gauge.h")},
-                                     {nested, 1, uuidOf(gauge), QStringLiteral("gauge.h")},
-                                     {counter, 0, uuidOf(container), QStringLiteral("counter.h")},
-                                     {swirl, 0, uuidOf(container), QStringLiteral("swirl.h")}};
+        {nested, 1, uuidOf(gauge), QStringLiteral("gauge.h")},
+        {counter, 0, uuidOf(container), QStringLiteral("counter.h")},
+        {swirl, 0, uuidOf(container), QStringLiteral("swirl.h")}};
     int matched = 0;
     for (FakeRunner::Message const& m : runner.messages) {
         if (m.type != P::Create)
@@ -289,7 +307,8 @@ TEST_F(PortalFake, PreviewContainerAndInstances)
 
     // Property edits: plain ones travel with literal and binary form, Static
     // and Hidden ones not at all, "_z" as changeSort.
-    struct Edit {
+    struct Edit
+    {
         char const* property;
         QVariant value;
         QList<qint32> expected;
@@ -337,7 +356,10 @@ TEST_F(PortalFake, PreviewContainerAndInstances)
     portal->removePreviewInstance(orphan);
 
     // The runner's widget rectangles land on the objects.
-    answer(SimMessageWriter(RunnerMessageType::WidgetGlobalRect).string(uuidOf(nested)).rect(QRect(5, 6, 70, 80)).finish());
+    answer(SimMessageWriter(RunnerMessageType::WidgetGlobalRect)
+               .string(uuidOf(nested))
+               .rect(QRect(5, 6, 70, 80))
+               .finish());
     EXPECT_EQ(nested->getProperty(QStringLiteral("_widgetGlobalRect")).toRect(), QRect(5, 6, 70, 80));
 
     // A new container drops the old one's watches.
@@ -363,7 +385,8 @@ TEST_F(PortalFake, RootRectangleOfAContainerAndOfAPage)
     EXPECT_EQ(SimFieldReader(runner.messages.last().payload).rect(), QRect(10, 0, 400, 300));
 
     // A container of another type never moves the rectangle.
-    QSharedPointer<ContainerObject> other = library->createObject(QStringLiteral("_ActorContainer")).dynamicCast<ContainerObject>();
+    QSharedPointer<ContainerObject> other
+        = library->createObject(QStringLiteral("_ActorContainer")).dynamicCast<ContainerObject>();
     ASSERT_TRUE(other);
     from = runner.messages.size();
     portal->setPreviewContainer(other);
@@ -382,17 +405,24 @@ TEST_F(PortalFake, RootRectangleOfAContainerAndOfAPage)
     QVector<quint32> list(2048, 0);
     auto frame = [&](int width, int height) {
         SimMessageWriter w(RunnerMessageType::Graphics);
-        answer(w.int16(qint16(width)).int16(qint16(height)).int64(qint64(quintptr(pixels.data()))).boolean(true)
-                   .boolean(true).int16(0x815).int64(qint64(quintptr(list.data()))).int64(0).finish());
+        answer(w.int16(qint16(width))
+                   .int16(qint16(height))
+                   .int64(qint64(quintptr(pixels.data())))
+                   .boolean(true)
+                   .boolean(true)
+                   .int16(0x815)
+                   .int64(qint64(quintptr(list.data())))
+                   .int64(0)
+                   .finish());
     };
-    struct Case {
+    struct Case
+    {
         int width;
         int height;
         QList<qint32> expected;
     };
-    QList<Case> const cases = {{320, 200, {P::FrameOk, P::RootGlobalRect}},
-                               {320, 200, {P::FrameOk}},
-                               {160, 100, {P::FrameOk, P::RootGlobalRect}}};
+    QList<Case> const cases = {{320, 200, {P::FrameOk, P::RootGlobalRect}}, {320, 200, {P::FrameOk}},
+        {160, 100, {P::FrameOk, P::RootGlobalRect}}};
     for (Case const& c : cases) {
         from = runner.messages.size();
         frame(c.width, c.height);
@@ -415,8 +445,15 @@ TEST_F(PortalFake, FramesAreReadOutOfTheRunnersMemory)
     auto frame = [&](int width, int height, quint64 buffer, bool changed, quint64 displayList) {
         int const before = runner.messages.size();
         SimMessageWriter w(RunnerMessageType::Graphics);
-        answer(w.int16(qint16(width)).int16(qint16(height)).int64(qint64(buffer)).boolean(changed).boolean(false)
-                   .int16(0x815).int64(qint64(displayList)).int64(0).finish());
+        answer(w.int16(qint16(width))
+                   .int16(qint16(height))
+                   .int64(qint64(buffer))
+                   .boolean(changed)
+                   .boolean(false)
+                   .int16(0x815)
+                   .int64(qint64(displayList))
+                   .int64(0)
+                   .finish());
         // Every frame is answered.
         EXPECT_TRUE(runner.waitForType(P::FrameOk, before));
     };
@@ -432,17 +469,18 @@ TEST_F(PortalFake, FramesAreReadOutOfTheRunnersMemory)
     ASSERT_EQ(recorder->displayLists.size(), 1);
     EXPECT_EQ(recorder->displayLists[0], list);
 
-    struct Case {
+    struct Case
+    {
         char const* name;
         int width;
         int height;
         quint64 buffer;
         bool changed;
         quint64 displayList;
-        QSize size;    // of the pixmap emitted
-        int lists;     // display lists emitted so far
-        int failures;  // read-out failures logged so far
-        int clears;    // times a good frame cleared a reported failure
+        QSize size; // of the pixmap emitted
+        int lists; // display lists emitted so far
+        int failures; // read-out failures logged so far
+        int clears; // times a good frame cleared a reported failure
     };
     QList<Case> const cases = {
         {"unchanged: the previous pixmap", 64, 32, pixelAddress, false, listAddress, {64, 32}, 1, 0, 0},
@@ -478,10 +516,17 @@ TEST_F(PortalFake, RunnerMessagesBecomeSignals)
     QObject::connect(portal.get(), &SimPortal::beginLog, [&](QString f) { seen.append("begin " + f); });
     QObject::connect(portal.get(), &SimPortal::endLog, [&](QString f) { seen.append("end " + f); });
     QObject::connect(portal.get(), &SimPortal::clearLog, [&](QString f) { seen.append("clear " + f); });
-    QObject::connect(portal.get(), &SimPortal::buildProgress, [&](uint a, uint b) { seen.append(QStringLiteral("progress %1/%2").arg(a).arg(b)); });
-    QObject::connect(portal.get(), &SimPortal::handleTotals, [&](uint a, uint b) { seen.append(QStringLiteral("handles %1/%2").arg(a).arg(b)); });
-    QObject::connect(portal.get(), &SimPortal::gpuAllocTotals, [&](uint a, uint b) { seen.append(QStringLiteral("memory %1/%2").arg(a).arg(b)); });
-    answer(SimMessageWriter(RunnerMessageType::Log).string(QStringLiteral("RUN")).int32(1).string(QStringLiteral("hi")).finish());
+    QObject::connect(portal.get(), &SimPortal::buildProgress,
+        [&](uint a, uint b) { seen.append(QStringLiteral("progress %1/%2").arg(a).arg(b)); });
+    QObject::connect(portal.get(), &SimPortal::handleTotals,
+        [&](uint a, uint b) { seen.append(QStringLiteral("handles %1/%2").arg(a).arg(b)); });
+    QObject::connect(portal.get(), &SimPortal::gpuAllocTotals,
+        [&](uint a, uint b) { seen.append(QStringLiteral("memory %1/%2").arg(a).arg(b)); });
+    answer(SimMessageWriter(RunnerMessageType::Log)
+               .string(QStringLiteral("RUN"))
+               .int32(1)
+               .string(QStringLiteral("hi"))
+               .finish());
     answer(SimMessageWriter(RunnerMessageType::BeginLog).string(QStringLiteral("a.c")).finish());
     answer(SimMessageWriter(RunnerMessageType::EndLog).string(QStringLiteral("a.c")).finish());
     answer(SimMessageWriter(RunnerMessageType::ClearLog).string(QStringLiteral("b.c")).finish());
@@ -490,7 +535,8 @@ TEST_F(PortalFake, RunnerMessagesBecomeSignals)
     answer(SimMessageWriter(RunnerMessageType::GpuAllocTotals).int32(4).int32(1024).finish());
     answer(SimMessageWriter(RunnerMessageType::Ping).finish());
     answer(SimMessageWriter(99).int32(1).finish()); // unknown: ignored
-    EXPECT_EQ(seen, (QList<QString>{"begin a.c", "end a.c", "clear b.c", "progress 2/5", "handles 3/32", "memory 4/1024"}));
+    EXPECT_EQ(
+        seen, (QList<QString>{"begin a.c", "end a.c", "clear b.c", "progress 2/5", "handles 3/32", "memory 4/1024"}));
     ASSERT_FALSE(recorder->logs.isEmpty());
     EXPECT_EQ(recorder->logs[0].group, QStringLiteral("RUN"));
     EXPECT_EQ(recorder->logs[0].type, 1);
@@ -500,7 +546,8 @@ TEST_F(PortalFake, RunnerMessagesBecomeSignals)
 
 TEST_F(PortalFake, SizeRuleKillsRestartsAndReplays)
 {
-    struct Case {
+    struct Case
+    {
         char const* name;
         quint32 length;
         char const* log; // null: accepted
@@ -522,7 +569,10 @@ TEST_F(PortalFake, SizeRuleKillsRestartsAndReplays)
         qint64 const pid = portal->runnerPid();
         ASSERT_GT(pid, 0);
         QByteArray frame;
-        frame.append(char(c.length >> 24)).append(char(c.length >> 16)).append(char(c.length >> 8)).append(char(c.length));
+        frame.append(char(c.length >> 24))
+            .append(char(c.length >> 16))
+            .append(char(c.length >> 8))
+            .append(char(c.length));
         frame.append(QByteArray("\0\0\0\x63", 4)); // type 99
         if (!c.log)
             frame.append(QByteArray(int(c.length) - 4, '\0'));

@@ -31,10 +31,10 @@ QStringList libraryFiles()
 {
     QStringList files;
     for (QString const& name :
-         {QStringLiteral("VX_Ixa_Hal"), QStringLiteral("VX_Kro_Framework"), QStringLiteral("VX_Kro_Widgets")}) {
+        {QStringLiteral("VX_Ixa_Hal"), QStringLiteral("VX_Kro_Framework"), QStringLiteral("VX_Kro_Widgets")}) {
         QDir const root(QDir(librariesDir).filePath(name));
-        QDirIterator it(root.path(), {QStringLiteral("*.c"), QStringLiteral("*.h")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(
+            root.path(), {QStringLiteral("*.c"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QString const path = it.next();
             if (!otherPlatform(root.relativeFilePath(path)))
@@ -47,13 +47,16 @@ QStringList libraryFiles()
 
 } // namespace
 
-LivePreview::LivePreview(int width_, int height_, quint32 color, bool withButton) : width(width_), height(height_)
+LivePreview::LivePreview(int width_, int height_, quint32 color, bool withButton)
+    : width(width_)
+    , height(height_)
 {
     library = makePreviewLibrary();
     MetaParser parser(library.get());
-    QObject::connect(&parser, &MetaParser::log, [this](QString const& file, ErrorType, QString const& message, int line, int) {
-        messages << QStringLiteral("%1:%2: %3").arg(QFileInfo(file).fileName()).arg(line).arg(message);
-    });
+    QObject::connect(
+        &parser, &MetaParser::log, [this](QString const& file, ErrorType, QString const& message, int line, int) {
+            messages << QStringLiteral("%1:%2: %3").arg(QFileInfo(file).fileName()).arg(line).arg(message);
+        });
     for (QString const& file : libraryFiles())
         if (file.endsWith(QLatin1String(".h")) && !file.contains(QLatin1String("/Simulation/")))
             parser.parseFile(file);
@@ -67,16 +70,16 @@ LivePreview::LivePreview(int width_, int height_, quint32 color, bool withButton
     boxRect = QRect(width / 4, height / 4, width / 2, height / 2);
     sliderRect = QRect(20, boxRect.bottom() + 16, width - 40, 20);
     auto body = addWidget(container, QStringLiteral("Vx_Kro_Layout_Fixed"), QStringLiteral("Body"), QRect());
-    box = addWidget(body.dynamicCast<ContainerObject>(), QStringLiteral("Vx_Kro_Rectangle"), QStringLiteral("Box"),
-                    boxRect);
+    box = addWidget(
+        body.dynamicCast<ContainerObject>(), QStringLiteral("Vx_Kro_Rectangle"), QStringLiteral("Box"), boxRect);
     if (box)
         box->setProperty(QStringLiteral("Color"), QColor(QRgb(color)));
-    slider = addWidget(body.dynamicCast<ContainerObject>(), QStringLiteral("Vx_Kro_Slider"), QStringLiteral("Level"),
-                       sliderRect);
+    slider = addWidget(
+        body.dynamicCast<ContainerObject>(), QStringLiteral("Vx_Kro_Slider"), QStringLiteral("Level"), sliderRect);
     if (withButton) {
         buttonRect = QRect(8, 8, 64, 32);
-        button = addWidget(body.dynamicCast<ContainerObject>(), QStringLiteral("Vx_Kro_Button"),
-                           QStringLiteral("Press"), buttonRect);
+        button = addWidget(
+            body.dynamicCast<ContainerObject>(), QStringLiteral("Vx_Kro_Button"), QStringLiteral("Press"), buttonRect);
     }
 
     portal = std::make_unique<TestPortal>();
@@ -90,8 +93,8 @@ LivePreview::~LivePreview()
     portal.reset();
 }
 
-QSharedPointer<BaseObject> LivePreview::addWidget(QSharedPointer<ContainerObject> const& parent, QString const& type,
-                                                  QString const& name, QRect const& rect)
+QSharedPointer<BaseObject> LivePreview::addWidget(
+    QSharedPointer<ContainerObject> const& parent, QString const& type, QString const& name, QRect const& rect)
 {
     QSharedPointer<BaseObject> widget = library->createObjectEx(type, QStringLiteral("_Widget"));
     if (!widget || !parent) {
@@ -133,8 +136,8 @@ QString LivePreview::start()
     qputenv("SDL_AUDIODRIVER", "dummy"); // no sound card here
     QStringList files = libraryFiles();
     files << source << header;
-    portal->setProjectDefinitions({QStringLiteral("VX_DISP_WIDTH=%1").arg(width),
-                                   QStringLiteral("VX_DISP_HEIGHT=%1").arg(height)});
+    portal->setProjectDefinitions(
+        {QStringLiteral("VX_DISP_WIDTH=%1").arg(width), QStringLiteral("VX_DISP_HEIGHT=%1").arg(height)});
     portal->updateSourceFiles(files, {});
     portal->setPreviewContainer(container);
     portal->setRunState(SimPortal::Previewing);
@@ -157,4 +160,7 @@ bool LivePreview::waitForColor(quint32 color, int milliseconds)
     return waitUntil([&] { return centreColor() == qint64(color); }, milliseconds);
 }
 
-void LivePreview::setColor(quint32 color) { box->setProperty(QStringLiteral("Color"), QColor(QRgb(color))); }
+void LivePreview::setColor(quint32 color)
+{
+    box->setProperty(QStringLiteral("Color"), QColor(QRgb(color)));
+}

@@ -56,6 +56,6 @@ public:
     int height;
 
 private:
-    QSharedPointer<BaseObject> addWidget(QSharedPointer<ContainerObject> const& parent, QString const& type,
-                                         QString const& name, QRect const& rect);
+    QSharedPointer<BaseObject> addWidget(
+        QSharedPointer<ContainerObject> const& parent, QString const& type, QString const& name, QRect const& rect);
 };

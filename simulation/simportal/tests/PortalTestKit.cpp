@@ -44,17 +44,20 @@ PortalRecorder::PortalRecorder(SimPortal* portal)
         logs.append(Log{group, int(type), message});
     });
     QObject::connect(portal, &SimPortal::resSyncInt, portal, [this](int value) { sync.append(value); });
-    QObject::connect(portal, &SimPortal::graphics, portal,
-                     [this](QPixmap pixmap, bool changed, bool swapped) { frames.append(Frame{pixmap, changed, swapped}); });
-    QObject::connect(portal, &SimPortal::displayList, portal, [this](quint16, quint32 const* words) {
-        displayLists.append(QVector<quint32>(words, words + 2048));
+    QObject::connect(portal, &SimPortal::graphics, portal, [this](QPixmap pixmap, bool changed, bool swapped) {
+        frames.append(Frame{pixmap, changed, swapped});
     });
+    QObject::connect(portal, &SimPortal::displayList, portal,
+        [this](quint16, quint32 const* words) { displayLists.append(QVector<quint32>(words, words + 2048)); });
     QObject::connect(portal, &SimPortal::buildStatus, portal, [this](uint status) { statuses.append(status); });
     QObject::connect(portal, &SimPortal::stdOut, portal, [this](QString text) { out += text; });
     QObject::connect(portal, &SimPortal::emulatorVersion, portal, [this](QString text) { versions.append(text); });
 }
 
-bool PortalRecorder::hasLog(QString const& part) const { return countLogs(part) > 0; }
+bool PortalRecorder::hasLog(QString const& part) const
+{
+    return countLogs(part) > 0;
+}
 
 int PortalRecorder::countLogs(QString const& part) const
 {
@@ -80,7 +83,10 @@ void FakeRunner::send(QByteArray const& frame)
     m_socket->flush();
 }
 
-void FakeRunner::sendPlain(qint32 type) { send(SimMessageWriter(type).finish()); }
+void FakeRunner::sendPlain(qint32 type)
+{
+    send(SimMessageWriter(type).finish());
+}
 
 void FakeRunner::read()
 {

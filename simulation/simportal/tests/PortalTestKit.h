@@ -34,13 +34,16 @@ protected:
 };
 
 // Everything the host link emits, in order per signal.
-struct PortalRecorder {
-    struct Log {
+struct PortalRecorder
+{
+    struct Log
+    {
         QString group;
         int type;
         QString message;
     };
-    struct Frame {
+    struct Frame
+    {
         QPixmap pixmap;
         bool changed;
         bool swapped;
@@ -64,7 +67,8 @@ struct PortalRecorder {
 class FakeRunner
 {
 public:
-    struct Message {
+    struct Message
+    {
         qint32 type;
         QByteArray payload;
     };

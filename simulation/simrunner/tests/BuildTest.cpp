@@ -55,7 +55,8 @@ TEST_F(RunnerBuild, EmptySourceSetSucceedsAndUnloads)
 
 TEST_F(RunnerBuild, OutcomesByFileSet)
 {
-    struct Case {
+    struct Case
+    {
         char const* name;
         QList<QPair<char const*, char const*>> files; // name, text (null: not written)
         int status;
@@ -64,10 +65,10 @@ TEST_F(RunnerBuild, OutcomesByFileSet)
     QList<Case> const cases = {
         {"headers only", {{"h1/a.h", "int a;\n"}, {"h1/b.h", "int b;\n"}}, BuildFailed, 2},
         {"three files, one fails", {{"p/a.c", okSource}, {"p/b.c", "int b(void){return 2;}\n"}, {"p/c.c", badSource}},
-         BuildPartial, 3},
+            BuildPartial, 3},
         {"two files, one fails", {{"q/a.c", okSource}, {"q/c.c", badSource}}, BuildFailed, 2},
         {"upper-case .C and a missing file are skipped, but counted",
-         {{"r/a.c", okSource}, {"r/B.C", badSource}, {"r/missing.c", nullptr}}, BuildSucceeded, 3},
+            {{"r/a.c", okSource}, {"r/B.C", badSource}, {"r/missing.c", nullptr}}, BuildSucceeded, 3},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,9 +101,9 @@ TEST_F(RunnerBuild, FailedBuildKeepsTheOldProgram)
 TEST_F(RunnerBuild, CompilerMessagesAreFramedByTheirFileAndClassified)
 {
     QString const path = writeFile(QStringLiteral("m/main.c"),
-                                   "int main(void) { int x = 1; return 0; }\n"
-                                   "int user(void) { return implicit_call(); }\n"
-                                   "int fails(void) { return missing_name < 2; }\n");
+        "int main(void) { int x = 1; return 0; }\n"
+        "int user(void) { return implicit_call(); }\n"
+        "int fails(void) { return missing_name < 2; }\n");
     QString const other = writeFile(QStringLiteral("m/other.c"), "int other(void) { return 0; }\n");
     host->waitUntil([] { return false; }, 10);
     EXPECT_EQ(buildFiles({path, other}), BuildFailed);
@@ -130,9 +131,9 @@ TEST_F(RunnerBuild, DefinitionsAndIncludeFoldersReachTheCompiler)
     writeFile(QStringLiteral("one/shared.h"), "#define SHARED 4\n");
     QString const a = writeFile(QStringLiteral("one/a.c"), "int a(void) { return 0; }\n");
     QString const b = writeFile(QStringLiteral("two/main.c"),
-                                "#include \"shared.h\"\n"
-                                "#ifndef FLAG\n#error FLAG missing\n#endif\n"
-                                "int main(void) { return SHARED + VALUE; }\n");
+        "#include \"shared.h\"\n"
+        "#ifndef FLAG\n#error FLAG missing\n#endif\n"
+        "int main(void) { return SHARED + VALUE; }\n");
     SimMessageWriter definitions(PortalMessageType::GlobalDefinitions);
     host->send(definitions.stringList({QStringLiteral("VALUE=1=9"), QStringLiteral("FLAG")}).finish());
     ASSERT_EQ(buildFiles({a, b}), BuildSucceeded);
@@ -143,8 +144,8 @@ TEST_F(RunnerBuild, DefinitionsAndIncludeFoldersReachTheCompiler)
 TEST_F(RunnerBuild, EveryRunStartsFromTheLinkedGlobals)
 {
     QString const path = writeFile(QStringLiteral("g/main.c"),
-                                   "int counter = 7;\nint speed = 1;\n"
-                                   "int main(void) { counter += speed; return counter; }\n");
+        "int counter = 7;\nint speed = 1;\n"
+        "int main(void) { counter += speed; return counter; }\n");
     ASSERT_EQ(buildFiles({path}), BuildSucceeded);
     SimMessageWriter global(PortalMessageType::GlobalInt);
     host->send(global.string(QStringLiteral("speed")).int32(3).finish());
@@ -155,7 +156,8 @@ TEST_F(RunnerBuild, EveryRunStartsFromTheLinkedGlobals)
     auto found = [this] {
         int n = 0;
         for (auto const& log : host->logs())
-            n += log.source == QStringLiteral("RUN") && log.text == QStringLiteral("Simulation main function exit code '10'");
+            n += log.source == QStringLiteral("RUN")
+                && log.text == QStringLiteral("Simulation main function exit code '10'");
         return n;
     };
     EXPECT_TRUE(host->waitUntil([&] { return found() == 2; }));

@@ -17,13 +17,13 @@ protected:
     void buildDrawing(int width, int height, quint32 color, int divisor, QStringList more = {})
     {
         SimMessageWriter definitions(PortalMessageType::GlobalDefinitions);
-        host->send(definitions
-                       .stringList(QStringList{QStringLiteral("WIDTH=%1").arg(width),
-                                               QStringLiteral("HEIGHT=%1").arg(height),
-                                               QStringLiteral("COLOR=0x%1").arg(color, 6, 16, QLatin1Char('0')),
-                                               QStringLiteral("DIVISOR=%1").arg(divisor)} +
-                                   more)
-                       .finish());
+        host->send(
+            definitions
+                .stringList(QStringList{QStringLiteral("WIDTH=%1").arg(width), QStringLiteral("HEIGHT=%1").arg(height),
+                                QStringLiteral("COLOR=0x%1").arg(color, 6, 16, QLatin1Char('0')),
+                                QStringLiteral("DIVISOR=%1").arg(divisor)}
+                    + more)
+                .finish());
         QString const path = writeFile(QStringLiteral("draw/main.c"), QByteArray(runnerHooksC) + drawProgram);
         ASSERT_EQ(buildFiles({path}), BuildSucceeded);
     }

@@ -48,9 +48,13 @@ TEST(EventLoop, JobsRunOneAtATimeInEachPostersOrder)
 }
 
 // A clock the test moves by hand.
-struct ManualClock {
+struct ManualClock
+{
     std::atomic<qint64> now{0};
-    EventLoop::Clock clock() { return [this] { return now.load(); }; }
+    EventLoop::Clock clock()
+    {
+        return [this] { return now.load(); };
+    }
 };
 
 constexpr qint64 second = 1000000000LL;

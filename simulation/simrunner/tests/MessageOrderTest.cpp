@@ -47,24 +47,24 @@ protected:
 TEST_F(RunnerMessageOrder, VoidingRules)
 {
     using P = QList<qint32>;
-    struct Case {
+    struct Case
+    {
         char const* name;
         P sequence;
         QList<int> statuses; // build statuses sent
-        int runStarts;       // programs started (clearLog "RUN")
+        int runStarts; // programs started (clearLog "RUN")
     };
     QList<Case> const cases = {
-        {"build, build, build: only the last builds", P{PortalMessageType::Build, PortalMessageType::Build,
-                                                        PortalMessageType::Build},
-         {Building, BuildSucceeded}, 0},
+        {"build, build, build: only the last builds",
+            P{PortalMessageType::Build, PortalMessageType::Build, PortalMessageType::Build}, {Building, BuildSucceeded},
+            0},
         {"build then stopAndEmpty: only the empty", P{PortalMessageType::Build, PortalMessageType::StopAndEmpty},
-         {BuildSucceeded}, 0},
-        {"stopAndEmpty then build: emptied, built again",
-         P{PortalMessageType::StopAndEmpty, PortalMessageType::Build}, {BuildSucceeded, Building, BuildSucceeded}, 0},
+            {BuildSucceeded}, 0},
+        {"stopAndEmpty then build: emptied, built again", P{PortalMessageType::StopAndEmpty, PortalMessageType::Build},
+            {BuildSucceeded, Building, BuildSucceeded}, 0},
         {"run then stop: nothing starts", P{PortalMessageType::Run, PortalMessageType::Stop}, {}, 0},
-        {"run, preview, run: the last run starts", P{PortalMessageType::Run, PortalMessageType::Preview,
-                                                     PortalMessageType::Run},
-         {}, 1},
+        {"run, preview, run: the last run starts",
+            P{PortalMessageType::Run, PortalMessageType::Preview, PortalMessageType::Run}, {}, 1},
         {"stop then run: it runs", P{PortalMessageType::Stop, PortalMessageType::Run}, {}, 1},
     };
     for (Case const& c : cases) {
@@ -141,8 +141,7 @@ namespace {
 // a runner without a program: nothing may crash, and the runner keeps
 // answering. Longer by hand: SIMRUNNER_FUZZ_MESSAGES=20000.
 class RunnerMessageFuzz : public RunnerFixture
-{
-};
+{ };
 
 TEST_F(RunnerMessageFuzz, RandomMessagesKeepTheRunnerInStep)
 {
@@ -152,17 +151,27 @@ TEST_F(RunnerMessageFuzz, RandomMessagesKeepTheRunnerInStep)
         messages = 400;
     std::mt19937 random(uint32_t(qEnvironmentVariableIntValue("SIMRUNNER_FUZZ_SEED")) + 11);
     QStringList const words{QStringLiteral("{a}"), QStringLiteral("Box"), QString(), QString(QLatin1String("")),
-                            dir.filePath(QStringLiteral("missing.c")), QStringLiteral("x\"y.h")};
+        dir.filePath(QStringLiteral("missing.c")), QStringLiteral("x\"y.h")};
     for (int i = 0; i < messages; ++i) {
         SimMessageWriter w(qint32(random() % 26));
         int const fields = int(random() % 7);
         for (int f = 0; f < fields; ++f) {
             switch (random() % 5) {
-            case 0: w.int32(qint32(random())); break;
-            case 1: w.string(words.at(int(random() % uint32_t(words.size())))); break;
-            case 2: w.stringList(words.mid(int(random() % 3), int(random() % 3))); break;
-            case 3: w.int64(qint64(random()) << 20); break;
-            default: w.rect(QRect(int(random() % 50), 0, int(random() % 50), 9)); break;
+            case 0:
+                w.int32(qint32(random()));
+                break;
+            case 1:
+                w.string(words.at(int(random() % uint32_t(words.size()))));
+                break;
+            case 2:
+                w.stringList(words.mid(int(random() % 3), int(random() % 3)));
+                break;
+            case 3:
+                w.int64(qint64(random()) << 20);
+                break;
+            default:
+                w.rect(QRect(int(random() % 50), 0, int(random() % 50), 9));
+                break;
             }
         }
         QByteArray frame = w.finish();

@@ -73,13 +73,13 @@ protected:
         RunnerFixture::TearDown();
     }
     void create(QString const& uuid, QString const& type, quint32 kind, QString const& parent,
-                QStringList const& includes = {QStringLiteral("things.h")})
+        QStringList const& includes = {QStringLiteral("things.h")})
     {
         SimMessageWriter w(PortalMessageType::Create);
         host->send(w.string(uuid).string(type).uint32(kind).string(parent).stringList(includes).finish());
     }
-    void property(QString const& uuid, QString const& name, QString const& cType, QString const& literal, int kind,
-                  qint64 value)
+    void property(
+        QString const& uuid, QString const& name, QString const& cType, QString const& literal, int kind, qint64 value)
     {
         SimMessageWriter w(PortalMessageType::ChangeProperty);
         host->send(w.string(uuid).string(name).string(cType).string(literal).int32(kind).int64(value).finish());
@@ -112,7 +112,7 @@ TEST_F(RunnerPreview, InstancesAreCreatedInPreviewOrder)
     int const box = indexOf(QStringLiteral("create Box"));
     ASSERT_GE(button, 0);
     EXPECT_LT(button, panel); // higher z first among widgets
-    EXPECT_LT(panel, box);    // widgets before other objects
+    EXPECT_LT(panel, box); // widgets before other objects
     EXPECT_EQ(indexOf(QStringLiteral("create Lonely")), -1); // no destroy function: never created
     EXPECT_EQ(indexOf(QStringLiteral("program update")), -1); // the program's own update is not called
 
@@ -138,7 +138,8 @@ TEST_F(RunnerPreview, PropertySetters)
     host->sendPlain(PortalMessageType::Preview);
     ASSERT_TRUE(waitForRunLog(QStringLiteral("start Box")));
 
-    struct Case {
+    struct Case
+    {
         char const* name;
         char const* property;
         char const* cType;
@@ -160,7 +161,7 @@ TEST_F(RunnerPreview, PropertySetters)
         SCOPED_TRACE(c.name);
         int const before = runTexts().count(QString::fromLatin1(c.expected));
         property(QStringLiteral("{box}"), QString::fromLatin1(c.property), QString::fromLatin1(c.cType),
-                 QString::fromLatin1(c.literal), c.kind, c.value);
+            QString::fromLatin1(c.literal), c.kind, c.value);
         EXPECT_TRUE(host->waitUntil([&] {
             QStringList const texts = runTexts() + [&] {
                 QStringList all;
@@ -209,7 +210,7 @@ TEST_F(RunnerPreview, RunningProgramAnswersSyncAndReportsTotals)
 TEST_F(RunnerPreview, IncludeNamesThatCouldBreakTheSetterModuleAreRefused)
 {
     create(QStringLiteral("{box}"), QStringLiteral("Box"), 0, QString(),
-           {QStringLiteral("ok.h\"\n#include </etc/passwd"), QStringLiteral("<stdio.h>")});
+        {QStringLiteral("ok.h\"\n#include </etc/passwd"), QStringLiteral("<stdio.h>")});
     drainJobs();
     int refused = 0;
     for (auto const& log : host->logs())

@@ -27,7 +27,8 @@ protected:
 
 TEST_F(RunnerRun, ExitCodesOfMain)
 {
-    struct Case {
+    struct Case
+    {
         char const* body;
         char const* expected; // null: no RUN line
     };
@@ -108,7 +109,8 @@ int main(void) {
     ASSERT_TRUE(waitForRunLog(QStringLiteral("inside")));
     stop();
     EXPECT_TRUE(host->waitUntil([&] {
-        return host->hasLog(QStringLiteral("WATCHDOG"), QStringLiteral("Timeout while waiting for simulation to stop, forced stop"));
+        return host->hasLog(
+            QStringLiteral("WATCHDOG"), QStringLiteral("Timeout while waiting for simulation to stop, forced stop"));
     }));
     EXPECT_FALSE(host->hasLog(QStringLiteral("WATCHDOG"), QStringLiteral("hard reset")));
     EXPECT_EQ(runner->trackedEmulator.load(), nullptr);
@@ -141,8 +143,10 @@ int main(void) {
     host->sendPlain(PortalMessageType::Run);
     EXPECT_TRUE(waitForRunLog(QStringLiteral("null on mismatch")));
     stop();
-    EXPECT_TRUE(host->hasLog(QStringLiteral("RUN"), QStringLiteral("QB2XXEMU started more than once, stopping previous instance")));
-    EXPECT_TRUE(host->hasLog(QStringLiteral("RUN"), QStringLiteral("Emulator reported by application does not match tracked emulator")));
+    EXPECT_TRUE(host->hasLog(
+        QStringLiteral("RUN"), QStringLiteral("QB2XXEMU started more than once, stopping previous instance")));
+    EXPECT_TRUE(host->hasLog(
+        QStringLiteral("RUN"), QStringLiteral("Emulator reported by application does not match tracked emulator")));
     EXPECT_TRUE(host->hasLog(QStringLiteral("RUN"), QStringLiteral("QB2XXEMU API version mismatch")));
     EXPECT_TRUE(terminations.isEmpty());
 }

@@ -12,7 +12,8 @@ namespace {
 
 TEST(LogText, CompilerMessagesAreClassifiedEscapedAndBroken)
 {
-    struct Case {
+    struct Case
+    {
         char const* text;
         int type;
     };
@@ -26,7 +27,7 @@ TEST(LogText, CompilerMessagesAreClassifiedEscapedAndBroken)
     for (Case const& c : cases)
         EXPECT_EQ(LogText::compilerMessageType(QString::fromUtf8(c.text)), c.type) << c.text;
     EXPECT_EQ(LogText::fromCompiler(QStringLiteral("a.c:1: error: <b>&x\r\nnext")),
-              QStringLiteral("a.c:1: error: &lt;b&gt;&amp;x<br>next"));
+        QStringLiteral("a.c:1: error: &lt;b&gt;&amp;x<br>next"));
 }
 
 TEST(LogText, ProgramTextIsUtf8AndEscaped)
@@ -48,7 +49,8 @@ TEST(DataSandbox, NamesStayInsideTheDataFolder)
     QFile::link(root.filePath(QStringLiteral("outside.bin")), root.filePath(QStringLiteral("data/link.bin")));
     QString const data = root.filePath(QStringLiteral("data"));
 
-    struct Case {
+    struct Case
+    {
         char const* name;
         bool allowed;
     };

@@ -75,8 +75,8 @@ TEST_F(RunnerProcess, ClosingTheServerSideEndsTheRunnerEvenWhileItCompiles)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     for (int i = 0; i < 200000; ++i)
-        file.write(QByteArray("int f") + QByteArray::number(i) + "(int x) { return x * " + QByteArray::number(i) +
-                   " + (x > 3 ? x - 1 : x + 2); }\n");
+        file.write(QByteArray("int f") + QByteArray::number(i) + "(int x) { return x * " + QByteArray::number(i)
+            + " + (x > 3 ? x - 1 : x + 2); }\n");
     file.close();
     SimMessageWriter update(PortalMessageType::UpdateFile);
     host.send(update.string(path).finish());
@@ -112,7 +112,8 @@ TEST_F(RunnerProcess, EndlessMainIsEndedByTheStopWatchdog)
     ASSERT_TRUE(host.waitUntil([&] { return host.hasLog(QStringLiteral("RUN"), QStringLiteral("spinning")); }, 60000));
     host.sendPlain(PortalMessageType::Stop);
     EXPECT_EQ(exitCode(60000), RunnerExitCode::StopWatchdog);
-    EXPECT_TRUE(host.hasLog(QStringLiteral("WATCHDOG"), QStringLiteral("Timeout while waiting for emulator to stop (")));
+    EXPECT_TRUE(
+        host.hasLog(QStringLiteral("WATCHDOG"), QStringLiteral("Timeout while waiting for emulator to stop (")));
     EXPECT_TRUE(host.hasLog(QStringLiteral("WATCHDOG"), QStringLiteral("), hard reset")));
 }
 

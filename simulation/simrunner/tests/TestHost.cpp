@@ -21,7 +21,9 @@ bool readProcessMemory(qint64 pid, quint64 address, void* out, size_t size)
     return process_vm_readv(pid_t(pid), &local, 1, &remote, 1, 0) == ssize_t(size);
 }
 
-TestHost::TestHost() : m_name(QUuid::createUuid().toString()), m_pid(getpid())
+TestHost::TestHost()
+    : m_name(QUuid::createUuid().toString())
+    , m_pid(getpid())
 {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -45,7 +47,10 @@ void TestHost::onConnection()
     connect(m_socket, &QLocalSocket::readyRead, this, &TestHost::onReadyRead);
 }
 
-bool TestHost::isConnected() const { return m_socket && m_socket->state() == QLocalSocket::ConnectedState; }
+bool TestHost::isConnected() const
+{
+    return m_socket && m_socket->state() == QLocalSocket::ConnectedState;
+}
 
 bool TestHost::waitConnected(int milliseconds)
 {
@@ -70,7 +75,10 @@ void TestHost::send(QByteArray const& frame)
     m_socket->flush();
 }
 
-void TestHost::sendPlain(qint32 type) { send(SimMessageWriter(type).finish()); }
+void TestHost::sendPlain(qint32 type)
+{
+    send(SimMessageWriter(type).finish());
+}
 
 void TestHost::onReadyRead()
 {

@@ -23,11 +23,13 @@ class TestHost : public QObject
     Q_OBJECT
 
 public:
-    struct Message {
+    struct Message
+    {
         qint32 type = 0;
         QByteArray payload;
     };
-    struct Frame {
+    struct Frame
+    {
         int width = 0;
         int height = 0;
         bool changed = false;
@@ -61,7 +63,8 @@ public:
     int count(qint32 type) const;
     bool waitForType(qint32 type, int milliseconds = 30000, int from = 0);
     // The log messages (source, type, text) received so far.
-    struct Log {
+    struct Log
+    {
         QString source;
         int type;
         QString text;

@@ -27,16 +27,36 @@ void decodeAnyway(QByteArray const& payload, std::mt19937& random)
     SimFieldReader r(payload);
     for (int i = 0; i < 12; ++i) {
         switch (random() % 10) {
-        case 0: r.int16(); break;
-        case 1: r.int32(); break;
-        case 2: r.uint32(); break;
-        case 3: r.int64(); break;
-        case 4: r.boolean(); break;
-        case 5: r.real(); break;
-        case 6: r.string(); break;
-        case 7: r.stringList(); break;
-        case 8: r.rect(); break;
-        default: r.real64(); break;
+        case 0:
+            r.int16();
+            break;
+        case 1:
+            r.int32();
+            break;
+        case 2:
+            r.uint32();
+            break;
+        case 3:
+            r.int64();
+            break;
+        case 4:
+            r.boolean();
+            break;
+        case 5:
+            r.real();
+            break;
+        case 6:
+            r.string();
+            break;
+        case 7:
+            r.stringList();
+            break;
+        case 8:
+            r.rect();
+            break;
+        default:
+            r.real64();
+            break;
         }
     }
     EXPECT_GE(r.remaining(), 0);
@@ -56,8 +76,12 @@ TEST(SimWireFuzz, WellFormedStreamsComeOutWholeAtAnySplit)
             int const fields = int(random() % 5);
             for (int f = 0; f < fields; ++f) {
                 switch (random() % 4) {
-                case 0: w.int32(qint32(random())); break;
-                case 1: w.string(QString(int(random() % 40), QChar(ushort(random())))); break;
+                case 0:
+                    w.int32(qint32(random()));
+                    break;
+                case 1:
+                    w.string(QString(int(random() % 40), QChar(ushort(random()))));
+                    break;
                 case 2: {
                     QStringList list;
                     for (int n = int(random() % 3); n > 0; --n)
@@ -65,7 +89,9 @@ TEST(SimWireFuzz, WellFormedStreamsComeOutWholeAtAnySplit)
                     w.stringList(list);
                     break;
                 }
-                default: w.rect(QRect(int(random() % 100), 0, int(random() % 100), 3)); break;
+                default:
+                    w.rect(QRect(int(random() % 100), 0, int(random() % 100), 3));
+                    break;
                 }
             }
             QByteArray const frame = w.finish();

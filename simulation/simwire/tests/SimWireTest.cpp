@@ -13,10 +13,16 @@
 
 namespace {
 
-QByteArray hex(char const* text) { return QByteArray::fromHex(text); }
+QByteArray hex(char const* text)
+{
+    return QByteArray::fromHex(text);
+}
 
 // The bytes of the payload (after length and type).
-QByteArray payloadOf(SimMessageWriter& writer) { return writer.finish().mid(8); }
+QByteArray payloadOf(SimMessageWriter& writer)
+{
+    return writer.finish().mid(8);
+}
 
 // What QDataStream with its default settings writes for the same value.
 QByteArray dataStream(std::function<void(QDataStream&)> const& write)
@@ -42,7 +48,8 @@ TEST(SimWireFrame, LengthCountsTypeAndPayload)
 
 TEST(SimWireFields, EncodingsMatchTheDataStreamForms)
 {
-    struct Case {
+    struct Case
+    {
         char const* name;
         std::function<void(SimMessageWriter&)> write;
         std::function<void(QDataStream&)> reference;
@@ -53,26 +60,27 @@ TEST(SimWireFields, EncodingsMatchTheDataStreamForms)
     Case const cases[] = {
         {"int16", [](SimMessageWriter& w) { w.int16(-2); }, [](QDataStream& s) { s << qint16(-2); }, hex("fffe")},
         {"int32", [](SimMessageWriter& w) { w.int32(0x01020304); }, [](QDataStream& s) { s << qint32(0x01020304); },
-         hex("01020304")},
-        {"uint32", [](SimMessageWriter& w) { w.uint32(0xFFFFFFFEu); }, [](QDataStream& s) { s << quint32(0xFFFFFFFEu); },
-         hex("fffffffe")},
+            hex("01020304")},
+        {"uint32", [](SimMessageWriter& w) { w.uint32(0xFFFFFFFEu); },
+            [](QDataStream& s) { s << quint32(0xFFFFFFFEu); }, hex("fffffffe")},
         {"int64", [](SimMessageWriter& w) { w.int64(-1); }, [](QDataStream& s) { s << qint64(-1); },
-         hex("ffffffffffffffff")},
+            hex("ffffffffffffffff")},
         {"bool", [](SimMessageWriter& w) { w.boolean(true); }, [](QDataStream& s) { s << true; }, hex("01")},
         {"float 0.5", [](SimMessageWriter& w) { w.real(0.5f); }, [](QDataStream& s) { s << 0.5f; },
-         hex("3fe0000000000000")},
+            hex("3fe0000000000000")},
         {"string", [&](SimMessageWriter& w) { w.string(text); }, [&](QDataStream& s) { s << text; },
-         hex("00000004006100e9")},
+            hex("00000004006100e9")},
         {"null string", [](SimMessageWriter& w) { w.string(QString()); }, [](QDataStream& s) { s << QString(); },
-         hex("ffffffff")},
+            hex("ffffffff")},
         {"empty string", [](SimMessageWriter& w) { w.string(QString(QLatin1String(""))); },
-         [](QDataStream& s) { s << QString(QLatin1String("")); }, hex("00000000")},
+            [](QDataStream& s) { s << QString(QLatin1String("")); }, hex("00000000")},
         {"string list", [&](SimMessageWriter& w) { w.stringList(list); }, [&](QDataStream& s) { s << list; },
-         hex("000000030000000200" "78ffffffff00000000")},
+            hex("000000030000000200"
+                "78ffffffff00000000")},
         {"rect", [](SimMessageWriter& w) { w.rect(QRect(1, 2, 3, 4)); }, [](QDataStream& s) { s << QRect(1, 2, 3, 4); },
-         hex("00000001000000020000000300000005")},
+            hex("00000001000000020000000300000005")},
         {"null rect", [](SimMessageWriter& w) { w.rect(QRect()); }, [](QDataStream& s) { s << QRect(); },
-         hex("0000000000000000ffffffffffffffff")},
+            hex("0000000000000000ffffffffffffffff")},
     };
     for (Case const& c : cases) {
         SimMessageWriter writer(1);
@@ -116,15 +124,20 @@ TEST(SimWireFields, ReaderDecodesWhatTheWriterWrote)
 
 TEST(SimWireFields, ShortPayloadsDecodeAsNullsAndZeros)
 {
-    struct Case {
+    struct Case
+    {
         char const* name;
         QByteArray body;
     };
     Case const cases[] = {
         {"nothing", QByteArray()},
         {"half an int", hex("0001")},
-        {"string count past the end", hex("00000010" "0041")},
-        {"odd string count", hex("00000003" "004100")},
+        {"string count past the end",
+            hex("00000010"
+                "0041")},
+        {"odd string count",
+            hex("00000003"
+                "004100")},
         {"huge list count", hex("7fffffff")},
     };
     for (Case const& c : cases) {
@@ -143,8 +156,8 @@ TEST(SimWireFields, ShortPayloadsDecodeAsNullsAndZeros)
 }
 
 // Reads everything the device holds now, as the owner's re-queued passes do.
-QList<QPair<qint32, QByteArray>> drain(SimMessageReader& reader, QIODevice& device,
-                                       SimMessageReader::Step* last = nullptr)
+QList<QPair<qint32, QByteArray>> drain(
+    SimMessageReader& reader, QIODevice& device, SimMessageReader::Step* last = nullptr)
 {
     QList<QPair<qint32, QByteArray>> messages;
     for (;;) {
@@ -165,7 +178,8 @@ TEST(SimWireReader, SplitAndCoalescedReads)
     QByteArray const first = a.finish();
     QByteArray const second = SimMessageWriter(PortalMessageType::Build).finish();
 
-    struct Case {
+    struct Case
+    {
         char const* name;
         QList<int> cuts; // feed sizes; the rest follows in one piece
     };
@@ -226,8 +240,8 @@ TEST(SimWireReader, UnknownTypesAndExtraBytesKeepTheReaderInStep)
     unknown.string(QStringLiteral("whatever")).int64(5);
     SimMessageWriter padded(PortalMessageType::TouchResetXY);
     padded.int32(0).int32(99).int32(99); // two fields more than the type has
-    device.feed(unknown.finish() + padded.finish() + SimMessageWriter(0).finish() +
-                SimMessageWriter(PortalMessageType::Ping).finish());
+    device.feed(unknown.finish() + padded.finish() + SimMessageWriter(0).finish()
+        + SimMessageWriter(PortalMessageType::Ping).finish());
     auto const got = drain(reader, device);
     ASSERT_EQ(got.size(), 4);
     EXPECT_EQ(got[0].first, 23);
@@ -238,7 +252,8 @@ TEST(SimWireReader, UnknownTypesAndExtraBytesKeepTheReaderInStep)
 
 TEST(SimWireReader, SizeRule)
 {
-    struct Case {
+    struct Case
+    {
         char const* name;
         QByteArray header;
         SimMessageReader::Step expected;
@@ -278,7 +293,10 @@ TEST(SimWireHostMessage, FieldsComeOutInTheWritersOrder)
     auto body = [](SimMessageWriter& w) { return w.finish().mid(8); };
 
     SimMessageWriter create(PortalMessageType::Create);
-    create.string(QStringLiteral("{u}")).string(QStringLiteral("Label")).uint32(2).string(QStringLiteral("{p}"))
+    create.string(QStringLiteral("{u}"))
+        .string(QStringLiteral("Label"))
+        .uint32(2)
+        .string(QStringLiteral("{p}"))
         .stringList({QStringLiteral("a.h"), QStringLiteral("b.h")});
     SimHostMessage const c = SimHostMessage::decode(PortalMessageType::Create, body(create));
     EXPECT_TRUE(c.complete);
@@ -289,8 +307,12 @@ TEST(SimWireHostMessage, FieldsComeOutInTheWritersOrder)
     EXPECT_EQ(c.includes, (QStringList{QStringLiteral("a.h"), QStringLiteral("b.h")}));
 
     SimMessageWriter change(PortalMessageType::ChangeProperty);
-    change.string(QStringLiteral("{u}")).string(QStringLiteral("Text")).string(QStringLiteral("int"))
-        .string(QStringLiteral("7")).int32(3).int64(-9);
+    change.string(QStringLiteral("{u}"))
+        .string(QStringLiteral("Text"))
+        .string(QStringLiteral("int"))
+        .string(QStringLiteral("7"))
+        .int32(3)
+        .int64(-9);
     SimHostMessage const p = SimHostMessage::decode(PortalMessageType::ChangeProperty, body(change));
     EXPECT_TRUE(p.complete);
     EXPECT_EQ(p.property, QStringLiteral("Text"));

@@ -36,9 +36,9 @@ namespace {
 class ShotPortal : public SimPortal
 {
 public:
-    void setSyncInt(int) override {}
-    void touchSetXY(int, int, int, int) override {}
-    void touchResetXY(int) override {}
+    void setSyncInt(int) override { }
+    void touchSetXY(int, int, int, int) override { }
+    void touchResetXY(int) override { }
     void deliver(const QPixmap& pixmap) { emit graphics(pixmap, true, false); }
     void reply(int id) { emit resSyncInt(id); }
 };
@@ -70,8 +70,7 @@ int main(int argc, char** argv)
     const auto add = [&](const QSharedPointer<BaseObject>& parent, const char* type, const char* name, QRect local,
                          QPoint origin, QPoint node) {
         auto w = PanelDocuments::addWidget(parent.dynamicCast<ContainerObject>(), QString::fromLatin1(type),
-                                           QString::fromLatin1(name), local.x(), local.y(), local.width(),
-                                           local.height());
+            QString::fromLatin1(name), local.x(), local.y(), local.width(), local.height());
         w->setProperty(QStringLiteral("_widgetGlobalRect"), local.translated(origin));
         w->setX(node.x());
         w->setY(node.y());

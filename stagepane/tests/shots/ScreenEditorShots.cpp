@@ -32,9 +32,9 @@ namespace {
 class ShotPortal : public SimPortal
 {
 public:
-    void setSyncInt(int) override {}
-    void touchSetXY(int, int, int, int) override {}
-    void touchResetXY(int) override {}
+    void setSyncInt(int) override { }
+    void touchSetXY(int, int, int, int) override { }
+    void touchResetXY(int) override { }
     void deliver(const QPixmap& pixmap) { emit graphics(pixmap, true, false); }
     void reply(int id) { emit resSyncInt(id); }
 };
@@ -48,7 +48,7 @@ bool save(QWidget* widget, const QString& path)
 }
 
 void send(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
-          Qt::KeyboardModifiers modifiers)
+    Qt::KeyboardModifiers modifiers)
 {
     QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, modifiers);
     QApplication::sendEvent(viewport, &event);
@@ -71,8 +71,7 @@ int main(int argc, char** argv)
     const auto add = [&](const QSharedPointer<BaseObject>& parent, const char* type, const char* name, QRect local,
                          QPoint origin) {
         auto w = PanelDocuments::addWidget(parent.dynamicCast<ContainerObject>(), QString::fromLatin1(type),
-                                           QString::fromLatin1(name), local.x(), local.y(), local.width(),
-                                           local.height());
+            QString::fromLatin1(name), local.x(), local.y(), local.width(), local.height());
         w->setProperty(QStringLiteral("_widgetGlobalRect"), local.translated(origin));
         boxes << local.translated(origin);
         return w;

@@ -10,15 +10,16 @@ using namespace coproasm;
 namespace {
 
 AssemblyResult assemble(const std::string& text, int generation = 3,
-                        const std::map<std::string, std::string>& files = {},
-                        std::vector<std::pair<std::string, int64_t>> defines = {}) {
+    const std::map<std::string, std::string>& files = {}, std::vector<std::pair<std::string, int64_t>> defines = {})
+{
     AssemblyOptions options;
     options.generation = generation;
     options.defines = std::move(defines);
     options.includeDirs = {"lib"};
     options.fileReader = [files](const std::string& path, std::string& contents) {
         auto it = files.find(path);
-        if (it == files.end()) return false;
+        if (it == files.end())
+            return false;
         contents = it->second;
         return true;
     };
@@ -26,21 +27,26 @@ AssemblyResult assemble(const std::string& text, int generation = 3,
 }
 
 // The words from address 0 up to the last used one.
-std::vector<uint16_t> words(const AssemblyResult& r) {
+std::vector<uint16_t> words(const AssemblyResult& r)
+{
     size_t end = 0;
     for (size_t i = 0; i < r.used.size(); ++i)
-        if (r.used[i]) end = i + 1;
+        if (r.used[i])
+            end = i + 1;
     return std::vector<uint16_t>(r.image.begin(), r.image.begin() + static_cast<long>(end));
 }
 
-std::string errors(const AssemblyResult& r) {
+std::string errors(const AssemblyResult& r)
+{
     std::string all;
-    for (const Diagnostic& d : r.errors) all += d.text() + "\n";
+    for (const Diagnostic& d : r.errors)
+        all += d.text() + "\n";
     return all;
 }
 
 // Runs a straight-line literal sequence the way the processor would.
-uint32_t evaluateLiterals(Encoding e, const std::vector<uint16_t>& code) {
+uint32_t evaluateLiterals(Encoding e, const std::vector<uint16_t>& code)
+{
     std::vector<uint32_t> stack;
     for (uint16_t w : code) {
         if (classify(e, w) == InstructionClass::Literal) {
@@ -63,10 +69,12 @@ uint32_t evaluateLiterals(Encoding e, const std::vector<uint16_t>& code) {
     return stack.empty() ? 0 : stack.back();
 }
 
-}  // namespace
+} // namespace
 
-TEST(Assembler, EncodesEveryInstructionClassInBothEncodings) {
-    struct Case {
+TEST(Assembler, EncodesEveryInstructionClassInBothEncodings)
+{
+    struct Case
+    {
         int generation;
         const char* source;
         std::vector<uint16_t> expected;
@@ -109,17 +117,31 @@ TEST(Assembler, EncodesEveryInstructionClassInBothEncodings) {
     }
 }
 
-TEST(Assembler, LiteralsOfAnySizeUseTheJoinOperation) {
-    struct Case {
+TEST(Assembler, LiteralsOfAnySizeUseTheJoinOperation)
+{
+    struct Case
+    {
         int generation;
         uint32_t value;
         size_t length;
     };
     const std::vector<Case> cases = {
-        {3, 0, 1},          {3, 0x3FFF, 1},      {3, 0x4000, 3},      {3, 0x0FFFFFFF, 3},
-        {3, 0x10000000, 5}, {3, 0x12345678, 5},  {3, 0xFFFFFFFF, 2},  {3, 0xFFFFC000, 2},
-        {3, 0xFFFF0000, 4}, {3, 0x80000000, 5},  {1, 0x7FFF, 1},      {1, 0x8000, 3},
-        {1, 0x3FFFFFFF, 3}, {1, 0x40000000, 5},  {1, 0xFFFFFFFE, 2},  {1, 0x309000, 3},
+        {3, 0, 1},
+        {3, 0x3FFF, 1},
+        {3, 0x4000, 3},
+        {3, 0x0FFFFFFF, 3},
+        {3, 0x10000000, 5},
+        {3, 0x12345678, 5},
+        {3, 0xFFFFFFFF, 2},
+        {3, 0xFFFFC000, 2},
+        {3, 0xFFFF0000, 4},
+        {3, 0x80000000, 5},
+        {1, 0x7FFF, 1},
+        {1, 0x8000, 3},
+        {1, 0x3FFFFFFF, 3},
+        {1, 0x40000000, 5},
+        {1, 0xFFFFFFFE, 2},
+        {1, 0x309000, 3},
     };
     for (const Case& c : cases) {
         Encoding e = c.generation == 1 ? Encoding::First : Encoding::Second;
@@ -139,7 +161,8 @@ TEST(Assembler, LiteralsOfAnySizeUseTheJoinOperation) {
     EXPECT_EQ(w[5], 0x8041);
 }
 
-TEST(Assembler, ForwardLabelsSettleLiteralSizes) {
+TEST(Assembler, ForwardLabelsSettleLiteralSizes)
+{
     // A literal holding the byte address of a label placed after it: the
     // address is only known once the literal's own size is.
     AssemblyResult r = assemble(".org 0x1FF0\n [target * 2] drop\n .org 0x3000\ntarget: exit");
@@ -149,20 +172,20 @@ TEST(Assembler, ForwardLabelsSettleLiteralSizes) {
     EXPECT_EQ(evaluateLiterals(Encoding::Second, seq), 0x6000u);
 }
 
-TEST(Assembler, ColonDefinitionsCallsAndReturns) {
-    AssemblyResult r = assemble(
-        "jump main\n"
-        ": twice ( x -- 2x ) dup + ;\n"     // return joins '+'
-        ": four twice twice ;\n"            // the last call becomes a jump
-        ": top-of-r r> ;\n"                 // r> moves R: a separate return
-        ": maybe if 1 then ;\n"             // 'then' marks the next address: separate return
-        "main: 3 four recurse-free: jump recurse-free\n");
+TEST(Assembler, ColonDefinitionsCallsAndReturns)
+{
+    AssemblyResult r = assemble("jump main\n"
+                                ": twice ( x -- 2x ) dup + ;\n" // return joins '+'
+                                ": four twice twice ;\n" // the last call becomes a jump
+                                ": top-of-r r> ;\n" // r> moves R: a separate return
+                                ": maybe if 1 then ;\n" // 'then' marks the next address: separate return
+                                "main: 3 four recurse-free: jump recurse-free\n");
     ASSERT_TRUE(r.ok) << errors(r);
     const uint32_t twice = r.labels.at("twice"), four = r.labels.at("four"), main = r.labels.at("main");
     const uint32_t topr = r.labels.at("top-of-r"), maybe = r.labels.at("maybe");
     EXPECT_EQ(r.image[0], 0x0000 | main);
-    EXPECT_EQ(r.image[twice], 0xC011);       // dup
-    EXPECT_EQ(r.image[twice + 1], 0xC28F);   // + with return and r-1
+    EXPECT_EQ(r.image[twice], 0xC011); // dup
+    EXPECT_EQ(r.image[twice + 1], 0xC28F); // + with return and r-1
     EXPECT_EQ(r.image[four], 0x4000 | twice);
     EXPECT_EQ(r.image[four + 1], 0x0000 | twice);
     EXPECT_EQ(four + 2, topr);
@@ -174,39 +197,40 @@ TEST(Assembler, ColonDefinitionsCallsAndReturns) {
     EXPECT_EQ(r.image[main + 1], 0x4000 | four);
 }
 
-TEST(Assembler, StructuredControlWords) {
-    AssemblyResult r = assemble(
-        "if 1 else 2 then\n"              // 0 jz 3, 1 lit, 2 jump 4, 3 lit
-        "begin dup while 1- repeat\n"     // 4 dup, 5 jz 8, 6 1-, 7 jump 4
-        "begin 1- dup until\n"            // 8 1-, 9 dup, 10 jz 8
-        "begin again\n");                 // 11 jump 11
+TEST(Assembler, StructuredControlWords)
+{
+    AssemblyResult r = assemble("if 1 else 2 then\n" // 0 jz 3, 1 lit, 2 jump 4, 3 lit
+                                "begin dup while 1- repeat\n" // 4 dup, 5 jz 8, 6 1-, 7 jump 4
+                                "begin 1- dup until\n" // 8 1-, 9 dup, 10 jz 8
+                                "begin again\n"); // 11 jump 11
     ASSERT_TRUE(r.ok) << errors(r);
-    std::vector<uint16_t> expected = {0xE003, 0x8001, 0x0004, 0x8002, 0xC011, 0xE008,
-                                      0xCA00, 0x0004, 0xCA00, 0xC011, 0xE008, 0x000B};
+    std::vector<uint16_t> expected
+        = {0xE003, 0x8001, 0x0004, 0x8002, 0xC011, 0xE008, 0xCA00, 0x0004, 0xCA00, 0xC011, 0xE008, 0x000B};
     EXPECT_EQ(words(r), expected);
 }
 
-TEST(Assembler, ConditionalJumpStaysInItsHalf) {
+TEST(Assembler, ConditionalJumpStaysInItsHalf)
+{
     AssemblyResult ok = assemble(".org 0x2100\n begin 1 until");
     ASSERT_TRUE(ok.ok) << errors(ok);
-    EXPECT_EQ(ok.image[0x2101], 0xE100);  // the processor adds the half bit
+    EXPECT_EQ(ok.image[0x2101], 0xE100); // the processor adds the half bit
 
     AssemblyResult bad = assemble(".org 0x1FFE\n begin 0 0 0 until");
     ASSERT_FALSE(bad.ok);
     EXPECT_NE(errors(bad).find("half"), std::string::npos) << errors(bad);
 }
 
-TEST(Assembler, IncludesMacrosAndConditionalSections) {
+TEST(Assembler, IncludesMacrosAndConditionalSections)
+{
     std::map<std::string, std::string> files = {
         {"lib/common.inc",
-         ".macro store-at addr\n  addr !\n.endm\n"
-         ".macro twice w\n  w w\n.endm\n"
-         ".if GEN == 1\n.equ SCRATCH 0x110000\n.else\n.equ SCRATCH 0x310000\n.endif\n"},
+            ".macro store-at addr\n  addr !\n.endm\n"
+            ".macro twice w\n  w w\n.endm\n"
+            ".if GEN == 1\n.equ SCRATCH 0x110000\n.else\n.equ SCRATCH 0x310000\n.endif\n"},
     };
-    const char* source =
-        ".include \"common.inc\"\n"
-        ".ifdef FAST\n 7\n.elif GEN == 2\n 8\n.else\n 9\n.endif\n"
-        "5 store-at SCRATCH twice 1+\n";
+    const char* source = ".include \"common.inc\"\n"
+                         ".ifdef FAST\n 7\n.elif GEN == 2\n 8\n.else\n 9\n.endif\n"
+                         "5 store-at SCRATCH twice 1+\n";
     AssemblyResult gen3 = assemble(source, 3, files);
     ASSERT_TRUE(gen3.ok) << errors(gen3);
     AssemblyResult gen2 = assemble(source, 2, files);
@@ -227,10 +251,10 @@ TEST(Assembler, IncludesMacrosAndConditionalSections) {
     EXPECT_EQ(gen3.filesRead, std::vector<std::string>{"lib/common.inc"});
 }
 
-TEST(Assembler, DataWordsOrgAndAssertions) {
-    AssemblyResult r = assemble(
-        ".equ BASE 0x10\n.org BASE\nhere:\n.word 0x1234, here, -1\n.assert . == 0x13\n"
-        ".org 0x20\n.assert . < 0x10 \"code past its window\"\n");
+TEST(Assembler, DataWordsOrgAndAssertions)
+{
+    AssemblyResult r = assemble(".equ BASE 0x10\n.org BASE\nhere:\n.word 0x1234, here, -1\n.assert . == 0x13\n"
+                                ".org 0x20\n.assert . < 0x10 \"code past its window\"\n");
     EXPECT_EQ(r.image[0x10], 0x1234);
     EXPECT_EQ(r.image[0x11], 0x10);
     EXPECT_EQ(r.image[0x12], 0xFFFF);
@@ -240,8 +264,10 @@ TEST(Assembler, DataWordsOrgAndAssertions) {
     EXPECT_EQ(r.usedWords, 3u);
 }
 
-TEST(Assembler, ReportsErrorsWithTheirLines) {
-    struct Case {
+TEST(Assembler, ReportsErrorsWithTheirLines)
+{
+    struct Case
+    {
         int generation;
         const char* source;
         int line;
@@ -289,24 +315,26 @@ TEST(Assembler, ReportsErrorsWithTheirLines) {
     }
 }
 
-TEST(Assembler, RecursiveIncludeIsRefused) {
+TEST(Assembler, RecursiveIncludeIsRefused)
+{
     std::map<std::string, std::string> files = {{"a.inc", ".include \"a.inc\"\n"}};
     AssemblyResult r = assemble(".include \"a.inc\"\n", 3, files);
     ASSERT_FALSE(r.ok);
     EXPECT_NE(errors(r).find("includes itself"), std::string::npos) << errors(r);
 }
 
-TEST(Assembler, CommentsAndStackPictures) {
-    AssemblyResult r = assemble(
-        "\\ a whole-line comment\n"
-        ": inc ( x -- x+1 ) 1+ ; \\ trailing comment\n"
-        ".equ LIMIT 3 \\ comment after a directive\n"
-        "LIMIT inc\n");
+TEST(Assembler, CommentsAndStackPictures)
+{
+    AssemblyResult r = assemble("\\ a whole-line comment\n"
+                                ": inc ( x -- x+1 ) 1+ ; \\ trailing comment\n"
+                                ".equ LIMIT 3 \\ comment after a directive\n"
+                                "LIMIT inc\n");
     ASSERT_TRUE(r.ok) << errors(r);
     EXPECT_EQ(words(r), (std::vector<uint16_t>{0xD88C, 0x8003, 0x4000}));
 }
 
-TEST(Assembler, StringsPushTheirPackedWordsAndCount) {
+TEST(Assembler, StringsPushTheirPackedWordsAndCount)
+{
     for (int generation : {1, 3}) {
         const Encoding e = generation == 1 ? Encoding::First : Encoding::Second;
         AssemblyResult r = assemble("\"Bad input!\" \"\"", generation);
@@ -319,7 +347,9 @@ TEST(Assembler, StringsPushTheirPackedWordsAndCount) {
         for (uint32_t value : expected) {
             std::vector<uint16_t> seq = Assembler::literalSequence(e, value);
             ASSERT_LE(i + seq.size(), w.size());
-            EXPECT_EQ(std::vector<uint16_t>(w.begin() + static_cast<long>(i), w.begin() + static_cast<long>(i + seq.size())), seq)
+            EXPECT_EQ(
+                std::vector<uint16_t>(w.begin() + static_cast<long>(i), w.begin() + static_cast<long>(i + seq.size())),
+                seq)
                 << std::hex << value;
             i += seq.size();
         }

@@ -7,7 +7,8 @@
 
 using namespace coproasm;
 
-TEST(BuildStep, GeneratedArrayMatchesTheAssembler) {
+TEST(BuildStep, GeneratedArrayMatchesTheAssembler)
+{
     AssemblyOptions options;
     options.generation = 2;
     options.includeDirs = {COPROASM_SAMPLE_INCLUDE};
@@ -16,6 +17,7 @@ TEST(BuildStep, GeneratedArrayMatchesTheAssembler) {
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front().text());
     ASSERT_EQ(coproasm_sample_words, 16384u);
     EXPECT_EQ(coproasm_sample_used, r.usedWords);
-    for (size_t i = 0; i < r.image.size(); ++i) ASSERT_EQ(coproasm_sample[i], r.image[i]) << i;
+    for (size_t i = 0; i < r.image.size(); ++i)
+        ASSERT_EQ(coproasm_sample[i], r.image[i]) << i;
     EXPECT_GT(r.usedWords, 10u);
 }

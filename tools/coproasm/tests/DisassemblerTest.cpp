@@ -5,8 +5,10 @@
 
 using namespace coproasm;
 
-TEST(Disassembler, NamesInstructionsAsTheAssemblerWritesThem) {
-    struct Case {
+TEST(Disassembler, NamesInstructionsAsTheAssemblerWritesThem)
+{
+    struct Case
+    {
         Encoding encoding;
         uint16_t word;
         uint32_t address;
@@ -37,7 +39,8 @@ TEST(Disassembler, NamesInstructionsAsTheAssemblerWritesThem) {
 
 // Every 16-bit word of both encodings disassembles to source that
 // assembles back to the same word at the same address.
-TEST(Disassembler, EveryWordRoundTripsThroughTheAssembler) {
+TEST(Disassembler, EveryWordRoundTripsThroughTheAssembler)
+{
     for (int generation : {1, 3}) {
         Encoding encoding = generation == 1 ? Encoding::First : Encoding::Second;
         const uint32_t size = programWords(encoding);
@@ -47,12 +50,13 @@ TEST(Disassembler, EveryWordRoundTripsThroughTheAssembler) {
         Disassembler dis(encoding);
         for (uint32_t chunk = 0; chunk < 0x10000; chunk += size) {
             std::vector<uint16_t> words(size);
-            for (uint32_t i = 0; i < size; ++i) words[i] = static_cast<uint16_t>(chunk + i);
+            for (uint32_t i = 0; i < size; ++i)
+                words[i] = static_cast<uint16_t>(chunk + i);
             AssemblyResult r = assembler.assembleText(dis.source(words, 0));
             ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front().text());
             for (uint32_t i = 0; i < size; ++i)
-                ASSERT_EQ(r.image[i], words[i]) << "generation " << generation << " at " << i << ": "
-                                                << dis.instruction(words[i], i);
+                ASSERT_EQ(r.image[i], words[i])
+                    << "generation " << generation << " at " << i << ": " << dis.instruction(words[i], i);
         }
     }
 }

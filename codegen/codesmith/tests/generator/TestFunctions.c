@@ -8,25 +8,25 @@ int Test_InjectedCalls;
 
 int Test_Triple(int value)
 {
-	return value * 3;
+    return value * 3;
 }
 
 int Test_Add(int a, int b)
 {
-	return a + b;
+    return a + b;
 }
 
 void Test_Frame(int step)
 {
-	s_Frames += step;
+    s_Frames += step;
 }
 
 int Test_Frames(void)
 {
-	return s_Frames;
+    return s_Frames;
 }
 
 int Test_Inject(void)
 {
-	return ++Test_InjectedCalls;
+    return ++Test_InjectedCalls;
 }

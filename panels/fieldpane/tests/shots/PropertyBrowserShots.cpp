@@ -65,9 +65,8 @@ int main(int argc, char** argv)
 
     PanelDocuments docs(library);
     auto document = docs.widget();
-    QSharedPointer<BaseObject> gauge = PanelDocuments::addWidget(document->getWidgetContainer(),
-                                                                 QStringLiteral("ShotGauge"),
-                                                                 QStringLiteral("Fuel Gauge"), 10, 20, 120, 40);
+    QSharedPointer<BaseObject> gauge = PanelDocuments::addWidget(
+        document->getWidgetContainer(), QStringLiteral("ShotGauge"), QStringLiteral("Fuel Gauge"), 10, 20, 120, 40);
     gauge->setProperty(QStringLiteral("count"), 25);
     gauge->setProperty(QStringLiteral("title"), QStringLiteral("Fuel"));
     gauge->setProperty(QStringLiteral("align"), QStringLiteral("TestAlignCenter"));
