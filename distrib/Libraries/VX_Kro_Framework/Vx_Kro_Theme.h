@@ -22,7 +22,7 @@ typedef struct
 KRO_TYPE(Vx_Kro_Theme *, Native = pointer, Edit = library)
 
 // Makes a theme the one widgets draw with
-KRO_FUNCTION(Vx_Kro_Theme_SetCurrent, Include = "Vx_Kro_Theme.h", Category = "Theme")
+KRO_FUNCTION(Vx_Kro_Theme_SetCurrent, Include = "Vx_Kro_Theme.h")
 	KRO_PARAMETER(theme, Type = Vx_Kro_Theme *)
 void Vx_Kro_Theme_SetCurrent(Vx_Kro_Theme *theme);
 
