@@ -14,6 +14,7 @@
 #include "VX_Hal_Main.h"
 #include "Vx_Kro_Bitmap.h"
 #include "qb2xxemu.h"
+#include "FrameCapture.h"
 
 #include <pthread.h>
 #include <stdio.h>
@@ -77,10 +78,6 @@ static struct
 
 static int s_Frame;
 static const char *s_Output;
-static pthread_mutex_t s_FrameMutex = PTHREAD_MUTEX_INITIALIZER;
-static uint32_t *s_Pixels;
-static uint32_t s_Width;
-static uint32_t s_Height;
 
 void Vx_Main__Start(void)
 {
@@ -114,27 +111,6 @@ void Vx_Main__End(void)
 	printf("faults %u\n", Vx_Hal_FaultCount());
 }
 
-static void WriteFrame(const char *path)
-{
-	FILE *file;
-	uint32_t i;
-	pthread_mutex_lock(&s_FrameMutex);
-	file = fopen(path, "wb");
-	if (file && s_Pixels)
-	{
-		fprintf(file, "P6\n%u %u\n255\n", s_Width, s_Height);
-		for (i = 0; i < s_Width * s_Height; ++i)
-		{
-			fputc((int)((s_Pixels[i] >> 16) & 0xFF), file);
-			fputc((int)((s_Pixels[i] >> 8) & 0xFF), file);
-			fputc((int)(s_Pixels[i] & 0xFF), file);
-		}
-	}
-	if (file)
-		fclose(file);
-	pthread_mutex_unlock(&s_FrameMutex);
-}
-
 void Vx_Main__Idle(void)
 {
 	if (++s_Frame == 10)
@@ -142,28 +118,6 @@ void Vx_Main__Idle(void)
 		WriteFrame(s_Output);
 		QB2XXEMU_stop((QB2XXEMU_Emulator *)Vx_Hal_Device());
 	}
-}
-
-static int32_t OnFrame(QB2XXEMU_Emulator *emulator, void *context, int32_t output, const uint32_t *buffer,
-	uint32_t hsize, uint32_t vsize, int32_t flags)
-{
-	(void)emulator;
-	(void)context;
-	(void)output;
-	if (!(flags & QB2XXEMU_FRAME_CHANGED) || !buffer)
-		return 1;
-	pthread_mutex_lock(&s_FrameMutex);
-	if (!s_Pixels || s_Width != hsize || s_Height != vsize)
-	{
-		free(s_Pixels);
-		s_Pixels = (uint32_t *)malloc((size_t)hsize * vsize * sizeof(uint32_t));
-		s_Width = hsize;
-		s_Height = vsize;
-	}
-	if (s_Pixels)
-		memcpy(s_Pixels, buffer, (size_t)hsize * vsize * sizeof(uint32_t));
-	pthread_mutex_unlock(&s_FrameMutex);
-	return 1;
 }
 
 int main(int argc, char **argv)

@@ -10,6 +10,7 @@
  */
 #include "VX_Hal_Main.h"
 #include "qb2xxemu.h"
+#include "FrameCapture.h"
 
 #include <pthread.h>
 #include <stdio.h>
@@ -28,46 +29,13 @@ static Step s_Steps[MAX_STEPS];
 static int s_StepCount;
 static int s_NextStep;
 static int s_Tick;
-static uint32_t *s_Pixels;
-static uint32_t s_Width;
-static uint32_t s_Height;
 
-static void Save(const char *path)
-{
-	FILE *file = fopen(path, "wb");
-	uint32_t i;
-	if (!file)
-		return;
-	if (s_Pixels)
-	{
-		fprintf(file, "P6\n%u %u\n255\n", s_Width, s_Height);
-		for (i = 0; i < s_Width * s_Height; ++i)
-		{
-			fputc((int)((s_Pixels[i] >> 16) & 0xFF), file);
-			fputc((int)((s_Pixels[i] >> 8) & 0xFF), file);
-			fputc((int)(s_Pixels[i] & 0xFF), file);
-		}
-	}
-	fclose(file);
-}
-
-static int32_t OnFrame(QB2XXEMU_Emulator *emulator, void *context, int32_t output, const uint32_t *buffer,
+static int32_t OnFrameAndStep(QB2XXEMU_Emulator *emulator, void *context, int32_t output, const uint32_t *buffer,
 	uint32_t hsize, uint32_t vsize, int32_t flags)
 {
 	(void)context;
 	(void)output;
-	if ((flags & QB2XXEMU_FRAME_CHANGED) && buffer)
-	{
-		if (!s_Pixels || s_Width != hsize || s_Height != vsize)
-		{
-			free(s_Pixels);
-			s_Pixels = (uint32_t *)malloc((size_t)hsize * vsize * sizeof(uint32_t));
-			s_Width = hsize;
-			s_Height = vsize;
-		}
-		if (s_Pixels)
-			memcpy(s_Pixels, buffer, (size_t)hsize * vsize * sizeof(uint32_t));
-	}
+	KeepFrame(buffer, hsize, vsize, flags);
 	++s_Tick;
 	while (s_NextStep < s_StepCount && s_Steps[s_NextStep].Tick <= s_Tick)
 	{
@@ -79,7 +47,7 @@ static int32_t OnFrame(QB2XXEMU_Emulator *emulator, void *context, int32_t outpu
 		else if (strcmp(action, "release") == 0)
 			QB2XXEMU_touchResetXY(emulator, 0);
 		else if (sscanf(action, "save %199s", path) == 1)
-			Save(path);
+			WriteFrame(path);
 		else if (strcmp(action, "end") == 0)
 			return 0;
 	}
@@ -107,5 +75,5 @@ int main(int argc, char **argv)
 		snprintf(step->Action, sizeof(step->Action), "%s", colon + 1);
 		++s_StepCount;
 	}
-	return Vx_Hal_MainRun((void *)OnFrame, 0);
+	return Vx_Hal_MainRun((void *)OnFrameAndStep, 0);
 }
