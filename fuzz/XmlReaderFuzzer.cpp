@@ -4,6 +4,7 @@
 // positions, or the same error at the same place. Read both from memory and
 // from a device that hands out a few bytes at a time, as a file may.
 #include "QtFuzzSupport.h"
+#include "ChoppyFile.h"
 
 #include <XmlDocument.h>
 
@@ -120,42 +121,6 @@ QString parsed(Source source)
     return describe(document.documentElement());
 }
 
-// A file that hands out at most `piece` bytes per read.
-class ChoppyDevice : public QIODevice
-{
-public:
-    ChoppyDevice(QByteArray const& data, qint64 piece)
-        : m_Data(data)
-        , m_Piece(piece)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_Data.size(); }
-    bool seek(qint64 position) override
-    {
-        m_At = position;
-        return QIODevice::seek(position);
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        qint64 const count = qMin(qMin(maxSize, m_Piece), qint64(m_Data.size()) - m_At);
-        if (count <= 0)
-            return 0;
-        std::memcpy(data, m_Data.constData() + m_At, size_t(count));
-        m_At += count;
-        return count;
-    }
-    qint64 writeData(char const*, qint64) override { return -1; }
-
-private:
-    QByteArray m_Data;
-    qint64 m_Piece;
-    qint64 m_At = 0;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -173,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     FUZZ_CHECK(fromMemory == expected,
         "read from memory:\n" + fromMemory.toUtf8() + "\n--- the stream reader:\n" + expected.toUtf8());
 
-    ChoppyDevice device(input, 1 + qint64(size % 61));
+    ChoppyFile device(input, 1 + qint64(size % 61));
     QString const fromDevice = parsed(static_cast<QIODevice*>(&device));
     FUZZ_CHECK(fromDevice == expected,
         "read from a device:\n" + fromDevice.toUtf8() + "\n--- the stream reader:\n" + expected.toUtf8());

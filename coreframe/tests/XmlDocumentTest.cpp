@@ -2,6 +2,7 @@
 // reader, everything else the stream reader. Both must give what the stream
 // reader alone gives, byte for byte, errors included.
 #include "XmlDocument.h"
+#include "ChoppyFile.h"
 
 #include "FuzzKnobs.h"
 
@@ -124,41 +125,6 @@ Outcome parsed(QByteArray const& data)
     }
     return outcome;
 }
-
-// A file that hands out a few bytes per read, so that every item of a
-// document is cut off somewhere by the end of what was read.
-class ChoppyFile : public QIODevice
-{
-public:
-    ChoppyFile(QByteArray data, qint64 piece)
-        : m_Data(std::move(data))
-        , m_Piece(piece)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_Data.size(); }
-    bool seek(qint64 position) override
-    {
-        m_At = position;
-        return QIODevice::seek(position);
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        qint64 const count = qMin(qMin(maxSize, m_Piece), qint64(m_Data.size()) - m_At);
-        std::memcpy(data, m_Data.constData() + m_At, size_t(count));
-        m_At += count;
-        return count;
-    }
-    qint64 writeData(char const*, qint64) override { return -1; }
-
-private:
-    QByteArray m_Data;
-    qint64 m_Piece;
-    qint64 m_At = 0;
-};
 
 Outcome parsedInPieces(QByteArray const& data, qint64 piece)
 {
