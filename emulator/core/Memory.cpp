@@ -262,9 +262,13 @@ void Memory::hostWrite32(uint32_t a, uint32_t v)
         return;
     const ChipMap& m = m_map;
     const bool aligned = (a & 3) == 0;
-    if (aligned)
+    if (aligned) {
         v = registerWrite(a, v, 4);
-    storeWritten(a, v, 4);
+        storeWritten(a, v, 4);
+        startSound(a, v);
+    } else {
+        storeWritten(a, v, 4);
+    }
 
     if (a == m.REG_RING_WRITE_OFFSET || a == m.REG_RING_APPEND)
         m_coprocessorRingWritePolls.store(0, std::memory_order_relaxed);
@@ -309,12 +313,6 @@ uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
             if (m_bitmapHandleUpdater)
                 m_bitmapHandleUpdater();
         }
-    } else if (a == m.REG_SYNTH_TRIGGER) {
-        if ((v & 1) && m_synthStart)
-            m_synthStart();
-    } else if (a == m.REG_SAMPLE_TRIGGER) {
-        if ((v & 1) && m_sampleStart)
-            m_sampleStart();
     } else if (a == m.REG_COPRO_PATCH_MODE || a == m.REG_COPRO_AUX_BITS) {
         return masks ? v & 3 : v;
     } else if (a == m.REG_RING_READ_OFFSET || a == m.REG_RING_WRITE_OFFSET) {
@@ -347,6 +345,21 @@ uint32_t Memory::driveFlash(uint32_t v)
     if ((driven & 0x10) && !(value & 0x10))
         return static_cast<uint32_t>(((value & driven) | (answer & ~driven)) & 0xF);
     return static_cast<uint32_t>(value & driven & 0xF);
+}
+
+void Memory::startSound(uint32_t a, uint32_t v)
+{
+    // Only once the written value is in place: the audio thread answers a
+    // start by writing the trigger register itself (busy, later 0), and an
+    // answer given before the store would lie under the written 1 for good.
+    const ChipMap& m = m_map;
+    if (a == m.REG_SYNTH_TRIGGER) {
+        if ((v & 1) && m_synthStart)
+            m_synthStart();
+    } else if (a == m.REG_SAMPLE_TRIGGER) {
+        if ((v & 1) && m_sampleStart)
+            m_sampleStart();
+    }
 }
 
 void Memory::afterWrite32(uint32_t a, uint32_t v)
@@ -532,11 +545,14 @@ void Memory::coprocessorWrite32(uint32_t a, uint32_t v)
     }
 
     const bool aligned = (a & 3) == 0;
-    if (aligned)
+    if (aligned) {
         v = registerWrite(a, v, 4);
-    storeWritten(a, v, 4);
-    if (aligned)
+        storeWritten(a, v, 4);
+        startSound(a, v);
         afterWrite32(a, v);
+    } else {
+        storeWritten(a, v, 4);
+    }
 
     if (a == m.REG_RING_READ_OFFSET || a == m.REG_RING_FREE_SPACE)
         m_hostRingPolls.store(0, std::memory_order_relaxed);
@@ -563,7 +579,9 @@ void Memory::coprocessorNarrowWrite(uint32_t a, uint32_t v, int width)
             return;
         }
     }
-    storeWritten(a, registerWrite(a, v, width), width);
+    v = registerWrite(a, v, width);
+    storeWritten(a, v, width);
+    startSound(a, v);
     if (a == m.REG_LIST_SWAP)
         resetSwapPolling();
 }

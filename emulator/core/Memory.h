@@ -150,13 +150,16 @@ private:
     // Register behaviour of an aligned write of the given width (1, 2, 4);
     // returns the value to store.
     uint32_t registerWrite(uint32_t address, uint32_t value, int width);
+    // Tells the audio side of a sound trigger an aligned write stored.
+    void startSound(uint32_t address, uint32_t value);
     // Effects after the stored value of an aligned 32-bit write.
     void afterWrite32(uint32_t address, uint32_t value);
     void storeWidth(uint32_t address, uint32_t value, int width);
-    // A register write's store: a swap request is published with release
-    // ordering, so that the list written before it is the one swapped in.
     // The registers through which one side hands memory over to the other.
     bool isHandOver(uint32_t address) const;
+    // A register write's store: the hand-over registers are published with
+    // release ordering, so that what was written before them is seen with
+    // them (the list swapped in, the commands of the ring).
     void storeWritten(uint32_t address, uint32_t value, int width);
     void coprocessorNarrowWrite(uint32_t address, uint32_t value, int width);
     void coprocessorNarrowRead(uint32_t address);

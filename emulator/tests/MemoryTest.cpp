@@ -512,6 +512,46 @@ TEST(MemoryTest, swapByRegisterUpdatesBitmapHandlesUnderTheFrameLock)
     chip.memory->setBitmapHandleUpdater(nullptr);
 }
 
+// The audio thread answers a sound start by writing the trigger register
+// (busy, later 0). Here it answers at once, inside the start call: the
+// register must then hold the answer, not the 1 that was written.
+TEST(MemoryTest, soundTriggerAnswersAreNotOverwrittenByTheWrite)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Memory&, uint32_t)> write;
+    };
+    const Case paths[] = {
+        {"host", [](Memory& m, uint32_t a) { m.hostWrite32(a, 1); }},
+        {"coprocessor word", [](Memory& m, uint32_t a) { m.coprocessorWrite32(a, 1); }},
+        {"coprocessor byte", [](Memory& m, uint32_t a) { m.coprocessorWrite8(a, 1); }},
+    };
+    for (const Case& path : paths) {
+        SCOPED_TRACE(path.name);
+        TestChip chip;
+        Memory& memory = *chip.memory;
+        const uint32_t synth = chip.map().REG_SYNTH_TRIGGER;
+        const uint32_t sample = chip.map().REG_SAMPLE_TRIGGER;
+        int starts = 0;
+        memory.setSynthStartHandler([&] {
+            ++starts;
+            memory.store8(synth, 0xFF);
+        });
+        memory.setSampleStartHandler([&] {
+            ++starts;
+            memory.store8(sample, 0);
+        });
+        path.write(memory, synth);
+        EXPECT_EQ(chip.word(synth), 0xFFu) << "synthesizer";
+        path.write(memory, sample);
+        EXPECT_EQ(chip.word(sample), 0u) << "sample";
+        EXPECT_EQ(starts, 2);
+        memory.setSynthStartHandler(nullptr);
+        memory.setSampleStartHandler(nullptr);
+    }
+}
+
 TEST(MemoryTest, coprocessorWritesClearToMinusOne)
 {
     TestChip chip;
