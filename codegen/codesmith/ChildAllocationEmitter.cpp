@@ -44,7 +44,7 @@ void ChildAllocationEmitter::writeChildFunctions(QSharedPointer<BaseObject> cons
     int const level = s.indentLevel;
 
     QString const initializer = T + QStringLiteral("__") + m + QStringLiteral("__Initializer");
-    s.usedNames.insert(initializer);
+    s.reserveName(initializer);
     m_Initializers.insert(node.data(), initializer);
     s.source << "void " << initializer << '(' << T << " *context)\n";
     s.openBlock();
@@ -60,7 +60,7 @@ void ChildAllocationEmitter::writeChildFunctions(QSharedPointer<BaseObject> cons
     }
 
     QString const validate = T + QStringLiteral("__") + m + QStringLiteral("__Validate");
-    s.usedNames.insert(validate);
+    s.reserveName(validate);
     s.source << "void " << validate << '(' << T << " *context)\n";
     s.openBlock();
     s.source << s.indentation() << "if (!context->" << m << ")\n";
@@ -78,7 +78,7 @@ void ChildAllocationEmitter::writeChildFunctions(QSharedPointer<BaseObject> cons
     s.source << '\n';
 
     QString const destroy = T + QStringLiteral("__") + m + QStringLiteral("__Destroy");
-    s.usedNames.insert(destroy);
+    s.reserveName(destroy);
     s.source << "void " << destroy << '(' << T << " *context)\n";
     s.openBlock();
     s.source << s.indentation() << "if (context->" << m << ")\n";

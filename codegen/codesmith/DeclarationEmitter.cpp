@@ -239,7 +239,7 @@ void DeclarationEmitter::planSlots(NodeSummary const& summary)
         }
     }
     for (QString const& slot : m_Declared.slotList)
-        s.usedNames.insert(slot);
+        s.reserveName(slot);
 }
 
 void DeclarationEmitter::writeSlotTable()
@@ -252,7 +252,7 @@ void DeclarationEmitter::writeSlotTable()
     if (!s.isWidget)
         return;
     m_SlotTableName = QStringLiteral("s_") + s.typeName + QStringLiteral("__Slots");
-    s.usedNames.insert(m_SlotTableName);
+    s.reserveName(m_SlotTableName);
     s.source << "static Vx_Kro_WidgetSlots " << m_SlotTableName << " = {\n";
     for (QString const& slot : m_Declared.slotList) {
         if (m_Declared.declaredSlots.contains(slot))

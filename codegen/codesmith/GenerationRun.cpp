@@ -42,9 +42,9 @@ void seedNames(GenerationState& s)
         "Parent", "parent", "Owner", "owner", "Context", "context", "c", "Layout", "layout", "Widget", "widget",
         "CLASSID", "ClassId", "classId", "classid"};
     for (char const* name : names)
-        s.usedNames.insert(QString::fromLatin1(name));
-    s.usedNames.insert(s.typeName);
-    s.usedNames.insert(s.typeName + QStringLiteral("__Initializer"));
+        s.reserveName(QString::fromLatin1(name));
+    s.reserveName(s.typeName);
+    s.reserveName(s.typeName + QStringLiteral("__Initializer"));
 }
 
 bool startsLikeIdentifier(QString const& text)
@@ -78,7 +78,7 @@ public:
             QString literal;
             s.literal(node, candidate.name, type, literal);
             if (startsLikeIdentifier(literal))
-                s.usedNames.insert(literal);
+                s.reserveName(literal);
         }
     }
 
@@ -464,7 +464,7 @@ GenerationRun::Output GenerationRun::run(
 
     records.reserve(nodes.size());
     // Every node, its locals and helpers take names: a few per node.
-    s.usedNames.reserve(64 + 4 * nodes.size());
+    s.expectNames(64 + 4 * nodes.size());
     // Room for the text a node usually gives, so that the texts are not
     // copied over and over as they grow.
     s.headerText.reserve(64 * nodes.size() + 1024);

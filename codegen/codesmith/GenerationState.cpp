@@ -268,7 +268,7 @@ QString GenerationState::uniqueLocalName(QString const& base)
     if (!taken) {
         QString const name = CIdentifiers::sanitize(base);
         if (!isNameTaken(name)) {
-            usedNames.insert(name);
+            m_UsedNames.insert(name);
             return name;
         }
         // The search for a free suffix goes on where the last one for this
@@ -292,15 +292,25 @@ QString GenerationState::uniqueLocalName(QString const& base)
         candidate.resize(stem);
         appendDecimal(candidate, n++);
         QStringView const view(candidate.constData(), candidate.size());
-        if (askReserved ? !isNameTaken(view) && usedNames.tryInsert(view) : usedNames.tryInsert(view))
+        if (askReserved ? !isNameTaken(view) && m_UsedNames.tryInsert(view) : m_UsedNames.tryInsert(view))
             break;
     }
     return QString(candidate.constData(), candidate.size());
 }
 
+void GenerationState::reserveName(QString const& name)
+{
+    m_UsedNames.insert(name);
+}
+
+void GenerationState::expectNames(int count)
+{
+    m_UsedNames.reserve(count);
+}
+
 bool GenerationState::isNameTaken(QStringView name) const
 {
-    return usedNames.contains(name) || CIdentifiers::isReserved(name);
+    return m_UsedNames.contains(name) || CIdentifiers::isReserved(name);
 }
 
 void GenerationState::literal(

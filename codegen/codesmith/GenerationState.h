@@ -91,10 +91,18 @@ public:
     void openBlock();
     void closeBlock();
 
+    // Names. Every name the generated C defines is taken through these, so
+    // that no two definitions collide and no node shadows one.
     // A C identifier made from the base name that no other name of this
     // generation uses; it is reserved from now on.
     QString uniqueLocalName(QString const& base);
+    // Takes a name as it is, whether or not it was taken before: for names
+    // the generated C defines under a fixed form.
+    void reserveName(QString const& name);
+    // Whether a name is taken or reserved by C.
     bool isNameTaken(QStringView name) const;
+    // Room for about `count` names, taken before the first.
+    void expectNames(int count);
 
     // The C type and literal of a node's current value of a property
     // (LogicCodesmith::makeLiteral), rendered once per generation.
@@ -132,8 +140,6 @@ public:
     bool const isWidget;
     bool const isApplication;
 
-    // Names.
-    NameSet usedNames;
     // The records of the document's nodes, as the run's passes filled them.
     NodeRecordMap const& records() const { return m_Records; }
 
@@ -170,6 +176,7 @@ private:
     };
 
     LogFunction m_Log;
+    NameSet m_UsedNames;
     // Filled by the run's record, name and connection passes; the state
     // itself only enters data inputs.
     NodeRecordMap& m_Records;

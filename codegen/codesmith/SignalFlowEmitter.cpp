@@ -164,7 +164,7 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
         QString const local = watched + QStringLiteral("__") + QString::number(i);
-        s.usedNames.insert(local);
+        s.reserveName(local);
         m_Expressions.resolveInput(node, input, local, QString(), false);
         connected.append(i);
     }
