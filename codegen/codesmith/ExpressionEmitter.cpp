@@ -62,7 +62,7 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
 
     QSharedPointer<BaseObject> const& source = input->source;
     if (!source) {
-        s.source << s.indentation() << "// ERROR: Connection links to non-existing object\n";
+        s.source() << s.indentation() << "// ERROR: Connection links to non-existing object\n";
         return QString();
     }
 
@@ -102,7 +102,7 @@ QString ExpressionEmitter::emitChildValue(QSharedPointer<BaseObject> const& sour
     }
     QString const message = QStringLiteral("Connector '") + sourceConnector
         + QStringLiteral("' type unknown on object '") + record.name + QLatin1Char('\'');
-    s.source << s.indentation() << "// " << CodeText::lineComment(message) << '\n';
+    s.source() << s.indentation() << "// " << CodeText::lineComment(message) << '\n';
     s.log(ErrorTypeError, message);
     return QString();
 }
@@ -179,13 +179,13 @@ void ExpressionEmitter::emitBuiltinValue(QSharedPointer<BaseObject> const& node,
     case NodeRecord::BlockInput:
         valueType = s.valueType(source);
         s.beginStatement(valueType, target, declaredType, asReturn);
-        s.source << "context->" << sourceName << "(owner)";
+        s.source() << "context->" << sourceName << "(owner)";
         s.endStatement();
         break;
     case NodeRecord::BlockVariable:
         valueType = s.valueType(source);
         s.beginStatement(valueType, target, declaredType, asReturn);
-        s.source << "context->" << sourceName;
+        s.source() << "context->" << sourceName;
         s.endStatement();
         break;
     case NodeRecord::OperatorUnary:

@@ -467,8 +467,7 @@ GenerationRun::Output GenerationRun::run(
     s.expectNames(64 + 4 * nodes.size());
     // Room for the text a node usually gives, so that the texts are not
     // copied over and over as they grow.
-    s.headerText.reserve(64 * nodes.size() + 1024);
-    s.sourceText.reserve(256 * nodes.size() + 4096);
+    s.reserveTexts(64 * nodes.size() + 1024, 256 * nodes.size() + 4096);
     seedNames(s);
     NodeSummary summary = recordPass(s, records, nodes);
     // Before any text of a node is rendered: a bad type is replaced.
@@ -496,5 +495,6 @@ GenerationRun::Output GenerationRun::run(
     bodies.write();
     layout.writeEnds();
 
-    return Output{s.headerText, s.sourceText, s.typeName};
+    GenerationState::Texts texts = s.takeTexts();
+    return Output{std::move(texts.header), std::move(texts.source), typeName};
 }

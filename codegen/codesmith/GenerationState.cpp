@@ -92,6 +92,18 @@ GenerationState::DepthGuard::~DepthGuard()
     --m_State.m_CallDepth;
 }
 
+GenerationState::IndentScope::IndentScope(GenerationState& state, int level)
+    : m_State(state)
+    , m_Outer(state.m_IndentLevel)
+{
+    m_State.m_IndentLevel = level;
+}
+
+GenerationState::IndentScope::~IndentScope()
+{
+    m_State.m_IndentLevel = m_Outer;
+}
+
 GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
     QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap& records)
     : library(library)
@@ -102,9 +114,9 @@ GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTable
     , isActor(dynamic_cast<ActorDocument*>(this->document.data()) != nullptr)
     , isWidget(dynamic_cast<WidgetDocument*>(this->document.data()) != nullptr)
     , isApplication(dynamic_cast<ApplicationDocument*>(this->document.data()) != nullptr)
-    , header(&headerText)
-    , source(&sourceText)
     , m_Log(std::move(log))
+    , m_Header(&m_HeaderText)
+    , m_Source(&m_SourceText)
     , m_Records(records)
 { }
 
@@ -114,6 +126,17 @@ void GenerationState::log(ErrorType type, QString const& message) const
 {
     if (m_Log)
         m_Log(type, message);
+}
+
+void GenerationState::reserveTexts(int headerLength, int sourceLength)
+{
+    m_HeaderText.reserve(headerLength);
+    m_SourceText.reserve(sourceLength);
+}
+
+GenerationState::Texts GenerationState::takeTexts()
+{
+    return Texts{std::move(m_HeaderText), std::move(m_SourceText)};
 }
 
 NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& node) const
@@ -210,7 +233,7 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
 
 QString const& GenerationState::indentation() const
 {
-    int const level = indentLevel > 0 ? indentLevel : 0;
+    int const level = m_IndentLevel > 0 ? m_IndentLevel : 0;
     while (m_Indentations.size() <= level)
         m_Indentations.append(QString(m_Indentations.size(), QLatin1Char('\t')));
     return m_Indentations.at(level);
@@ -219,46 +242,46 @@ QString const& GenerationState::indentation() const
 void GenerationState::beginStatement(
     QString const& type, QString const& target, QString const& declaredType, bool asReturn)
 {
-    source << indentation();
+    m_Source << indentation();
     if (target.isEmpty()) {
         if (asReturn)
-            source << "return ";
+            m_Source << "return ";
         return;
     }
     if (declaredType.isEmpty()) {
         int const bracket = type.lastIndexOf(QLatin1Char('['));
         if (bracket >= 0)
-            source << type.left(bracket) << " *";
+            m_Source << type.left(bracket) << " *";
         else
-            source << type;
-        source << ' ';
+            m_Source << type;
+        m_Source << ' ';
     }
-    source << target << " = ";
+    m_Source << target << " = ";
 }
 
 void GenerationState::endStatement()
 {
-    source << ";\n";
+    m_Source << ";\n";
 }
 
 void GenerationState::writeStatement(
     QString const& type, QString const& target, QString const& declaredType, bool asReturn, QString const& expression)
 {
     beginStatement(type, target, declaredType, asReturn);
-    source << expression;
+    m_Source << expression;
     endStatement();
 }
 
 void GenerationState::openBlock()
 {
-    source << indentation() << "{\n";
-    ++indentLevel;
+    m_Source << indentation() << "{\n";
+    ++m_IndentLevel;
 }
 
 void GenerationState::closeBlock()
 {
-    --indentLevel;
-    source << indentation() << "}\n";
+    --m_IndentLevel;
+    m_Source << indentation() << "}\n";
 }
 
 QString GenerationState::uniqueLocalName(QString const& base)

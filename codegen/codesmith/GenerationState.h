@@ -52,6 +52,21 @@ public:
         bool m_Stopped;
     };
 
+    // Writes statements at a level of indentation for as long as it lives,
+    // then at the level before, whatever blocks were left open meanwhile.
+    class IndentScope
+    {
+    public:
+        IndentScope(GenerationState& state, int level);
+        ~IndentScope();
+        IndentScope(IndentScope const&) = delete;
+        IndentScope& operator=(IndentScope const&) = delete;
+
+    private:
+        GenerationState& m_State;
+        int m_Outer;
+    };
+
     // The nesting of emitter calls beyond which a graph counts as cyclic.
     static constexpr int MaxCallDepth = 128;
     // The most branches a sequence node calls; a larger count is an error
@@ -81,13 +96,14 @@ public:
     QString const& nameOf(QSharedPointer<BaseObject> const& node) const { return record(node).name; }
 
     // Statement framing.
-    // As many tabs as indentLevel.
+    // As many tabs as the current level.
     QString const& indentation() const;
     void beginStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn);
     void endStatement();
     void writeStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn,
         QString const& expression);
-    // Opens "{" at the current level and raises it; closes with "}".
+    // Opens "{" at the current level and raises it; closes with "}". Besides
+    // IndentScope, the only way the level changes.
     void openBlock();
     void closeBlock();
 
@@ -150,14 +166,19 @@ public:
     // the same input takes the place of an earlier one.
     void addDataInput(ResolvedConnection const& connection);
 
-    // The two texts.
-    QString headerText;
-    QString sourceText;
-    CodeStream header;
-    CodeStream source;
-
-    // Emission state.
-    int indentLevel = 0;
+    // The two texts, which emitters append to through these streams.
+    CodeStream& header() { return m_Header; }
+    CodeStream& source() { return m_Source; }
+    // Room for texts of about these lengths, so that they are not copied
+    // over and over as they grow.
+    void reserveTexts(int headerLength, int sourceLength);
+    struct Texts
+    {
+        QString header;
+        QString source;
+    };
+    // The finished texts, moved out: nothing is written after this.
+    Texts takeTexts();
 
 private:
     // What a catalogue type is, learnt once per type.
@@ -177,6 +198,11 @@ private:
 
     LogFunction m_Log;
     NameSet m_UsedNames;
+    QString m_HeaderText;
+    QString m_SourceText;
+    CodeStream m_Header;
+    CodeStream m_Source;
+    int m_IndentLevel = 0;
     // Filled by the run's record, name and connection passes; the state
     // itself only enters data inputs.
     NodeRecordMap& m_Records;
