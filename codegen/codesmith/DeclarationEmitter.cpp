@@ -514,6 +514,7 @@ void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection
     // connector before the wire's own uuid), so a data wire repeats an
     // input exactly when it names the same target uuid and connector as the
     // data wire before it.
+    m_Declared.dataInputs.reserve(s.records().size());
     ResolvedConnection const* previous = nullptr;
     for (ResolvedConnection const& resolved : wires) {
         switch (resolved.kind) {
@@ -534,6 +535,6 @@ void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection
         }
         previous = &resolved;
         if (resolved.target)
-            s.addDataInput(resolved);
+            m_Declared.dataInputs.add(resolved);
     }
 }

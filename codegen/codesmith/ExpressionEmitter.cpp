@@ -2,6 +2,7 @@
 
 #include "ChildAllocationEmitter.h"
 #include "CodeText.h"
+#include "DataInputs.h"
 #include "FunctionCallEmitter.h"
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
@@ -33,20 +34,18 @@ bool takesNodeType(NodeRecord::TypeTag tag)
 
 } // namespace
 
-ExpressionEmitter::ExpressionEmitter(GenerationState& state, ChildAllocationEmitter& children)
+ExpressionEmitter::ExpressionEmitter(GenerationState& state, ChildAllocationEmitter& children, DataInputs const& inputs,
+    QSet<QString> const& returnHelpers)
     : s(state)
     , m_Children(children)
+    , m_Inputs(inputs)
+    , m_ReturnHelpers(returnHelpers)
 { }
 
 void ExpressionEmitter::setNodeEmitters(OperatorEmitter& operators, FunctionCallEmitter& calls)
 {
     m_Operators = &operators;
     m_Calls = &calls;
-}
-
-void ExpressionEmitter::setReturnHelpers(QSet<QString> const& helpers)
-{
-    m_ReturnHelpers = &helpers;
 }
 
 QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector,
@@ -56,7 +55,7 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
     if (guard.stopped())
         return QString();
 
-    ResolvedConnection const* input = s.dataInput(node, connector);
+    ResolvedConnection const* input = m_Inputs.find(node.data(), connector);
     if (!input)
         return emitUnconnected(node, connector, target, declaredType, asReturn);
 
@@ -145,7 +144,7 @@ QString ExpressionEmitter::emitFunctionValue(
     QString const& name = record.name;
     QString const helper = s.typeName + QLatin1Char('_') + name + QStringLiteral("__return");
     QString const type = s.storageType(function->returnType);
-    if (m_ReturnHelpers && m_ReturnHelpers->contains(helper))
+    if (m_ReturnHelpers.contains(helper))
         s.writeStatement(type, target, declaredType, asReturn, helper + QStringLiteral("(context)"));
     else if (function->buffered)
         s.writeStatement(type, target, declaredType, asReturn, QStringLiteral("context->") + name);

@@ -447,15 +447,10 @@ GenerationRun::Output GenerationRun::run(
     // Filled by the passes below; the emitters read them through the state.
     NodeRecordMap records;
     GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records);
-    // Each emitter is handed the emitters it writes through; the data side
-    // is recursive, so the expressions learn theirs once all exist.
+    // Each emitter is handed the emitters it writes through and what the
+    // emitters before it found.
     ChildAllocationEmitter children(s);
     GeneratorHelpers helpers(s, children);
-    ExpressionEmitter expressions(s, children);
-    OperatorEmitter operators(s, expressions);
-    FunctionCallEmitter calls(s, expressions, operators);
-    expressions.setNodeEmitters(operators, calls);
-    SignalFlowEmitter flow(s, expressions, operators, calls, children);
     DeclarationEmitter declarations(s, helpers, children);
     FileLayoutEmitter layout(s);
 
@@ -490,7 +485,14 @@ GenerationRun::Output GenerationRun::run(
     layout.writeIncludes(headerIncludes, sourceIncludes, summary.hasLazyChild);
     layout.writeFallbackMacros();
     Declarations const declared = declarations.write(summary, wires);
-    expressions.setReturnHelpers(declared.returnHelpers);
+    // The bodies' emitters follow what the declarations fixed. The data side
+    // is recursive, so the expressions learn the operators and calls once
+    // all exist.
+    ExpressionEmitter expressions(s, children, declared.dataInputs, declared.returnHelpers);
+    OperatorEmitter operators(s, expressions);
+    FunctionCallEmitter calls(s, expressions, operators);
+    expressions.setNodeEmitters(operators, calls);
+    SignalFlowEmitter flow(s, expressions, operators, calls, children);
     BodyEmitter bodies(s, summary, declared, expressions, flow, calls, children);
     bodies.write();
     layout.writeEnds();

@@ -105,7 +105,7 @@ GenerationState::IndentScope::~IndentScope()
 }
 
 GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap& records)
+    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records)
     : library(library)
     , tables(tables)
     , document(std::move(document))
@@ -156,39 +156,6 @@ NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node
         learnType(unrecorded.value(), node);
     }
     return unrecorded.value();
-}
-
-ResolvedConnection const* GenerationState::dataInput(
-    QSharedPointer<BaseObject> const& node, QString const& connector) const
-{
-    if (NodeRecord const* recorded = findRecord(node))
-        return recorded->dataInput(connector);
-    auto other = m_OtherDataInputs.constFind(node.data());
-    if (other == m_OtherDataInputs.constEnd())
-        return nullptr;
-    for (ResolvedConnection const* connection : other.value()) {
-        if (connection->targetConnector == connector)
-            return connection;
-    }
-    return nullptr;
-}
-
-void GenerationState::addDataInput(ResolvedConnection const& connection)
-{
-    auto replaceOrAdd = [&connection](auto& inputs) {
-        for (ResolvedConnection const*& known : inputs) {
-            if (known->targetConnector == connection.targetConnector) {
-                known = &connection;
-                return;
-            }
-        }
-        inputs.push_back(&connection);
-    };
-    auto it = m_Records.find(connection.target);
-    if (it != m_Records.end())
-        replaceOrAdd(it.value().dataInputs);
-    else
-        replaceOrAdd(m_OtherDataInputs[connection.target.data()]);
 }
 
 void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const

@@ -4,7 +4,6 @@
 #include "NameSet.h"
 #include "NodeRecord.h"
 #include "NodeRecordMap.h"
-#include "ResolvedConnection.h"
 #include "TextKeyedCache.h"
 
 #include <ErrorType.h>
@@ -16,7 +15,6 @@
 #include <QVector>
 
 #include <functional>
-#include <vector>
 
 class LogicDocument;
 class MetaLibrary;
@@ -25,12 +23,13 @@ struct MetaType;
 
 // What every pass and emitter of one generation of one document works on:
 // the document and its kind (fixed when the state is made), the node
-// records the run's passes filled (read only here, but for the data inputs
-// the declarations enter), the names taken, the two texts being written and
-// the level of indentation. Also the small operations every emitter needs:
-// statement framing, unique names, storage types and the call-depth guard.
-// What one pass finds for later ones is handed on by the run, not kept
-// here; the emitters know each other through their constructors.
+// records the run's passes filled (read only here), the names taken, the two
+// texts being written and the level of indentation. Also the small
+// operations every emitter needs: statement framing, unique names, storage
+// types and the call-depth guard. Its changing parts are private and change
+// only through those operations. What one pass finds for later ones is
+// handed on by the run, not kept here; the emitters know each other through
+// their constructors.
 class GenerationState
 {
 public:
@@ -78,7 +77,7 @@ public:
     // name its source includes the header by. `records` is the run's, which
     // must outlive the state.
     GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-        QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap& records);
+        QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records);
     ~GenerationState();
     GenerationState(GenerationState const&) = delete;
     GenerationState& operator=(GenerationState const&) = delete;
@@ -159,13 +158,6 @@ public:
     // The records of the document's nodes, as the run's passes filled them.
     NodeRecordMap const& records() const { return m_Records; }
 
-    // The wire feeding one data input of a node, or null; filled after the
-    // declarations (DeclarationEmitter::checkDuplicateDataInputs).
-    ResolvedConnection const* dataInput(QSharedPointer<BaseObject> const& node, QString const& connector) const;
-    // Records the wire feeding a data input of its target; a later wire to
-    // the same input takes the place of an earlier one.
-    void addDataInput(ResolvedConnection const& connection);
-
     // The two texts, which emitters append to through these streams.
     CodeStream& header() { return m_Header; }
     CodeStream& source() { return m_Source; }
@@ -203,9 +195,8 @@ private:
     CodeStream m_Header;
     CodeStream m_Source;
     int m_IndentLevel = 0;
-    // Filled by the run's record, name and connection passes; the state
-    // itself only enters data inputs.
-    NodeRecordMap& m_Records;
+    // Filled by the run's record, name and connection passes.
+    NodeRecordMap const& m_Records;
     // The nesting of emitter calls, kept by DepthGuard.
     int m_CallDepth = 0;
     bool m_DepthExceeded = false;
@@ -231,6 +222,4 @@ private:
     mutable TextKeyedCache<QString> m_Standardized;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
-    // Data inputs of targets that have no record of their own.
-    QHash<BaseObject const*, std::vector<ResolvedConnection const*>> m_OtherDataInputs;
 };
