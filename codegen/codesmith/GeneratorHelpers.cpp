@@ -6,7 +6,7 @@
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
 
-GeneratorHelpers::GeneratorHelpers(GenerationState& state, ChildAllocationEmitter& children)
+GeneratorHelpers::GeneratorHelpers(GenerationState& state, ChildAllocationEmitter const& children)
     : s(state)
     , m_Children(children)
 { }
