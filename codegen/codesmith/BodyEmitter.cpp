@@ -25,6 +25,33 @@ bool isStartingSlot(QString const& slot)
     return slot == QLatin1String("Initialize") || slot == QLatin1String("Start") || slot == QLatin1String("Enable");
 }
 
+// The body of a generated function for as long as it lives: "{" and the
+// owner local (after the typed context of a function that takes `void *c`),
+// the statements written meanwhile one level in, and the closing "}". The
+// function's head comes before it.
+class FunctionBody
+{
+public:
+    FunctionBody(GenerationState& state, bool castContext)
+        : m_State(state)
+        , m_Statements(state, 1)
+    {
+        CodeStream& source = m_State.source();
+        source << "{\n";
+        if (castContext)
+            source << '\t' << m_State.typeName << " *context = (" << m_State.typeName << " *)c;\n";
+        source << "\tvoid *owner = context->Owner;\n";
+        source << "\t(void)owner;\n";
+    }
+    ~FunctionBody() { m_State.source() << "}\n\n"; }
+    FunctionBody(FunctionBody const&) = delete;
+    FunctionBody& operator=(FunctionBody const&) = delete;
+
+private:
+    GenerationState& m_State;
+    GenerationState::IndentScope const m_Statements;
+};
+
 } // namespace
 
 BodyEmitter::BodyEmitter(GenerationState& state, NodeSummary const& summary, Declarations const& declared,
@@ -52,28 +79,12 @@ void BodyEmitter::write()
     writeSimulationBlock();
 }
 
-void BodyEmitter::openFunctionBody(bool castContext)
-{
-    s.source << "{\n";
-    if (castContext)
-        s.source << '\t' << s.typeName << " *context = (" << s.typeName << " *)c;\n";
-    s.source << "\tvoid *owner = context->Owner;\n";
-    s.source << "\t(void)owner;\n";
-    s.indentLevel = 1;
-}
-
-void BodyEmitter::closeFunctionBody()
-{
-    s.indentLevel = 0;
-    s.source << "}\n\n";
-}
-
 void BodyEmitter::writeBaseSlotLine(QString const& slot)
 {
     if (m_Declared.bodySlots.contains(slot))
-        s.source << '\t' << s.typeName << '_' << slot << "__Builtin(context);\n";
+        s.source() << '\t' << s.typeName << '_' << slot << "__Builtin(context);\n";
     else if (s.isWidget && m_Declared.declaredSlots.contains(slot))
-        s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context); \n";
+        s.source() << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context); \n";
 }
 
 void BodyEmitter::writeBuiltinSlot(QString const& slot)
@@ -85,16 +96,16 @@ void BodyEmitter::writeBuiltinSlot(QString const& slot)
 
     QString const function = T + QLatin1Char('_') + slot;
     if (!named) {
-        s.header << "KRO_SLOT(" << slot << ")\n";
-        s.header << "void " << function << '(' << T << " *context);\n\n";
-        s.source << "void " << function << '(' << T << " *context)\n";
+        s.header() << "KRO_SLOT(" << slot << ")\n";
+        s.header() << "void " << function << '(' << T << " *context);\n\n";
+        s.source() << "void " << function << '(' << T << " *context)\n";
     } else {
-        s.source << "void " << function << "__Builtin(" << T << " *context)\n";
+        s.source() << "void " << function << "__Builtin(" << T << " *context)\n";
     }
-    openFunctionBody(false);
+    FunctionBody const body(s, false);
 
     if (s.isWidget && isStartingSlot(slot))
-        s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
+        s.source() << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
     for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (slot == QLatin1String("Update"))
             writeUpdateRefresh(it.key(), it.value());
@@ -102,13 +113,12 @@ void BodyEmitter::writeBuiltinSlot(QString const& slot)
             writeSlotForwarding(it.key(), slot);
     }
     if (s.isWidget && !isStartingSlot(slot)) {
-        s.source << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
+        s.source() << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
         if (slot == QLatin1String("End")) {
             for (QString const& child : m_Children.insertedStaticChildren())
-                s.source << "\tVx_Kro_Widget_Detach((Vx_Kro_Widget *)&context->" << child << "); \n";
+                s.source() << "\tVx_Kro_Widget_Detach((Vx_Kro_Widget *)&context->" << child << "); \n";
         }
     }
-    closeFunctionBody();
 }
 
 void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
@@ -121,22 +131,22 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
     if (dynamic && record.hasWire(NodeRecord::UpdateWire, widgetActive)) {
         QString const active = s.uniqueLocalName(QStringLiteral("active"));
         m_Expressions.resolveInput(node, widgetActive, active, QString(), false);
-        s.source << s.indentation() << "if (" << active << ")\n";
+        s.source() << s.indentation() << "if (" << active << ")\n";
         s.openBlock();
         m_Children.writeValidateCall(node);
         m_Children.openPresenceGuard(node);
-        s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << N << ", 1);\n";
+        s.source() << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << N << ", 1);\n";
         s.closeBlock();
         s.closeBlock();
-        s.source << s.indentation() << "else if (context->" << N << ")\n";
+        s.source() << s.indentation() << "else if (context->" << N << ")\n";
         s.openBlock();
-        s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << N << ", " << active
-                 << ");\n";
+        s.source() << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << N << ", " << active
+                   << ");\n";
         s.closeBlock();
     }
 
     if (dynamic && !record.instanced && !record.persistent) {
-        s.source << s.indentation() << "if (context->" << N << " && !context->" << N << "->Widget.Active)\n";
+        s.source() << s.indentation() << "if (context->" << N << " && !context->" << N << "->Widget.Active)\n";
         s.openBlock();
         m_Children.writeDestroyCall(node);
         s.closeBlock();
@@ -152,7 +162,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
         return;
 
     if (dynamic) {
-        s.source << s.indentation() << "if (context->" << N << ")\n";
+        s.source() << s.indentation() << "if (context->" << N << ")\n";
         s.openBlock();
     }
     for (QString const& property : properties) {
@@ -166,16 +176,16 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
             if (setter.isEmpty()) {
                 QString const message = QStringLiteral("Widget property '") + property + QStringLiteral("' of '") + N
                     + QStringLiteral("' cannot be written");
-                s.source << s.indentation() << "// ERROR: " << CodeText::lineComment(message) << '\n';
+                s.source() << s.indentation() << "// ERROR: " << CodeText::lineComment(message) << '\n';
                 s.log(ErrorTypeError, message);
             } else {
-                s.source << s.indentation() << setter << "((Vx_Kro_Widget *)" << target << ", " << local << ");\n";
+                s.source() << s.indentation() << setter << "((Vx_Kro_Widget *)" << target << ", " << local << ");\n";
             }
         } else {
-            s.source << s.indentation() << "context->" << N;
+            s.source() << s.indentation() << "context->" << N;
             if (!isVariable)
-                s.source << (dynamic ? "->" : ".") << property;
-            s.source << " = " << local << ";\n";
+                s.source() << (dynamic ? "->" : ".") << property;
+            s.source() << " = " << local << ";\n";
         }
     }
     if (dynamic)
@@ -205,12 +215,12 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
         }
         int guards = 0;
         if (dynamic && !start) {
-            s.source << s.indentation() << "if (context->" << N << ")\n";
+            s.source() << s.indentation() << "if (context->" << N << ")\n";
             s.openBlock();
             ++guards;
         }
         if (activityGuard) {
-            s.source << s.indentation() << "if (((Vx_Kro_Widget *)" << reference << ")->Active)\n";
+            s.source() << s.indentation() << "if (((Vx_Kro_Widget *)" << reference << ")->Active)\n";
             s.openBlock();
             ++guards;
         }
@@ -218,16 +228,16 @@ void BodyEmitter::writeSlotForwarding(QSharedPointer<BaseObject> const& node, QS
             if (widget && active) {
                 m_Children.writeValidateCall(node);
                 bool const guarded = m_Children.openPresenceGuard(node);
-                s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)" << reference << ", 1);\n";
+                s.source() << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)" << reference << ", 1);\n";
                 if (guarded)
                     s.closeBlock();
             }
         } else {
             if (end && s.isApplication)
-                s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)" << reference << ", 0);\n";
-            s.source << s.indentation() << call << '(' << reference << ");\n";
+                s.source() << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)" << reference << ", 0);\n";
+            s.source() << s.indentation() << call << '(' << reference << ");\n";
             if (s.isApplication && widget && start && active)
-                s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)" << reference << ", 1);\n";
+                s.source() << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)" << reference << ", 1);\n";
         }
         while (guards-- > 0)
             s.closeBlock();
@@ -266,12 +276,11 @@ void BodyEmitter::writeOutputFunction(QSharedPointer<BaseObject> const& node)
     QString const& declared = s.propertyText(node, QStringLiteral("_type"));
     QString const result = s.storageType(s.standardized(declared));
     QString const function = T + QLatin1Char('_') + N;
-    s.header << "KRO_OUTPUT(" << N << ", Type = " << CodeText::value(declared) << ")\n";
-    s.header << result << ' ' << function << '(' << T << " *context);\n\n";
-    s.source << result << ' ' << function << '(' << T << " *context)\n";
-    openFunctionBody(false);
+    s.header() << "KRO_OUTPUT(" << N << ", Type = " << CodeText::value(declared) << ")\n";
+    s.header() << result << ' ' << function << '(' << T << " *context);\n\n";
+    s.source() << result << ' ' << function << '(' << T << " *context)\n";
+    FunctionBody const body(s, false);
     m_Expressions.resolveInput(node, QStringLiteral("value"), QString(), QString(), true);
-    closeFunctionBody();
 }
 
 void BodyEmitter::writeSlotNodeFunction(QSharedPointer<BaseObject> const& node)
@@ -279,17 +288,16 @@ void BodyEmitter::writeSlotNodeFunction(QSharedPointer<BaseObject> const& node)
     QString const& T = s.typeName;
     QString const& N = s.nameOf(node);
     QString const function = T + QLatin1Char('_') + N;
-    s.header << "KRO_SLOT(" << N << ")\n";
-    s.header << "void " << function << '(' << T << " *context);\n\n";
-    s.source << "void " << function << '(' << T << " *context)\n";
-    openFunctionBody(false);
+    s.header() << "KRO_SLOT(" << N << ")\n";
+    s.header() << "void " << function << '(' << T << " *context);\n\n";
+    s.source() << "void " << function << '(' << T << " *context)\n";
+    FunctionBody const body(s, false);
     bool const starting = isStartingSlot(N);
     if (starting)
         writeBaseSlotLine(N);
     m_Flow.emitSignal(node, QStringLiteral("signal"));
     if (!starting)
         writeBaseSlotLine(N);
-    closeFunctionBody();
 }
 
 void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
@@ -303,37 +311,33 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
         if (it.value().isStatic || it.value().variable || !record.hasWire(NodeRecord::InputWire, it.key()))
             continue;
-        s.source << s.storageType(it.value().type) << ' ' << prefix << it.key() << "__Property(void *c)\n";
-        openFunctionBody(true);
+        s.source() << s.storageType(it.value().type) << ' ' << prefix << it.key() << "__Property(void *c)\n";
+        FunctionBody const body(s, true);
         m_Expressions.resolveInput(node, it.key(), QString(), QString(), true);
-        closeFunctionBody();
     }
 
     QString const activeHelper = prefix + QStringLiteral("_active");
     if ((s.isActor || s.isApplication) && m_Declared.returnHelpers.contains(activeHelper)) {
-        s.source << "int " << activeHelper << '(' << T << " *context)\n";
-        openFunctionBody(false);
+        s.source() << "int " << activeHelper << '(' << T << " *context)\n";
+        FunctionBody const body(s, false);
         m_Expressions.resolveInput(node, QStringLiteral("_active"), QString(), QString(), true);
-        closeFunctionBody();
     }
 
     for (auto it = logic->signalCallbacks.cbegin(); it != logic->signalCallbacks.cend(); ++it) {
         if (!record.hasWire(NodeRecord::SignalWire, it.key()))
             continue;
-        s.source << "void " << prefix << it.key() << "__Signal(void *c)\n";
-        openFunctionBody(true);
+        s.source() << "void " << prefix << it.key() << "__Signal(void *c)\n";
+        FunctionBody const body(s, true);
         m_Flow.emitFlow(record, NodeRecord::SignalWire, it.key());
-        closeFunctionBody();
     }
 
     for (auto it = logic->writerVariables.cbegin(); it != logic->writerVariables.cend(); ++it) {
         if (!record.hasWire(NodeRecord::WriterWire, it.key()))
             continue;
         QString const type = s.storageType(it.value().type);
-        s.source << "void " << prefix << it.key() << "__Writer(void *c, " << type << " value)\n";
-        openFunctionBody(true);
+        s.source() << "void " << prefix << it.key() << "__Writer(void *c, " << type << " value)\n";
+        FunctionBody const body(s, true);
         m_Flow.emitWriters(record, it.key(), QStringLiteral("value"), type);
-        closeFunctionBody();
     }
 }
 
@@ -344,10 +348,9 @@ void BodyEmitter::writeReturnHelper(QSharedPointer<BaseObject> const& node)
     if (!m_Declared.returnHelpers.contains(helper))
         return;
     MetaFunction const* function = s.record(node).function;
-    s.source << s.storageType(function->returnType) << ' ' << helper << '(' << T << " *context)\n";
-    openFunctionBody(false);
+    s.source() << s.storageType(function->returnType) << ' ' << helper << '(' << T << " *context)\n";
+    FunctionBody const body(s, false);
     m_Calls.emitCall(node, QString(), QString(), true);
-    closeFunctionBody();
 }
 
 void BodyEmitter::writeContainerFunction(QSharedPointer<BaseObject> const& node)
@@ -358,33 +361,32 @@ void BodyEmitter::writeContainerFunction(QSharedPointer<BaseObject> const& node)
     QString const function = s.typeName + QLatin1Char('_') + record.name + QStringLiteral("__Container");
     if (function != m_Declared.containerFunctionName)
         return;
-    s.source << "Vx_Kro_Widget *" << ' ' << function << "(void *c)\n";
-    openFunctionBody(true);
+    s.source() << "Vx_Kro_Widget *" << ' ' << function << "(void *c)\n";
+    FunctionBody const body(s, true);
     m_Expressions.resolveInput(node, QStringLiteral("_widgetContainer"), QString(), QString(), true);
-    closeFunctionBody();
 }
 
 void BodyEmitter::writeApplicationEntryPoints()
 {
     QString const& T = s.typeName;
-    s.source << "static " << T << " application;\n\n";
-    s.source << "void Vx_Main__Start()\n{\n";
-    s.source << '\t' << T << "__Initializer(&application);\n";
-    s.source << '\t' << T << "_Start(&application);\n";
-    s.source << "}\n\n";
+    s.source() << "static " << T << " application;\n\n";
+    s.source() << "void Vx_Main__Start()\n{\n";
+    s.source() << '\t' << T << "__Initializer(&application);\n";
+    s.source() << '\t' << T << "_Start(&application);\n";
+    s.source() << "}\n\n";
     static char const* const entryPoints[] = {"Update", "Render", "Idle", "End"};
     for (char const* slot : entryPoints) {
-        s.source << "void Vx_Main__" << slot << "()\n{\n";
-        s.source << '\t' << T << '_' << slot << "(&application);\n";
-        s.source << "}\n\n";
+        s.source() << "void Vx_Main__" << slot << "()\n{\n";
+        s.source() << '\t' << T << '_' << slot << "(&application);\n";
+        s.source() << "}\n\n";
     }
 }
 
 void BodyEmitter::writeSimulationBlock()
 {
     QString const& T = s.typeName;
-    s.source << "#ifdef KRO_SIMULATION\n";
-    s.source << "#include <stdlib.h>\n\n";
+    s.source() << "#ifdef KRO_SIMULATION\n";
+    s.source() << "#include <stdlib.h>\n\n";
 
     LogicCodesmith::FieldMap fields;
     for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
@@ -395,7 +397,7 @@ void BodyEmitter::writeSimulationBlock()
         s.literal(it.key(), QStringLiteral("default"), type, literal);
         fields[it.value().name] = qMakePair(type, literal);
     }
-    writeSimulationStruct(T, fields, s.source, true);
+    writeSimulationStruct(T, fields, s.source(), true);
 
     for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
@@ -405,8 +407,8 @@ void BodyEmitter::writeSimulationBlock()
         if (declared.contains(QLatin1Char('[')))
             continue;
         QString const type = s.valueType(node);
-        s.source << "void " << T << "__Set_" << it.value().name << "__KRO(void *context, " << type << " value) { (("
-                 << T << "__KRO *)context)->Instance." << it.value().name << " = value; }\n";
+        s.source() << "void " << T << "__Set_" << it.value().name << "__KRO(void *context, " << type << " value) { (("
+                   << T << "__KRO *)context)->Instance." << it.value().name << " = value; }\n";
     }
-    s.source << "\n#endif /* KRO_SIMULATION */\n\n";
+    s.source() << "\n#endif /* KRO_SIMULATION */\n\n";
 }

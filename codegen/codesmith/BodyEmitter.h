@@ -46,9 +46,6 @@ private:
     // The call of the generated slot body or of the base widget's slot from
     // inside the slot node named `slot`.
     void writeBaseSlotLine(QString const& slot);
-    // "{", the owner local and level 1; and the matching end.
-    void openFunctionBody(bool castContext);
-    void closeFunctionBody();
 
     GenerationState& s;
     NodeSummary const& m_Summary;

@@ -41,57 +41,57 @@ void ChildAllocationEmitter::writeChildFunctions(QSharedPointer<BaseObject> cons
     QString const& m = record.name;
     QString const& T = s.typeName;
     QString const C = node->getTypeName();
-    int const level = s.indentLevel;
+    // The child's functions stand at the top level of the source.
+    GenerationState::IndentScope const topLevel(s, 0);
 
     QString const initializer = T + QStringLiteral("__") + m + QStringLiteral("__Initializer");
-    s.usedNames.insert(initializer);
+    s.reserveName(initializer);
     m_Initializers.insert(node.data(), initializer);
-    s.source << "void " << initializer << '(' << T << " *context)\n";
+    s.source() << "void " << initializer << '(' << T << " *context)\n";
     s.openBlock();
     writeInitializationBlock(node);
     s.closeBlock();
-    s.source << '\n';
+    s.source() << '\n';
 
     if (!record.dynamic)
         return;
     if (record.instanced) {
-        s.source << "/* ERROR: Instanced not yet implemented */\n";
+        s.source() << "/* ERROR: Instanced not yet implemented */\n";
         return;
     }
 
     QString const validate = T + QStringLiteral("__") + m + QStringLiteral("__Validate");
-    s.usedNames.insert(validate);
-    s.source << "void " << validate << '(' << T << " *context)\n";
+    s.reserveName(validate);
+    s.source() << "void " << validate << '(' << T << " *context)\n";
     s.openBlock();
-    s.source << s.indentation() << "if (!context->" << m << ")\n";
+    s.source() << s.indentation() << "if (!context->" << m << ")\n";
     s.openBlock();
-    s.source << s.indentation() << C << " *object = (" << C << " *)calloc(1, sizeof(" << C << "));\n";
-    s.source << s.indentation() << "if (!object)\n";
+    s.source() << s.indentation() << C << " *object = (" << C << " *)calloc(1, sizeof(" << C << "));\n";
+    s.source() << s.indentation() << "if (!object)\n";
     s.openBlock();
-    s.source << s.indentation() << "return;\n";
+    s.source() << s.indentation() << "return;\n";
     s.closeBlock();
-    s.source << s.indentation() << "context->" << m << " = object;\n";
-    s.source << s.indentation() << initializer << "(context);\n";
-    s.source << s.indentation() << "context->" << m << "->Widget.Slots->Start(context->" << m << ");\n";
+    s.source() << s.indentation() << "context->" << m << " = object;\n";
+    s.source() << s.indentation() << initializer << "(context);\n";
+    s.source() << s.indentation() << "context->" << m << "->Widget.Slots->Start(context->" << m << ");\n";
     s.closeBlock();
     s.closeBlock();
-    s.source << '\n';
+    s.source() << '\n';
 
     QString const destroy = T + QStringLiteral("__") + m + QStringLiteral("__Destroy");
-    s.usedNames.insert(destroy);
-    s.source << "void " << destroy << '(' << T << " *context)\n";
+    s.reserveName(destroy);
+    s.source() << "void " << destroy << '(' << T << " *context)\n";
     s.openBlock();
-    s.source << s.indentation() << "if (context->" << m << ")\n";
+    s.source() << s.indentation() << "if (context->" << m << ")\n";
     s.openBlock();
-    s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << m << ", 0);\n";
-    s.source << s.indentation() << "Vx_Kro_Widget_Detach((Vx_Kro_Widget *)context->" << m << ");\n";
-    s.source << s.indentation() << "context->" << m << "->Widget.Slots->End(context->" << m << ");\n";
-    s.source << s.indentation() << "Vx_Kro_Widget_Free((Vx_Kro_Widget *)context->" << m << ");\n";
-    s.source << s.indentation() << "context->" << m << " = 0;\n";
+    s.source() << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << m << ", 0);\n";
+    s.source() << s.indentation() << "Vx_Kro_Widget_Detach((Vx_Kro_Widget *)context->" << m << ");\n";
+    s.source() << s.indentation() << "context->" << m << "->Widget.Slots->End(context->" << m << ");\n";
+    s.source() << s.indentation() << "Vx_Kro_Widget_Free((Vx_Kro_Widget *)context->" << m << ");\n";
+    s.source() << s.indentation() << "context->" << m << " = 0;\n";
     s.closeBlock();
     s.closeBlock();
-    s.source << '\n';
-    s.indentLevel = level;
+    s.source() << '\n';
 }
 
 void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject> const& node)
@@ -103,19 +103,19 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
     QString const in = s.indentation();
     QSharedPointer<MetaObject const> const& meta = record.meta;
 
-    s.source << in << C << " *object = " << (record.dynamic ? "" : "&") << "context->" << m << ";\n";
-    s.source << in << C << "__Initializer(object);\n";
-    s.source << in << "object->Owner = context;\n";
+    s.source() << in << C << " *object = " << (record.dynamic ? "" : "&") << "context->" << m << ";\n";
+    s.source() << in << C << "__Initializer(object);\n";
+    s.source() << in << "object->Owner = context;\n";
     if (s.isApplication) {
-        s.source << in << "object->Widget.Root = 1;\n";
-        s.source << in << "object->Widget.Active = 0;\n";
-        s.source << in << "object->Widget.GlobalX = 0;\n";
-        s.source << in << "object->Widget.GlobalY = 0;\n";
-        s.source << in << "object->Widget.GlobalWidth = VX_DispWidth;\n";
-        s.source << in << "object->Widget.GlobalHeight = VX_DispHeight;\n";
+        s.source() << in << "object->Widget.Root = 1;\n";
+        s.source() << in << "object->Widget.Active = 0;\n";
+        s.source() << in << "object->Widget.GlobalX = 0;\n";
+        s.source() << in << "object->Widget.GlobalY = 0;\n";
+        s.source() << in << "object->Widget.GlobalWidth = VX_DispWidth;\n";
+        s.source() << in << "object->Widget.GlobalHeight = VX_DispHeight;\n";
     }
     if (record.instanced)
-        s.source << in << "object->Widget.Instanced = 1;\n";
+        s.source() << in << "object->Widget.Instanced = 1;\n";
 
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
         MetaProperty const& property = it.value();
@@ -134,20 +134,22 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
             QString literal;
             s.literal(node, name, type, literal);
             QString const target = builtinWidget ? QStringLiteral("Widget.") + s.tables.field(name) : name;
-            s.source << in << "object->" << target << " = " << literal << ";\n";
+            s.source() << in << "object->" << target << " = " << literal << ";\n";
         } else if (name != QLatin1String("_widgetPointer") && name != QLatin1String("_widgetContainer")) {
-            s.source << in << "object->" << name << " = " << T << '_' << m << '_' << name << "__Property;\n";
+            s.source() << in << "object->" << name << " = " << T << '_' << m << '_' << name << "__Property;\n";
         }
     }
 
     if (MetaLogicObject const* logic = record.logic) {
         for (auto it = logic->signalCallbacks.cbegin(); it != logic->signalCallbacks.cend(); ++it) {
             if (record.hasWire(NodeRecord::SignalWire, it.key()))
-                s.source << in << "object->" << it.key() << " = " << T << '_' << m << '_' << it.key() << "__Signal;\n";
+                s.source() << in << "object->" << it.key() << " = " << T << '_' << m << '_' << it.key()
+                           << "__Signal;\n";
         }
         for (auto it = logic->writerVariables.cbegin(); it != logic->writerVariables.cend(); ++it) {
             if (record.hasWire(NodeRecord::WriterWire, it.key()))
-                s.source << in << "object->" << it.key() << " = " << T << '_' << m << '_' << it.key() << "__Writer;\n";
+                s.source() << in << "object->" << it.key() << " = " << T << '_' << m << '_' << it.key()
+                           << "__Writer;\n";
         }
     }
 
@@ -159,7 +161,7 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
             parent = (parentRecord.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->")
                 + parentRecord.name;
         }
-        s.source << in << "Vx_Kro_Widget_InsertBottom((Vx_Kro_Widget *)object, (Vx_Kro_Widget *)" << parent << ");\n";
+        s.source() << in << "Vx_Kro_Widget_InsertBottom((Vx_Kro_Widget *)object, (Vx_Kro_Widget *)" << parent << ");\n";
         if (!record.dynamic)
             m_InsertedStaticChildren.append(m);
     }
@@ -170,7 +172,7 @@ void ChildAllocationEmitter::writeValidateCall(QSharedPointer<BaseObject> const&
     NodeRecord const& record = s.record(node);
     if (record.instanced)
         return;
-    s.source << s.indentation() << s.typeName << "__" << record.name << "__Validate(context);\n";
+    s.source() << s.indentation() << s.typeName << "__" << record.name << "__Validate(context);\n";
 }
 
 void ChildAllocationEmitter::writeDestroyCall(QSharedPointer<BaseObject> const& node)
@@ -178,7 +180,7 @@ void ChildAllocationEmitter::writeDestroyCall(QSharedPointer<BaseObject> const& 
     NodeRecord const& record = s.record(node);
     if (record.instanced)
         return;
-    s.source << s.indentation() << s.typeName << "__" << record.name << "__Destroy(context);\n";
+    s.source() << s.indentation() << s.typeName << "__" << record.name << "__Destroy(context);\n";
 }
 
 bool ChildAllocationEmitter::childNeedsSlot(QSharedPointer<BaseObject> const& node, QString const& slot) const
@@ -221,7 +223,7 @@ bool ChildAllocationEmitter::openPresenceGuard(QSharedPointer<BaseObject> const&
     NodeRecord const& record = s.record(node);
     if (!record.dynamic)
         return false;
-    s.source << s.indentation() << "if (context->" << record.name << ")\n";
+    s.source() << s.indentation() << "if (context->" << record.name << ")\n";
     s.openBlock();
     return true;
 }
@@ -230,7 +232,7 @@ void ChildAllocationEmitter::initStaticChild(QSharedPointer<BaseObject> const& n
 {
     auto it = m_Initializers.constFind(node.data());
     if (it != m_Initializers.constEnd()) {
-        s.source << s.indentation() << it.value() << "(context);\n";
+        s.source() << s.indentation() << it.value() << "(context);\n";
         return;
     }
     s.openBlock();

@@ -143,17 +143,17 @@ void DeclarationEmitter::writeNoopAndExterns()
 {
     if (s.library->get(QStringLiteral("Vx_Kro_Noop"))) {
         m_NoopName = QStringLiteral("Vx_Kro_Noop");
-        s.source << "extern void " << m_NoopName << "(void *context);\n";
+        s.source() << "extern void " << m_NoopName << "(void *context);\n";
     } else {
         // Not static: a document without signals would leave it unused.
         m_NoopName = s.typeName + QStringLiteral("__Noop");
-        s.source << "void " << m_NoopName << "(void *context) { }\n";
+        s.source() << "void " << m_NoopName << "(void *context) { }\n";
     }
     if (s.isApplication) {
-        s.source << "extern vx_int16_t VX_DispWidth;\n";
-        s.source << "extern vx_int16_t VX_DispHeight;\n";
+        s.source() << "extern vx_int16_t VX_DispWidth;\n";
+        s.source() << "extern vx_int16_t VX_DispHeight;\n";
         if (s.library->get(QStringLiteral("Vx_Kro_Spinner_Popup")))
-            s.source << "extern void Vx_Kro_Spinner_Popup();\n";
+            s.source() << "extern void Vx_Kro_Spinner_Popup();\n";
     }
 }
 
@@ -171,17 +171,17 @@ void DeclarationEmitter::writeInputDefaults()
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("default"), literalType, literal);
-            s.source << "static " << literalType << ' ' << s.typeName << '_' << name
-                     << "__Default(void *context) { return " << literal << "; }\n";
+            s.source() << "static " << literalType << ' ' << s.typeName << '_' << name
+                       << "__Default(void *context) { return " << literal << "; }\n";
         } else if (tag == NodeRecord::BlockWriter) {
             QString literalType;
             QString literal;
             s.literal(node, QStringLiteral("value"), literalType, literal);
-            s.source << "static void " << s.typeName << '_' << name << "__Noop(void *context, " << literalType
-                     << " value) { }\n";
+            s.source() << "static void " << s.typeName << '_' << name << "__Noop(void *context, " << literalType
+                       << " value) { }\n";
         }
     }
-    s.source << '\n';
+    s.source() << '\n';
 }
 
 void DeclarationEmitter::writeInstanceGetters()
@@ -201,12 +201,12 @@ void DeclarationEmitter::writeInstanceGetters()
             QString literal;
             s.literal(node, p.key(), type, literal);
             if (it.value().hasWire(NodeRecord::InputWire, p.key()))
-                s.source << "static " << type << ' ' << function << "(void *context);\n";
+                s.source() << "static " << type << ' ' << function << "(void *context);\n";
             else if (node->getProperty(p.key()).toString() != property.defaultValue.toString())
-                s.source << "static " << type << ' ' << function << "(void *context) { return " << literal << "; }\n";
+                s.source() << "static " << type << ' ' << function << "(void *context) { return " << literal << "; }\n";
         }
     }
-    s.source << '\n';
+    s.source() << '\n';
 }
 
 void DeclarationEmitter::planSlots(NodeSummary const& summary)
@@ -239,7 +239,7 @@ void DeclarationEmitter::planSlots(NodeSummary const& summary)
         }
     }
     for (QString const& slot : m_Declared.slotList)
-        s.usedNames.insert(slot);
+        s.reserveName(slot);
 }
 
 void DeclarationEmitter::writeSlotTable()
@@ -252,15 +252,15 @@ void DeclarationEmitter::writeSlotTable()
     if (!s.isWidget)
         return;
     m_SlotTableName = QStringLiteral("s_") + s.typeName + QStringLiteral("__Slots");
-    s.usedNames.insert(m_SlotTableName);
-    s.source << "static Vx_Kro_WidgetSlots " << m_SlotTableName << " = {\n";
+    s.reserveName(m_SlotTableName);
+    s.source() << "static Vx_Kro_WidgetSlots " << m_SlotTableName << " = {\n";
     for (QString const& slot : m_Declared.slotList) {
         if (m_Declared.declaredSlots.contains(slot))
-            s.source << "\t(void(*)(void *))" << s.typeName << '_' << slot << ",\n";
+            s.source() << "\t(void(*)(void *))" << s.typeName << '_' << slot << ",\n";
         else
-            s.source << "\t(void(*)(void *))Vx_Kro_Widget_" << slot << ",\n";
+            s.source() << "\t(void(*)(void *))Vx_Kro_Widget_" << slot << ",\n";
     }
-    s.source << "};\n\n";
+    s.source() << "};\n\n";
 }
 
 void DeclarationEmitter::writeChildPrototypes()
@@ -272,21 +272,21 @@ void DeclarationEmitter::writeChildPrototypes()
         QString const prefix = s.typeName + QLatin1Char('_') + it.value().name + QLatin1Char('_');
         for (auto g = logic->signalCallbacks.cbegin(); g != logic->signalCallbacks.cend(); ++g) {
             if (it.value().hasWire(NodeRecord::SignalWire, g.key()))
-                s.source << "static void " << prefix << g.key() << "__Signal(void *context);\n";
+                s.source() << "static void " << prefix << g.key() << "__Signal(void *context);\n";
         }
         for (auto w = logic->writerVariables.cbegin(); w != logic->writerVariables.cend(); ++w) {
             if (it.value().hasWire(NodeRecord::WriterWire, w.key()))
-                s.source << "static void " << prefix << w.key() << "__Writer(void *context, "
-                         << s.storageType(w.value().type) << " value);\n";
+                s.source() << "static void " << prefix << w.key() << "__Writer(void *context, "
+                           << s.storageType(w.value().type) << " value);\n";
         }
     }
-    s.source << '\n';
+    s.source() << '\n';
 }
 
 void DeclarationEmitter::writeContainerPrototype()
 {
     if (!m_Declared.containerFunctionName.isEmpty())
-        s.source << "Vx_Kro_Widget *" << m_Declared.containerFunctionName << "(void *context);\n\n";
+        s.source() << "Vx_Kro_Widget *" << m_Declared.containerFunctionName << "(void *context);\n\n";
 }
 
 void DeclarationEmitter::writeClassId()
@@ -294,9 +294,9 @@ void DeclarationEmitter::writeClassId()
     if (!s.isWidget)
         return;
     QString const symbol = LogicCodesmith::makeClassIdSymbol(s.typeName);
-    s.header << "#define " << symbol << ' ' << LogicCodesmith::makeClassIdValue(s.typeName) << '\n';
-    s.header << "KRO_SYMBOL(" << symbol << ", Type = kro_classid_t)\n";
-    s.header << '\n';
+    s.header() << "#define " << symbol << ' ' << LogicCodesmith::makeClassIdValue(s.typeName) << '\n';
+    s.header() << "KRO_SYMBOL(" << symbol << ", Type = kro_classid_t)\n";
+    s.header() << '\n';
 }
 
 void DeclarationEmitter::writeTypeAnnotation()
@@ -304,52 +304,52 @@ void DeclarationEmitter::writeTypeAnnotation()
     QSharedPointer<LogicDocument> const& document = s.document;
     QString const comment = document->getProperty(QStringLiteral("comment")).toString().trimmed();
     if (!comment.isEmpty())
-        s.header << "/* " << CodeText::blockComment(comment) << " */\n";
+        s.header() << "/* " << CodeText::blockComment(comment) << " */\n";
 
     char const* macro = s.isApplication ? "KRO_APPLICATION"
         : s.isWidget                    ? "KRO_WIDGET"
         : s.isActor                     ? "KRO_ACTOR"
                                         : "KRO_LOGIC";
-    s.header << macro << '(' << s.typeName << ", Include = " << AnnotationText::quoted(s.headerFileName);
-    s.header << ", Callback";
+    s.header() << macro << '(' << s.typeName << ", Include = " << AnnotationText::quoted(s.headerFileName);
+    s.header() << ", Callback";
     QString const displayName = document->getProperty(QStringLiteral("displayName")).toString();
     if (!displayName.isEmpty())
-        s.header << ", DisplayName = " << AnnotationText::quoted(displayName);
+        s.header() << ", DisplayName = " << AnnotationText::quoted(displayName);
     QString const category = CodeText::identifier(document->getProperty(QStringLiteral("category")).toString());
     if (!category.isEmpty())
-        s.header << ", Category = " << category;
+        s.header() << ", Category = " << category;
     QString const defaultSignal
         = CodeText::identifier(document->getProperty(QStringLiteral("defaultSignal")).toString());
     if (!defaultSignal.isEmpty())
-        s.header << ", DefaultSignal = " << defaultSignal;
+        s.header() << ", DefaultSignal = " << defaultSignal;
     QString const icon = document->getProperty(QStringLiteral("icon")).toString();
     if (!icon.isEmpty())
-        s.header << ", Icon = " << AnnotationText::quoted(icon);
+        s.header() << ", Icon = " << AnnotationText::quoted(icon);
     if (s.isWidget) {
         if (QSharedPointer<ContainerObject> container = widgetContainer()) {
-            s.header << ", X = " << container->getProperty(QStringLiteral("x")).toInt();
-            s.header << ", Y = " << container->getProperty(QStringLiteral("y")).toInt();
-            s.header << ", Width = " << container->getProperty(QStringLiteral("width")).toInt();
-            s.header << ", Height = " << container->getProperty(QStringLiteral("height")).toInt();
+            s.header() << ", X = " << container->getProperty(QStringLiteral("x")).toInt();
+            s.header() << ", Y = " << container->getProperty(QStringLiteral("y")).toInt();
+            s.header() << ", Width = " << container->getProperty(QStringLiteral("width")).toInt();
+            s.header() << ", Height = " << container->getProperty(QStringLiteral("height")).toInt();
         }
         QString const purpose = document->getProperty(QStringLiteral("purpose")).toString();
         if (purpose == QLatin1String("Layout"))
-            s.header << ", Layout";
+            s.header() << ", Layout";
         else if (purpose == QLatin1String("Page"))
-            s.header << ", Page";
+            s.header() << ", Page";
         if (document->getProperty(QStringLiteral("backToFront")).toBool())
-            s.header << ", BackToFront";
+            s.header() << ", BackToFront";
     }
-    s.header << ")\n";
+    s.header() << ")\n";
 }
 
 void DeclarationEmitter::writeStructHead()
 {
-    s.header << "typedef struct\n{\n";
+    s.header() << "typedef struct\n{\n";
     if (s.isWidget)
-        s.header << "\tunion\n\t{\n\t\tvoid *Owner;\n\t\tVx_Kro_Widget Widget;\n\t};\n";
+        s.header() << "\tunion\n\t{\n\t\tvoid *Owner;\n\t\tVx_Kro_Widget Widget;\n\t};\n";
     else
-        s.header << "\tvoid *Owner;\n";
+        s.header() << "\tvoid *Owner;\n";
 
     for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (it.value().kind == NodeRecord::InstanceNode)
@@ -359,21 +359,21 @@ void DeclarationEmitter::writeStructHead()
 
 void DeclarationEmitter::writeInitializerHead()
 {
-    s.source << "void " << s.typeName << "__Initializer(" << s.typeName << " *context)\n{\n";
+    s.source() << "void " << s.typeName << "__Initializer(" << s.typeName << " *context)\n{\n";
     if (s.isWidget) {
-        s.source << "\tVx_Kro_Widget__Initializer((Vx_Kro_Widget *)context);\n";
-        s.source << "\tcontext->Widget.ClassId = " << LogicCodesmith::makeClassIdSymbol(s.typeName) << ";\n";
-        s.source << "\tcontext->Widget.Slots = &" << m_SlotTableName << ";\n";
+        s.source() << "\tVx_Kro_Widget__Initializer((Vx_Kro_Widget *)context);\n";
+        s.source() << "\tcontext->Widget.ClassId = " << LogicCodesmith::makeClassIdSymbol(s.typeName) << ";\n";
+        s.source() << "\tcontext->Widget.Slots = &" << m_SlotTableName << ";\n";
         if (QSharedPointer<ContainerObject> container = widgetContainer()) {
-            s.source << "\tcontext->Widget.LocalX = " << container->getProperty(QStringLiteral("x")).toInt() << ";\n";
-            s.source << "\tcontext->Widget.LocalY = " << container->getProperty(QStringLiteral("y")).toInt() << ";\n";
-            s.source << "\tcontext->Widget.LocalWidth = " << container->getProperty(QStringLiteral("width")).toInt()
-                     << ";\n";
-            s.source << "\tcontext->Widget.LocalHeight = " << container->getProperty(QStringLiteral("height")).toInt()
-                     << ";\n";
+            s.source() << "\tcontext->Widget.LocalX = " << container->getProperty(QStringLiteral("x")).toInt() << ";\n";
+            s.source() << "\tcontext->Widget.LocalY = " << container->getProperty(QStringLiteral("y")).toInt() << ";\n";
+            s.source() << "\tcontext->Widget.LocalWidth = " << container->getProperty(QStringLiteral("width")).toInt()
+                       << ";\n";
+            s.source() << "\tcontext->Widget.LocalHeight = " << container->getProperty(QStringLiteral("height")).toInt()
+                       << ";\n";
         }
     } else {
-        s.source << "\tcontext->Owner = 0;\n";
+        s.source() << "\tcontext->Owner = 0;\n";
     }
 }
 
@@ -383,19 +383,21 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
     QString const& N = record.name;
     QString const& T = s.typeName;
     QString const& type = node->getTypeName();
-    s.indentLevel = 1;
+    // Members and their initialization stand one level into the struct and
+    // the initializer.
+    GenerationState::IndentScope const member(s, 1);
 
     if (record.kind == NodeRecord::BuiltinNode) {
         if (record.tag == NodeRecord::BlockInput) {
             m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_INPUT"), QStringLiteral("default"), true);
-            s.header << '\t' << s.valueType(node) << "(* " << N << ")(void *context);\n";
-            s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Default;\n";
+            s.header() << '\t' << s.valueType(node) << "(* " << N << ")(void *context);\n";
+            s.source() << "\tcontext->" << N << " = " << T << '_' << N << "__Default;\n";
         } else if (record.tag == NodeRecord::BlockSignal) {
             m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
-            s.header << "\tKRO_SIGNAL(" << N << ")\n";
-            s.header << "\tvoid(* " << N << ")(void *context);\n";
-            s.source << "\tcontext->" << N << " = " << m_NoopName << ";\n";
+            s.header() << "\tKRO_SIGNAL(" << N << ")\n";
+            s.header() << "\tvoid(* " << N << ")(void *context);\n";
+            s.source() << "\tcontext->" << N << " = " << m_NoopName << ";\n";
         } else if (record.tag == NodeRecord::BlockVariable) {
             QString literalType;
             QString literal;
@@ -404,56 +406,55 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             bool const array = declared.contains(QLatin1Char('['));
             m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_VARIABLE"), QStringLiteral("value"), true);
-            s.header << '\t' << declaration(declared, N) << ";\n";
-            s.source << '\t' << (array ? "// " : "") << "context->" << N << " = " << literal << ";\n";
+            s.header() << '\t' << declaration(declared, N) << ";\n";
+            s.source() << '\t' << (array ? "// " : "") << "context->" << N << " = " << literal << ";\n";
         } else if (record.tag == NodeRecord::BlockWriter) {
             m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_WRITER"), QString(), false);
-            s.header << "\tvoid(* " << N << ")(void *context, " << s.valueType(node) << " value);\n";
-            s.source << "\tcontext->" << N << " = " << T << '_' << N << "__Noop;\n";
+            s.header() << "\tvoid(* " << N << ")(void *context, " << s.valueType(node) << " value);\n";
+            s.source() << "\tcontext->" << N << " = " << T << '_' << N << "__Noop;\n";
         } else if (record.tag == NodeRecord::Watcher) {
             QStringList const variables = s.watchedTypes(node);
             for (int i = 0; i < variables.size(); ++i) {
                 QString const member = N + QStringLiteral("__") + QString::number(i);
-                s.header << '\t' << declaration(storedType(variables.at(i)), member) << ";\n";
-                s.source << "\tcontext->" << member << " = 0;\n";
+                s.header() << '\t' << declaration(storedType(variables.at(i)), member) << ";\n";
+                s.source() << "\tcontext->" << member << " = 0;\n";
             }
         }
     } else if (record.kind == NodeRecord::InstanceNode) {
         if (record.dynamic) {
-            s.header << '\t' << type << " *" << N << ";\n";
-            s.source << "\tcontext->" << N << " = 0;\n";
+            s.header() << '\t' << type << " *" << N << ";\n";
+            s.source() << "\tcontext->" << N << " = 0;\n";
         } else {
-            s.header << '\t' << type << ' ' << N << ";\n";
+            s.header() << '\t' << type << ' ' << N << ";\n";
             m_Children.initStaticChild(node);
         }
     } else if (MetaFunction const* function = record.function) {
         if (function->buffered) {
-            s.header << '\t' << s.storageType(function->returnType) << ' ' << N << ";\n";
+            s.header() << '\t' << s.storageType(function->returnType) << ' ' << N << ";\n";
             QVariant const initial = node->getProperty(QStringLiteral("_initial"));
             if (!initial.isValid() || initial.toString().isEmpty()) {
                 s.log(ErrorTypeWarning, N + QStringLiteral(" buffered output is not initialized\n"));
-                s.source << "\t// WARNING: context->" << N << " buffered output is not initialized\n";
+                s.source() << "\t// WARNING: context->" << N << " buffered output is not initialized\n";
             } else {
                 QString literal;
                 LogicCodesmith::makeLiteralOverrideType(
                     s.library, function->returnType, literal, node, QStringLiteral("_initial"));
-                s.source << "\tcontext->" << N << " = " << literal << ";\n";
+                s.source() << "\tcontext->" << N << " = " << literal << ";\n";
             }
         }
     }
-    s.indentLevel = 0;
 }
 
 void DeclarationEmitter::writeEnds()
 {
     if (!m_Declared.containerFunctionName.isEmpty())
-        s.source << "\tcontext->Widget.Container = " << m_Declared.containerFunctionName << "(context);\n";
+        s.source() << "\tcontext->Widget.Container = " << m_Declared.containerFunctionName << "(context);\n";
     if (m_Declared.declaredSlots.contains(QStringLiteral("Initialize")))
-        s.source << '\t' << s.typeName << "_Initialize(context);\n";
-    s.source << "}\n\n";
-    s.header << "} " << s.typeName << ";\n\n";
-    s.header << "void " << s.typeName << "__Initializer(" << s.typeName << " *context);\n\n";
+        s.source() << '\t' << s.typeName << "_Initialize(context);\n";
+    s.source() << "}\n\n";
+    s.header() << "} " << s.typeName << ";\n\n";
+    s.header() << "void " << s.typeName << "__Initializer(" << s.typeName << " *context);\n\n";
 }
 
 void DeclarationEmitter::writeHelperPrototypes()
@@ -468,7 +469,7 @@ void DeclarationEmitter::writeHelperPrototypes()
             QString const helper = s.typeName + QLatin1Char('_') + N + QStringLiteral("__active");
             // Not static: nothing in the generated code calls it yet, and an
             // unused static function would be warned about.
-            s.source << "int " << helper << '(' << s.typeName << " *context);\n";
+            s.source() << "int " << helper << '(' << s.typeName << " *context);\n";
             m_Declared.returnHelpers.insert(helper);
         } else if (MetaFunction const* function = record.function) {
             if (!functionTypes.contains(node->getTypeName()))
@@ -478,32 +479,32 @@ void DeclarationEmitter::writeHelperPrototypes()
             bool const isVoid = resultType && resultType->nativeType == MetaVariable::NativeVoid;
             if (!isVoid && !function->buffered && m_Helpers.countConsumers(node, QStringLiteral("_return")) > 1) {
                 QString const helper = s.typeName + QLatin1Char('_') + N + QStringLiteral("__return");
-                s.source << "static " << result << ' ' << helper << '(' << s.typeName << " *context);\n";
+                s.source() << "static " << result << ' ' << helper << '(' << s.typeName << " *context);\n";
                 m_Declared.returnHelpers.insert(helper);
             }
         }
     }
     if (!m_Declared.returnHelpers.isEmpty())
-        s.source << '\n';
+        s.source() << '\n';
 
     for (QString const& name : functionTypes) {
         QSharedPointer<MetaObject const> const meta = s.library->get(name);
         auto const* function = dynamic_cast<MetaFunction const*>(meta.data());
         if (!function || function->isInline)
             continue;
-        s.source << s.storageType(function->returnType) << ' ' << name << '(';
+        s.source() << s.storageType(function->returnType) << ' ' << name << '(';
         if (auto const* method = dynamic_cast<MetaMethod const*>(function)) {
-            s.source << method->context << " *context";
+            s.source() << method->context << " *context";
             if (!function->parameters.isEmpty())
-                s.source << ", ";
+                s.source() << ", ";
         }
         QStringList parameters;
         for (QString const& parameter : function->parameters)
             parameters.append(s.storageType(function->properties.value(parameter).type));
-        s.source << parameters.join(QStringLiteral(", ")) << ");\n";
+        s.source() << parameters.join(QStringLiteral(", ")) << ");\n";
     }
     if (!functionTypes.isEmpty())
-        s.source << '\n';
+        s.source() << '\n';
 }
 
 void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection> const& wires)
@@ -513,6 +514,7 @@ void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection
     // connector before the wire's own uuid), so a data wire repeats an
     // input exactly when it names the same target uuid and connector as the
     // data wire before it.
+    m_Declared.dataInputs.reserve(s.records().size());
     ResolvedConnection const* previous = nullptr;
     for (ResolvedConnection const& resolved : wires) {
         switch (resolved.kind) {
@@ -533,6 +535,6 @@ void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection
         }
         previous = &resolved;
         if (resolved.target)
-            s.addDataInput(resolved);
+            m_Declared.dataInputs.add(resolved);
     }
 }

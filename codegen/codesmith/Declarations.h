@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataInputs.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -7,7 +9,8 @@
 // What the declarations fix and the function bodies follow: the built-in
 // slots of the document in order, which of them get a generated body and
 // which are declared at all, the name of the widget container accessor, and
-// the result helper functions declared ahead of the bodies.
+// the result helper functions declared ahead of the bodies, and the wire
+// that feeds each data input (checked for duplicates on the way).
 struct Declarations
 {
     QStringList slotList;
@@ -16,4 +19,5 @@ struct Declarations
     // Empty when no node feeds the widget container.
     QString containerFunctionName;
     QSet<QString> returnHelpers;
+    DataInputs dataInputs;
 };

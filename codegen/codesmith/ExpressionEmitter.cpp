@@ -2,6 +2,7 @@
 
 #include "ChildAllocationEmitter.h"
 #include "CodeText.h"
+#include "DataInputs.h"
 #include "FunctionCallEmitter.h"
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
@@ -33,20 +34,18 @@ bool takesNodeType(NodeRecord::TypeTag tag)
 
 } // namespace
 
-ExpressionEmitter::ExpressionEmitter(GenerationState& state, ChildAllocationEmitter& children)
+ExpressionEmitter::ExpressionEmitter(GenerationState& state, ChildAllocationEmitter& children, DataInputs const& inputs,
+    QSet<QString> const& returnHelpers)
     : s(state)
     , m_Children(children)
+    , m_Inputs(inputs)
+    , m_ReturnHelpers(returnHelpers)
 { }
 
 void ExpressionEmitter::setNodeEmitters(OperatorEmitter& operators, FunctionCallEmitter& calls)
 {
     m_Operators = &operators;
     m_Calls = &calls;
-}
-
-void ExpressionEmitter::setReturnHelpers(QSet<QString> const& helpers)
-{
-    m_ReturnHelpers = &helpers;
 }
 
 QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector,
@@ -56,13 +55,13 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
     if (guard.stopped())
         return QString();
 
-    ResolvedConnection const* input = s.dataInput(node, connector);
+    ResolvedConnection const* input = m_Inputs.find(node.data(), connector);
     if (!input)
         return emitUnconnected(node, connector, target, declaredType, asReturn);
 
     QSharedPointer<BaseObject> const& source = input->source;
     if (!source) {
-        s.source << s.indentation() << "// ERROR: Connection links to non-existing object\n";
+        s.source() << s.indentation() << "// ERROR: Connection links to non-existing object\n";
         return QString();
     }
 
@@ -102,7 +101,7 @@ QString ExpressionEmitter::emitChildValue(QSharedPointer<BaseObject> const& sour
     }
     QString const message = QStringLiteral("Connector '") + sourceConnector
         + QStringLiteral("' type unknown on object '") + record.name + QLatin1Char('\'');
-    s.source << s.indentation() << "// " << CodeText::lineComment(message) << '\n';
+    s.source() << s.indentation() << "// " << CodeText::lineComment(message) << '\n';
     s.log(ErrorTypeError, message);
     return QString();
 }
@@ -145,7 +144,7 @@ QString ExpressionEmitter::emitFunctionValue(
     QString const& name = record.name;
     QString const helper = s.typeName + QLatin1Char('_') + name + QStringLiteral("__return");
     QString const type = s.storageType(function->returnType);
-    if (m_ReturnHelpers && m_ReturnHelpers->contains(helper))
+    if (m_ReturnHelpers.contains(helper))
         s.writeStatement(type, target, declaredType, asReturn, helper + QStringLiteral("(context)"));
     else if (function->buffered)
         s.writeStatement(type, target, declaredType, asReturn, QStringLiteral("context->") + name);
@@ -179,13 +178,13 @@ void ExpressionEmitter::emitBuiltinValue(QSharedPointer<BaseObject> const& node,
     case NodeRecord::BlockInput:
         valueType = s.valueType(source);
         s.beginStatement(valueType, target, declaredType, asReturn);
-        s.source << "context->" << sourceName << "(owner)";
+        s.source() << "context->" << sourceName << "(owner)";
         s.endStatement();
         break;
     case NodeRecord::BlockVariable:
         valueType = s.valueType(source);
         s.beginStatement(valueType, target, declaredType, asReturn);
-        s.source << "context->" << sourceName;
+        s.source() << "context->" << sourceName;
         s.endStatement();
         break;
     case NodeRecord::OperatorUnary:

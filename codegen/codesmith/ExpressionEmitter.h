@@ -6,6 +6,7 @@
 
 class BaseObject;
 class ChildAllocationEmitter;
+class DataInputs;
 class FunctionCallEmitter;
 class GenerationState;
 class OperatorEmitter;
@@ -18,15 +19,17 @@ class OperatorEmitter;
 class ExpressionEmitter
 {
 public:
-    ExpressionEmitter(GenerationState& state, ChildAllocationEmitter& children);
+    // `inputs` are the wires feeding the nodes' data inputs and
+    // `returnHelpers` the result helper functions the declarations made (a
+    // function's value is read through its helper where it has one); both
+    // must outlive the emitter.
+    ExpressionEmitter(GenerationState& state, ChildAllocationEmitter& children, DataInputs const& inputs,
+        QSet<QString> const& returnHelpers);
 
-    // The emitters of operator and function nodes, which in turn compute
-    // their inputs here; set once before anything is written.
+    // The emitters of operator and function nodes. They compute their inputs
+    // here and so are made after this emitter, which learns them by this
+    // call once, before anything is written.
     void setNodeEmitters(OperatorEmitter& operators, FunctionCallEmitter& calls);
-    // The result helper functions the declarations made, which must outlive
-    // the emitter: a function's value is read through its helper where it
-    // has one. None until set.
-    void setReturnHelpers(QSet<QString> const& helpers);
 
     QString resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
         QString const& declaredType, bool asReturn);
@@ -56,7 +59,8 @@ private:
 
     GenerationState& s;
     ChildAllocationEmitter& m_Children;
+    DataInputs const& m_Inputs;
+    QSet<QString> const& m_ReturnHelpers;
     OperatorEmitter* m_Operators = nullptr;
     FunctionCallEmitter* m_Calls = nullptr;
-    QSet<QString> const* m_ReturnHelpers = nullptr;
 };

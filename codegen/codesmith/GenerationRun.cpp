@@ -42,9 +42,9 @@ void seedNames(GenerationState& s)
         "Parent", "parent", "Owner", "owner", "Context", "context", "c", "Layout", "layout", "Widget", "widget",
         "CLASSID", "ClassId", "classId", "classid"};
     for (char const* name : names)
-        s.usedNames.insert(QString::fromLatin1(name));
-    s.usedNames.insert(s.typeName);
-    s.usedNames.insert(s.typeName + QStringLiteral("__Initializer"));
+        s.reserveName(QString::fromLatin1(name));
+    s.reserveName(s.typeName);
+    s.reserveName(s.typeName + QStringLiteral("__Initializer"));
 }
 
 bool startsLikeIdentifier(QString const& text)
@@ -78,7 +78,7 @@ public:
             QString literal;
             s.literal(node, candidate.name, type, literal);
             if (startsLikeIdentifier(literal))
-                s.usedNames.insert(literal);
+                s.reserveName(literal);
         }
     }
 
@@ -447,15 +447,10 @@ GenerationRun::Output GenerationRun::run(
     // Filled by the passes below; the emitters read them through the state.
     NodeRecordMap records;
     GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records);
-    // Each emitter is handed the emitters it writes through; the data side
-    // is recursive, so the expressions learn theirs once all exist.
+    // Each emitter is handed the emitters it writes through and what the
+    // emitters before it found.
     ChildAllocationEmitter children(s);
     GeneratorHelpers helpers(s, children);
-    ExpressionEmitter expressions(s, children);
-    OperatorEmitter operators(s, expressions);
-    FunctionCallEmitter calls(s, expressions, operators);
-    expressions.setNodeEmitters(operators, calls);
-    SignalFlowEmitter flow(s, expressions, operators, calls, children);
     DeclarationEmitter declarations(s, helpers, children);
     FileLayoutEmitter layout(s);
 
@@ -464,11 +459,10 @@ GenerationRun::Output GenerationRun::run(
 
     records.reserve(nodes.size());
     // Every node, its locals and helpers take names: a few per node.
-    s.usedNames.reserve(64 + 4 * nodes.size());
+    s.expectNames(64 + 4 * nodes.size());
     // Room for the text a node usually gives, so that the texts are not
     // copied over and over as they grow.
-    s.headerText.reserve(64 * nodes.size() + 1024);
-    s.sourceText.reserve(256 * nodes.size() + 4096);
+    s.reserveTexts(64 * nodes.size() + 1024, 256 * nodes.size() + 4096);
     seedNames(s);
     NodeSummary summary = recordPass(s, records, nodes);
     // Before any text of a node is rendered: a bad type is replaced.
@@ -491,10 +485,18 @@ GenerationRun::Output GenerationRun::run(
     layout.writeIncludes(headerIncludes, sourceIncludes, summary.hasLazyChild);
     layout.writeFallbackMacros();
     Declarations const declared = declarations.write(summary, wires);
-    expressions.setReturnHelpers(declared.returnHelpers);
+    // The bodies' emitters follow what the declarations fixed. The data side
+    // is recursive, so the expressions learn the operators and calls once
+    // all exist.
+    ExpressionEmitter expressions(s, children, declared.dataInputs, declared.returnHelpers);
+    OperatorEmitter operators(s, expressions);
+    FunctionCallEmitter calls(s, expressions, operators);
+    expressions.setNodeEmitters(operators, calls);
+    SignalFlowEmitter flow(s, expressions, operators, calls, children);
     BodyEmitter bodies(s, summary, declared, expressions, flow, calls, children);
     bodies.write();
     layout.writeEnds();
 
-    return Output{s.headerText, s.sourceText, s.typeName};
+    GenerationState::Texts texts = s.takeTexts();
+    return Output{std::move(texts.header), std::move(texts.source), typeName};
 }

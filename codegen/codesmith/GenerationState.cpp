@@ -92,8 +92,20 @@ GenerationState::DepthGuard::~DepthGuard()
     --m_State.m_CallDepth;
 }
 
+GenerationState::IndentScope::IndentScope(GenerationState& state, int level)
+    : m_State(state)
+    , m_Outer(state.m_IndentLevel)
+{
+    m_State.m_IndentLevel = level;
+}
+
+GenerationState::IndentScope::~IndentScope()
+{
+    m_State.m_IndentLevel = m_Outer;
+}
+
 GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap& records)
+    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records)
     : library(library)
     , tables(tables)
     , document(std::move(document))
@@ -102,9 +114,9 @@ GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTable
     , isActor(dynamic_cast<ActorDocument*>(this->document.data()) != nullptr)
     , isWidget(dynamic_cast<WidgetDocument*>(this->document.data()) != nullptr)
     , isApplication(dynamic_cast<ApplicationDocument*>(this->document.data()) != nullptr)
-    , header(&headerText)
-    , source(&sourceText)
     , m_Log(std::move(log))
+    , m_Header(&m_HeaderText)
+    , m_Source(&m_SourceText)
     , m_Records(records)
 { }
 
@@ -114,6 +126,17 @@ void GenerationState::log(ErrorType type, QString const& message) const
 {
     if (m_Log)
         m_Log(type, message);
+}
+
+void GenerationState::reserveTexts(int headerLength, int sourceLength)
+{
+    m_HeaderText.reserve(headerLength);
+    m_SourceText.reserve(sourceLength);
+}
+
+GenerationState::Texts GenerationState::takeTexts()
+{
+    return Texts{std::move(m_HeaderText), std::move(m_SourceText)};
 }
 
 NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& node) const
@@ -133,39 +156,6 @@ NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node
         learnType(unrecorded.value(), node);
     }
     return unrecorded.value();
-}
-
-ResolvedConnection const* GenerationState::dataInput(
-    QSharedPointer<BaseObject> const& node, QString const& connector) const
-{
-    if (NodeRecord const* recorded = findRecord(node))
-        return recorded->dataInput(connector);
-    auto other = m_OtherDataInputs.constFind(node.data());
-    if (other == m_OtherDataInputs.constEnd())
-        return nullptr;
-    for (ResolvedConnection const* connection : other.value()) {
-        if (connection->targetConnector == connector)
-            return connection;
-    }
-    return nullptr;
-}
-
-void GenerationState::addDataInput(ResolvedConnection const& connection)
-{
-    auto replaceOrAdd = [&connection](auto& inputs) {
-        for (ResolvedConnection const*& known : inputs) {
-            if (known->targetConnector == connection.targetConnector) {
-                known = &connection;
-                return;
-            }
-        }
-        inputs.push_back(&connection);
-    };
-    auto it = m_Records.find(connection.target);
-    if (it != m_Records.end())
-        replaceOrAdd(it.value().dataInputs);
-    else
-        replaceOrAdd(m_OtherDataInputs[connection.target.data()]);
 }
 
 void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
@@ -210,7 +200,7 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
 
 QString const& GenerationState::indentation() const
 {
-    int const level = indentLevel > 0 ? indentLevel : 0;
+    int const level = m_IndentLevel > 0 ? m_IndentLevel : 0;
     while (m_Indentations.size() <= level)
         m_Indentations.append(QString(m_Indentations.size(), QLatin1Char('\t')));
     return m_Indentations.at(level);
@@ -219,46 +209,46 @@ QString const& GenerationState::indentation() const
 void GenerationState::beginStatement(
     QString const& type, QString const& target, QString const& declaredType, bool asReturn)
 {
-    source << indentation();
+    m_Source << indentation();
     if (target.isEmpty()) {
         if (asReturn)
-            source << "return ";
+            m_Source << "return ";
         return;
     }
     if (declaredType.isEmpty()) {
         int const bracket = type.lastIndexOf(QLatin1Char('['));
         if (bracket >= 0)
-            source << type.left(bracket) << " *";
+            m_Source << type.left(bracket) << " *";
         else
-            source << type;
-        source << ' ';
+            m_Source << type;
+        m_Source << ' ';
     }
-    source << target << " = ";
+    m_Source << target << " = ";
 }
 
 void GenerationState::endStatement()
 {
-    source << ";\n";
+    m_Source << ";\n";
 }
 
 void GenerationState::writeStatement(
     QString const& type, QString const& target, QString const& declaredType, bool asReturn, QString const& expression)
 {
     beginStatement(type, target, declaredType, asReturn);
-    source << expression;
+    m_Source << expression;
     endStatement();
 }
 
 void GenerationState::openBlock()
 {
-    source << indentation() << "{\n";
-    ++indentLevel;
+    m_Source << indentation() << "{\n";
+    ++m_IndentLevel;
 }
 
 void GenerationState::closeBlock()
 {
-    --indentLevel;
-    source << indentation() << "}\n";
+    --m_IndentLevel;
+    m_Source << indentation() << "}\n";
 }
 
 QString GenerationState::uniqueLocalName(QString const& base)
@@ -268,7 +258,7 @@ QString GenerationState::uniqueLocalName(QString const& base)
     if (!taken) {
         QString const name = CIdentifiers::sanitize(base);
         if (!isNameTaken(name)) {
-            usedNames.insert(name);
+            m_UsedNames.insert(name);
             return name;
         }
         // The search for a free suffix goes on where the last one for this
@@ -292,15 +282,25 @@ QString GenerationState::uniqueLocalName(QString const& base)
         candidate.resize(stem);
         appendDecimal(candidate, n++);
         QStringView const view(candidate.constData(), candidate.size());
-        if (askReserved ? !isNameTaken(view) && usedNames.tryInsert(view) : usedNames.tryInsert(view))
+        if (askReserved ? !isNameTaken(view) && m_UsedNames.tryInsert(view) : m_UsedNames.tryInsert(view))
             break;
     }
     return QString(candidate.constData(), candidate.size());
 }
 
+void GenerationState::reserveName(QString const& name)
+{
+    m_UsedNames.insert(name);
+}
+
+void GenerationState::expectNames(int count)
+{
+    m_UsedNames.reserve(count);
+}
+
 bool GenerationState::isNameTaken(QStringView name) const
 {
-    return usedNames.contains(name) || CIdentifiers::isReserved(name);
+    return m_UsedNames.contains(name) || CIdentifiers::isReserved(name);
 }
 
 void GenerationState::literal(

@@ -4,7 +4,6 @@
 #include "NameSet.h"
 #include "NodeRecord.h"
 #include "NodeRecordMap.h"
-#include "ResolvedConnection.h"
 #include "TextKeyedCache.h"
 
 #include <ErrorType.h>
@@ -16,7 +15,6 @@
 #include <QVector>
 
 #include <functional>
-#include <vector>
 
 class LogicDocument;
 class MetaLibrary;
@@ -25,12 +23,13 @@ struct MetaType;
 
 // What every pass and emitter of one generation of one document works on:
 // the document and its kind (fixed when the state is made), the node
-// records the run's passes filled (read only here, but for the data inputs
-// the declarations enter), the names taken, the two texts being written and
-// the level of indentation. Also the small operations every emitter needs:
-// statement framing, unique names, storage types and the call-depth guard.
-// What one pass finds for later ones is handed on by the run, not kept
-// here; the emitters know each other through their constructors.
+// records the run's passes filled (read only here), the names taken, the two
+// texts being written and the level of indentation. Also the small
+// operations every emitter needs: statement framing, unique names, storage
+// types and the call-depth guard. Its changing parts are private and change
+// only through those operations. What one pass finds for later ones is
+// handed on by the run, not kept here; the emitters know each other through
+// their constructors.
 class GenerationState
 {
 public:
@@ -52,6 +51,21 @@ public:
         bool m_Stopped;
     };
 
+    // Writes statements at a level of indentation for as long as it lives,
+    // then at the level before, whatever blocks were left open meanwhile.
+    class IndentScope
+    {
+    public:
+        IndentScope(GenerationState& state, int level);
+        ~IndentScope();
+        IndentScope(IndentScope const&) = delete;
+        IndentScope& operator=(IndentScope const&) = delete;
+
+    private:
+        GenerationState& m_State;
+        int m_Outer;
+    };
+
     // The nesting of emitter calls beyond which a graph counts as cyclic.
     static constexpr int MaxCallDepth = 128;
     // The most branches a sequence node calls; a larger count is an error
@@ -63,7 +77,7 @@ public:
     // name its source includes the header by. `records` is the run's, which
     // must outlive the state.
     GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-        QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap& records);
+        QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records);
     ~GenerationState();
     GenerationState(GenerationState const&) = delete;
     GenerationState& operator=(GenerationState const&) = delete;
@@ -81,20 +95,29 @@ public:
     QString const& nameOf(QSharedPointer<BaseObject> const& node) const { return record(node).name; }
 
     // Statement framing.
-    // As many tabs as indentLevel.
+    // As many tabs as the current level.
     QString const& indentation() const;
     void beginStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn);
     void endStatement();
     void writeStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn,
         QString const& expression);
-    // Opens "{" at the current level and raises it; closes with "}".
+    // Opens "{" at the current level and raises it; closes with "}". Besides
+    // IndentScope, the only way the level changes.
     void openBlock();
     void closeBlock();
 
+    // Names. Every name the generated C defines is taken through these, so
+    // that no two definitions collide and no node shadows one.
     // A C identifier made from the base name that no other name of this
     // generation uses; it is reserved from now on.
     QString uniqueLocalName(QString const& base);
+    // Takes a name as it is, whether or not it was taken before: for names
+    // the generated C defines under a fixed form.
+    void reserveName(QString const& name);
+    // Whether a name is taken or reserved by C.
     bool isNameTaken(QStringView name) const;
+    // Room for about `count` names, taken before the first.
+    void expectNames(int count);
 
     // The C type and literal of a node's current value of a property
     // (LogicCodesmith::makeLiteral), rendered once per generation.
@@ -132,26 +155,22 @@ public:
     bool const isWidget;
     bool const isApplication;
 
-    // Names.
-    NameSet usedNames;
     // The records of the document's nodes, as the run's passes filled them.
     NodeRecordMap const& records() const { return m_Records; }
 
-    // The wire feeding one data input of a node, or null; filled after the
-    // declarations (DeclarationEmitter::checkDuplicateDataInputs).
-    ResolvedConnection const* dataInput(QSharedPointer<BaseObject> const& node, QString const& connector) const;
-    // Records the wire feeding a data input of its target; a later wire to
-    // the same input takes the place of an earlier one.
-    void addDataInput(ResolvedConnection const& connection);
-
-    // The two texts.
-    QString headerText;
-    QString sourceText;
-    CodeStream header;
-    CodeStream source;
-
-    // Emission state.
-    int indentLevel = 0;
+    // The two texts, which emitters append to through these streams.
+    CodeStream& header() { return m_Header; }
+    CodeStream& source() { return m_Source; }
+    // Room for texts of about these lengths, so that they are not copied
+    // over and over as they grow.
+    void reserveTexts(int headerLength, int sourceLength);
+    struct Texts
+    {
+        QString header;
+        QString source;
+    };
+    // The finished texts, moved out: nothing is written after this.
+    Texts takeTexts();
 
 private:
     // What a catalogue type is, learnt once per type.
@@ -170,9 +189,14 @@ private:
     };
 
     LogFunction m_Log;
-    // Filled by the run's record, name and connection passes; the state
-    // itself only enters data inputs.
-    NodeRecordMap& m_Records;
+    NameSet m_UsedNames;
+    QString m_HeaderText;
+    QString m_SourceText;
+    CodeStream m_Header;
+    CodeStream m_Source;
+    int m_IndentLevel = 0;
+    // Filled by the run's record, name and connection passes.
+    NodeRecordMap const& m_Records;
     // The nesting of emitter calls, kept by DepthGuard.
     int m_CallDepth = 0;
     bool m_DepthExceeded = false;
@@ -198,6 +222,4 @@ private:
     mutable TextKeyedCache<QString> m_Standardized;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
-    // Data inputs of targets that have no record of their own.
-    QHash<BaseObject const*, std::vector<ResolvedConnection const*>> m_OtherDataInputs;
 };

@@ -6,7 +6,7 @@
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
 
-GeneratorHelpers::GeneratorHelpers(GenerationState& state, ChildAllocationEmitter& children)
+GeneratorHelpers::GeneratorHelpers(GenerationState& state, ChildAllocationEmitter const& children)
     : s(state)
     , m_Children(children)
 { }
@@ -15,7 +15,7 @@ void GeneratorHelpers::writeMemberAnnotation(
     QSharedPointer<BaseObject> const& node, QString const& macro, QString const& defaultProperty, bool full)
 {
     QString declaredType;
-    s.header << '\t' << macro << '(' << s.nameOf(node);
+    s.header() << '\t' << macro << '(' << s.nameOf(node);
     writeAnnotationKey(
         node, QStringLiteral("DisplayName"), QStringLiteral("_displayName"), defaultProperty, declaredType);
     writeAnnotationKey(node, QStringLiteral("Type"), QStringLiteral("_type"), defaultProperty, declaredType);
@@ -35,10 +35,10 @@ void GeneratorHelpers::writeMemberAnnotation(
             if (access == QLatin1String("Public") && declaredType.contains(QLatin1Char('[')))
                 access = QStringLiteral("ReadOnly");
             if (!access.isEmpty())
-                s.header << ", " << access;
+                s.header() << ", " << access;
         }
     }
-    s.header << ")\n";
+    s.header() << ")\n";
 }
 
 void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node, QString const& key,
@@ -62,14 +62,14 @@ void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node
         s.literal(node, property, type, literal);
         quote = literal.startsWith(QLatin1Char('"')) || literal.startsWith(QLatin1Char('\''));
     }
-    s.header << ", " << key << " = " << (quote ? AnnotationText::quoted(text) : text);
+    s.header() << ", " << key << " = " << (quote ? AnnotationText::quoted(text) : text);
 }
 
 void GeneratorHelpers::writeNodeComment(QSharedPointer<BaseObject> const& node, QString const& prefix)
 {
     QString const comment = node->getProperty(QStringLiteral("_comment")).toString().trimmed();
     if (!comment.isEmpty())
-        s.header << prefix << "/* " << CodeText::blockComment(comment) << " */\n";
+        s.header() << prefix << "/* " << CodeText::blockComment(comment) << " */\n";
 }
 
 int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QString const& connector) const

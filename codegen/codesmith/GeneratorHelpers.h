@@ -13,7 +13,7 @@ class GenerationState;
 class GeneratorHelpers
 {
 public:
-    GeneratorHelpers(GenerationState& state, ChildAllocationEmitter& children);
+    GeneratorHelpers(GenerationState& state, ChildAllocationEmitter const& children);
 
     // One "\tKRO_...(N, Key = value, ...)" line for the node. `full` adds the
     // editing keys; `defaultProperty` names the property whose text is the
@@ -31,5 +31,5 @@ private:
         QString const& defaultProperty, QString& declaredType);
 
     GenerationState& s;
-    ChildAllocationEmitter& m_Children;
+    ChildAllocationEmitter const& m_Children;
 };

@@ -84,16 +84,6 @@ struct NodeRecord
         }
     }
 
-    // The wire feeding one data input connector, or null.
-    ResolvedConnection const* dataInput(QString const& connector) const
-    {
-        for (ResolvedConnection const* connection : dataInputs) {
-            if (same(connection->targetConnector, connector))
-                return connection;
-        }
-        return nullptr;
-    }
-
     // The node's unique C identifier.
     QString name;
     // The node's own name (`_name`), which the identifier is made from.
@@ -105,9 +95,6 @@ struct NodeRecord
     // The node's wires in the order they were recorded; most nodes have a
     // few.
     QVarLengthArray<Wire, 4> wires;
-    // The wire feeding each data input connector of the node, one per
-    // connector.
-    QVarLengthArray<ResolvedConnection const*, 2> dataInputs;
     // The node is a widget held through a pointer.
     bool dynamic = false;
     // The widget is instanced: its pointer may be null at any time.

@@ -106,7 +106,7 @@ bool OperatorEmitter::isRejected(GenerationState const& state, QSharedPointer<Ba
 void OperatorEmitter::writeRejected(QSharedPointer<BaseObject> const& node, QString const& type, QString const& target,
     QString const& declaredType, bool asReturn)
 {
-    s.source << s.indentation() << "// ERROR: Unknown operator in '" << s.nameOf(node) << "'\n";
+    s.source() << s.indentation() << "// ERROR: Unknown operator in '" << s.nameOf(node) << "'\n";
     if (!target.isEmpty() || asReturn)
         s.writeStatement(type, target, declaredType, asReturn, QStringLiteral("0"));
 }
@@ -217,9 +217,9 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
     convertFixedInPlace(r, rt, type);
     s.beginStatement(result, target, declaredType, asReturn);
     if (isOperator(*op, ','))
-        s.source << '(' << l << ", " << r << ')';
+        s.source() << '(' << l << ", " << r << ')';
     else
-        s.source << l << ' ' << *op << ' ' << r;
+        s.source() << l << ' ' << *op << ' ' << r;
     s.endStatement();
     return result;
 }
@@ -287,7 +287,7 @@ void OperatorEmitter::declareBranchTarget(
     QString const& type, QString const& target, QString const& declaredType, bool asReturn)
 {
     if (declaredType.isEmpty() && !asReturn && !target.isEmpty())
-        s.source << s.indentation() << type << ' ' << target << ";\n";
+        s.source() << s.indentation() << type << ' ' << target << ";\n";
 }
 
 QString OperatorEmitter::emitTernary(
@@ -303,11 +303,11 @@ QString OperatorEmitter::emitTernary(
     declareBranchTarget(type, target, declaredType, asReturn);
     QString const branchType = target.isEmpty() ? QString() : type;
 
-    s.source << s.indentation() << "if (" << condition << ")\n";
+    s.source() << s.indentation() << "if (" << condition << ")\n";
     s.openBlock();
     m_Expressions.resolveInput(node, QStringLiteral("true"), target, branchType, asReturn);
     s.closeBlock();
-    s.source << s.indentation() << "else\n";
+    s.source() << s.indentation() << "else\n";
     s.openBlock();
     m_Expressions.resolveInput(node, QStringLiteral("false"), target, branchType, asReturn);
     s.closeBlock();
@@ -327,7 +327,7 @@ QString OperatorEmitter::emitSwitchSelect(
     declareBranchTarget(type, target, declaredType, asReturn);
     QString const branchType = target.isEmpty() ? QString() : type;
 
-    s.source << s.indentation() << "switch (" << value << ")\n";
+    s.source() << s.indentation() << "switch (" << value << ")\n";
     s.openBlock();
     QVariantList const cases = node->getProperty(QStringLiteral("cases")).toList();
     QVariantList const results = node->getProperty(QStringLiteral("results")).toList();
@@ -336,18 +336,18 @@ QString OperatorEmitter::emitSwitchSelect(
         QString caseType;
         QString literal;
         LogicCodesmith::makeLiteral(s.library, caseType, literal, node, QStringLiteral("cases"), true, cases.at(i));
-        s.source << s.indentation() << "case " << literal << ":\n";
+        s.source() << s.indentation() << "case " << literal << ":\n";
         s.openBlock();
         m_Expressions.resolveInput(node, QStringLiteral("results:") + QString::number(i), target, branchType, asReturn);
         if (!asReturn)
-            s.source << s.indentation() << "break;\n";
+            s.source() << s.indentation() << "break;\n";
         s.closeBlock();
     }
-    s.source << s.indentation() << "default:\n";
+    s.source() << s.indentation() << "default:\n";
     s.openBlock();
     m_Expressions.resolveInput(node, QStringLiteral("default"), target, branchType, asReturn);
     if (!asReturn)
-        s.source << s.indentation() << "break;\n";
+        s.source() << s.indentation() << "break;\n";
     s.closeBlock();
     s.closeBlock();
     return type;

@@ -54,7 +54,7 @@ void SignalFlowEmitter::emitBuiltin(QSharedPointer<BaseObject> const& node, QStr
     NodeRecord const& record = s.record(node);
     switch (record.tag) {
     case NodeRecord::BlockSignal:
-        s.source << s.indentation() << "context->" << record.name << "(owner);\n";
+        s.source() << s.indentation() << "context->" << record.name << "(owner);\n";
         break;
     case NodeRecord::VariableWriter:
         emitVariableWriter(node);
@@ -88,7 +88,7 @@ void SignalFlowEmitter::emitVariableWriter(QSharedPointer<BaseObject> const& nod
     QString const& name = record.name;
     QString const writer = QStringLiteral("target");
     if (!record.hasWire(NodeRecord::WriterWire, writer)) {
-        s.source << s.indentation() << "// Variable writer '" << name << "' does not write to any variables\n";
+        s.source() << s.indentation() << "// Variable writer '" << name << "' does not write to any variables\n";
         return;
     }
     QString value = s.uniqueLocalName(name.toLower());
@@ -110,11 +110,11 @@ void SignalFlowEmitter::emitCondition(QSharedPointer<BaseObject> const& node, bo
         m_Operators.emitBinary(node, condition, QString(), false, s.typeName);
     else
         m_Expressions.resolveInput(node, QStringLiteral("if"), condition, QString(), false);
-    s.source << s.indentation() << "if (" << condition << ")\n";
+    s.source() << s.indentation() << "if (" << condition << ")\n";
     s.openBlock();
     emitSignal(node, QStringLiteral("then"));
     s.closeBlock();
-    s.source << s.indentation() << "else\n";
+    s.source() << s.indentation() << "else\n";
     s.openBlock();
     emitSignal(node, QStringLiteral("else"));
     s.closeBlock();
@@ -124,23 +124,23 @@ void SignalFlowEmitter::emitSwitch(QSharedPointer<BaseObject> const& node)
 {
     QString const value = s.uniqueLocalName(QStringLiteral("value"));
     m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
-    s.source << s.indentation() << "switch (" << value << ")\n";
+    s.source() << s.indentation() << "switch (" << value << ")\n";
     s.openBlock();
     QVariantList const cases = node->getProperty(QStringLiteral("cases")).toList();
     for (int i = 0; i < cases.size(); ++i) {
         QString type;
         QString literal;
         LogicCodesmith::makeLiteral(s.library, type, literal, node, QStringLiteral("cases"), true, cases.at(i));
-        s.source << s.indentation() << "case " << literal << ":\n";
+        s.source() << s.indentation() << "case " << literal << ":\n";
         s.openBlock();
         emitSignal(node, QStringLiteral("cases:") + QString::number(i));
-        s.source << s.indentation() << "break;\n";
+        s.source() << s.indentation() << "break;\n";
         s.closeBlock();
     }
-    s.source << s.indentation() << "default:\n";
+    s.source() << s.indentation() << "default:\n";
     s.openBlock();
     emitSignal(node, QStringLiteral("default"));
-    s.source << s.indentation() << "break;\n";
+    s.source() << s.indentation() << "break;\n";
     s.closeBlock();
     s.closeBlock();
 }
@@ -164,26 +164,26 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
         QString const local = watched + QStringLiteral("__") + QString::number(i);
-        s.usedNames.insert(local);
+        s.reserveName(local);
         m_Expressions.resolveInput(node, input, local, QString(), false);
         connected.append(i);
     }
     if (connected.isEmpty())
         return;
 
-    s.source << s.indentation() << "if (";
+    s.source() << s.indentation() << "if (";
     for (int k = 0; k < connected.size(); ++k) {
         QString const index = QString::number(connected.at(k));
         if (k > 0)
-            s.source << '\n' << s.indentation() << "\t|| ";
-        s.source << "context->" << record.name << "__" << index << " != " << watched << "__" << index;
+            s.source() << '\n' << s.indentation() << "\t|| ";
+        s.source() << "context->" << record.name << "__" << index << " != " << watched << "__" << index;
     }
-    s.source << ")\n";
+    s.source() << ")\n";
     s.openBlock();
     for (int i : connected) {
         QString const index = QString::number(i);
-        s.source << s.indentation() << "context->" << record.name << "__" << index << " = " << watched << "__" << index
-                 << ";\n";
+        s.source() << s.indentation() << "context->" << record.name << "__" << index << " = " << watched << "__"
+                   << index << ";\n";
     }
     emitSignal(node, QStringLiteral("changed"));
     s.closeBlock();
@@ -214,12 +214,13 @@ void SignalFlowEmitter::emitChildSlot(QSharedPointer<BaseObject> const& node, QS
         m_Children.openPresenceGuard(node);
 
     if (record.dynamic && slot == QLatin1String("_activate"))
-        s.source << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << record.name << ", 1);\n";
+        s.source() << s.indentation() << "Vx_Kro_Widget_SetActive((Vx_Kro_Widget *)context->" << record.name
+                   << ", 1);\n";
     else if (record.dynamic && destroy)
         m_Children.writeDestroyCall(node);
     else
-        s.source << s.indentation() << node->getTypeName() << '_' << slot << '(' << (record.dynamic ? "" : "&")
-                 << "context->" << record.name << ");\n";
+        s.source() << s.indentation() << node->getTypeName() << '_' << slot << '(' << (record.dynamic ? "" : "&")
+                   << "context->" << record.name << ");\n";
 
     if (guarded)
         s.closeBlock();
@@ -257,13 +258,13 @@ void SignalFlowEmitter::emitWriter(
     NodeRecord const& record = s.record(target);
     QString const& type = target->getTypeName();
     if (record.tag == NodeRecord::BlockVariable) {
-        s.source << s.indentation() << "context->" << record.name << " = " << cast(s.valueType(target)) << value
-                 << ";\n";
+        s.source() << s.indentation() << "context->" << record.name << " = " << cast(s.valueType(target)) << value
+                   << ";\n";
         return;
     }
     if (record.tag == NodeRecord::BlockWriter) {
-        s.source << s.indentation() << "context->" << record.name << "(owner, " << cast(s.valueType(target)) << value
-                 << ");\n";
+        s.source() << s.indentation() << "context->" << record.name << "(owner, " << cast(s.valueType(target)) << value
+                   << ");\n";
         return;
     }
 
@@ -278,18 +279,18 @@ void SignalFlowEmitter::emitWriter(
         if (setter.isEmpty()) {
             QString const message = QStringLiteral("Widget property '") + connector + QStringLiteral("' of '")
                 + record.name + QStringLiteral("' cannot be written");
-            s.source << s.indentation() << "// ERROR: " << CodeText::lineComment(message) << '\n';
+            s.source() << s.indentation() << "// ERROR: " << CodeText::lineComment(message) << '\n';
             s.log(ErrorTypeError, message);
         } else {
             QString const ref = type == QLatin1String("_WidgetInterface")
                 ? QStringLiteral("context")
                 : (record.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + record.name;
-            s.source << s.indentation() << setter << "((Vx_Kro_Widget *)" << ref << ", " << cast(targetType) << value
-                     << ");\n";
+            s.source() << s.indentation() << setter << "((Vx_Kro_Widget *)" << ref << ", " << cast(targetType) << value
+                       << ");\n";
         }
     } else {
-        s.source << s.indentation() << "context->" << record.name << (record.dynamic ? "->" : ".") << connector << " = "
-                 << cast(targetType) << value << ";\n";
+        s.source() << s.indentation() << "context->" << record.name << (record.dynamic ? "->" : ".") << connector
+                   << " = " << cast(targetType) << value << ";\n";
     }
     if (guarded)
         s.closeBlock();
