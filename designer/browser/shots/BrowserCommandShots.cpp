@@ -8,54 +8,21 @@
 #include <MetaLibrary.h>
 #include <ProjectFileLink.h>
 #include <ProjectFolder.h>
+#include <ReviewShots.h>
 #include <ScreenProjectBrowser.h>
-#include <StyleOverride.h>
-#include <platform/DataFolderEnvironment.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyleFactory>
 #include <QTemporaryDir>
-#include <QThread>
-
-namespace {
-
-QString g_Folder;
-
-void settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(25);
-    }
-}
-
-void shoot(const QRect& area, const QString& name)
-{
-    settle();
-    const QRect frame = area.adjusted(-12, -12, 12, 12);
-    QGuiApplication::primaryScreen()
-        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-        .save(QDir(g_Folder).filePath(name));
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    g_Folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(g_Folder);
-    QCoreApplication::setOrganizationName(QStringLiteral("LoomwrightShots"));
-    QCoreApplication::setApplicationName(QStringLiteral("LoomwrightBrowserShots"));
-    DataFolderEnvironment::set(QCoreApplication::applicationDirPath());
-    QApplication::setStyle(new StyleOverride(QStyleFactory::create(QStringLiteral("Fusion"))));
-    QApplication::setPalette(StyleOverride::darkPalette(QApplication::palette()));
+    const QString folder = ReviewShots::folder(argc, argv);
+    ReviewShots::useDesignerLook(QStringLiteral("LoomwrightBrowserShots"));
 
     MainWindow window;
     window.resize(1280, 800);
@@ -76,15 +43,16 @@ int main(int argc, char* argv[])
         link->save();
     }
     window.openProject(projectPath);
-    settle();
+    ReviewShots::settle();
 
     DlgFindReplace* find = window.findReplacePanel();
     find->findField()->setText(QStringLiteral("VX_DispWidth"));
     find->replaceField()->setText(QStringLiteral("VX_DispHeight"));
     find->showFor(true);
     find->move(300, 200);
-    settle();
-    shoot(find->frameGeometry(), QStringLiteral("h33b-find-replace.png"));
+    ReviewShots::settle();
+    ReviewShots::shoot(
+        folder, QStringLiteral("h33b-find-replace.png"), find->frameGeometry().adjusted(-12, -12, 12, 12));
     find->hide();
 
     DlgGenerateClassId* classId = window.generateClassIdPanel();
@@ -92,8 +60,9 @@ int main(int argc, char* argv[])
     classId->move(300, 200);
     classId->typeField()->setText(QStringLiteral("Vx_Kro_Button"));
     classId->generateButton()->click();
-    settle();
-    shoot(classId->frameGeometry(), QStringLiteral("h33b-generate-class-id.png"));
+    ReviewShots::settle();
+    ReviewShots::shoot(
+        folder, QStringLiteral("h33b-generate-class-id.png"), classId->frameGeometry().adjusted(-12, -12, 12, 12));
     classId->hide();
 
     auto* browser = window.findChild<ScreenProjectBrowser*>();
@@ -102,15 +71,15 @@ int main(int argc, char* argv[])
     browser->buildMenu(&menu, {root->subFolder(QStringLiteral("Widgets"))});
     const QPoint at = browser->mapToGlobal(QPoint(40, 60));
     menu.popup(at);
-    settle();
+    ReviewShots::settle();
     QMenu* newMenu = menu.actions().value(0) ? menu.actions().value(0)->menu() : nullptr;
     QRect area = menu.geometry();
     if (newMenu) {
         menu.setActiveAction(menu.actions().value(0));
         newMenu->popup(menu.geometry().topRight());
-        settle();
+        ReviewShots::settle();
         area = area.united(newMenu->geometry());
     }
-    shoot(area, QStringLiteral("h33b-browser-menu.png"));
+    ReviewShots::shoot(folder, QStringLiteral("h33b-browser-menu.png"), area.adjusted(-12, -12, 12, 12));
     return 0;
 }

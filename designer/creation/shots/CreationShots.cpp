@@ -7,41 +7,23 @@
 #include <MainWindow.h>
 #include <Prompt.h>
 #include <PromptResponder.h>
-#include <StyleOverride.h>
+#include <ReviewShots.h>
 #include <TargetPresetStore.h>
-#include <platform/DataFolderEnvironment.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QSettings>
-#include <QStyleFactory>
-#include <QThread>
 
 namespace {
 
 QString g_Folder;
 
-void settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(25);
-    }
-}
-
 void shoot(QWidget* dialog, const QString& name)
 {
-    settle();
-    const QRect frame = dialog->frameGeometry().adjusted(-12, -12, 12, 12);
-    QPixmap picture
-        = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    picture.save(QDir(g_Folder).filePath(name));
+    ReviewShots::shoot(g_Folder, name, dialog->frameGeometry().adjusted(-12, -12, 12, 12));
 }
 
 // Shows each dialog, sets it up as a user would, photographs it.
@@ -79,19 +61,14 @@ public:
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    g_Folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(g_Folder);
-    QCoreApplication::setOrganizationName(QStringLiteral("LoomwrightShots"));
-    QCoreApplication::setApplicationName(QStringLiteral("LoomwrightCreationShots"));
-    DataFolderEnvironment::set(QCoreApplication::applicationDirPath());
-    QApplication::setStyle(new StyleOverride(QStyleFactory::create(QStringLiteral("Fusion"))));
-    QApplication::setPalette(StyleOverride::darkPalette(QApplication::palette()));
+    g_Folder = ReviewShots::folder(argc, argv);
+    ReviewShots::useDesignerLook(QStringLiteral("LoomwrightCreationShots"));
 
     MainWindow window;
     window.resize(1280, 800);
     window.move(0, 0);
     window.show();
-    settle();
+    ReviewShots::settle();
     TargetPresetStore(window.settings())
         .store({{QStringLiteral("Name"), QStringLiteral("My Board 1024x600")},
             {QStringLiteral("Description"), QStringLiteral("the lab board")},

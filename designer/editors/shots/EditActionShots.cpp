@@ -9,42 +9,18 @@
 #include <ProjectFileLink.h>
 #include <ProjectFileResource.h>
 #include <ProjectFolder.h>
+#include <ReviewShots.h>
 #include <SourceEditor.h>
-#include <StyleOverride.h>
-#include <platform/DataFolderEnvironment.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
-#include <QScreen>
-#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
-
-QString g_Folder;
-
-void settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(25);
-    }
-}
-
-void shoot(const QRect& area, const QString& name)
-{
-    settle();
-    QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .save(QDir(g_Folder).filePath(name));
-}
 
 const char kSource[] = "#include \"Vx_Kro.h\"\n"
                        "\n"
@@ -63,13 +39,8 @@ const char kSource[] = "#include \"Vx_Kro.h\"\n"
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    g_Folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(g_Folder);
-    QCoreApplication::setOrganizationName(QStringLiteral("LoomwrightShots"));
-    QCoreApplication::setApplicationName(QStringLiteral("LoomwrightEditShots"));
-    DataFolderEnvironment::set(QCoreApplication::applicationDirPath());
-    QApplication::setStyle(new StyleOverride(QStyleFactory::create(QStringLiteral("Fusion"))));
-    QApplication::setPalette(StyleOverride::darkPalette(QApplication::palette()));
+    const QString folder = ReviewShots::folder(argc, argv);
+    ReviewShots::useDesignerLook(QStringLiteral("LoomwrightEditShots"));
 
     MainWindow window;
     window.resize(1280, 800);
@@ -99,7 +70,7 @@ int main(int argc, char* argv[])
         link->save();
     }
     window.openProject(projectPath);
-    settle();
+    ReviewShots::settle();
     auto root = window.project()->getObject().dynamicCast<ProjectFolder>();
     auto resource = root->findChild(QStringLiteral("Panel.c")).dynamicCast<ProjectFileResource>();
     if (!resource) {
@@ -110,7 +81,7 @@ int main(int argc, char* argv[])
     resource->setObject(window.metaLibrary()->createObject(QStringLiteral("_SourceFile")));
     resource->close();
     resource->open();
-    settle();
+    ReviewShots::settle();
     SourceEditor* code = window.documentTabs()->sourceEditor(resource->getObject());
     if (!code) {
         qWarning("EditActionShots: step 2 failed");
@@ -118,7 +89,7 @@ int main(int argc, char* argv[])
     }
     window.documentTabs()->tabWidget()->setCurrentWidget(code);
     code->setCursorPosition(0, 0);
-    settle();
+    ReviewShots::settle();
 
     window.editActions()->action(EditActions::Replace)->trigger();
     DlgFindReplace* find = window.findReplacePanel();
@@ -127,8 +98,8 @@ int main(int argc, char* argv[])
     find->move(760, 420);
     window.editActions()->action(EditActions::FindNext)->trigger();
     window.editActions()->action(EditActions::FindNext)->trigger();
-    settle();
-    shoot(window.frameGeometry(), QStringLiteral("h33e-code-find.png"));
+    ReviewShots::settle();
+    ReviewShots::shoot(folder, QStringLiteral("h33e-code-find.png"), window.frameGeometry());
 
     // The Edit menu over the code tab, its Insert sub-menu open.
     find->hide();
@@ -141,16 +112,16 @@ int main(int argc, char* argv[])
         return 1;
     }
     edit->popup(window.menuBar()->mapToGlobal(window.menuBar()->actionGeometry(edit->menuAction()).bottomLeft()));
-    settle();
+    ReviewShots::settle();
     QRect area = edit->geometry();
     for (QAction* action : edit->actions()) {
         if (action->menu() && action->isVisible()) {
             edit->setActiveAction(action);
             action->menu()->popup(edit->geometry().topRight() + QPoint(0, edit->actionGeometry(action).top()));
-            settle();
+            ReviewShots::settle();
             area = area.united(action->menu()->geometry());
         }
     }
-    shoot(area.adjusted(-12, -12, 160, 12), QStringLiteral("h33e-edit-menu.png"));
+    ReviewShots::shoot(folder, QStringLiteral("h33e-edit-menu.png"), area.adjusted(-12, -12, 160, 12));
     return 0;
 }

@@ -7,40 +7,24 @@
 #include "LivePreview.h"
 
 #include <MainWindow.h>
+#include <ReviewShots.h>
 #include <SimulationHost.h>
-#include <StyleOverride.h>
-#include <platform/DataFolderEnvironment.h>
 
 #include <QApplication>
 #include <QDockWidget>
-#include <QStyleFactory>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QThread>
 #include <QTreeWidget>
 
 #include <cstdio>
 
-namespace {
-
-void settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(25);
-    }
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
+    const QString folder = ReviewShots::folder(argc, argv);
 
     LivePreview live(480, 272, 0x2080C0, true);
     const QString failure = live.start();
@@ -69,29 +53,25 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: %s\n", qPrintable(log.group), qPrintable(log.message));
         return 1;
     }
-    settle();
+    ReviewShots::settle();
     window.grab().save(QDir(folder).filePath(QStringLiteral("h36-inspector-live.png")));
 
     // Record a few frames with an edit in between, then pause on the first.
     inspector->findChild<QPushButton*>(QStringLiteral("recordButton"))->click();
     live.setColor(0xC04020);
     live.waitForColor(0xC04020);
-    settle();
+    ReviewShots::settle();
     inspector->findChild<QPushButton*>(QStringLiteral("pauseButton"))->click();
     inspector->findChild<QSlider*>(QStringLiteral("frameSlider"))->setValue(0);
     auto* tree = inspector->findChild<QTreeWidget*>(QStringLiteral("inspectorTree"));
     tree->scrollToItem(tree->topLevelItem(0));
-    settle();
+    ReviewShots::settle();
     window.grab().save(QDir(folder).filePath(QStringLiteral("h36-inspector-paused.png")));
 
     // The dock in the designer's window, in the designer's style, fed the
     // same live lists.
     window.hide();
-    QCoreApplication::setOrganizationName(QStringLiteral("LoomwrightShots"));
-    QCoreApplication::setApplicationName(QStringLiteral("Loomwright"));
-    DataFolderEnvironment::set(QStringLiteral(LOOMWRIGHT_PROGRAM_DIR));
-    QApplication::setStyle(new StyleOverride(QStyleFactory::create(QStringLiteral("Fusion"))));
-    QApplication::setPalette(StyleOverride::darkPalette(QApplication::palette()));
+    ReviewShots::useDesignerLook(QStringLiteral("Loomwright"), QStringLiteral(LOOMWRIGHT_PROGRAM_DIR));
     auto* host = new SimulationHost;
     MainWindow designer(host);
     designer.resize(1280, 800);
@@ -104,10 +84,10 @@ int main(int argc, char** argv)
     live.setColor(0x40A060);
     live.waitForColor(0x40A060);
     waitUntil([&] { return live.recorder->displayLists.size() > lists; }, 30000);
-    settle();
+    ReviewShots::settle();
     designer.grab().save(QDir(folder).filePath(QStringLiteral("h36-inspector-dock.png")));
 
     live.portal->setRunState(SimPortal::Stopped);
-    settle();
+    ReviewShots::settle();
     return 0;
 }

@@ -12,22 +12,16 @@
 #include <ProjectFolder.h>
 #include <Prompt.h>
 #include <PromptResponder.h>
-#include <StyleOverride.h>
-#include <platform/DataFolderEnvironment.h>
+#include <ReviewShots.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QMetaObject>
-#include <QPixmap>
-#include <QScreen>
-#include <QStyleFactory>
-#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -36,19 +30,9 @@ namespace {
 
 QString g_Folder;
 
-void settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(25);
-    }
-}
-
 void shoot(const QString& name)
 {
-    settle();
-    QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
-    picture.save(QDir(g_Folder).filePath(name));
+    ReviewShots::shoot(g_Folder, name);
 }
 
 // Shows each dialog, photographs the screen and closes it.
@@ -105,13 +89,8 @@ QAction* fileAction(MainWindow& window, const QString& text)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    g_Folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(g_Folder);
-    QCoreApplication::setOrganizationName(QStringLiteral("LoomwrightShots"));
-    QCoreApplication::setApplicationName(QStringLiteral("Loomwright"));
-    DataFolderEnvironment::set(QCoreApplication::applicationDirPath());
-    QApplication::setStyle(new StyleOverride(QStyleFactory::create(QStringLiteral("Fusion"))));
-    QApplication::setPalette(StyleOverride::darkPalette(QApplication::palette()));
+    g_Folder = ReviewShots::folder(argc, argv);
+    ReviewShots::useDesignerLook(QStringLiteral("Loomwright"));
 
     MainWindow window;
     window.resize(1280, 800);
@@ -122,8 +101,8 @@ int main(int argc, char* argv[])
     QElapsedTimer waited;
     waited.start();
     while (window.windowTitle().endsWith(QLatin1String("()")) && waited.elapsed() < 20000)
-        settle();
-    settle();
+        ReviewShots::settle();
+    ReviewShots::settle();
     std::printf("Window title: %s\n", qPrintable(window.windowTitle()));
     shoot(QStringLiteral("designer-empty.png"));
 
@@ -154,7 +133,7 @@ int main(int argc, char* argv[])
                 QTabWidget* tabs = window.documentTabs()->tabWidget();
                 if (QWidget* tab = window.documentTabs()->editorPage(page->getObject()))
                     tabs->setCurrentWidget(tab);
-                settle();
+                ReviewShots::settle();
             }
         }
         shoot(QStringLiteral("designer-new-project.png"));
@@ -162,7 +141,7 @@ int main(int argc, char* argv[])
         window.openProject(project);
         waited.restart();
         while (waited.elapsed() < 5000)
-            settle();
+            ReviewShots::settle();
         shoot(QStringLiteral("designer-project.png"));
     }
     return 0;

@@ -3,8 +3,7 @@
 //   xvfb-run -s "-screen 0 1400x900x24" build/bin/EditorTabsShots <folder>
 #include <EditorTabs.h>
 #include <MainWindow.h>
-#include <StyleOverride.h>
-#include <platform/DataFolderEnvironment.h>
+#include <ReviewShots.h>
 
 #include <BaseObjectRecursive.h>
 #include <ContainerObject.h>
@@ -26,33 +25,14 @@
 #include <QApplication>
 #include <QColor>
 #include <QRect>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPixmap>
-#include <QScreen>
-#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
 
 namespace {
-
-void settle(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(25);
-    }
-}
-
-void shoot(const QString& folder, const QString& name)
-{
-    settle();
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name));
-}
 
 const char* const kSource = "/* Board set-up for the demo page */\n"
                             "#include <stdint.h>\n"
@@ -76,13 +56,8 @@ const char* const kSource = "/* Board set-up for the demo page */\n"
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
-    QCoreApplication::setOrganizationName(QStringLiteral("LoomwrightShots"));
-    QCoreApplication::setApplicationName(QStringLiteral("Loomwright"));
-    DataFolderEnvironment::set(QCoreApplication::applicationDirPath());
-    QApplication::setStyle(new StyleOverride(QStyleFactory::create(QStringLiteral("Fusion"))));
-    QApplication::setPalette(StyleOverride::darkPalette(QApplication::palette()));
+    const QString folder = ReviewShots::folder(argc, argv);
+    ReviewShots::useDesignerLook(QStringLiteral("Loomwright"));
 
     MainWindow window;
     window.resize(1280, 800);
@@ -91,7 +66,7 @@ int main(int argc, char* argv[])
     QElapsedTimer waited;
     waited.start();
     while (window.windowTitle().endsWith(QLatin1String("()")) && waited.elapsed() < 20000)
-        settle();
+        ReviewShots::settle();
 
     // A small project written by the models themselves.
     QTemporaryDir dir;
@@ -138,7 +113,7 @@ int main(int argc, char* argv[])
     SettingsConverter converters;
     SourceManager sources(library, window.problemLog(), &sink, &converters);
     sources.setProject(project);
-    settle(40);
+    ReviewShots::settle(40);
     if (auto* browser = window.findChild<ScreenProjectBrowser*>()) {
         browser->setRoot(root);
         browser->expandAll();
@@ -178,11 +153,11 @@ int main(int argc, char* argv[])
     QElapsedTimer framed;
     framed.start();
     while (framed.elapsed() < 8000)
-        settle();
-    shoot(folder, QStringLiteral("editors-page-tab.png"));
+        ReviewShots::settle();
+    ReviewShots::shoot(folder, QStringLiteral("editors-page-tab.png"));
     resource->open();
-    settle(40);
-    shoot(folder, QStringLiteral("editors-c-tab.png"));
+    ReviewShots::settle(40);
+    ReviewShots::shoot(folder, QStringLiteral("editors-c-tab.png"));
     std::printf("tabs: %d\n", tabs ? tabs->count() : -1);
     window.documentTabs()->clearProject();
     return 0;
