@@ -107,7 +107,10 @@ int Vx_Hal_MainRun(void *graphicsCallback, void *userContext)
 	QB2XXEMU_run(QB2XXEMU_VERSION_API, &emulator, &parameters);
 	if (!emulator)
 	{
-		Vx_Hal_LogError("The emulator could not be started");
+		/* A start refused while the program is being asked to end (the
+		   designer stopping it to run it anew) is no error to report. */
+		if (Vx_Hal_Platform_Running())
+			Vx_Hal_LogError("The emulator could not be started");
 		return 1;
 	}
 	QB2XXEMU_destroy(emulator);
