@@ -22,10 +22,10 @@ typedef struct
 	KRO_VARIABLE(Text, Type = char *, Default = "Label")
 	char *Text;
 	// Position of the text in the label
-	KRO_VARIABLE(X, Type = vx_int16_t, Default = 0)
+	KRO_VARIABLE(X, Type = vx_int16_t, Default = 0, DisplayName = "Text X")
 	vx_int16_t X;
 	// Position of the text in the label
-	KRO_VARIABLE(Y, Type = vx_int16_t, Default = 0)
+	KRO_VARIABLE(Y, Type = vx_int16_t, Default = 0, DisplayName = "Text Y")
 	vx_int16_t Y;
 	// Font: 16 to 34 are the chip's own
 	KRO_VARIABLE(Font, Type = vx_int16_t, Default = 27)
