@@ -3,14 +3,12 @@
 #include "DummyWidget.h"
 #include "Ruler.h"
 #include "WidgetLayoutDesigner.h"
-#include "ZoomBar.h"
 
 #include <QCursor>
 #include <QGridLayout>
-#include <QTimer>
 
 RulerLayout::RulerLayout(WidgetLayoutDesigner* designer, QWidget* parent)
-    : QFrame(parent, Qt::WindowFlags())
+    : ZoomedViewFrame(parent)
     , widgetDesigner(designer)
     , hRuler(new Ruler(this))
     , vRuler(new Ruler(this))
@@ -35,61 +33,11 @@ RulerLayout::RulerLayout(WidgetLayoutDesigner* designer, QWidget* parent)
     grid->addWidget(hRuler, 0, 1);
     grid->addWidget(vRuler, 1, 0);
     grid->addWidget(designer, 1, 1);
-    zoomBar = std::make_unique<ZoomBar>(this, designer, grid);
-    zoomBar->zoomChanged = [this]() { QTimer::singleShot(0, this, [this]() { sync(); }); };
-
-    setFrameShape(QFrame::StyledPanel);
-    setFrameShadow(QFrame::Plain);
-    setObjectName(QStringLiteral("rulerLayout"));
-    setStyleSheet(QStringLiteral("#rulerLayout { border: 1px solid palette(base); }"));
-    setLayout(grid);
-
-    connect(designer, &WidgetLayoutDesigner::redrawn, this, &RulerLayout::sync);
-    connect(designer, &InteractiveGraphicsView::zoomed, this, &RulerLayout::sync);
-    connect(this, &RulerLayout::needToUpdate, this, &RulerLayout::sync);
-    connect(this, &RulerLayout::needToForceUpdate, this, &RulerLayout::refresh);
-    QTimer::singleShot(0, this, [this]() { refresh(); });
-    setAttribute(Qt::WA_MouseTracking, true);
+    setView(designer, grid);
+    connect(designer, &WidgetLayoutDesigner::redrawn, this, [this]() { sync(); });
 }
 
 RulerLayout::~RulerLayout() = default;
-
-QSlider* RulerLayout::zoomSlider() const
-{
-    return zoomBar->slider();
-}
-
-ScrollCornerWidget* RulerLayout::cornerWidget() const
-{
-    return zoomBar->corner();
-}
-
-QWidget* RulerLayout::leftSpacer() const
-{
-    return zoomBar->leftSpacer();
-}
-
-QWidget* RulerLayout::rightSpacer() const
-{
-    return zoomBar->rightSpacer();
-}
-
-QString RulerLayout::lastZoomTip() const
-{
-    return zoomBar->lastTip();
-}
-
-void RulerLayout::resizeEvent(QResizeEvent* event)
-{
-    QFrame::resizeEvent(event);
-    emit needToUpdate();
-}
-
-void RulerLayout::showEvent(QShowEvent* event)
-{
-    QFrame::showEvent(event);
-    emit needToForceUpdate();
-}
 
 void RulerLayout::sync()
 {
@@ -109,14 +57,5 @@ void RulerLayout::sync()
     const QSize screen = widgetDesigner->currentPixmap().size();
     const bool fits = visible.left() <= 0 && visible.top() <= 0 && visible.bottom() >= screen.height()
         && visible.right() >= screen.width();
-    zoomBar->controlUpdate(fits);
-}
-
-void RulerLayout::refresh()
-{
-    // The first pass records the corner's width while it still shows, the
-    // second shows the scroll bars, and the sync settles the real state.
-    zoomBar->controlUpdate(true);
-    zoomBar->controlUpdate(false);
-    sync();
+    updateZoomControls(fits);
 }
