@@ -6,30 +6,6 @@ namespace qb2xxemu {
 
 namespace {
 
-constexpr AstcIntegerSequence::Range kRanges[AstcIntegerSequence::RangeCount] = {
-    {2, 0, 0, 1},
-    {3, 1, 0, 0},
-    {4, 0, 0, 2},
-    {5, 0, 1, 0},
-    {6, 1, 0, 1},
-    {8, 0, 0, 3},
-    {10, 0, 1, 1},
-    {12, 1, 0, 2},
-    {16, 0, 0, 4},
-    {20, 0, 1, 2},
-    {24, 1, 0, 3},
-    {32, 0, 0, 5},
-    {40, 0, 1, 3},
-    {48, 1, 0, 4},
-    {64, 0, 0, 6},
-    {80, 0, 1, 4},
-    {96, 1, 0, 5},
-    {128, 0, 0, 7},
-    {160, 0, 1, 5},
-    {192, 1, 0, 6},
-    {256, 0, 0, 8},
-};
-
 constexpr int bit(int value, int n)
 {
     return (value >> n) & 1;

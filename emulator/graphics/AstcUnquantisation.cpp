@@ -6,36 +6,8 @@ namespace qb2xxemu {
 
 namespace {
 
-// Levels, trit or quint, plain bits: the same 21 ranges as the sequence
-// encoding, repeated here so that the tables can be built at compile time.
-struct RangeShape
-{
-    int levels, trits, quints, bits;
-};
-
-constexpr RangeShape kShapes[21] = {
-    {2, 0, 0, 1},
-    {3, 1, 0, 0},
-    {4, 0, 0, 2},
-    {5, 0, 1, 0},
-    {6, 1, 0, 1},
-    {8, 0, 0, 3},
-    {10, 0, 1, 1},
-    {12, 1, 0, 2},
-    {16, 0, 0, 4},
-    {20, 0, 1, 2},
-    {24, 1, 0, 3},
-    {32, 0, 0, 5},
-    {40, 0, 1, 3},
-    {48, 1, 0, 4},
-    {64, 0, 0, 6},
-    {80, 0, 1, 4},
-    {96, 1, 0, 5},
-    {128, 0, 0, 7},
-    {160, 0, 1, 5},
-    {192, 1, 0, 6},
-    {256, 0, 0, 8},
-};
+using Range = AstcIntegerSequence::Range;
+constexpr const auto& kRanges = AstcIntegerSequence::kRanges;
 
 // Replicates the low n bits of v until width bits are filled.
 constexpr int replicate(int v, int n, int width)
@@ -51,7 +23,7 @@ constexpr int replicate(int v, int n, int width)
     return result >> (filled - width);
 }
 
-constexpr int colorValue(const RangeShape& s, int value)
+constexpr int colorValue(const Range& s, int value)
 {
     if (!s.trits && !s.quints)
         return replicate(value, s.bits, 8);
@@ -120,7 +92,7 @@ constexpr int colorValue(const RangeShape& s, int value)
     return (a & 0x80) | (t >> 2);
 }
 
-constexpr int weightValue(const RangeShape& s, int value)
+constexpr int weightValue(const Range& s, int value)
 {
     int result = 0;
     if (!s.trits && !s.quints) {
@@ -189,18 +161,18 @@ constexpr Tables makeTables()
 {
     Tables t{};
     for (int r = 0; r < 21; ++r)
-        for (int v = 0; v < kShapes[r].levels; ++v)
-            t.color[r][v] = uint8_t(colorValue(kShapes[r], v));
+        for (int v = 0; v < kRanges[r].levels; ++v)
+            t.color[r][v] = uint8_t(colorValue(kRanges[r], v));
     for (int r = 0; r < 12; ++r)
-        for (int v = 0; v < kShapes[r].levels; ++v)
-            t.weight[r][v] = uint8_t(weightValue(kShapes[r], v));
+        for (int v = 0; v < kRanges[r].levels; ++v)
+            t.weight[r][v] = uint8_t(weightValue(kRanges[r], v));
     return t;
 }
 
 constexpr Tables kTables = makeTables();
 
 // The levels of both lists agree with the sequence encoding's ranges.
-static_assert(kShapes[20].levels == 256 && kShapes[11].levels == 32, "range list");
+static_assert(kRanges[20].levels == 256 && kRanges[11].levels == 32, "range list");
 
 } // namespace
 
