@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 using namespace LibrarySources;
@@ -47,35 +46,10 @@ void Vx_MainReady__KRO(QB2XXEMU_Emulator *emulator) { (void)emulator; }
 
 TEST(HalMainRun, ARefusedStartIsAnErrorOnlyWhileTheProgramIsToRun)
 {
-    Files const f = files(Flavour::Simulation);
     QTemporaryDir dir;
-    QString const host = dir.filePath(QStringLiteral("host.c"));
-    {
-        QFile file(host);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kHost);
-    }
     TccProgram tcc;
-    tcc.define(QStringLiteral("KRO_SIMULATION"));
-    tcc.define(QStringLiteral("VX_KRO_NO_MAIN"));
-    for (QString const& include : f.includeDirs)
-        tcc.addIncludePath(include);
-    tcc.addIncludePath(QStringLiteral(LOOMWRIGHT_EMULATOR_INCLUDE_DIR));
-    tcc.addIncludePath(QStringLiteral(LOOMWRIGHT_FLASH_INCLUDE_DIR));
-    for (auto const& [name, function] : std::initializer_list<std::pair<char const*, void const*>>{
-             {"QB2XXEMU_defaults", reinterpret_cast<void const*>(&QB2XXEMU_defaults)},
-             {"QB2XXEMU_run", reinterpret_cast<void const*>(&refuseRun)},
-             {"QB2XXEMU_stop", reinterpret_cast<void const*>(&QB2XXEMU_stop)},
-             {"QB2XXEMU_destroy", reinterpret_cast<void const*>(&QB2XXEMU_destroy)},
-             {"QB2XXEMU_isRunning", reinterpret_cast<void const*>(&QB2XXEMU_isRunning)},
-             {"QB2XXEMU_transfer", reinterpret_cast<void const*>(&QB2XXEMU_transfer)},
-             {"QB2XXEMU_chipSelect", reinterpret_cast<void const*>(&QB2XXEMU_chipSelect)}})
-        tcc.addSymbol(name, function);
-    bool compiled = tcc.addFile(host);
-    for (QString const& source : f.sources)
-        compiled = tcc.addFile(source) && compiled;
-    ASSERT_TRUE(compiled) << tcc.errors().toStdString();
-    ASSERT_TRUE(tcc.relocate()) << tcc.errors().toStdString();
+    ASSERT_TRUE(compileSimulation(tcc, kHost, dir.path(), reinterpret_cast<void const*>(&refuseRun)))
+        << tcc.errors().toStdString();
 
     auto mainRun = tcc.symbol<int (*)(void*, void*)>("Vx_Hal_MainRun");
     auto* running = tcc.symbol<int*>("g_Running");

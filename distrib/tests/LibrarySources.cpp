@@ -1,5 +1,9 @@
 #include "LibrarySources.h"
 
+#include "TccProgram.h"
+
+#include "qb2xxemu.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -138,6 +142,35 @@ void Vx_Sleep__KRO(int milliseconds) { (void)milliseconds; }
 void Vx_MainReady__KRO(QB2XXEMU_Emulator *emulator) { (void)emulator; }
 #endif
 )";
+}
+
+bool compileSimulation(TccProgram& tcc, QByteArray const& host, QString const& scratchFolder, void const* run)
+{
+    Files const f = files(Flavour::Simulation);
+    QString const hostPath = QDir(scratchFolder).filePath(QStringLiteral("host.c"));
+    QFile file(hostPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(host) != host.size())
+        return false;
+    file.close();
+    tcc.define(QStringLiteral("KRO_SIMULATION"));
+    tcc.define(QStringLiteral("VX_KRO_NO_MAIN"));
+    for (QString const& include : f.includeDirs)
+        tcc.addIncludePath(include);
+    tcc.addIncludePath(QStringLiteral(LOOMWRIGHT_EMULATOR_INCLUDE_DIR));
+    tcc.addIncludePath(QStringLiteral(LOOMWRIGHT_FLASH_INCLUDE_DIR));
+    for (auto const& [name, function] : std::initializer_list<std::pair<char const*, void const*>>{
+             {"QB2XXEMU_defaults", reinterpret_cast<void const*>(&QB2XXEMU_defaults)},
+             {"QB2XXEMU_run", run ? run : reinterpret_cast<void const*>(&QB2XXEMU_run)},
+             {"QB2XXEMU_stop", reinterpret_cast<void const*>(&QB2XXEMU_stop)},
+             {"QB2XXEMU_destroy", reinterpret_cast<void const*>(&QB2XXEMU_destroy)},
+             {"QB2XXEMU_isRunning", reinterpret_cast<void const*>(&QB2XXEMU_isRunning)},
+             {"QB2XXEMU_transfer", reinterpret_cast<void const*>(&QB2XXEMU_transfer)},
+             {"QB2XXEMU_chipSelect", reinterpret_cast<void const*>(&QB2XXEMU_chipSelect)}})
+        tcc.addSymbol(name, function);
+    bool compiled = tcc.addFile(hostPath);
+    for (QString const& source : f.sources)
+        compiled = tcc.addFile(source) && compiled;
+    return compiled && tcc.relocate();
 }
 
 } // namespace LibrarySources

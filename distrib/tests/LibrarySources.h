@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class TccProgram;
+
 // The widget libraries of the data folder as a build sees them: their C
 // sources and include folders for one platform flavour, and the functions
 // their headers declare.
@@ -40,5 +42,12 @@ QStringList compileArguments(Flavour flavour, Files const& files);
 // the libraries, as stubs that do nothing: the application's main functions
 // and, with KRO_SIMULATION, the runner's host functions.
 QByteArray programStubs();
+
+// Compiles the simulation flavour of all three libraries into tcc, as the
+// runner does, with `host` (C source of what the runner provides, such as
+// programStubs()) written to a file in `scratchFolder`, the emulator
+// functions the libraries call added as symbols (`run`, when given, in place
+// of QB2XXEMU_run), and links it. False on an error, which tcc.errors() names.
+bool compileSimulation(TccProgram& tcc, QByteArray const& host, QString const& scratchFolder, void const* run = nullptr);
 
 } // namespace LibrarySources

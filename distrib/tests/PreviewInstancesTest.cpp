@@ -38,33 +38,8 @@ TEST(PreviewInstances, EveryWidgetHasCreateDestroyAndASetterForEachProperty)
         ASSERT_TRUE(parser.parseFile(header)) << header.toStdString();
 
     QTemporaryDir dir;
-    QString const stubs = dir.filePath(QStringLiteral("stubs.c"));
-    {
-        QFile file(stubs);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(programStubs());
-    }
     TccProgram tcc;
-    tcc.define(QStringLiteral("KRO_SIMULATION"));
-    tcc.define(QStringLiteral("VX_KRO_NO_MAIN"));
-    for (QString const& include : f.includeDirs)
-        tcc.addIncludePath(include);
-    tcc.addIncludePath(QStringLiteral(LOOMWRIGHT_EMULATOR_INCLUDE_DIR));
-    tcc.addIncludePath(QStringLiteral(LOOMWRIGHT_FLASH_INCLUDE_DIR));
-    for (auto const& [name, function] : std::initializer_list<std::pair<char const*, void const*>>{
-             {"QB2XXEMU_defaults", reinterpret_cast<void const*>(&QB2XXEMU_defaults)},
-             {"QB2XXEMU_run", reinterpret_cast<void const*>(&QB2XXEMU_run)},
-             {"QB2XXEMU_stop", reinterpret_cast<void const*>(&QB2XXEMU_stop)},
-             {"QB2XXEMU_destroy", reinterpret_cast<void const*>(&QB2XXEMU_destroy)},
-             {"QB2XXEMU_isRunning", reinterpret_cast<void const*>(&QB2XXEMU_isRunning)},
-             {"QB2XXEMU_transfer", reinterpret_cast<void const*>(&QB2XXEMU_transfer)},
-             {"QB2XXEMU_chipSelect", reinterpret_cast<void const*>(&QB2XXEMU_chipSelect)}})
-        tcc.addSymbol(name, function);
-    bool compiled = tcc.addFile(stubs);
-    for (QString const& source : f.sources)
-        compiled = tcc.addFile(source) && compiled;
-    ASSERT_TRUE(compiled) << tcc.errors().toStdString();
-    ASSERT_TRUE(tcc.relocate()) << tcc.errors().toStdString();
+    ASSERT_TRUE(compileSimulation(tcc, programStubs(), dir.path())) << tcc.errors().toStdString();
 
     QStringList names;
     library.listNames(names, [](QString const& name, QSharedPointer<MetaObject const> meta) {
