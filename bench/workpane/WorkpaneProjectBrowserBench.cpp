@@ -25,7 +25,7 @@ namespace {
 QApplication& application()
 {
     static int argc = 1;
-    static char name[] = "ProjectBrowserBench";
+    static char name[] = "WorkpaneProjectBrowserBench";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

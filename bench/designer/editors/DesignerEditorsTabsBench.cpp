@@ -24,7 +24,7 @@ namespace {
 QApplication& application()
 {
     static int argc = 1;
-    static char name[] = "EditorTabsBench";
+    static char name[] = "DesignerEditorsTabsBench";
     static char* argv[] = {name, nullptr};
     static std::unique_ptr<QApplication> app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

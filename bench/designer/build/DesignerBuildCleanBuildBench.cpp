@@ -45,7 +45,7 @@ QApplication* application()
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
-        static char name[] = "DesignerBuildBench";
+        static char name[] = "DesignerBuildCleanBuildBench";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
     }
@@ -266,7 +266,7 @@ void BM_MakeCleanBuild(benchmark::State& state)
 
 } // namespace
 
-#include "CleanBuildBench.moc"
+#include "DesignerBuildCleanBuildBench.moc"
 
 BENCHMARK(BM_DesignerCleanBuild)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_MakeCleanBuild)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

@@ -24,7 +24,7 @@ QApplication* application()
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
-        static char name[] = "PropertyBrowserBench";
+        static char name[] = "FieldpanePropertyBrowserBench";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
     }
@@ -35,7 +35,6 @@ struct Setup
 {
     Setup()
     {
-        application();
         MetaLibrary* library = catalogue.library();
         auto meta = QSharedPointer<MetaObject>::create();
         meta->displayName = QStringLiteral("Wide");
@@ -63,6 +62,8 @@ struct Setup
         QCoreApplication::processEvents();
     }
 
+    // First: the catalogue's icons need the application.
+    QApplication* app = application();
     PanelCatalogue catalogue;
     QSharedPointer<BaseObject> a;
     QSharedPointer<BaseObject> b;
