@@ -5,6 +5,7 @@
 // generator's entry point, both files included (unchanged after the first
 // round, so they are compared and left alone). The last two split the time:
 // the emitters without the type-dependency walk, and that walk alone.
+#include "BenchApplication.h"
 #include "GenerationRun.h"
 #include "LogicCodesmith.h"
 #include "WidgetPropertyTables.h"
@@ -31,13 +32,7 @@ namespace {
 
 QGuiApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "CodesmithGenerateBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
+    return benchApplication<QGuiApplication>("CodesmithGenerateBench");
 }
 
 std::unique_ptr<MetaLibrary> makeCatalogue()

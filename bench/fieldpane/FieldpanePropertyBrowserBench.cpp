@@ -2,6 +2,7 @@
 // mixed kinds (numbers, text, flags, colours, choices, a few arrays), and
 // moving the selection between two such objects.
 // Goal: the rows of one object in under 20 ms.
+#include "BenchApplication.h"
 #include "BaseObject.h"
 #include "MetaLibrary.h"
 #include "MetaObject.h"
@@ -17,18 +18,9 @@
 
 namespace {
 
-QApplication* application()
+QApplication& application()
 {
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "FieldpanePropertyBrowserBench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    return app.get();
+    return benchApplication<QApplication>("FieldpanePropertyBrowserBench");
 }
 
 struct Setup
@@ -63,7 +55,7 @@ struct Setup
     }
 
     // First: the catalogue's icons need the application.
-    QApplication* app = application();
+    QApplication& app = application();
     PanelCatalogue catalogue;
     QSharedPointer<BaseObject> a;
     QSharedPointer<BaseObject> b;

@@ -8,6 +8,7 @@
 // time. The Link* cases hand the loaded document to a file link of a project
 // (attach, close, remove from the link); the goal is a time that depends on
 // what changes, not on the size of the document.
+#include "BenchApplication.h"
 #include <BaseObject.h>
 #include <Connection.h>
 #include <ContainerObject.h>
@@ -35,13 +36,7 @@ int const kWires = 50000;
 
 QGuiApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "FlowcoreLogicDocumentBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
+    return benchApplication<QGuiApplication>("FlowcoreLogicDocumentBench");
 }
 
 // Everything the benchmarks share: the catalogue, the saved document and a

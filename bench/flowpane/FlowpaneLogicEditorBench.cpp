@@ -1,4 +1,5 @@
 // Opening a large logic document in the logic editor, and repainting it.
+#include "BenchApplication.h"
 #include "LogicEditor.h"
 
 #include "HeadlessRules.h"
@@ -23,17 +24,12 @@ namespace {
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "FlowpaneLogicEditorBench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto made = std::make_unique<QApplication>(argc, argv);
+    static QApplication& app = []() -> QApplication& {
+        QApplication& made = benchApplication<QApplication>("FlowpaneLogicEditorBench");
         HeadlessRules::apply();
         return made;
     }();
-    return *app;
+    return app;
 }
 
 // 2,000 nodes of the usual kinds on a grid over the canvas, and 3,000 wires

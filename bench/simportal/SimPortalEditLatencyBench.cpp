@@ -4,6 +4,7 @@
 // (the setter travels to the runner, is applied between frames, the
 // program draws, the emulator renders, the frame is read out of the
 // runner's memory).
+#include "BenchApplication.h"
 #include "LivePreview.h"
 
 #include <benchmark/benchmark.h>
@@ -18,12 +19,8 @@ namespace {
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "SimPortalEditLatencyBench";
-    static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return benchApplication<QApplication>("SimPortalEditLatencyBench");
 }
 
 void BM_PropertyEditToChangedFrame(benchmark::State& state)

@@ -1,4 +1,5 @@
 // Dragging a selection over a large page in the screen editor's canvas.
+#include "BenchApplication.h"
 #include "WidgetLayoutDesigner.h"
 #include "WidgetView.h"
 
@@ -24,17 +25,12 @@ namespace {
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "StagepaneDragBench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto made = std::make_unique<QApplication>(argc, argv);
+    static QApplication& app = []() -> QApplication& {
+        QApplication& made = benchApplication<QApplication>("StagepaneDragBench");
         HeadlessRules::apply();
         return made;
     }();
-    return *app;
+    return app;
 }
 
 // A host link that records nothing and talks to no runner.

@@ -1,5 +1,6 @@
 // The project browser on a large project: 500 logic documents, opened, in
 // ten folders, about 20,000 objects in all.
+#include "BenchApplication.h"
 #include "ProjectBrowser.h"
 
 #include "PanelCatalogue.h"
@@ -24,13 +25,7 @@ namespace {
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "WorkpaneProjectBrowserBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return benchApplication<QApplication>("WorkpaneProjectBrowserBench");
 }
 
 struct LargeProject

@@ -2,6 +2,7 @@
 // application with the widget libraries, through the designer's build (one
 // tool at a time, as the build runs its steps), beside make -j of the same
 // sources with the same compiler and link lines as the yardstick.
+#include "BenchApplication.h"
 #include <ApplicationDocument.h>
 #include <CommandTemplates.h>
 #include <EnvironmentExpander.h>
@@ -38,18 +39,9 @@ namespace {
 
 constexpr int kDocuments = 100;
 
-QApplication* application()
+QApplication& application()
 {
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "DesignerBuildCleanBuildBench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    return app.get();
+    return benchApplication<QApplication>("DesignerBuildCleanBuildBench");
 }
 
 QString quoted(const QString& word)

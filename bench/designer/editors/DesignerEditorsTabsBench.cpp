@@ -1,4 +1,5 @@
 // Building the tabs of a project whose 100 documents are open.
+#include "BenchApplication.h"
 #include "EditorTabs.h"
 
 #include "HeadlessRules.h"
@@ -23,13 +24,8 @@ namespace {
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "DesignerEditorsTabsBench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto made = std::make_unique<QApplication>(argc, argv);
+    static QApplication& app = []() -> QApplication& {
+        QApplication& made = benchApplication<QApplication>("DesignerEditorsTabsBench");
         HeadlessRules::apply();
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
             if (type == QtFatalMsg)
@@ -37,7 +33,7 @@ QApplication& application()
         });
         return made;
     }();
-    return *app;
+    return app;
 }
 
 // 100 documents, 20 of each kind, each with a few nodes.

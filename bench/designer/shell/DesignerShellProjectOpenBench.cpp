@@ -4,6 +4,7 @@
 // and header of every document: everything the designer does before the
 // runner can build and draw the first frame. The goal for the whole way to
 // the first frame on the canvas is under 2 s.
+#include "BenchApplication.h"
 #include <MainWindow.h>
 #include <MetaLibrary.h>
 #include <ProjectFileLink.h>
@@ -21,18 +22,9 @@
 
 namespace {
 
-QApplication* application()
+QApplication& application()
 {
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "DesignerShellProjectOpenBench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    return app.get();
+    return benchApplication<QApplication>("DesignerShellProjectOpenBench");
 }
 
 // Counts the generated files handed over.

@@ -2,6 +2,7 @@
 // nothing generated yet until everything is handed to the simulation, and
 // one property edit of an open document until its two files are handed over.
 // Goals: opening under 1 s; the edit under 10 ms.
+#include "BenchApplication.h"
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
 #include <LogicDocument.h>
@@ -27,18 +28,9 @@
 
 namespace {
 
-QApplication* application()
+QApplication& application()
 {
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "DesignerSourcesManagerBench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    return app.get();
+    return benchApplication<QApplication>("DesignerSourcesManagerBench");
 }
 
 class CountingSink : public SourceSink
