@@ -248,4 +248,44 @@ TEST_F(AddTargetTest, DeleteTargetRestoresSettingsPresetsAndRemovesUserOnes)
     EXPECT_TRUE(dialog.deleteTargetButton()->isHidden());
 }
 
+// Every shipped preset can be made again in the Add Target dialog: its
+// definitions can all be ticked, one after the other, and OK stores them.
+TEST_F(CreationFixture, EveryShippedPresetCanBeDescribedInTheAddTargetDialog)
+{
+    SettingsTarget targets;
+    targets.load();
+    ASSERT_FALSE(targets.presets.isEmpty());
+    QSettings settings(path("settings.ini"), QSettings::IniFormat);
+    DlgNewProject dialog(library.get(), &targets, &settings);
+    DlgAddPlatform* add = dialog.addTargetDialog();
+    {
+        ScriptedPrompts prompts;
+        prompts.result(QDialog::Rejected);
+        dialog.newProject();
+    }
+    for (const TargetPresetEntry& preset : targets.presets) {
+        SCOPED_TRACE(preset.Name.toStdString());
+        StepResponder responder([&](const PromptRequest&) {
+            QListWidget* list = add->definitionList();
+            for (int row = 0; row < list->count(); ++row)
+                list->item(row)->setCheckState(Qt::Unchecked);
+            for (const QString& name : preset.Definitions) {
+                const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+                ASSERT_EQ(items.size(), 1) << name.toStdString();
+                EXPECT_FALSE(items.first()->font().strikeOut()) << name.toStdString();
+                items.first()->setCheckState(Qt::Checked);
+                EXPECT_EQ(items.first()->checkState(), Qt::Checked) << name.toStdString();
+            }
+            add->nameField()->setText(preset.Name + " again");
+            add->okButton()->click();
+        });
+        dialog.newTargetButton()->click();
+        QStringList stored = TargetPresetStore(&settings).definitions(preset.Name + " again", nullptr);
+        QStringList expected = preset.Definitions;
+        stored.sort();
+        expected.sort();
+        EXPECT_EQ(stored, expected);
+    }
+}
+
 } // namespace

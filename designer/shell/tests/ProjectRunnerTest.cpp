@@ -190,4 +190,77 @@ TEST(ProjectRunnerTest, ANewProjectsFirstPageIsDrawnLiveInItsTab)
     window.closeProject();
 }
 
+// New Project on each of the four chips at its preset's display: the
+// runner builds the starter project for that chip, and the emulated chip of
+// that model delivers frames of that size with the page drawn on them.
+TEST(ProjectRunnerTest, ANewProjectOnEachChipRunsOnThatChipAtItsDisplaySize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString dataFolder = QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath();
+    DataFolderEnvironment::set(dataFolder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
+    QCoreApplication::setOrganizationName("LoomwrightRunnerTests");
+
+    auto* host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
+    quint16 chipMode = 0;
+    QSize frameSize;
+    bool drawn = false;
+    QObject::connect(
+        host, &SimulationHost::displayList, [&chipMode](quint16 mode, const quint32*) { chipMode = mode; });
+    QObject::connect(host, &SimulationHost::graphics, [&](const QPixmap& pixmap, bool changed, bool) {
+        if (!changed)
+            return;
+        // The page's label on the theme's clear colour: more than one colour.
+        const QImage image = pixmap.toImage();
+        frameSize = image.size();
+        drawn = false;
+        for (int y = 0; y < image.height() && !drawn; y += 2) {
+            for (int x = 0; x < image.width() && !drawn; x += 2)
+                drawn = image.pixel(x, y) != image.pixel(0, 0);
+        }
+    });
+    ScriptedPrompts prompts;
+    MainWindow window(host);
+    ASSERT_TRUE(waitFor([host] { return host->isConnected(); }, 60000)) << "the runner connects";
+    window.sourceManager()->converterQueue()->setProgramFolder(dataFolder);
+    QAction* newProject = nullptr;
+    for (QAction* menu : window.menuBar()->actions()) {
+        if (menu->text() == "File" && menu->menu()) {
+            for (QAction* action : menu->menu()->actions()) {
+                if (action->text() == "New Project")
+                    newProject = action;
+            }
+        }
+    }
+    ASSERT_TRUE(newProject);
+
+    struct Chip
+    {
+        const char* preset;
+        quint16 mode;
+        QSize display;
+    };
+    const Chip chips[] = {
+        {"VX100 480x272", 0x800, {480, 272}},
+        {"VX110 800x480", 0x810, {800, 480}},
+        {"VX111 800x480", 0x811, {800, 480}},
+        {"QB215 480x272", 0x815, {480, 272}},
+    };
+    for (const Chip& chip : chips) {
+        SCOPED_TRACE(chip.preset);
+        const QString name = QString::fromLatin1(chip.preset).section(' ', 0, 0);
+        {
+            NewProjectAnswers answers(dir.filePath(name), {QString::fromLatin1(chip.preset)});
+            newProject->trigger();
+        }
+        ASSERT_EQ(window.currentProjectPath(), dir.filePath(name + "/" + name + ".kro"));
+        EXPECT_TRUE(waitFor([&] { return chipMode == chip.mode && frameSize == chip.display && drawn; }, 120000))
+            << "chip mode 0x" << QString::number(chipMode, 16).toStdString() << ", frame of " << frameSize.width()
+            << " x " << frameSize.height();
+    }
+    EXPECT_EQ(prompts.asked().size(), 0);
+    window.closeProject();
+}
+
 } // namespace
