@@ -49,7 +49,7 @@ QString BuildTargetName::problem(const QString& name)
         reason = QStringLiteral("it is longer than %1 bytes").arg(kMaxFolderNameBytes);
     else
         return QString();
-    return QStringLiteral("The build target name \"%1\" cannot be used: %2. The name is that of the target's "
+    return QStringLiteral("The build target name \"%1\" cannot be used: %2. A target's name also names its "
                           "folders in the project.")
         .arg(shown(name), reason);
 }

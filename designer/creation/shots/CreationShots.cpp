@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 
@@ -53,7 +54,15 @@ public:
             addTarget->defineField()->setText(QStringLiteral("LAB_BOARD=2"));
             addTarget->newDefineButton()->click();
             shoot(addTarget, QStringLiteral("h33-add-target.png"));
+            // A name that would lead out of the project is refused.
+            addTarget->nameField()->setText(QStringLiteral("../../escaped"));
+            addTarget->okButton()->click();
             addTarget->hide();
+        } else if (request.kind == PromptRequest::Message) {
+            QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
+            box.show();
+            ReviewShots::settle();
+            shoot(&box, QStringLiteral("h33-add-target-refused.png"));
         }
         return answer;
     }
