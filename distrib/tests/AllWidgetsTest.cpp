@@ -28,8 +28,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -236,19 +234,16 @@ TEST_F(AllWidgetsTest, EveryWidgetAndFunctionBuildsWithGccAndRunsOnTheDesktopAnd
 // Needs a display (CTest runs it under xvfb-run); skipped without one.
 TEST_F(AllWidgetsTest, EveryWidgetIsShownInTheEmulatorsWindow)
 {
-    char const* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName)
-        GTEST_SKIP() << "no display (run under xvfb-run for this test)";
-    _XDisplay* display = X11Window::openDisplay();
+    std::string whyNot;
+    EmulatorWindowRun::Display const display = EmulatorWindowRun::openDisplay(whyNot);
     if (!display)
-        GTEST_SKIP() << "the display " << displayName << " cannot be opened";
-    std::unique_ptr<_XDisplay, void (*)(_XDisplay*)> closer(display, &X11Window::closeDisplay);
+        GTEST_SKIP() << whyNot;
 
     generateDocuments();
     ASSERT_FALSE(HasFatalFailure());
     DesktopProgram program(dir.path());
     ASSERT_EQ(build(program, true).toStdString(), "");
-    EmulatorWindowRun run(display);
+    EmulatorWindowRun run(display.get());
     ASSERT_TRUE(run.start(program.binary(), dir.path())) << QString::fromUtf8(run.process().readAll()).toStdString();
     QImage picture;
     run.waitForPicture([this](QImage const& p) { return missing(EmulatorWindowRun::frame(p)).isEmpty(); }, picture);

@@ -3,6 +3,7 @@
 #include <QProcessEnvironment>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -19,6 +20,19 @@ bool eventually(std::function<bool()> const& condition)
 }
 
 } // namespace
+
+EmulatorWindowRun::Display EmulatorWindowRun::openDisplay(std::string& whyNot)
+{
+    char const* name = std::getenv("DISPLAY");
+    if (!name || !*name) {
+        whyNot = "no display (run under xvfb-run for this test)";
+        return Display(nullptr, &X11Window::closeDisplay);
+    }
+    Display display(X11Window::openDisplay(), &X11Window::closeDisplay);
+    if (!display)
+        whyNot = std::string("the display ") + name + " cannot be opened";
+    return display;
+}
 
 EmulatorWindowRun::EmulatorWindowRun(_XDisplay* display)
     : m_Display(display)

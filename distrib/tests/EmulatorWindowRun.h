@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 // A desktop program run with the emulator's own window on an X display:
 // started in its folder with SDL drawing there, its window found by title
@@ -17,6 +19,11 @@
 class EmulatorWindowRun
 {
 public:
+    using Display = std::unique_ptr<_XDisplay, void (*)(_XDisplay*)>;
+    // The X display of $DISPLAY, closed when the pointer goes; null, with
+    // the reason in `whyNot`, when there is none to show a window on.
+    static Display openDisplay(std::string& whyNot);
+
     explicit EmulatorWindowRun(_XDisplay* display);
     ~EmulatorWindowRun();
 

@@ -36,8 +36,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -564,13 +562,10 @@ TEST_F(GeneratedPageTest, ThePageRunsInTheSimulationRunner)
 // without one.
 TEST_F(GeneratedPageTest, ADesktopBuildShowsThePageInTheEmulatorsWindow)
 {
-    char const* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName)
-        GTEST_SKIP() << "no display (run under xvfb-run for this test)";
-    _XDisplay* display = X11Window::openDisplay();
+    std::string whyNot;
+    EmulatorWindowRun::Display const display = EmulatorWindowRun::openDisplay(whyNot);
     if (!display)
-        GTEST_SKIP() << "the display " << displayName << " cannot be opened";
-    std::unique_ptr<_XDisplay, void (*)(_XDisplay*)> closer(display, &X11Window::closeDisplay);
+        GTEST_SKIP() << whyNot;
 
     generatePages();
     ASSERT_FALSE(HasFatalFailure());
@@ -581,7 +576,7 @@ TEST_F(GeneratedPageTest, ADesktopBuildShowsThePageInTheEmulatorsWindow)
     arguments << sources;
     ASSERT_EQ(program.build(dir.filePath(QStringLiteral("Stripes.c")), arguments).toStdString(), "");
 
-    EmulatorWindowRun run(display);
+    EmulatorWindowRun run(display.get());
     ASSERT_TRUE(run.start(program.binary(), dir.path()))
         << "no window titled \"QB2XX Emulator\" appeared: " << QString::fromUtf8(run.process().readAll()).toStdString();
 

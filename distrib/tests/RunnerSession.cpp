@@ -6,6 +6,22 @@
 
 #include <QProcessEnvironment>
 
+namespace {
+
+// A frame the runner sent, without the pixels' alpha.
+Frame frameOf(TestHost::Frame const& sent)
+{
+    Frame f;
+    f.width = sent.width;
+    f.height = sent.height;
+    f.pixels.reserve(size_t(sent.pixels.size()));
+    for (quint32 pixel : sent.pixels)
+        f.pixels.push_back(pixel & 0xFFFFFF);
+    return f;
+}
+
+} // namespace
+
 RunnerSession::~RunnerSession()
 {
     host.closeConnection();
@@ -64,12 +80,7 @@ Frame RunnerSession::frameWhere(std::function<bool(Frame const&)> const& conditi
             for (TestHost::Frame const& t : qAsConst(host.frames)) {
                 if (!t.changed || t.pixels.isEmpty())
                     continue;
-                Frame f;
-                f.width = t.width;
-                f.height = t.height;
-                f.pixels.reserve(size_t(t.pixels.size()));
-                for (quint32 pixel : t.pixels)
-                    f.pixels.push_back(pixel & 0xFFFFFF);
+                Frame const f = frameOf(t);
                 if (condition(f)) {
                     found = f;
                     return true;
@@ -92,11 +103,7 @@ Frame RunnerSession::settle(Frame const& before, int count)
             for (TestHost::Frame const& t : qAsConst(host.frames)) {
                 if (!t.changed || t.pixels.isEmpty())
                     continue;
-                latest.width = t.width;
-                latest.height = t.height;
-                latest.pixels.assign(t.pixels.begin(), t.pixels.end());
-                for (uint32_t& pixel : latest.pixels)
-                    pixel &= 0xFFFFFF;
+                latest = frameOf(t);
             }
             host.frames.clear();
             return host.framesSeen() >= until;

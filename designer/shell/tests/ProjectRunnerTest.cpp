@@ -40,6 +40,30 @@ protected:
     }
 };
 
+// The data folder beside the built designer, with the runner; the settings
+// store in the test's folder. Returns the data folder.
+QString useBuiltDataFolder(const QTemporaryDir& dir)
+{
+    const QString dataFolder = QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath();
+    DataFolderEnvironment::set(dataFolder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
+    QCoreApplication::setOrganizationName("LoomwrightRunnerTests");
+    return dataFolder;
+}
+
+QAction* fileMenuAction(MainWindow& window, const QString& text)
+{
+    for (QAction* menu : window.menuBar()->actions()) {
+        if (menu->text() == "File" && menu->menu()) {
+            for (QAction* action : menu->menu()->actions()) {
+                if (action->text() == text)
+                    return action;
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool waitFor(const std::function<bool()>& condition, int milliseconds)
 {
     QElapsedTimer timer;
@@ -56,11 +80,7 @@ TEST(ProjectRunnerTest, AnOpenedProjectIsBuiltByTheRunnerWithTheLibraries)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString dataFolder = QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath();
-    ASSERT_TRUE(QFileInfo::exists(dataFolder + "/SimRunner"));
-    DataFolderEnvironment::set(dataFolder);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
-    QCoreApplication::setOrganizationName("LoomwrightRunnerTests");
+    ASSERT_TRUE(QFileInfo::exists(useBuiltDataFolder(dir) + "/SimRunner"));
 
     auto* host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
     QList<uint> statuses;
@@ -119,10 +139,7 @@ TEST(ProjectRunnerTest, ANewProjectsFirstPageIsDrawnLiveInItsTab)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString dataFolder = QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath();
-    DataFolderEnvironment::set(dataFolder);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
-    QCoreApplication::setOrganizationName("LoomwrightRunnerTests");
+    const QString dataFolder = useBuiltDataFolder(dir);
 
     auto* host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
     MainWindow window(host);
@@ -132,15 +149,7 @@ TEST(ProjectRunnerTest, ANewProjectsFirstPageIsDrawnLiveInItsTab)
     // The converters live beside the designer, not beside the tests.
     window.sourceManager()->converterQueue()->setProgramFolder(dataFolder);
 
-    QAction* newProject = nullptr;
-    for (QAction* menu : window.menuBar()->actions()) {
-        if (menu->text() == "File" && menu->menu()) {
-            for (QAction* action : menu->menu()->actions()) {
-                if (action->text() == "New Project")
-                    newProject = action;
-            }
-        }
-    }
+    QAction* newProject = fileMenuAction(window, "New Project");
     ASSERT_TRUE(newProject);
     {
         NewProjectAnswers answers(dir.filePath("Shop"));
@@ -197,10 +206,7 @@ TEST(ProjectRunnerTest, ANewProjectOnEachChipRunsOnThatChipAtItsDisplaySize)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString dataFolder = QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath();
-    DataFolderEnvironment::set(dataFolder);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
-    QCoreApplication::setOrganizationName("LoomwrightRunnerTests");
+    const QString dataFolder = useBuiltDataFolder(dir);
 
     auto* host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
     quint16 chipMode = 0;
@@ -224,15 +230,7 @@ TEST(ProjectRunnerTest, ANewProjectOnEachChipRunsOnThatChipAtItsDisplaySize)
     MainWindow window(host);
     ASSERT_TRUE(waitFor([host] { return host->isConnected(); }, 60000)) << "the runner connects";
     window.sourceManager()->converterQueue()->setProgramFolder(dataFolder);
-    QAction* newProject = nullptr;
-    for (QAction* menu : window.menuBar()->actions()) {
-        if (menu->text() == "File" && menu->menu()) {
-            for (QAction* action : menu->menu()->actions()) {
-                if (action->text() == "New Project")
-                    newProject = action;
-            }
-        }
-    }
+    QAction* newProject = fileMenuAction(window, "New Project");
     ASSERT_TRUE(newProject);
 
     struct Chip
