@@ -49,7 +49,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QDomDocument>
@@ -72,7 +71,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -1136,7 +1134,7 @@ void MainWindow::manual()
         Prompt::information(this, QStringLiteral("KRO"), tr("The user guide is not installed:\n%1").arg(path));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    Prompt::openLocalPath(this, path);
 }
 
 void MainWindow::about()
