@@ -2,6 +2,7 @@
 
 #include "SimulationHost.h"
 #include "SimPortalHost.h"
+#include "ThirdPartyNotices.h"
 #include "platform/VersionInfo.h"
 
 #include <ProjectFile.h>
@@ -61,6 +62,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -1151,30 +1153,15 @@ void MainWindow::about()
 
 void MainWindow::aboutQt()
 {
-    const QString text = tr(
-        "Qt 5 toolkit: Copyright (C) The Qt Company Ltd. and other contributors.\n"
-        "Contact: https://www.qt.io/licensing/\n"
-        "Qt is available under the GNU Lesser General Public License version 3 (LGPL).\n"
-        "\n"
-        "Portions of this program are derived from the examples of the Qt toolkit, used under the BSD licence.\n"
-        "Copyright (C) The Qt Company Ltd. Contact: https://www.qt.io/licensing/\n"
-        "\n"
-        "The problem list (ProblemLog) is Loomwright's own code, used under the BSD licence.\n"
-        "Copyright (C) 2026 Halvorn Pte Ltd. Source: https://support.halvorn.example/loomwright/source\n"
-        "\n"
-        "BSD licence disclaimer for the Qt examples and the problem list:\n"
-        "THIS SOFTWARE IS PROVIDED BY THE COPYRIGHT HOLDERS AND CONTRIBUTORS \"AS IS\" AND ANY EXPRESS OR "
-        "IMPLIED WARRANTIES, INCLUDING, BUT NOT LIMITED TO, THE IMPLIED WARRANTIES OF MERCHANTABILITY AND FITNESS "
-        "FOR A PARTICULAR PURPOSE ARE DISCLAIMED. IN NO EVENT SHALL THE COPYRIGHT OWNER OR CONTRIBUTORS BE LIABLE "
-        "FOR ANY DIRECT, INDIRECT, INCIDENTAL, SPECIAL, EXEMPLARY, OR CONSEQUENTIAL DAMAGES ARISING IN ANY WAY OUT "
-        "OF THE USE OF THIS SOFTWARE, EVEN IF ADVISED OF THE POSSIBILITY OF SUCH DAMAGE.\n"
-        "\n"
-        "Interface icons: Copyright (C) 2026 Halvorn Pte Ltd. All rights reserved.\n"
-        "The icons are licensed under a Creative Commons Attribution 3.0 licence "
-        "<https://creativecommons.org/licenses/by/3.0/>.");
+    const QString text = ThirdPartyNotices::text();
     QMessageBox box(QMessageBox::NoIcon, tr("3rd Party"), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("ThirdPartyBox"));
     box.setIconPixmap(windowIcon().pixmap(64, 64));
+    // Wider than a message box wraps its text by default, so that the whole
+    // notice fits on the screen with its button.
+    const int available = screen() ? screen()->availableGeometry().width() : 1024;
+    box.setStyleSheet(
+        QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(qBound(480, available / 2, 760)));
     Prompt::exec(&box);
 }
 
