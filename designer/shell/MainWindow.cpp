@@ -205,6 +205,9 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
             setUndoSource(undoStack, codeEditor);
         });
     connect(m_DocumentTabs, &EditorTabs::editActionsNeedUpdate, m_EditActions, &EditActions::updateEditActions);
+    // A selection in a graph or canvas makes Save and Close follow the tab's
+    // file again.
+    connect(m_DocumentTabs, &EditorTabs::editorSelectionChanged, this, [this] { setCurrentFile(m_CurrentTabFile); });
     connect(m_DocumentTabs, &EditorTabs::editorSelectionChanged, m_EditActions, &EditActions::updateEditActions);
     connect(m_DocumentTabs, &EditorTabs::codeEditorContextMenu, m_EditActions, &EditActions::addContextInsertMenu);
     connect(m_DocumentTabs, &EditorTabs::sourceModified, this, &MainWindow::setFileModified);
@@ -226,10 +229,20 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     };
     connect(m_DocumentTabs, &EditorTabs::connectMethodRequested, m_ObjectCreation, &ObjectCreation::connectMethod);
     connect(m_ProjectBrowser, &QTreeWidget::itemSelectionChanged, this, [this] {
-        m_DocumentTabs->preview()->showSelection(
-            m_ProjectBrowser->selectedObjects(), m_DocumentTabs->currentLogicEditor());
+        const QList<QSharedPointer<BaseObject>> selection = m_ProjectBrowser->selectedObjects();
+        m_DocumentTabs->preview()->showSelection(selection, m_DocumentTabs->currentLogicEditor());
+        // Save and Close act on what was selected: a file, or the file that
+        // holds the selected object.
+        if (!selection.isEmpty()) {
+            QSharedPointer<ProjectFile> file = selection.first().dynamicCast<ProjectFile>();
+            if (!file)
+                file = selection.first()->getRootProxy().dynamicCast<ProjectFile>();
+            setCurrentFile(file);
+        }
         m_EditActions->updateEditActions();
     });
+    // Double-clicking a file that is open already brings its tab to the front.
+    connect(m_ProjectBrowser, &ObjectBrowser::objectDoubleClicked, this, &MainWindow::slotFocusObjectTab);
 
     // No project yet.
     m_NewMenuAction->setVisible(false);
@@ -602,8 +615,10 @@ void MainWindow::initialiseEditActions()
             m_FindReplace->clearSearchChanged();
     };
     m_EditActions->showSearchPanel = [this](bool replacing) {
-        if (m_FindReplace)
-            m_FindReplace->showFor(replacing);
+        if (!m_FindReplace)
+            return;
+        showPanel(m_FindReplace);
+        m_FindReplace->showFor(replacing);
     };
     connect(m_EditActions, &EditActions::searchReport, this,
         [this](const QString& message) { statusBar()->showMessage(message); });
@@ -666,7 +681,7 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
 
     QMenu* tools = menuBar()->addMenu(tr("Tools"));
     connect(
-        tools->addAction(tr("Generate Class ID")), &QAction::triggered, this, [this] { m_GenerateClassId->show(); });
+        tools->addAction(tr("Generate Class ID")), &QAction::triggered, this, [this] { showPanel(m_GenerateClassId); });
 
     QMenu* view = menuBar()->addMenu(tr("View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
@@ -812,6 +827,24 @@ void MainWindow::initialiseDialogs()
     addDockWidget(Qt::RightDockWidgetArea, m_GenerateClassId);
     m_GenerateClassId->setFloating(true);
     m_GenerateClassId->hide();
+}
+
+void MainWindow::showPanel(QDockWidget* panel)
+{
+    if (!m_PlacedPanels.contains(panel) && panel->isFloating()) {
+        // A floating dock that was never shown sits at the screen's corner,
+        // over the menu bar. Panels already open are not covered exactly.
+        int open = 0;
+        for (QDockWidget* placed : qAsConst(m_PlacedPanels))
+            open += placed->isVisible() ? 1 : 0;
+        m_PlacedPanels.insert(panel);
+        panel->adjustSize();
+        QRect frame = panel->frameGeometry();
+        frame.moveCenter(frameGeometry().center() + QPoint(32, 32) * open);
+        panel->move(frame.topLeft());
+    }
+    panel->show();
+    panel->raise();
 }
 
 void MainWindow::initialiseExport(QMenu* fileMenu, QAction* exportPosition)
@@ -1127,6 +1160,15 @@ void MainWindow::renameTabTitle(QString oldName, QString newName)
         if (m_EditorTabs->tabText(i) == oldName)
             m_EditorTabs->setTabText(i, newName);
     }
+}
+
+void MainWindow::slotFocusObjectTab(QSharedPointer<BaseObject> object)
+{
+    QWidget* page = m_DocumentTabs->sourceEditor(object);
+    if (!page)
+        page = m_DocumentTabs->editorPage(object);
+    if (page && m_EditorTabs->indexOf(page) >= 0)
+        m_EditorTabs->setCurrentWidget(page);
 }
 
 void MainWindow::manual()
