@@ -4,6 +4,7 @@
 #include "ContainerObject.h"
 
 #include <algorithm>
+#include <vector>
 
 UuidLookup::UuidLookup(QSharedPointer<BaseObject> root)
     : QObject(nullptr)
@@ -52,12 +53,26 @@ QSharedPointer<BaseObject> UuidLookup::get(QUuid const& uuid) const
 void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
 {
     ++m_Step;
-    QVector<QSharedPointer<BaseObject>> objects;
-    for (QSharedPointer<BaseObject> const& object : top->recursive(false, true))
-        objects.append(object);
-    m_Map.reserve(m_Map.size() + objects.size());
-    for (QSharedPointer<BaseObject> const& object : qAsConst(objects))
+    // The walk takes no reference of its own to the children of containers,
+    // which it reads where they are held. The order it meets objects in does
+    // not matter: enter orders the objects of a step that share a uuid by
+    // the tree.
+    std::vector<QSharedPointer<BaseObject> const*> pending{&top};
+    while (!pending.empty()) {
+        QSharedPointer<BaseObject> const& object = *pending.back();
+        pending.pop_back();
         enter(object);
+        if (auto const* container = dynamic_cast<ContainerObject const*>(object.data())) {
+            QSet<QSharedPointer<BaseObject>> const& children = container->getChildren();
+            if (m_Map.capacity() < m_Map.size() + children.size())
+                m_Map.reserve(m_Map.size() + children.size());
+            for (QSharedPointer<BaseObject> const& child : children)
+                pending.push_back(&child);
+        } else {
+            for (QSharedPointer<BaseObject> const& below : object->recursive(false, false))
+                enter(below);
+        }
+    }
 }
 
 void UuidLookup::leaveTree(QSharedPointer<BaseObject> const& top)
