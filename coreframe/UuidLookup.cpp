@@ -4,6 +4,8 @@
 #include "ContainerObject.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <vector>
 
 UuidLookup::UuidLookup(QSharedPointer<BaseObject> root)
@@ -58,6 +60,9 @@ void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
     // not matter: enter orders the objects of a step that share a uuid by
     // the tree.
     std::vector<QSharedPointer<BaseObject> const*> pending{&top};
+    // Children of other objects (a proxy's object) are handed out as copies,
+    // kept here while the walk lasts.
+    std::deque<QList<QSharedPointer<BaseObject>>> held;
     while (!pending.empty()) {
         QSharedPointer<BaseObject> const& object = *pending.back();
         pending.pop_back();
@@ -66,12 +71,24 @@ void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
             QSet<QSharedPointer<BaseObject>> const& children = container->getChildren();
             if (m_Map.capacity() < m_Map.size() + children.size())
                 m_Map.reserve(m_Map.size() + children.size());
+            // Taken in the order they lie in memory, which for a tree just
+            // read is the order they were made in: the set's own order jumps
+            // about, and in a large tree every jump misses the caches.
+            auto const from = pending.size();
             for (QSharedPointer<BaseObject> const& child : children)
                 pending.push_back(&child);
-        } else {
-            for (QSharedPointer<BaseObject> const& below : object->recursive(false, false))
-                enter(below);
+            std::sort(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end(),
+                [](QSharedPointer<BaseObject> const* a, QSharedPointer<BaseObject> const* b) {
+                    return std::greater<BaseObject const*>()(a->data(), b->data());
+                });
+            continue;
         }
+        QList<QSharedPointer<BaseObject>> children = object->getUnsortedChildren();
+        if (children.isEmpty())
+            continue;
+        held.push_back(std::move(children));
+        for (QSharedPointer<BaseObject> const& child : qAsConst(held.back()))
+            pending.push_back(&child);
     }
 }
 

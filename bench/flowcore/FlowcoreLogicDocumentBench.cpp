@@ -6,7 +6,8 @@
 // LoadLogicDocument opens the saved file as the designer does and reports
 // its time beside a bare QXmlStreamReader pass over the same file, the
 // yardstick, made in the same iterations (`reader_ms`, and `ratio`, load over
-// pass): the goal is a ratio of at most 1.3 at every size. The Link* cases
+// pass; `cpu_ratio` is the same in processor time, which a busy machine
+// disturbs less): the goal is a ratio of at most 1.3 at every size. The Link* cases
 // hand the loaded 100,000-node document to a file link of a project (attach,
 // close, remove from the link); the goal is a time that depends on what
 // changes, not on the size of the document.
@@ -30,6 +31,7 @@
 #include <QXmlStreamReader>
 
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -146,10 +148,27 @@ void counters(benchmark::State& state, Fixture const& fixture)
     state.counters["file_MB"] = double(fixture.bytes) / 1e6;
 }
 
-double seconds(std::chrono::steady_clock::time_point since)
+// Wall-clock and processor time of the calling thread since it was made.
+class Stopwatch
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+public:
+    Stopwatch()
+        : m_Wall(std::chrono::steady_clock::now())
+        , m_Cpu(cpuSeconds())
+    { }
+    double wall() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Wall).count(); }
+    double cpu() const { return cpuSeconds() - m_Cpu; }
+
+private:
+    static double cpuSeconds()
+    {
+        timespec now = {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    }
+    std::chrono::steady_clock::time_point m_Wall;
+    double m_Cpu;
+};
 
 // The yardstick: every token of the file, nothing kept.
 bool plainReaderPass(QString const& path)
@@ -171,34 +190,39 @@ bool plainReaderPass(QString const& path)
 void LoadLogicDocument(benchmark::State& state)
 {
     Fixture& fixture = Fixture::get(static_cast<int>(state.range(0)));
-    double loading = 0;
-    double reading = 0;
+    double loadingWall = 0;
+    double loadingCpu = 0;
+    double readingWall = 0;
+    double readingCpu = 0;
     bool readerFirst = false;
     for (auto _ : state) {
         readerFirst = !readerFirst;
         auto const pass = [&] {
-            auto const start = std::chrono::steady_clock::now();
+            Stopwatch const watch;
             if (!plainReaderPass(fixture.path))
                 state.SkipWithError("read failed");
-            reading += seconds(start);
+            readingWall += watch.wall();
+            readingCpu += watch.cpu();
         };
         if (readerFirst)
             pass();
-        auto const start = std::chrono::steady_clock::now();
+        Stopwatch const watch;
         QSharedPointer<BaseObject> document = BaseObject::internaliseFile(fixture.library.get(), fixture.path, {});
-        double const loaded = seconds(start);
+        double const loaded = watch.wall();
+        loadingCpu += watch.cpu();
         if (!document)
             state.SkipWithError("load failed");
         document.reset();
         if (!readerFirst)
             pass();
-        loading += loaded;
+        loadingWall += loaded;
         state.SetIterationTime(loaded);
     }
     state.SetItemsProcessed(state.iterations() * fixture.objects);
     counters(state, fixture);
-    state.counters["reader_ms"] = 1e3 * reading / double(state.iterations());
-    state.counters["ratio"] = reading > 0 ? loading / reading : 0;
+    state.counters["reader_ms"] = 1e3 * readingWall / double(state.iterations());
+    state.counters["ratio"] = readingWall > 0 ? loadingWall / readingWall : 0;
+    state.counters["cpu_ratio"] = readingCpu > 0 ? loadingCpu / readingCpu : 0;
 }
 BENCHMARK(LoadLogicDocument)
     ->ArgName("nodes")
