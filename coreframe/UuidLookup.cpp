@@ -69,8 +69,10 @@ void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
         enter(object);
         if (auto const* container = dynamic_cast<ContainerObject const*>(object.data())) {
             QSet<QSharedPointer<BaseObject>> const& children = container->getChildren();
+            // Room for twice as many: the next container of a document is
+            // then entered without making room again.
             if (m_Map.capacity() < m_Map.size() + children.size())
-                m_Map.reserve(m_Map.size() + children.size());
+                m_Map.reserve(2 * (m_Map.size() + children.size()));
             // Taken in the order they lie in memory, which for a tree just
             // read is the order they were made in: the set's own order jumps
             // about, and in a large tree every jump misses the caches.

@@ -12,6 +12,7 @@
 // close, remove from the link); the goal is a time that depends on what
 // changes, not on the size of the document.
 #include "BenchApplication.h"
+#include "ReaderYardstick.h"
 #include <BaseObject.h>
 #include <Connection.h>
 #include <ContainerObject.h>
@@ -28,10 +29,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
-#include <chrono>
-#include <ctime>
 #include <map>
 #include <memory>
 
@@ -148,81 +146,29 @@ void counters(benchmark::State& state, Fixture const& fixture)
     state.counters["file_MB"] = double(fixture.bytes) / 1e6;
 }
 
-// Wall-clock and processor time of the calling thread since it was made.
-class Stopwatch
-{
-public:
-    Stopwatch()
-        : m_Wall(std::chrono::steady_clock::now())
-        , m_Cpu(cpuSeconds())
-    { }
-    double wall() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Wall).count(); }
-    double cpu() const { return cpuSeconds() - m_Cpu; }
-
-private:
-    static double cpuSeconds()
-    {
-        timespec now = {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-    }
-    std::chrono::steady_clock::time_point m_Wall;
-    double m_Cpu;
-};
-
-// The yardstick: every token of the file, nothing kept.
-bool plainReaderPass(QString const& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&file);
-    qint64 elements = 0;
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
-            ++elements;
-    }
-    benchmark::DoNotOptimize(elements);
-    return !reader.hasError();
-}
-
 // The load is the measured time; the reader pass runs in every iteration
 // too, first or second by turns, so that both meet the same machine.
 void LoadLogicDocument(benchmark::State& state)
 {
     Fixture& fixture = Fixture::get(static_cast<int>(state.range(0)));
-    double loadingWall = 0;
-    double loadingCpu = 0;
-    double readingWall = 0;
-    double readingCpu = 0;
+    LoadAgainstReader times;
     bool readerFirst = false;
     for (auto _ : state) {
         readerFirst = !readerFirst;
-        auto const pass = [&] {
-            Stopwatch const watch;
-            if (!plainReaderPass(fixture.path))
-                state.SkipWithError("read failed");
-            readingWall += watch.wall();
-            readingCpu += watch.cpu();
-        };
-        if (readerFirst)
-            pass();
+        if (readerFirst && !times.timeReaderPass(fixture.path))
+            state.SkipWithError("read failed");
         Stopwatch const watch;
         QSharedPointer<BaseObject> document = BaseObject::internaliseFile(fixture.library.get(), fixture.path, {});
-        double const loaded = watch.wall();
-        loadingCpu += watch.cpu();
+        state.SetIterationTime(times.addLoad(watch));
         if (!document)
             state.SkipWithError("load failed");
         document.reset();
-        if (!readerFirst)
-            pass();
-        loadingWall += loaded;
-        state.SetIterationTime(loaded);
+        if (!readerFirst && !times.timeReaderPass(fixture.path))
+            state.SkipWithError("read failed");
     }
     state.SetItemsProcessed(state.iterations() * fixture.objects);
     counters(state, fixture);
-    state.counters["reader_ms"] = 1e3 * readingWall / double(state.iterations());
-    state.counters["ratio"] = readingWall > 0 ? loadingWall / readingWall : 0;
-    state.counters["cpu_ratio"] = readingCpu > 0 ? loadingCpu / readingCpu : 0;
+    times.report(state);
 }
 BENCHMARK(LoadLogicDocument)
     ->ArgName("nodes")
