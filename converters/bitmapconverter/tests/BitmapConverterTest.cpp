@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -34,13 +35,66 @@ QString golden(QString const& file)
     return QString::fromUtf8(f.readAll());
 }
 
-QByteArray pngBytes(QImage const& image)
+QByteArray encoded(QImage const& image, char const* format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
+}
+
+// A 16 x 16 BMP of 8 bits a pixel compressed as runs, which Qt does not
+// write: rows of two runs of 8 pixels, then the end-of-bitmap code.
+QByteArray rle8Bitmap()
+{
+    QByteArray data;
+    for (int row = 0; row < 16; ++row)
+        data += QByteArray::fromHex("0800"
+                                    "0801"
+                                    "0000");
+    data += QByteArray::fromHex("0001");
+    QByteArray const palette = QByteArray::fromHex("0000ff00"
+                                                   "ff000000");
+    quint32 const headers = 14 + 40;
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("BM", 2);
+    out << quint32(headers + palette.size() + data.size()) << quint32(0) << quint32(headers + palette.size());
+    // Size, width, height, planes, bits, compression (runs of 8 bits),
+    // data size, resolution, colours used and important.
+    out << quint32(40) << qint32(16) << qint32(16) << quint16(1) << quint16(8) << quint32(1) << quint32(data.size())
+        << quint32(2835) << quint32(2835) << quint32(2) << quint32(0);
+    return header + palette + data;
+}
+
+// The middle third of a file overwritten with fixed noise.
+QByteArray scrambledMiddle(QByteArray bytes)
+{
+    quint32 noise = 12345;
+    for (int i = bytes.size() / 3; i < bytes.size() * 2 / 3; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        bytes[i] = char(noise >> 24);
+    }
+    return bytes;
+}
+
+// The data of an earlier conversion, which a failed one leaves alone.
+void writeOldData(ConverterRun& run)
+{
+    QFile old(run.data("pic.bin"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+}
+
+void expectNothingWritten(ConverterRun const& run)
+{
+    EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
+    EXPECT_FALSE(QFileInfo::exists(run.generated("pic.h")));
+    EXPECT_FALSE(QFileInfo::exists(run.generated("pic.c")));
+    EXPECT_EQ(run.dataFiles(), QStringList{"pic.bin"});
+    EXPECT_EQ(run.text(run.data("pic.bin")), QStringLiteral("old"));
 }
 
 // A PNG whose header announces another size (its checksum mended).
@@ -205,7 +259,7 @@ TEST(BitmapConverterTest, PassThroughDecidedByTheFileContent)
 {
     ConverterRun run;
     // A PNG configured as JPEG is delivered as a PNG, dated by this run.
-    QString const resource = run.writeResource(QStringLiteral("pic.jpg"), pngBytes(picture(12, 8)));
+    QString const resource = run.writeResource(QStringLiteral("pic.jpg"), encoded(picture(12, 8), "PNG"));
     QFile file(resource);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
@@ -228,7 +282,7 @@ TEST(BitmapConverterTest, PassThroughDecidedByTheFileContent)
 TEST(BitmapConverterTest, AResourceInTheDataFolderSurvivesItsOwnDelivery)
 {
     ConverterRun run;
-    QByteArray const png = pngBytes(picture(12, 8));
+    QByteArray const png = encoded(picture(12, 8), "PNG");
     QString const resource = run.path("data/pic.png");
     QFile file(resource);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -242,15 +296,28 @@ TEST(BitmapConverterTest, AResourceInTheDataFolderSurvivesItsOwnDelivery)
     EXPECT_EQ(file.readAll(), png);
 }
 
+// Only the kinds of image a bitmap resource can be made of are taken, by
+// their content: a GIF file fails on either path, named.
 TEST(BitmapConverterTest, UnsupportedInputFailsWithoutFilesList)
 {
-    ConverterRun run;
-    run.writeResource(QStringLiteral("pic.png"), QByteArray("GIF89a\x01\x00\x01\x00", 10));
-    run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", "PNG"}});
-    EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
-    EXPECT_EQ(run.output(), QStringLiteral("Unsupported input file format\n"));
-    EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
-    EXPECT_FALSE(QFileInfo::exists(run.generated("pic.c")));
+    struct Case
+    {
+        char const* format;
+        char const* firstLine;
+    } const cases[] = {
+        {"PNG", "Unsupported input file format\n"},
+        {"RGB565", "Could not load image '"},
+    };
+    for (Case const& c : cases) {
+        ConverterRun run;
+        QString const resource = run.writeResource(QStringLiteral("pic.png"), QByteArray("GIF89a\x01\x00\x01\x00", 10));
+        run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", c.format}});
+        EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
+        EXPECT_TRUE(run.output().startsWith(QLatin1String(c.firstLine))) << run.output().toStdString();
+        EXPECT_TRUE(run.output().contains(QStringLiteral("'%1'").arg(resource))) << run.output().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
+        EXPECT_FALSE(QFileInfo::exists(run.generated("pic.c")));
+    }
 }
 
 TEST(BitmapConverterTest, StaleDataFilesOfAnotherFormatAreRemoved)
@@ -266,36 +333,77 @@ TEST(BitmapConverterTest, StaleDataFilesOfAnotherFormatAreRemoved)
     }
 }
 
-TEST(BitmapConverterTest, BadImagesFailWithAMessageAndNothingWritten)
+// Every kind of image file the converter takes, whole and damaged, into
+// the pass-through and both tool paths: a damaged file fails with a
+// message naming it, and nothing of an earlier conversion is touched.
+TEST(BitmapConverterTest, DamagedImagesFailWithAMessageAndNothingWritten)
 {
-    QByteArray const good = pngBytes(picture(40, 30));
-    struct Case
+    QImage const image = picture(40, 30);
+    struct Input
     {
         char const* name;
+        char const* file;
         QByteArray bytes;
-        char const* message;
-    } const cases[] = {
-        {"zero-size", QByteArray(), "is empty"},
-        {"truncated", good.left(good.size() / 2), "Could not load image"},
-        {"corrupt", good.left(8) + QByteArray(good.size() - 8, 'x'), "Could not load image"},
-        {"huge", withAnnouncedSize(good, 16384, 16384), "is too large: 16384 x 16384 pixels"},
+        bool compressed; // damage inside the data shows
+    } const inputs[] = {
+        {"PNG", "pic.png", encoded(image, "PNG"), true},
+        {"JPEG", "pic.jpg", encoded(image, "JPEG"), true},
+        {"BMP", "pic.bmp", encoded(image, "BMP"), false},
+        {"BMP RLE8", "pic.bmp", rle8Bitmap(), false},
     };
-    for (Case const& c : cases) {
-        for (char const* format : {"PNG", "RGB565", "DXT1"}) {
-            ConverterRun run;
-            run.writeResource(QStringLiteral("pic.png"), c.bytes);
-            run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", format}});
-            EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1) << c.name << " " << format;
-            QString expected = QLatin1String(c.message);
-            // The pass-through path reads the first bytes itself.
-            if (QByteArray(c.name) == "zero-size" && QByteArray(format) == "PNG")
-                expected = QStringLiteral("Unsupported input file format");
-            EXPECT_TRUE(run.output().contains(expected))
-                << c.name << " " << format << ": " << run.output().toStdString();
-            EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files"))) << c.name << " " << format;
-            EXPECT_FALSE(QFileInfo::exists(run.generated("pic.h"))) << c.name << " " << format;
-            EXPECT_TRUE(run.dataFiles().isEmpty()) << c.name << " " << format;
+    struct Damage
+    {
+        char const* name;
+        QByteArray (*apply)(QByteArray const&);
+        bool onlyCompressed;
+    } const damages[] = {
+        {"whole", [](QByteArray const& b) { return b; }, false},
+        {"zero-size", [](QByteArray const&) { return QByteArray(); }, false},
+        {"cut in half", [](QByteArray const& b) { return b.left(b.size() / 2); }, false},
+        {"last bytes missing", [](QByteArray const& b) { return b.chopped(2); }, false},
+        {"header kept, rest garbage", [](QByteArray const& b) { return b.left(2) + QByteArray(b.size() - 2, 'x'); },
+            false},
+        {"middle overwritten", [](QByteArray const& b) { return scrambledMiddle(b); }, true},
+    };
+    for (Input const& input : inputs) {
+        for (Damage const& damage : damages) {
+            if (damage.onlyCompressed && !input.compressed)
+                continue;
+            for (char const* format : {"JPEG", "RGB565", "DXT1"}) {
+                SCOPED_TRACE(std::string(input.name) + ", " + damage.name + ", " + format);
+                ConverterRun run;
+                QString const resource = run.writeResource(QLatin1String(input.file), damage.apply(input.bytes));
+                run.writeProperties(
+                    QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", QLatin1String(format)}});
+                writeOldData(run);
+                int const code = run.run(kProgram, QStringLiteral("pic"));
+                // A whole BMP has no pass-through.
+                bool const whole = QByteArray(damage.name) == "whole";
+                if (whole && !(QByteArray(format) == "JPEG" && !input.compressed)) {
+                    EXPECT_EQ(code, 0) << run.output().toStdString();
+                    continue;
+                }
+                EXPECT_EQ(code, 1) << run.output().toStdString();
+                EXPECT_TRUE(run.output().contains(QStringLiteral("'%1'").arg(resource))) << run.output().toStdString();
+                expectNothingWritten(run);
+            }
         }
+    }
+}
+
+TEST(BitmapConverterTest, ImagesTooLargeForTheChipFail)
+{
+    QByteArray const huge = withAnnouncedSize(encoded(picture(40, 30), "PNG"), 16384, 16384);
+    for (char const* format : {"PNG", "RGB565", "DXT1"}) {
+        SCOPED_TRACE(format);
+        ConverterRun run;
+        run.writeResource(QStringLiteral("pic.png"), huge);
+        run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", format}});
+        writeOldData(run);
+        EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
+        EXPECT_TRUE(run.output().contains(QStringLiteral("is too large: 16384 x 16384 pixels")))
+            << run.output().toStdString();
+        expectNothingWritten(run);
     }
 }
 

@@ -14,12 +14,12 @@
 
 namespace {
 
-QByteArray pngBytes(QImage const& image)
+QByteArray encoded(QImage const& image, char const* format)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
 }
 
@@ -65,7 +65,11 @@ TEST(ToolInputTest, UsageTextAndExitCodeForWrongArguments)
 
 TEST(ToolInputTest, BadImagesFailWithAMessageAndNoOutput)
 {
-    QByteArray const good = pngBytes(QImage(40, 30, QImage::Format_RGB32));
+    QImage const image(40, 30, QImage::Format_RGB32);
+    QByteArray const good = encoded(image, "PNG");
+    // The decoders would fill in what these lack.
+    QByteArray const jpeg = encoded(image, "JPEG");
+    QByteArray const bmp = encoded(image, "BMP");
     struct Case
     {
         char const* name;
@@ -75,6 +79,8 @@ TEST(ToolInputTest, BadImagesFailWithAMessageAndNoOutput)
         {"zero-size", QByteArray(), "is empty"},
         {"truncated", good.left(good.size() / 2), "Could not load image"},
         {"corrupt", QByteArray(good.size(), 'x'), "Could not load image"},
+        {"truncated jpeg", jpeg.chopped(2), "the file is truncated"},
+        {"truncated bmp", bmp.chopped(2), "the file is truncated"},
         {"huge", withAnnouncedSize(good, 16384, 16384), "is too large: 16384 x 16384 pixels"},
         {"missing", QByteArray(), "Could not read file"},
     };
