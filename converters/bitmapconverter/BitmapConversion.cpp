@@ -297,6 +297,9 @@ bool BitmapConversion::convertWithTexsquash(QString const& work, QString const& 
 bool BitmapConversion::deliver(BitmapSourceText::Record const& record)
 {
     BitmapSourceText const text(m_Options.name, m_Settings);
+    QString const clash = text.nameClash(record);
+    if (!clash.isEmpty())
+        return fail(clash);
     QString const header = m_Options.generated(QStringLiteral(".h"));
     QString const source = m_Options.generated(QStringLiteral(".c"));
     if (!GeneratedText::writeText(header, text.header(record.cells)))

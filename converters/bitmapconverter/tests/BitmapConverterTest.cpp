@@ -429,8 +429,42 @@ TEST(BitmapConverterTest, UnknownFormatNameRunsTheToolWithFormatZeroAndFails)
     EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
 }
 
+// Cell names that come out as one C name, or as a name the generated text
+// defines itself, would give C that does not build: the conversion fails
+// naming both, on every path.
+TEST(BitmapConverterTest, CellNamesClashingInCFailNamingBoth)
+{
+    struct Case
+    {
+        char const* format;
+        char const* names;
+        char const* first;
+        char const* second;
+    } const cases[] = {
+        {"RGB565", "<li>On</li><li>On</li>", "cell 0 \"On\"", "cell 1 \"On\""},
+        {"RGB565", "<li>a b</li><li>a-b</li>", "cell 0 \"a b\"", "cell 1 \"a-b\""},
+        {"PNG", "<li></li><li>x</li><li></li><li>x</li>", "cell 1 \"x\"", "cell 3 \"x\""},
+        {"RGB565", "<li>_Info</li>", "cell 0 \"_Info\"", "the bitmap's record"},
+        {"RGB565", "<li></li><li>_H</li>", "cell 1 \"_H\"", "the header's guard"},
+        {"DXT1", "<li>_AdditionalInfo</li>", "cell 0 \"_AdditionalInfo\"", "the bitmap's second record"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.names);
+        ConverterRun run;
+        run.saveImage(picture(8, 16), QStringLiteral("pic.png"));
+        run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
+            {{"FORMAT", QLatin1String(c.format)},
+                {"MORE", QStringLiteral("<CellHeight>4</CellHeight><CellNames>%1</CellNames>").arg(c.names)}});
+        writeOldData(run);
+        EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
+        EXPECT_TRUE(run.output().contains(QLatin1String(c.first))) << run.output().toStdString();
+        EXPECT_TRUE(run.output().contains(QLatin1String(c.second))) << run.output().toStdString();
+        expectNothingWritten(run);
+    }
+}
+
 // Every generated source names constants and fields the framework's
-// headers define: it compiles.
+// headers define, and cell names that differ in C stay apart: it compiles.
 TEST(BitmapConverterTest, GeneratedSourcesCompileAgainstTheFramework)
 {
     for (char const* format : {"ARGB1555", "L1", "L2", "L4", "L8", "RGB332", "ARGB2", "ARGB4", "RGB565", "PALETTED",
@@ -438,11 +472,12 @@ TEST(BitmapConverterTest, GeneratedSourcesCompileAgainstTheFramework)
         ConverterRun run;
         run.saveImage(picture(13, 12), QStringLiteral("pic.png"));
         run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
-            {{"FORMAT", QLatin1String(format)}, {"MORE", "<CellHeight>4</CellHeight>"}});
+            {{"FORMAT", QLatin1String(format)},
+                {"MORE", "<CellHeight>4</CellHeight><CellNames><li>On</li><li>on</li><li>_info</li></CellNames>"}});
         ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << format << run.output().toStdString();
         QProcess cc;
         cc.setProcessChannelMode(QProcess::MergedChannels);
-        cc.start(QStringLiteral("cc"),
+        cc.start(QStringLiteral("gcc"),
             {"-std=c11", "-fsyntax-only", "-Wall", "-Werror", "-DKRO_SIMULATION", "-I" FRAMEWORK_DIR,
                 "-I" + run.path("gen"), run.generated("pic.c")});
         ASSERT_TRUE(cc.waitForFinished(120000));
