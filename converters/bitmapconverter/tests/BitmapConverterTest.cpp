@@ -1,18 +1,14 @@
 // The bitmap converter as a real process on temporary folders, driven by
 // .properties fixtures.
 #include "ConverterRun.h"
+#include "TestImages.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QtEndian>
-
-#include <zlib.h>
 
 namespace {
 
@@ -33,40 +29,6 @@ QString golden(QString const& file)
     QFile f(QStringLiteral(GOLDEN_DIR "/") + file);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
     return QString::fromUtf8(f.readAll());
-}
-
-QByteArray encoded(QImage const& image, char const* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-// A 16 x 16 BMP of 8 bits a pixel compressed as runs, which Qt does not
-// write: rows of two runs of 8 pixels, then the end-of-bitmap code.
-QByteArray rle8Bitmap()
-{
-    QByteArray data;
-    for (int row = 0; row < 16; ++row)
-        data += QByteArray::fromHex("0800"
-                                    "0801"
-                                    "0000");
-    data += QByteArray::fromHex("0001");
-    QByteArray const palette = QByteArray::fromHex("0000ff00"
-                                                   "ff000000");
-    quint32 const headers = 14 + 40;
-    QByteArray header;
-    QDataStream out(&header, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("BM", 2);
-    out << quint32(headers + palette.size() + data.size()) << quint32(0) << quint32(headers + palette.size());
-    // Size, width, height, planes, bits, compression (runs of 8 bits),
-    // data size, resolution, colours used and important.
-    out << quint32(40) << qint32(16) << qint32(16) << quint16(1) << quint16(8) << quint32(1) << quint32(data.size())
-        << quint32(2835) << quint32(2835) << quint32(2) << quint32(0);
-    return header + palette + data;
 }
 
 // The middle third of a file overwritten with fixed noise.
@@ -95,16 +57,6 @@ void expectNothingWritten(ConverterRun const& run)
     EXPECT_FALSE(QFileInfo::exists(run.generated("pic.c")));
     EXPECT_EQ(run.dataFiles(), QStringList{"pic.bin"});
     EXPECT_EQ(run.text(run.data("pic.bin")), QStringLiteral("old"));
-}
-
-// A PNG whose header announces another size (its checksum mended).
-QByteArray withAnnouncedSize(QByteArray png, quint32 w, quint32 h)
-{
-    qToBigEndian(w, png.data() + 16);
-    qToBigEndian(h, png.data() + 20);
-    quint32 const crc = quint32(crc32(0, reinterpret_cast<Bytef const*>(png.constData() + 12), 17));
-    qToBigEndian(crc, png.data() + 29);
-    return png;
 }
 
 // The value of one field of the generated bitmap record.
@@ -259,7 +211,7 @@ TEST(BitmapConverterTest, PassThroughDecidedByTheFileContent)
 {
     ConverterRun run;
     // A PNG configured as JPEG is delivered as a PNG, dated by this run.
-    QString const resource = run.writeResource(QStringLiteral("pic.jpg"), encoded(picture(12, 8), "PNG"));
+    QString const resource = run.writeResource(QStringLiteral("pic.jpg"), TestImages::encoded(picture(12, 8), "PNG"));
     QFile file(resource);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
@@ -282,7 +234,7 @@ TEST(BitmapConverterTest, PassThroughDecidedByTheFileContent)
 TEST(BitmapConverterTest, AResourceInTheDataFolderSurvivesItsOwnDelivery)
 {
     ConverterRun run;
-    QByteArray const png = encoded(picture(12, 8), "PNG");
+    QByteArray const png = TestImages::encoded(picture(12, 8), "PNG");
     QString const resource = run.path("data/pic.png");
     QFile file(resource);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -346,10 +298,10 @@ TEST(BitmapConverterTest, DamagedImagesFailWithAMessageAndNothingWritten)
         QByteArray bytes;
         bool compressed; // damage inside the data shows
     } const inputs[] = {
-        {"PNG", "pic.png", encoded(image, "PNG"), true},
-        {"JPEG", "pic.jpg", encoded(image, "JPEG"), true},
-        {"BMP", "pic.bmp", encoded(image, "BMP"), false},
-        {"BMP RLE8", "pic.bmp", rle8Bitmap(), false},
+        {"PNG", "pic.png", TestImages::encoded(image, "PNG"), true},
+        {"JPEG", "pic.jpg", TestImages::encoded(image, "JPEG"), true},
+        {"BMP", "pic.bmp", TestImages::encoded(image, "BMP"), false},
+        {"BMP RLE8", "pic.bmp", TestImages::rle8Bitmap(), false},
     };
     struct Damage
     {
@@ -393,7 +345,7 @@ TEST(BitmapConverterTest, DamagedImagesFailWithAMessageAndNothingWritten)
 
 TEST(BitmapConverterTest, ImagesTooLargeForTheChipFail)
 {
-    QByteArray const huge = withAnnouncedSize(encoded(picture(40, 30), "PNG"), 16384, 16384);
+    QByteArray const huge = TestImages::withAnnouncedSize(TestImages::encoded(picture(40, 30), "PNG"), 16384, 16384);
     for (char const* format : {"PNG", "RGB565", "DXT1"}) {
         SCOPED_TRACE(format);
         ConverterRun run;

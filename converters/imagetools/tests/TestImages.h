@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QDataStream>
 #include <QImage>
 #include <QPainter>
+#include <QtEndian>
+
+#include <zlib.h>
 
 // Test images of the image tools' tests and benchmarks.
 namespace TestImages {
@@ -64,6 +70,51 @@ inline QImage icon()
     p.setPen(QPen(QColor(20, 20, 20, 220), 2));
     p.drawLine(QPointF(10, 54), QPointF(54, 10));
     return image;
+}
+
+// An image in a file format Qt writes.
+inline QByteArray encoded(QImage const& image, char const* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A 16 x 16 BMP of 8 bits a pixel compressed as runs, which Qt does not
+// write: rows of two runs of 8 pixels, then the end-of-bitmap code.
+inline QByteArray rle8Bitmap()
+{
+    QByteArray data;
+    for (int row = 0; row < 16; ++row)
+        data += QByteArray::fromHex("0800"
+                                    "0801"
+                                    "0000");
+    data += QByteArray::fromHex("0001");
+    QByteArray const palette = QByteArray::fromHex("0000ff00"
+                                                   "ff000000");
+    quint32 const headers = 14 + 40;
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("BM", 2);
+    out << quint32(headers + palette.size() + data.size()) << quint32(0) << quint32(headers + palette.size());
+    // Size, width, height, planes, bits, compression (runs of 8 bits),
+    // data size, resolution, colours used and important.
+    out << quint32(40) << qint32(16) << qint32(16) << quint16(1) << quint16(8) << quint32(1) << quint32(data.size())
+        << quint32(2835) << quint32(2835) << quint32(2) << quint32(0);
+    return header + palette + data;
+}
+
+// A PNG whose header announces another size (its checksum mended).
+inline QByteArray withAnnouncedSize(QByteArray png, quint32 w, quint32 h)
+{
+    qToBigEndian(w, png.data() + 16);
+    qToBigEndian(h, png.data() + 20);
+    quint32 const crc = quint32(crc32(0, reinterpret_cast<Bytef const*>(png.constData() + 12), 17));
+    qToBigEndian(crc, png.data() + 29);
+    return png;
 }
 
 } // namespace TestImages
