@@ -2,10 +2,13 @@
 
 #include <QHash>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -17,10 +20,6 @@ namespace {
 constexpr int kBucketBits = 5;
 constexpr int kBucketShift = 8 - kBucketBits;
 constexpr size_t kBucketKeys = size_t(1) << (4 * kBucketBits);
-// The bucket table is kept in pages of the buckets that share all but the
-// lowest bits of each channel: small cubes of colours.
-constexpr int kPageBits = 2;
-constexpr size_t kPageSlots = size_t(1) << (4 * kPageBits);
 // k-means rounds after the median cut: the first brings most of the gain,
 // later ones little for their time.
 constexpr int kRounds = 1;
@@ -40,28 +39,28 @@ float distance(Colour const& a, Colour const& b)
     return d0 * d0 + d1 * d1 + d2 * d2 + d3 * d3;
 }
 
-// A table with a slot for every bucket key, zero for none yet, in pages
-// made when first needed: an image pays only for the colours it holds.
+// A table with a slot for every bucket key, zero for none yet, mapped
+// anew from the system, whose pages are zero until first touched: an image
+// pays only for the pages of the colours it holds.
 class BucketTable
 {
 public:
     BucketTable()
-        : m_Pages(kBucketKeys / kPageSlots, -1)
-    { }
-
-    quint32& operator[](quint32 key)
+        : m_Slots(static_cast<quint32*>(
+            mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)))
     {
-        int& page = m_Pages[key / kPageSlots];
-        if (page < 0) {
-            page = int(m_Slots.size() / kPageSlots);
-            m_Slots.resize(m_Slots.size() + kPageSlots, 0);
-        }
-        return m_Slots[size_t(page) * kPageSlots + key % kPageSlots];
+        if (m_Slots == MAP_FAILED)
+            throw std::bad_alloc();
     }
+    ~BucketTable() { munmap(m_Slots, kBytes); }
+    BucketTable(BucketTable const&) = delete;
+    BucketTable& operator=(BucketTable const&) = delete;
+
+    quint32& operator[](quint32 key) { return m_Slots[key]; }
 
 private:
-    std::vector<int> m_Pages; // each page's place in m_Slots, or -1
-    std::vector<quint32> m_Slots;
+    static constexpr size_t kBytes = kBucketKeys * sizeof(quint32);
+    quint32* m_Slots;
 };
 
 // The buckets of an image's colours and the bucket of each pixel.
@@ -114,21 +113,13 @@ public:
     }
 
 private:
-    // The key's high bits are the high bits of each channel, its low bits
-    // the low ones, so that a page of the table holds a cube of colours:
-    // an image's colours lie on few pages.
+    // Opacity is the key's highest part: an opaque image's colours lie
+    // together in the table.
     static quint32 keyOf(QRgb p)
     {
-        quint32 const a = quint32(qAlpha(p)) >> kBucketShift;
-        quint32 const r = quint32(qRed(p)) >> kBucketShift;
-        quint32 const g = quint32(qGreen(p)) >> kBucketShift;
-        quint32 const b = quint32(qBlue(p)) >> kBucketShift;
-        constexpr int high = kBucketBits - kPageBits;
-        constexpr quint32 low = (1u << kPageBits) - 1;
-        quint32 const page = (a >> kPageBits) << (3 * high) | (r >> kPageBits) << (2 * high) | (g >> kPageBits) << high
-            | (b >> kPageBits);
-        return page << (4 * kPageBits) | (a & low) << (3 * kPageBits) | (r & low) << (2 * kPageBits)
-            | (g & low) << kPageBits | (b & low);
+        return quint32(qAlpha(p) >> kBucketShift) << (3 * kBucketBits)
+            | quint32(qRed(p) >> kBucketShift) << (2 * kBucketBits) | quint32(qGreen(p) >> kBucketShift) << kBucketBits
+            | quint32(qBlue(p) >> kBucketShift);
     }
 
     std::vector<Bucket> m_Buckets;
