@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QTimeLine>
 #include <QUndoCommand>
 #include <QtDebug>
 
@@ -58,10 +59,15 @@ ObjectNode::ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, Q
     // Nodes repaint from a picture of themselves until they change.
     setCacheMode(DeviceCoordinateCache);
 
-    object->watchProperty(QStringLiteral("_x"), this,
-        [this](BaseObject*, const QString&, const QVariant& value) { setX(value.toInt()); });
-    object->watchProperty(QStringLiteral("_y"), this,
-        [this](BaseObject*, const QString&, const QVariant& value) { setY(value.toInt()); });
+    // A position the document takes (undo, say) ends a glide under way.
+    object->watchProperty(QStringLiteral("_x"), this, [this](BaseObject*, const QString&, const QVariant& value) {
+        settleGlide();
+        setX(value.toInt());
+    });
+    object->watchProperty(QStringLiteral("_y"), this, [this](BaseObject*, const QString&, const QVariant& value) {
+        settleGlide();
+        setY(value.toInt());
+    });
     object->watchProperty(QStringLiteral("_color"), this,
         [this](BaseObject*, const QString&, const QVariant& value) { view.setColor(asColor(value)); });
     object->watchProperty(QStringLiteral("_background"), this,
@@ -75,6 +81,8 @@ ObjectNode::ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, Q
 
 ObjectNode::~ObjectNode()
 {
+    // The glide holds this item: it goes before the item does.
+    delete glide.data();
     // A scene that is being cleared may have deleted the rubber wire and the
     // guides already: only what is still in it, or never was in one, goes.
     const QList<QGraphicsItem*> sceneItems
@@ -131,6 +139,11 @@ void ObjectNode::InitialiseItemChangeEventHandle()
 {
     itemChangeRegistry.registerID(ItemSelectedHasChanged, [this](const int&, const QVariant& value) {
         const bool selected = value.toBool();
+        // The shadow is shown only around selected nodes, which changes the
+        // area the node covers; the scene's index must hear of it before the
+        // change, or it keeps the node in places it no longer covers and
+        // meets it there after the node is gone.
+        prepareGeometryChange();
         view.setSelected(selected);
         setZValue(view.getZValue());
         if (selected && !hasFocus())
@@ -266,8 +279,14 @@ int ObjectNode::getSelectedNodes(QList<QPointer<ObjectNode>>& out)
     out.clear();
     if (scene())
         out.reserve(scene()->selectedItems().size());
+    // Callers measure and move the nodes: each is where its object says.
     if (editor)
-        editor->iterateSelectedNodes([&out](QPointer<ObjectNode> node) { out.append(node); }, nullptr);
+        editor->iterateSelectedNodes(
+            [&out](QPointer<ObjectNode> node) {
+                node->settleGlide();
+                out.append(node);
+            },
+            nullptr);
     return out.size();
 }
 
@@ -474,6 +493,10 @@ void ObjectNode::mousePressEvent(QGraphicsSceneMouseEvent* event)
         ++dragPressCount;
         return;
     }
+    // A press may start moving this node and every selected one.
+    settleGlide();
+    QList<QPointer<ObjectNode>> selected;
+    getSelectedNodes(selected);
     QPointF dot;
     QString name;
     Connection::InterfaceType type = Connection::InterfaceNone;
