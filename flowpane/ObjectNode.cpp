@@ -48,6 +48,7 @@ ObjectNode::ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, Q
     , model(object)
 {
     setFlags(ItemIsSelectable | ItemIsMovable | ItemIsFocusable | ItemSendsGeometryChanges);
+    setZValue(view.getZValue());
     auto* effect = new QGraphicsDropShadowEffect(this);
     view.setShadowEffect(effect);
     connect(&view, &logicEditor::objectNode::ObjectNodeView::sigChanged, this, [this]() {

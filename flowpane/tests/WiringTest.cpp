@@ -288,6 +288,29 @@ TEST_F(WiringTest, GuidesSnapNearEdgesAndLeaveWithTheRelease)
     EXPECT_TRUE(guidesInScene().isEmpty());
 }
 
+TEST_F(WiringTest, NodesStandAboveTheGuidesAndLevelWithEachOtherFromTheStart)
+{
+    auto moving = node(QStringLiteral("TestCompact"), QStringLiteral("moving"), 0, 300);
+    auto partner = node(QStringLiteral("TestCompact"), QStringLiteral("partner"), 600, 300);
+    open();
+    // A node never selected stands where a node clicked once comes back to.
+    nodeOf(moving)->setSelected(true);
+    nodeOf(moving)->setSelected(false);
+    EXPECT_DOUBLE_EQ(nodeOf(partner)->zValue(), nodeOf(moving)->zValue());
+
+    // Every guide starts at the other node's centre: there the node hides it.
+    const QPointF grip = nodeOf(moving)->pos() + QPointF(10, 6);
+    press(grip);
+    move(grip + QPointF(1, 0));
+    move(grip + QPointF(2, 0));
+    ASSERT_TRUE(guidesOf(nodeOf(moving)).contains(QStringLiteral("CenterY")));
+    const QPointF inside = nodeOf(partner)->sceneBoundingRect().center() - QPointF(20, 0);
+    const QList<QGraphicsItem*> stack = editor->scene()->items(inside);
+    ASSERT_FALSE(stack.isEmpty());
+    EXPECT_EQ(stack.first(), nodeOf(partner));
+    release(grip + QPointF(2, 0));
+}
+
 TEST_F(WiringTest, OverlappingNodesGiveNoGuidesAndTheShortestGuideWins)
 {
     auto moving = node(QStringLiteral("TestCompact"), QStringLiteral("moving"), 0, 300);
