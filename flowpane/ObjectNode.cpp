@@ -316,11 +316,15 @@ void ObjectNode::clearAlignmentGrids()
 
 namespace {
 
-QPen& alignmentGridPen()
+// How far a relation reaches, and how near it must be to snap.
+const qreal kGuideReach = 12.0;
+const int kGuideSnap = 5;
+
+// The pen of a guide: green when near enough to snap, else grey.
+QPen alignmentGridPen(bool near)
 {
-    static QPen pen(
-        QBrush(QColor(QStringLiteral("green")), Qt::SolidPattern), 1.0, Qt::DashDotDotLine, Qt::FlatCap, Qt::BevelJoin);
-    return pen;
+    const QColor color(near ? QStringLiteral("green") : QStringLiteral("grey"));
+    return QPen(QBrush(color, Qt::SolidPattern), 1.0, Qt::DashDotDotLine, Qt::FlatCap, Qt::BevelJoin);
 }
 
 struct GuideRule
@@ -363,16 +367,40 @@ const GuideRule kGuideRules[] = {
         [](const QRectF& r, const QRectF& m) { return QLineF(r.right(), r.center().y(), r.right(), m.center().y()); }},
 };
 
+// One other node's guide for a key, with its offset along the key's axis
+// (truncated toward zero).
+struct GuideCandidate
+{
+    const GuideRule* rule = nullptr;
+    QLineF line;
+    int offset = 0;
+    QString name;
+    QString uuid;
+};
+
+// Of two guides, the one that wins: the shorter (the nearer node), then the
+// other node's name and uuid, so that neither the order of the nodes nor
+// where they lie in memory decides.
+bool preferredGuide(const GuideCandidate& a, const GuideCandidate& b)
+{
+    const qreal la = a.line.length();
+    const qreal lb = b.line.length();
+    if (la != lb)
+        return la < lb;
+    if (a.name != b.name)
+        return a.name < b.name;
+    return a.uuid < b.uuid;
+}
+
 } // namespace
 
 void ObjectNode::drawAndSnapToAlignmentGrids()
 {
     const QRectF m = sceneBoundingRect();
     const QPointF p = pos();
-    int dx = 0;
-    int dy = 0;
+    // The guide of each key: of the nodes that give one, the nearest.
+    GuideCandidate kept[sizeof(kGuideRules) / sizeof(kGuideRules[0])];
     if (editor) {
-        QPen& pen = alignmentGridPen();
         const auto& all = editor->getNodes();
         for (auto it = all.cbegin(); it != all.cend(); ++it) {
             ObjectNode* other = it.value();
@@ -382,34 +410,36 @@ void ObjectNode::drawAndSnapToAlignmentGrids()
             if (collidesWithItem(other, Qt::IntersectsItemShape))
                 continue;
             const QRectF r = other->sceneBoundingRect();
-            pen.setColor(QColor(QStringLiteral("grey")));
-            const GuideRule* rule = nullptr;
-            int ddx = 0;
-            int ddy = 0;
-            for (const GuideRule& candidate : kGuideRules) {
-                const qreal difference = candidate.difference(r, m);
-                if (qAbs(difference) <= 12.0) {
-                    rule = &candidate;
-                    (candidate.yAxis ? ddy : ddx) = int(difference);
-                    break;
-                }
+            for (int k = 0; k < int(sizeof(kGuideRules) / sizeof(kGuideRules[0])); ++k) {
+                const GuideRule& rule = kGuideRules[k];
+                const qreal difference = rule.difference(r, m);
+                if (qAbs(difference) > kGuideReach)
+                    continue;
+                GuideCandidate candidate{
+                    &rule, rule.line(r, m), int(difference), it.key()->getName(), it.key()->getUuid().toString()};
+                if (!kept[k].rule || preferredGuide(candidate, kept[k]))
+                    kept[k] = candidate;
+                break;
             }
-            if (!rule)
-                continue;
-            const QString key = QLatin1String(rule->key);
-            if (!createAlignmentGrid(key, rule->line(r, m)))
-                continue;
-            if (qAbs(ddx) <= 5 && qAbs(ddy) <= 5) {
-                pen.setColor(QColor(QStringLiteral("green")));
-                if (ddx != 0 && (dx == 0 || qAbs(dx) > qAbs(ddx)))
-                    dx = ddx;
-                if (ddy != 0 && (dy == 0 || qAbs(dy) > qAbs(ddy)))
-                    dy = ddy;
-            }
-            alignmentGrids.value(key)->setPen(pen);
         }
     }
-    setPos(p.x() + dx, p.y() + dy);
+    // The snap of each axis comes from a shown guide: the smallest offset,
+    // equal ones decided as the guides are.
+    const GuideCandidate* snapX = nullptr;
+    const GuideCandidate* snapY = nullptr;
+    for (const GuideCandidate& guide : kept) {
+        if (!guide.rule || !createAlignmentGrid(QLatin1String(guide.rule->key), guide.line))
+            continue;
+        const bool near = qAbs(guide.offset) <= kGuideSnap;
+        alignmentGrids.value(QLatin1String(guide.rule->key))->setPen(alignmentGridPen(near));
+        if (!near)
+            continue;
+        const GuideCandidate*& snap = guide.rule->yAxis ? snapY : snapX;
+        if (!snap || qAbs(guide.offset) < qAbs(snap->offset)
+            || (qAbs(guide.offset) == qAbs(snap->offset) && preferredGuide(guide, *snap)))
+            snap = &guide;
+    }
+    setPos(p.x() + (snapX ? snapX->offset : 0), p.y() + (snapY ? snapY->offset : 0));
     guidesShown = guidesShown || (scene() && !alignmentGrids.isEmpty());
     for (QGraphicsLineItem* guide : qAsConst(alignmentGrids)) {
         if (scene() && guide->scene() != scene())

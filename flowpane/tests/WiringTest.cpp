@@ -313,26 +313,54 @@ TEST_F(WiringTest, NodesStandAboveTheGuidesAndLevelWithEachOtherFromTheStart)
 
 TEST_F(WiringTest, OverlappingNodesGiveNoGuidesAndTheShortestGuideWins)
 {
-    auto moving = node(QStringLiteral("TestCompact"), QStringLiteral("moving"), 0, 300);
-    auto under = node(QStringLiteral("TestCompact"), QStringLiteral("under"), 20, 305);
-    auto near = node(QStringLiteral("TestCompact"), QStringLiteral("near"), 400, 302);
-    auto far = node(QStringLiteral("TestCompact"), QStringLiteral("far"), 900, 298);
-    open();
-    ObjectNode* n = nodeOf(moving);
-    const QPointF grip = n->pos() + QPointF(10, 6);
-    press(grip);
-    move(grip + QPointF(1, 0));
-    move(grip + QPointF(2, 0));
-    // "under" overlaps and gives nothing; "near" and "far" both give a
-    // centre line, and the shorter one, to "near", is kept.
-    ASSERT_EQ(guidesOf(n).size(), 1);
-    const QGraphicsLineItem* guide = guidesOf(n).value(QStringLiteral("CenterY"));
-    ASSERT_TRUE(guide);
-    EXPECT_NEAR(guide->line().p1().x(), nodeOf(near)->sceneBoundingRect().center().x(), 0.5);
-    EXPECT_EQ(n->pos().y(), 302) << "snapped to the node whose guide is kept";
-    release(grip + QPointF(2, 0));
-    Q_UNUSED(under);
-    Q_UNUSED(far);
+    // "moving" is dragged 2 to the right, its centre to x = 102, y = 322.
+    // Two nodes give a centre line 2 above and 2 below: the nearer one's
+    // guide is kept, else (as far) the name decides; the node snaps to the
+    // guide that is shown. Each layout is made in both orders, so that
+    // neither the order of the nodes nor their addresses can decide.
+    struct Other
+    {
+        const char* name;
+        int x, y;
+    };
+    const struct
+    {
+        const char* layout;
+        Other first, second;
+        const char* winner;
+    } cases[] = {
+        {"near and far", {"near", 400, 302}, {"far", 900, 298}, "near"},
+        {"as far, by name", {"alpha", -398, 302}, {"beta", 402, 298}, "alpha"},
+        {"as far, by name, below first", {"alpha", -398, 298}, {"beta", 402, 302}, "alpha"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        for (const bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(c.layout) + (swapped ? ", swapped" : ""));
+            document = documents.logic(QStringLiteral("Guides%1.kro").arg(++round));
+            auto moving = node(QStringLiteral("TestCompact"), QStringLiteral("moving"), 0, 300);
+            node(QStringLiteral("TestCompact"), QStringLiteral("under"), 20, 305);
+            QHash<QString, QSharedPointer<BaseObject>> others;
+            for (const Other& o : swapped ? QList<Other>{c.second, c.first} : QList<Other>{c.first, c.second})
+                others.insert(
+                    QLatin1String(o.name), node(QStringLiteral("TestCompact"), QLatin1String(o.name), o.x, o.y));
+            open();
+            ObjectNode* n = nodeOf(moving);
+            const QPointF grip = n->pos() + QPointF(10, 6);
+            press(grip);
+            move(grip + QPointF(1, 0));
+            move(grip + QPointF(2, 0));
+            // "under" overlaps and gives nothing.
+            ASSERT_EQ(guidesOf(n).size(), 1);
+            const QGraphicsLineItem* guide = guidesOf(n).value(QStringLiteral("CenterY"));
+            ASSERT_TRUE(guide);
+            const QRectF winner = nodeOf(others.value(QLatin1String(c.winner)))->sceneBoundingRect();
+            EXPECT_EQ(guide->line().p1(), winner.center());
+            EXPECT_EQ(n->pos().y(), winner.top()) << "snapped to the node whose guide is shown";
+            EXPECT_EQ(n->sceneBoundingRect().center().y(), guide->line().y1());
+            release(grip + QPointF(2, 0));
+        }
+    }
 }
 
 TEST_F(WiringTest, WithoutAnUndoStackEveryGestureStillActs)
