@@ -190,6 +190,32 @@ TEST_F(WiringTest, RefusedDropsLeaveNoTrace)
     EXPECT_EQ(stack()->count(), steps);
 }
 
+TEST_F(WiringTest, AHiddenNodeTakesNoWireAndTheTopNodeTakesItWhereNodesLieOnEachOther)
+{
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
+    auto hidden = node(QStringLiteral("TestAllKinds"), QStringLiteral("hidden"), 400, 0);
+    open();
+    nodeOf(hidden)->setVisible(false);
+    const QPointF from = dot(a, QStringLiteral("result"), true);
+    const QPointF to = dot(hidden, QStringLiteral("count"), false);
+    drag(from, to);
+    EXPECT_TRUE(connections().isEmpty()) << "the place of a hidden node is empty canvas";
+
+    // Two nodes on one place: the one drawn on top takes the wire, whichever
+    // came first.
+    nodeOf(hidden)->setVisible(true);
+    auto over = node(QStringLiteral("TestAllKinds"), QStringLiteral("over"), 400, 0);
+    nodeOf(over)->setZValue(nodeOf(hidden)->zValue() + 0.5);
+    drag(from, to);
+    ASSERT_EQ(connections().size(), 1);
+    EXPECT_EQ(connections().first()->getTargetObject(), over->getUuid());
+    stack()->undo();
+    nodeOf(hidden)->setZValue(nodeOf(over)->zValue() + 0.5);
+    drag(from, to);
+    ASSERT_EQ(connections().size(), 1);
+    EXPECT_EQ(connections().first()->getTargetObject(), hidden->getUuid());
+}
+
 TEST_F(WiringTest, EditorsThatAllowItWireOutputsToVariables)
 {
     auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
