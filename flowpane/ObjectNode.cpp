@@ -320,10 +320,13 @@ namespace {
 const qreal kGuideReach = 12.0;
 const int kGuideSnap = 5;
 
-// The pen of a guide: green when near enough to snap, else grey.
-QPen alignmentGridPen(bool near)
+// The pen of a guide: green when near enough to snap, else grey. On a dark
+// canvas both are lightened, or the thin dashes could hardly be seen.
+QPen alignmentGridPen(bool near, const QColor& canvas)
 {
-    const QColor color(near ? QStringLiteral("green") : QStringLiteral("grey"));
+    QColor color(near ? QStringLiteral("green") : QStringLiteral("grey"));
+    if (canvas.lightness() < 128)
+        color = color.lighter(near ? 170 : 130);
     return QPen(QBrush(color, Qt::SolidPattern), 1.0, Qt::DashDotDotLine, Qt::FlatCap, Qt::BevelJoin);
 }
 
@@ -427,11 +430,13 @@ void ObjectNode::drawAndSnapToAlignmentGrids()
     // equal ones decided as the guides are.
     const GuideCandidate* snapX = nullptr;
     const GuideCandidate* snapY = nullptr;
+    const QColor canvas
+        = editor ? editor->palette().color(QPalette::Base) : QGuiApplication::palette().color(QPalette::Base);
     for (const GuideCandidate& guide : kept) {
         if (!guide.rule || !createAlignmentGrid(QLatin1String(guide.rule->key), guide.line))
             continue;
         const bool near = qAbs(guide.offset) <= kGuideSnap;
-        alignmentGrids.value(QLatin1String(guide.rule->key))->setPen(alignmentGridPen(near));
+        alignmentGrids.value(QLatin1String(guide.rule->key))->setPen(alignmentGridPen(near, canvas));
         if (!near)
             continue;
         const GuideCandidate*& snap = guide.rule->yAxis ? snapY : snapX;

@@ -70,6 +70,8 @@ public:
     double getZOrder() const { return zOrder; }
     double getZValue() const;
     QRectF getTitleRect() const { return titleRect; }
+    // The colour of the pins' value texts.
+    QColor valueTextColor() const;
 
     void paintBackground(QPainter* painter);
     void paintTitle(QPainter* painter);

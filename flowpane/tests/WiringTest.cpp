@@ -314,6 +314,27 @@ TEST_F(WiringTest, GuidesSnapNearEdgesAndLeaveWithTheRelease)
     EXPECT_TRUE(guidesInScene().isEmpty());
 }
 
+TEST_F(WiringTest, GuidesStandOutOnADarkCanvas)
+{
+    PaletteScope scope(darkTestPalette());
+    auto tall = node(QStringLiteral("TestAllKinds"), QStringLiteral("tall"), 400, 100);
+    auto small = node(QStringLiteral("TestCompact"), QStringLiteral("small"), 0, 300);
+    open();
+    const QColor canvas = editor->palette().color(QPalette::Base);
+    ObjectNode* moving = nodeOf(small);
+    const QPointF grip = moving->pos() + QPointF(10, 6);
+    press(grip);
+    // 3 from the tall node's top: a guide near enough to snap; then 8: one
+    // only near.
+    for (const int dy : {-197, -192}) {
+        move(grip + QPointF(0, dy));
+        ASSERT_TRUE(guidesOf(moving).contains(QStringLiteral("Top")));
+        const QColor guide = guidesOf(moving).value(QStringLiteral("Top"))->pen().color();
+        EXPECT_GE(contrastRatio(guide, canvas), 4.5) << dy << " " << guide.name().toStdString();
+    }
+    release(grip + QPointF(0, -192));
+}
+
 TEST_F(WiringTest, NodesStandAboveTheGuidesAndLevelWithEachOtherFromTheStart)
 {
     auto moving = node(QStringLiteral("TestCompact"), QStringLiteral("moving"), 0, 300);
