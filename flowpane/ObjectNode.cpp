@@ -27,6 +27,8 @@
 #include <QUndoCommand>
 #include <QtDebug>
 
+#include <iterator>
+
 using logicEditor::objectNode::InterfaceInfo;
 
 namespace {
@@ -402,7 +404,7 @@ void ObjectNode::drawAndSnapToAlignmentGrids()
     const QRectF m = sceneBoundingRect();
     const QPointF p = pos();
     // The guide of each key: of the nodes that give one, the nearest.
-    GuideCandidate kept[sizeof(kGuideRules) / sizeof(kGuideRules[0])];
+    GuideCandidate kept[std::size(kGuideRules)];
     if (editor) {
         const auto& all = editor->getNodes();
         for (auto it = all.cbegin(); it != all.cend(); ++it) {
@@ -413,7 +415,7 @@ void ObjectNode::drawAndSnapToAlignmentGrids()
             if (collidesWithItem(other, Qt::IntersectsItemShape))
                 continue;
             const QRectF r = other->sceneBoundingRect();
-            for (int k = 0; k < int(sizeof(kGuideRules) / sizeof(kGuideRules[0])); ++k) {
+            for (size_t k = 0; k < std::size(kGuideRules); ++k) {
                 const GuideRule& rule = kGuideRules[k];
                 const qreal difference = rule.difference(r, m);
                 if (qAbs(difference) > kGuideReach)
