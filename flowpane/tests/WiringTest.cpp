@@ -205,15 +205,14 @@ TEST_F(WiringTest, AHiddenNodeTakesNoWireAndTheTopNodeTakesItWhereNodesLieOnEach
     // came first.
     nodeOf(hidden)->setVisible(true);
     auto over = node(QStringLiteral("TestAllKinds"), QStringLiteral("over"), 400, 0);
-    nodeOf(over)->setZValue(nodeOf(hidden)->zValue() + 0.5);
-    drag(from, to);
-    ASSERT_EQ(connections().size(), 1);
-    EXPECT_EQ(connections().first()->getTargetObject(), over->getUuid());
-    stack()->undo();
-    nodeOf(hidden)->setZValue(nodeOf(over)->zValue() + 0.5);
-    drag(from, to);
-    ASSERT_EQ(connections().size(), 1);
-    EXPECT_EQ(connections().first()->getTargetObject(), hidden->getUuid());
+    for (const auto& [top, below] : {std::make_pair(over, hidden), std::make_pair(hidden, over)}) {
+        SCOPED_TRACE(top->getName().toStdString());
+        nodeOf(top)->setZValue(nodeOf(below)->zValue() + 0.5);
+        drag(from, to);
+        ASSERT_EQ(connections().size(), 1);
+        EXPECT_EQ(connections().first()->getTargetObject(), top->getUuid());
+        stack()->undo();
+    }
 }
 
 TEST_F(WiringTest, EditorsThatAllowItWireOutputsToVariables)
