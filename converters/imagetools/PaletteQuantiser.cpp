@@ -255,41 +255,29 @@ public:
     {
         int best = guess;
         float bestDistance = distance(colour, m_Palette[size_t(guess)]);
+        auto consider = [&](int entry) {
+            float const d = distance(colour, m_Palette[size_t(entry)]);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = entry;
+            }
+        };
         // Distances are squared: twice the distance is four times.
         Neighbours const& near = m_Neighbours[size_t(guess)];
         if (4 * bestDistance <= near.distance[kNeighbours - 1]) {
-            for (int k = 0; k < kNeighbours && near.distance[size_t(k)] < 4 * bestDistance; ++k) {
-                float const d = distance(colour, m_Palette[size_t(near.entry[size_t(k)])]);
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = near.entry[size_t(k)];
-                }
-            }
+            for (int k = 0; k < kNeighbours && near.distance[size_t(k)] < 4 * bestDistance; ++k)
+                consider(near.entry[size_t(k)]);
             return best;
         }
+        // Outward from the guess along the axis, each way until the gap on
+        // the axis alone is as large as the best distance.
         float const p = project(colour);
         int const start = m_Rank[size_t(guess)];
-        int const n = int(m_Order.size());
-        for (int r = start + 1; r < n; ++r) {
-            float const gap = m_Projection[size_t(r)] - p;
-            if (gap > 0 && gap * gap >= bestDistance)
-                break;
-            float const d = distance(colour, m_Palette[size_t(m_Order[size_t(r)])]);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = m_Order[size_t(r)];
-            }
-        }
-        for (int r = start - 1; r >= 0; --r) {
-            float const gap = p - m_Projection[size_t(r)];
-            if (gap > 0 && gap * gap >= bestDistance)
-                break;
-            float const d = distance(colour, m_Palette[size_t(m_Order[size_t(r)])]);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = m_Order[size_t(r)];
-            }
-        }
+        auto farther = [&](float gap) { return gap > 0 && gap * gap >= bestDistance; };
+        for (int r = start + 1; r < int(m_Order.size()) && !farther(m_Projection[size_t(r)] - p); ++r)
+            consider(m_Order[size_t(r)]);
+        for (int r = start - 1; r >= 0 && !farther(p - m_Projection[size_t(r)]); --r)
+            consider(m_Order[size_t(r)]);
         return best;
     }
 
