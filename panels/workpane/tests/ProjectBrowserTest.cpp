@@ -214,9 +214,18 @@ TEST_F(ProjectBrowserTest, RenameChecksTheNameWithTheExactMessages)
         {QStringLiteral("Sub/Inside.kro"), ruleTitle, ruleText},
         {QStringLiteral("Back\\slash.kro"), ruleTitle, ruleText},
         {QStringLiteral("Dots..kro"), ruleTitle, ruleText},
+        // The whole name counts, its extension too: no control characters,
+        // wildcards or list separators anywhere.
+        {QStringLiteral("Line.k\nro"), ruleTitle, ruleText},
+        {QStringLiteral("Tab\t.kro"), ruleTitle, ruleText},
+        {QStringLiteral("Star.*"), ruleTitle, ruleText},
+        {QStringLiteral("Semi.k;ro"), ruleTitle, ruleText},
+        {QStringLiteral("Trailing.kro "), ruleTitle, ruleText},
+        {QStringLiteral("Empty."), ruleTitle, ruleText},
         {QStringLiteral("TestAllKinds.c"), QString(), QString()},
         {QString(31, QLatin1Char('b')) + QStringLiteral(".kro"), QString(), QString()},
         {QStringLiteral("  Inner space .kro"), QString(), QString()},
+        {QStringLiteral("Two_parts.kro.bak2"), QString(), QString()},
     };
     for (const Case& c : cases) {
         const QString before = screen->getFileName();
