@@ -35,6 +35,11 @@
 namespace {
 
 const QString kLockedRecursive = QStringLiteral("_lockedRecursive");
+// The longest list a count row makes: every entry gets a row of its own, and
+// a count typed by mistake (the spin box takes two thousand million) would
+// freeze the designer or exhaust its memory. Longer lists from a file are
+// shown and may shrink, but do not grow.
+constexpr int kMaxArrayCount = 1024;
 const QString kName = QStringLiteral("_name");
 
 QStringList enumPieces(const QString& text)
@@ -565,14 +570,21 @@ void PropertyBrowser::valueChanged(QtProperty* prop, const QVariant& value)
         newValue = enumStringFromIndex(row, value.toInt());
 
     if (countRows.contains(prop)) {
-        const int n = value.toInt();
+        const qint64 wanted = value.toLongLong();
         QVariantList list = object->getProperty(name).toList();
         const QString pairName = object->getSafeType()->properties.value(name).pairedArray;
         QVariantList pairList = pairName.isEmpty() ? QVariantList() : object->getProperty(pairName).toList();
+        const bool paired = pairSlot.contains(RowKey(proxied, name)) && !pairName.isEmpty();
+        if (wanted > kMaxArrayCount && wanted > list.size()) {
+            warnLater(tr("Too many entries"), tr("A list can have at most %1 entries.").arg(kMaxArrayCount));
+            showValue(row, paired ? qMin(list.size(), pairList.size()) : list.size());
+            return;
+        }
+        const int n = static_cast<int>(qMax<qint64>(wanted, 0));
         auto* gesture = new QUndoCommand(tr("Set Property"));
         if (n != list.size())
             new CommandSetProperty(object, name, resized(list, n), gesture);
-        if (pairSlot.contains(RowKey(proxied, name)) && !pairName.isEmpty() && n != pairList.size())
+        if (paired && n != pairList.size())
             new CommandSetProperty(object, pairName, resized(pairList, n), gesture);
         if (gesture->childCount() > 0)
             UndoPush::push(object, gesture);

@@ -138,6 +138,52 @@ TEST_F(PropertyBrowserEdit, CountRowsResizeBothListsInOneStep)
     EXPECT_EQ(node->getProperty("values").toList(), (QVariantList{1, 20, 3}));
 }
 
+TEST_F(PropertyBrowserEdit, ACountBeyondTheCapIsRefusedWithAMessage)
+{
+    // The cap holds for growing a list; a longer list from a file is shown
+    // as it is and may shrink.
+    struct Case
+    {
+        int entries;
+        int typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {3, 1024, true},
+        {3, 1025, false},
+        {3, 2147483647, false},
+        {2000, 1999, true},
+        {2000, 2001, false},
+    };
+    QSharedPointer<BaseObject> object = rowsObject();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QVariantList entries;
+        for (int i = 0; i < c.entries; ++i)
+            entries << i;
+        object->setProperty("list", entries);
+        browser->setCurrentObject(QSharedPointer<BaseObject>());
+        browser->setCurrentObject(object);
+        ASSERT_EQ(browser->propertyRow("list")->value().toInt(), c.entries);
+        ScriptedPrompts prompts;
+        browser->propertyRow("list")->setValue(c.typed);
+        settle();
+        const int expected = c.accepted ? c.typed : c.entries;
+        EXPECT_EQ(object->getProperty("list").toList().size(), expected);
+        EXPECT_EQ(browser->propertyRow("list")->value().toInt(), expected);
+        EXPECT_EQ(browser->propertyRow("list")->subProperties().size(), expected);
+        if (c.accepted) {
+            EXPECT_TRUE(prompts.asked().isEmpty());
+        } else {
+            EXPECT_EQ(prompts.asked().size(), 1);
+            for (const PromptRequest& box : prompts.asked()) {
+                EXPECT_EQ(box.title, QStringLiteral("Too many entries"));
+                EXPECT_EQ(box.text, QStringLiteral("A list can have at most 1024 entries."));
+            }
+        }
+    }
+}
+
 TEST_F(PropertyBrowserEdit, CountChangeFromItsOwnEditorReloadsLater)
 {
     QSharedPointer<BaseObject> object = rowsObject();
