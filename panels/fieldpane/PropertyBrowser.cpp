@@ -31,6 +31,9 @@
 #include <QUndoCommand>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -48,6 +51,80 @@ QStringList enumPieces(const QString& text)
     if (pieces.isEmpty())
         pieces << text;
     return pieces;
+}
+
+// The values a C type holds, for the whole-number and decimal rows that
+// edit it; invalid where the type sets no bound of its own.
+void typeLimits(const MetaType& type, QVariant& minimum, QVariant& maximum)
+{
+    using V = MetaVariable;
+    int width = 0;
+    bool isSigned = true;
+    switch (type.nativeType) {
+    case V::NativeInt64:
+    case V::NativeIntPtr:
+        width = 64;
+        break;
+    case V::NativeInt32:
+        width = 32;
+        break;
+    case V::NativeInt16:
+        width = 16;
+        break;
+    case V::NativeInt8:
+        width = 8;
+        break;
+    case V::NativeUInt64:
+    case V::NativeUIntPtr:
+        width = 64;
+        isSigned = false;
+        break;
+    case V::NativeUInt32:
+        width = 32;
+        isSigned = false;
+        break;
+    case V::NativeUInt16:
+        width = 16;
+        isSigned = false;
+        break;
+    case V::NativeUInt8:
+        width = 8;
+        isSigned = false;
+        break;
+    case V::NativeChar:
+        // Signed on one compiler, unsigned on another: either byte is taken.
+        if (type.editType == V::EditInteger) {
+            minimum = -128;
+            maximum = 255;
+        }
+        return;
+    case V::NativeFloat:
+        if (type.editType == V::EditReal) {
+            minimum = -double(FLT_MAX);
+            maximum = double(FLT_MAX);
+        }
+        return;
+    default:
+        return;
+    }
+    if (type.editType == V::EditInteger) {
+        if (width == 64) {
+            minimum = isSigned ? QVariant(std::numeric_limits<qlonglong>::min()) : QVariant(qulonglong(0));
+            maximum = isSigned ? QVariant(std::numeric_limits<qlonglong>::max())
+                               : QVariant(std::numeric_limits<qulonglong>::max());
+        } else {
+            minimum = isSigned ? -(qlonglong(1) << (width - 1)) : qlonglong(0);
+            maximum = isSigned ? (qlonglong(1) << (width - 1)) - 1 : (qlonglong(1) << width) - 1;
+        }
+    } else if (type.editType == V::EditFixed && type.fixedBits > 0) {
+        // The raw integer scaled down by its fraction bits (at most 62, as
+        // the generator writes them).
+        const int bits = qMin(type.fixedBits, 62);
+        const double lowest = isSigned ? -std::ldexp(1.0, width - 1) : 0.0;
+        const double highest = isSigned ? std::ldexp(1.0, width - 1) - 1.0 : std::ldexp(1.0, width) - 1.0;
+        minimum = std::ldexp(lowest, -bits);
+        maximum = std::ldexp(highest, -bits);
+    }
 }
 
 QVariantList resized(QVariantList list, int n)
@@ -434,10 +511,20 @@ QtVariantProperty* PropertyBrowser::createVariantProperty(bool proxied, QSharedP
     if (meta.readOnly)
         row->setAttribute(QStringLiteral("readOnly"), true);
     if (!meta.array) {
-        if (meta.minimum.isValid())
-            row->setAttribute(QStringLiteral("minimum"), meta.minimum.toDouble());
-        if (meta.maximum.isValid())
-            row->setAttribute(QStringLiteral("maximum"), meta.maximum.toDouble());
+        // The property's own bounds, within what its C type holds.
+        QVariant minimum;
+        QVariant maximum;
+        const int rowType = row->propertyType();
+        if (metaType && (rowType == QVariant::Int || rowType == QVariant::Double))
+            typeLimits(*metaType, minimum, maximum);
+        if (meta.minimum.isValid() && (!minimum.isValid() || meta.minimum.toDouble() > minimum.toDouble()))
+            minimum = meta.minimum.toDouble();
+        if (meta.maximum.isValid() && (!maximum.isValid() || meta.maximum.toDouble() < maximum.toDouble()))
+            maximum = meta.maximum.toDouble();
+        if (minimum.isValid())
+            row->setAttribute(QStringLiteral("minimum"), minimum);
+        if (maximum.isValid())
+            row->setAttribute(QStringLiteral("maximum"), maximum);
         if (meta.singleStep.isValid())
             row->setAttribute(QStringLiteral("singleStep"), meta.singleStep.toDouble());
     }
