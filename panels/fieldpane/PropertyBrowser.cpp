@@ -45,12 +45,50 @@ const QString kLockedRecursive = QStringLiteral("_lockedRecursive");
 constexpr int kMaxArrayCount = 1024;
 const QString kName = QStringLiteral("_name");
 
-QStringList enumPieces(const QString& text)
+// The names a stored value holds: a flag row's are joined by "|"; a plain
+// enumeration holds one name, so "A|B" there is one (unlisted) value, never
+// just "A".
+QStringList enumPieces(const QString& text, bool flag)
 {
+    if (!flag)
+        return QStringList{text};
     QStringList pieces = text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     if (pieces.isEmpty())
         pieces << text;
     return pieces;
+}
+
+// A colour row's value read from what is stored: a colour, a number or a
+// "0x" text as C writes it (0xRRGGBB for an RGB type, which is opaque, or
+// 0xAARRGGBB), or a colour name. `unreadable` tells of a text that is none
+// of these; it is handed on as it is, so the row shows it.
+QVariant readColour(const QVariant& value, bool alpha, bool& unreadable)
+{
+    unreadable = false;
+    if (!value.isValid() || value.userType() == QMetaType::QColor)
+        return value;
+    bool ok = false;
+    quint64 number = 0;
+    if (value.userType() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            number = text.mid(2).toULongLong(&ok, 16);
+        else
+            number = text.toULongLong(&ok, 10);
+        if (!ok) {
+            const QColor named(text);
+            if (named.isValid())
+                return named;
+            unreadable = !text.isEmpty();
+            return value;
+        }
+    } else {
+        number = static_cast<quint64>(value.toLongLong(&ok));
+        if (!ok)
+            return value;
+    }
+    const QRgb rgb = static_cast<QRgb>(number & 0xFFFFFFFFu);
+    return alpha ? QColor::fromRgba(rgb) : QColor::fromRgb(rgb);
 }
 
 // The values a C type holds, for the whole-number and decimal rows that
@@ -214,6 +252,10 @@ void PropertyBrowser::setCurrentObject(
 {
     if (suppressed || (object && object == currentObject))
         return;
+    // The widget shown now, handed in again for the next object, stays: the
+    // owner reuses one preview for every object and must not lose it.
+    if (widget && widget == extraWidget)
+        extraWidget = nullptr;
     detachCurrentObject();
     currentObject = object;
     extraWidget = widget;
@@ -255,6 +297,7 @@ void PropertyBrowser::resetCurrentObject()
     pairSlot.clear();
     proxiedRows.clear();
     countRows.clear();
+    opaqueColourRows.clear();
     // Every row is gone from the grid; free them. Open editors are released
     // by the grid and deleted later.
     manager->clear();
@@ -381,7 +424,7 @@ QtVariantProperty* PropertyBrowser::createEnumProperty(QSharedPointer<BaseObject
 {
     const QString text = value.toString();
     QList<int> indices;
-    for (const QString& raw : enumPieces(text)) {
+    for (const QString& raw : enumPieces(text, flag)) {
         QString piece = raw.trimmed();
         if (!names.contains(piece)) {
             if (piece.isEmpty() && names.contains(QStringLiteral("0"))) {
@@ -498,7 +541,19 @@ QtVariantProperty* PropertyBrowser::createVariantProperty(bool proxied, QSharedP
                     + name + QStringLiteral("'"));
             return nullptr;
         }
-        row->setValue(value);
+        if (type == QVariant::Color) {
+            const bool alpha = metaType->editType != MetaVariable::EditColorRgb;
+            if (!alpha)
+                opaqueColourRows.insert(row);
+            bool unreadable = false;
+            row->setValue(readColour(value, alpha, unreadable));
+            if (unreadable)
+                object->log(ErrorTypeError,
+                    QStringLiteral("Invalid colour value '") + value.toString() + QStringLiteral("' in object '")
+                        + object->getName() + QStringLiteral("' property '") + name + QStringLiteral("'"));
+        } else {
+            row->setValue(value);
+        }
     }
 
     row->setPropertyDefault(object->isPropertyDefault(name));
@@ -553,7 +608,7 @@ int PropertyBrowser::enumIndexFromString(QtVariantProperty* row, QString& text)
     const QStringList names
         = row->attributeValue(flag ? QStringLiteral("flagNames") : QStringLiteral("enumNames")).toStringList();
     QList<int> indices;
-    for (const QString& raw : enumPieces(text)) {
+    for (const QString& raw : enumPieces(text, flag)) {
         QString piece = raw.trimmed();
         if (!names.contains(piece) && piece.isEmpty() && names.contains(QStringLiteral("0")))
             piece = QStringLiteral("0");
@@ -578,6 +633,11 @@ void PropertyBrowser::showValue(QtVariantProperty* row, const QVariant& value)
         QString text = value.toString();
         if (enumStringFromIndex(row, row->value().toInt()) != text)
             row->setValue(enumIndexFromString(row, text));
+    } else if (type == QVariant::Color) {
+        bool unreadable = false;
+        const QVariant colour = readColour(value, !opaqueColourRows.contains(row), unreadable);
+        if (row->value() != colour)
+            row->setValue(colour);
     } else if (row->value() != value) {
         row->setValue(value);
     }

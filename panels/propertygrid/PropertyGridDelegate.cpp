@@ -1,5 +1,6 @@
 #include "PropertyGridDelegate.h"
 
+#include "ColorEditor.h"
 #include "QtTreePropertyBrowser.h"
 
 #include <QApplication>
@@ -77,12 +78,7 @@ void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                 = QStyle::State_Enabled | (index.data(CheckedRole).toBool() ? QStyle::State_On : QStyle::State_Off);
             style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
         } else {
-            painter->save();
-            painter->fillRect(mark, Qt::white);
-            painter->fillRect(mark, index.data(ColorRole).value<QColor>());
-            painter->setPen(QColor(Qt::darkGray));
-            painter->drawRect(mark.adjusted(0, 0, -1, -1));
-            painter->restore();
+            ColorEditor::paintSwatch(painter, mark, index.data(ColorRole).value<QColor>());
         }
         QRect textRect = opt.rect.adjusted(mark.width() + 10, 0, -2, 0);
         painter->save();

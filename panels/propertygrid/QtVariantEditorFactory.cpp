@@ -150,7 +150,10 @@ void QtVariantEditorFactory::setEditorValue(QWidget* editor, QtProperty* propert
         if (line->text() != value.toString())
             line->setText(value.toString());
     } else if (auto* color = qobject_cast<ColorEditor*>(editor)) {
-        color->setColor(value.value<QColor>());
+        if (value.userType() == QMetaType::QString)
+            color->setUnreadable(value.toString());
+        else
+            color->setColor(value.value<QColor>());
     } else if (auto* flags = qobject_cast<FlagComboBox*>(editor)) {
         const QStringList names = manager->attributeValue(property, QStringLiteral("flagNames")).toStringList();
         if (flags->names() != names)

@@ -162,6 +162,8 @@ QString QtVariantPropertyManager::displayText(const QtProperty* property) const
     case QVariant::Double:
         return RealSpinBox::shortestText(data.value.toDouble());
     case QVariant::Color:
+        if (data.value.userType() == QMetaType::QString)
+            return data.value.toString();
         return colorText(data.value.value<QColor>());
     default:
         return data.value.toString();
@@ -198,7 +200,13 @@ QVariant QtVariantPropertyManager::normalized(const Data& data, const QVariant& 
         QColor color = value.value<QColor>();
         if (!color.isValid() && value.canConvert<QString>())
             color = QColor(value.toString());
-        return color.isValid() ? color : data.value;
+        if (color.isValid())
+            return color;
+        // A text that names no colour is kept and shown as it is, so the
+        // user sees what is stored instead of a made-up black.
+        if (value.userType() == QMetaType::QString && !value.toString().isEmpty())
+            return value.toString();
+        return data.value;
     }
     default:
         break;

@@ -20,12 +20,6 @@
 
 #include <memory>
 
-// Readable failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 // A catalogue with a type "TestRows" whose properties exercise every rule of
 // the browser's rows, documents with undo stacks, and a browser.
 class PropertyBrowserFixture : public ::testing::Test
