@@ -39,6 +39,18 @@ void PropertyGridDelegate::updateEditorGeometry(
     editor->setGeometry(option.rect.adjusted(0, 0, 0, -1));
 }
 
+QColor PropertyGridDelegate::headerBackground(const QPalette& palette)
+{
+    // A quarter of the way from the base to the text: clearly apart from
+    // the rows (and their alternate colour), far enough from the text to
+    // read it.
+    constexpr double kTint = 0.25;
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    auto mix = [](int a, int b) { return qRound(a + (b - a) * kTint); };
+    return QColor(mix(base.red(), text.red()), mix(base.green(), text.green()), mix(base.blue(), text.blue()));
+}
+
 QSize PropertyGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -52,7 +64,7 @@ void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     initStyleOption(&opt, index);
     const int kind = index.data(KindRole).toInt();
     if (kind == GroupKind) {
-        painter->fillRect(option.rect, option.palette.color(QPalette::Midlight));
+        painter->fillRect(option.rect, headerBackground(option.palette));
         opt.font.setBold(true);
         opt.backgroundBrush = Qt::NoBrush;
         opt.features &= ~QStyleOptionViewItem::Alternate;

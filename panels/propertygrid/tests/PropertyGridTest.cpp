@@ -3,6 +3,7 @@
 #include "ColorEditor.h"
 #include "FlagComboBox.h"
 #include "HeadlessRules.h"
+#include "PixelProbe.h"
 #include "IntegerSpinBox.h"
 #include "Prompt.h"
 #include "PromptResponder.h"
@@ -23,7 +24,11 @@
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QPalette>
 #include <QPointer>
+#include <QStyle>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <limits>
@@ -318,6 +323,65 @@ TEST_F(PropertyGridTest, DecimalsKeepTheirDigitsUnlessTyped)
     ViewEvents::keyPress(spin, Qt::Key_Return);
     settle();
     EXPECT_EQ(row->value().toDouble(), 0.25);
+}
+
+// However narrow the grid, its two columns share its width: nothing can
+// scroll it sideways and cut the labels ("roperty").
+TEST_F(PropertyGridTest, ColumnsShareANarrowWidthAndNeverScrollSideways)
+{
+    for (int i = 0; i < 30; ++i)
+        add(QVariant::Int, QStringLiteral("A rather long label %1").arg(i))->setValue(i);
+    PropertyGridView* view = browser->treeView();
+    for (int width : {170, 120, 400, 170}) {
+        SCOPED_TRACE(width);
+        browser->resize(width, 300);
+        settle();
+        QtVariantProperty* row = manager->addProperty(QVariant::Int, "last");
+        browser->addProperty(row);
+        browser->setCurrentItem(browser->items(row).value(0));
+        ASSERT_NE(openEditor(row), nullptr);
+        settle();
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(view->header()->offset(), 0);
+        EXPECT_EQ(view->header()->sectionSize(0) + view->header()->sectionSize(1), view->viewport()->width());
+        EXPECT_GT(view->header()->sectionSize(1), 0);
+    }
+    // Wide again, the label column has the width it had before.
+    browser->resize(400, 300);
+    settle();
+    EXPECT_EQ(view->header()->sectionSize(0), 160);
+}
+
+// Header rows stand out from the rows and their text is legible, in the
+// light test palette and in a dark one like the designer's, whose Midlight
+// stays the light default.
+TEST_F(PropertyGridTest, HeaderRowsAreLegibleInLightAndDarkPalettes)
+{
+    QPalette dark = QApplication::style()->standardPalette();
+    dark.setColor(QPalette::Window, QColor(64, 64, 64));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(48, 48, 48));
+    dark.setColor(QPalette::AlternateBase, QColor(64, 64, 64));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(64, 64, 64));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    const QPalette palettes[] = {QApplication::style()->standardPalette(), dark};
+    for (const QPalette& palette : palettes) {
+        SCOPED_TRACE(palette.color(QPalette::Base).name().toStdString());
+        browser->clear();
+        browser->setPalette(palette);
+        add(QtVariantPropertyManager::groupTypeId(), QStringLiteral("Multiple Items Selected"));
+        add(QVariant::Int, QStringLiteral("plain"));
+        settle();
+        const QImage image = PixelProbe::grab(browser->treeView()->viewport());
+        const QRect header = browser->treeView()->visualItemRect(browser->treeItem(browser->topLevelItems().at(0)));
+        const QRect plain = browser->treeView()->visualItemRect(browser->treeItem(browser->topLevelItems().at(1)));
+        const QColor background = PixelProbe::at(image, QPoint(header.right() - 4, header.center().y()));
+        const QRect text(header.left(), header.top() + 2, header.width() / 2, header.height() - 4);
+        EXPECT_GE(PixelProbe::strongestContrast(image, text, background), 4.5);
+        const QColor row = PixelProbe::at(image, QPoint(plain.right() - 4, plain.center().y()));
+        EXPECT_FALSE(PixelProbe::near(background, row, 12)) << "the header stands out";
+    }
 }
 
 TEST_F(PropertyGridTest, ChoiceEditorsWriteIndexAndMask)
