@@ -78,8 +78,9 @@ TEST_F(PropertyBrowserRows, EveryKindOfPropertyGetsItsRow)
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->propertyType(), c.type);
         EXPECT_EQ(row->valueText(), c.text);
-        if (!c.names.isEmpty())
+        if (!c.names.isEmpty()) {
             EXPECT_EQ(row->attributeValue(c.type == flagId() ? "flagNames" : "enumNames").toStringList(), c.names);
+        }
     }
 
     EXPECT_EQ(browser->propertyRow("style")->value().toInt(), 6);
