@@ -96,55 +96,40 @@ QVariant readColour(const QVariant& value, bool alpha, bool& unreadable)
 void typeLimits(const MetaType& type, QVariant& minimum, QVariant& maximum)
 {
     using V = MetaVariable;
-    int width = 0;
-    bool isSigned = true;
-    switch (type.nativeType) {
-    case V::NativeInt64:
-    case V::NativeIntPtr:
-        width = 64;
-        break;
-    case V::NativeInt32:
-        width = 32;
-        break;
-    case V::NativeInt16:
-        width = 16;
-        break;
-    case V::NativeInt8:
-        width = 8;
-        break;
-    case V::NativeUInt64:
-    case V::NativeUIntPtr:
-        width = 64;
-        isSigned = false;
-        break;
-    case V::NativeUInt32:
-        width = 32;
-        isSigned = false;
-        break;
-    case V::NativeUInt16:
-        width = 16;
-        isSigned = false;
-        break;
-    case V::NativeUInt8:
-        width = 8;
-        isSigned = false;
-        break;
-    case V::NativeChar:
+    if (type.nativeType == V::NativeChar && type.editType == V::EditInteger) {
         // Signed on one compiler, unsigned on another: either byte is taken.
-        if (type.editType == V::EditInteger) {
-            minimum = -128;
-            maximum = 255;
-        }
-        return;
-    case V::NativeFloat:
-        if (type.editType == V::EditReal) {
-            minimum = -double(FLT_MAX);
-            maximum = double(FLT_MAX);
-        }
-        return;
-    default:
+        minimum = -128;
+        maximum = 255;
         return;
     }
+    if (type.nativeType == V::NativeFloat && type.editType == V::EditReal) {
+        minimum = -double(FLT_MAX);
+        maximum = double(FLT_MAX);
+        return;
+    }
+    static const struct
+    {
+        int native;
+        int width;
+        bool isSigned;
+    } widths[] = {
+        {V::NativeInt64, 64, true},
+        {V::NativeIntPtr, 64, true},
+        {V::NativeInt32, 32, true},
+        {V::NativeInt16, 16, true},
+        {V::NativeInt8, 8, true},
+        {V::NativeUInt64, 64, false},
+        {V::NativeUIntPtr, 64, false},
+        {V::NativeUInt32, 32, false},
+        {V::NativeUInt16, 16, false},
+        {V::NativeUInt8, 8, false},
+    };
+    const auto found = std::find_if(
+        std::begin(widths), std::end(widths), [&](const auto& w) { return w.native == type.nativeType; });
+    if (found == std::end(widths))
+        return;
+    const int width = found->width;
+    const bool isSigned = found->isSigned;
     if (type.editType == V::EditInteger) {
         if (width == 64) {
             minimum = isSigned ? QVariant(std::numeric_limits<qlonglong>::min()) : QVariant(qulonglong(0));
