@@ -103,7 +103,6 @@ class ListMap
     using ConstPosition = Position<Block const*, Entry const*>;
 
 public:
-
     using iterator = EntryIterator<MutablePosition, K, V>;
     using const_iterator = EntryIterator<ConstPosition, K, V const>;
 

@@ -232,7 +232,8 @@ double tccSeconds(QString const& path)
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     auto const start = std::chrono::steady_clock::now();
-    process.start(tcc, {QStringLiteral("-E"), QStringLiteral("-xc"), path, QStringLiteral("-o"), QStringLiteral("/dev/null")});
+    process.start(
+        tcc, {QStringLiteral("-E"), QStringLiteral("-xc"), path, QStringLiteral("-o"), QStringLiteral("/dev/null")});
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return -1;
     return secondsSince(start);
@@ -283,6 +284,21 @@ FirstReading firstReadingOf(QString const& path)
     return reading;
 }
 
+// The counters of a large header read beside tcc -E: summed seconds of both.
+void reportAgainstTcc(benchmark::State& state, LargeHeader const& header, double reading, double tcc)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * header.size);
+    state.counters["MB"] = header.size / 1e6;
+    state.counters["tcc_ms"] = 1e3 * tcc / double(state.iterations());
+    state.counters["ratio"] = reading / tcc;
+}
+
+// The sizes of the large headers; each iteration reads one whole.
+void largeSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("MB")->Arg(1)->Arg(10)->Arg(100)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+
 // Each iteration starts a process that reads the header once (its first
 // reading, fresh memory and all), and runs tcc -E on it, by turns first or
 // second.
@@ -308,21 +324,11 @@ void BM_FirstReading(benchmark::State& state)
         reading += last.seconds;
         tcc += yardstick;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * header.size);
-    state.counters["MB"] = header.size / 1e6;
-    state.counters["tcc_ms"] = 1e3 * tcc / double(state.iterations());
-    state.counters["ratio"] = reading / tcc;
+    reportAgainstTcc(state, header, reading, tcc);
     state.counters["catalogue_MB"] = last.catalogueMB;
     state.counters["peak_MB"] = last.peakMB;
 }
-BENCHMARK(BM_FirstReading)
-    ->ArgName("MB")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstReading)->Apply(largeSizes);
 
 // Each iteration reads the header into a new catalogue, in a process that
 // has read it before, beside tcc -E; making and destroying the catalogue is
@@ -356,19 +362,9 @@ void BM_Reading(benchmark::State& state)
     }
     if (problems != 0)
         state.SkipWithError("the header did not read cleanly");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * header.size);
-    state.counters["MB"] = header.size / 1e6;
-    state.counters["tcc_ms"] = 1e3 * tcc / double(state.iterations());
-    state.counters["ratio"] = reading / tcc;
+    reportAgainstTcc(state, header, reading, tcc);
 }
-BENCHMARK(BM_Reading)
-    ->ArgName("MB")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reading)->Apply(largeSizes);
 
 // Each iteration reads the 10 MB header again into a catalogue that holds
 // it already, as when a changed library header is read anew.
