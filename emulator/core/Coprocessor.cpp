@@ -25,6 +25,10 @@ constexpr uint32_t kPatchStart = 0x3C00;
 constexpr uint32_t kPatchEnabled = 3;
 // 32-bit writes to this address are dropped before they reach memory.
 constexpr uint32_t kDroppedWriteAddress = 0x600000;
+// The store fields that write N to [T] in 32 bits and read [T] into the
+// latch (the latter second and third generation only).
+constexpr unsigned kStoreWrite32 = 4;
+constexpr unsigned kStoreRead32 = 7;
 
 // CRC-32 (reflected polynomial 0xEDB88320) over a whole 32-bit word at a
 // time: entry[k][b] is the register change for byte b followed by k zero
@@ -91,6 +95,8 @@ Coprocessor::Coprocessor(System& system, Memory& memory, const std::string& firm
     , m_memory(memory)
     , m_map(memory.map())
     , m_generation(generationOf(mode))
+    , m_crcRegister(
+          ChipMap::has(m_map.REG_COPRO_CRC) ? reinterpret_cast<uint32_t*>(memory.ram() + m_map.REG_COPRO_CRC) : nullptr)
 {
     const size_t words = m_generation == Generation::First ? 8192 : 16384;
     m_program.assign(words, 0);
@@ -504,6 +510,12 @@ inline __attribute__((always_inline)) bool Coprocessor::aluStep(
     } else if (storeClass == STORE_OTHER) {
         if (FIRST && d.store == 3) {
             m_returnStack[rsp] += 1;
+        } else if (!FIRST && d.store == kStoreRead32 && m_memory.isPlain(t)) {
+            // General memory, the loops' own reads and writes: no register
+            // behaviour and no side effect of the coprocessor's, so inline.
+            m_latch = m_memory.coprocessorRead32(t);
+        } else if (d.store == kStoreWrite32 && m_memory.isPlain(t)) {
+            m_memory.coprocessorWrite32(t, n);
         } else {
             endBatch = store<FIRST>(d.store, t, n);
             stop = endBatch || m_sequencerActive;
@@ -563,7 +575,8 @@ inline __attribute__((always_inline)) uint32_t Coprocessor::aluOperation(
     case 16:
         if (FIRST)
             return n << (t & 31);
-        m_memory.store32(m_map.REG_COPRO_CRC, crc32NibbleStep(m_memory.load32(m_map.REG_COPRO_CRC), m_latch));
+        __atomic_store_n(m_crcRegister, crc32NibbleStep(__atomic_load_n(m_crcRegister, __ATOMIC_RELAXED), m_latch),
+            __ATOMIC_RELAXED);
         return t + 4;
     case 17:
         return n << (t & 31);
@@ -629,7 +642,7 @@ __attribute__((noinline)) bool Coprocessor::store(unsigned field, uint32_t t, ui
 {
     const ChipMap& m = m_map;
     switch (field) {
-    case 4:
+    case kStoreWrite32:
         if (FIRST) {
             m_memory.coprocessorWrite32(t, n);
             break;
@@ -654,7 +667,7 @@ __attribute__((noinline)) bool Coprocessor::store(unsigned field, uint32_t t, ui
         if (!FIRST && t == m.REG_JPEG_FEED_BYTE)
             m_jpeg->feed(8, n & 0xFF);
         break;
-    case 7:
+    case kStoreRead32:
         if (!FIRST)
             m_latch = m_memory.coprocessorRead32(t);
         return false;

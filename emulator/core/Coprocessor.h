@@ -142,6 +142,10 @@ private:
     Memory& m_memory;
     const ChipMap& m_map;
     const Generation m_generation;
+    // REG_COPRO_CRC in chip memory (second and third generation), which the
+    // CRC step reads and writes directly, as the other direct paths do: an
+    // aligned word, loaded and stored as a relaxed atomic.
+    uint32_t* const m_crcRegister;
     std::vector<uint16_t> m_program;
     // m_program decoded, word for word; every change of m_program goes
     // through decodeProgram. The patch window is not decoded: the host may
