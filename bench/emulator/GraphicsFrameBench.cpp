@@ -5,7 +5,7 @@
 // yardstick is a plain clear of the same frame, what the memory alone
 // allows.
 #include "RenderFrames.h"
-#include "TypicalUiList.h"
+#include "UiScreenLists.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,7 @@ namespace {
 void BM_TypicalUiFrame(benchmark::State& state)
 {
     qb2xxemu::test::GraphicsChip chip;
-    qb2xxemu::bench::renderFrames(state, chip, qb2xxemu::bench::typicalList(), 800, 480);
+    qb2xxemu::bench::renderFrames(state, chip, qb2xxemu::test::typicalList(), 800, 480);
 }
 BENCHMARK(BM_TypicalUiFrame)->Unit(benchmark::kMillisecond);
 
@@ -31,7 +31,7 @@ void BM_FullerUiFrame(benchmark::State& state)
     chip.processor->setProcessorCount(threads);
     chip.processor->enableMultithread(threads > 1);
     state.counters["threads"] = threads;
-    qb2xxemu::bench::renderFrames(state, chip, qb2xxemu::bench::fullerList(chip.memory), 800, 480);
+    qb2xxemu::bench::renderFrames(state, chip, qb2xxemu::test::fullerList(chip.memory), 800, 480);
 }
 BENCHMARK(BM_FullerUiFrame)->Arg(1)->Arg(2)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
 
