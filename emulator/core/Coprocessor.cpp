@@ -19,6 +19,30 @@ namespace {
 constexpr unsigned kMove[4] = {0, 1, 30, 31};
 constexpr unsigned kStackMask = Coprocessor::STACK_DEPTH - 1;
 
+// The interpreter keeps both stack indices in one number, the data stack's
+// in bits 4:0 and the return stack's in bits 12:8, so that an instruction
+// moves both with one addition: a step of at most 31 on an index of at most
+// 31 stays below bit 8, and the mask takes both back modulo 32.
+namespace StackIndices {
+constexpr unsigned kMask = kStackMask | (kStackMask << 8);
+constexpr unsigned pack(unsigned data, unsigned ret)
+{
+    return data | (ret << 8);
+}
+constexpr unsigned data(unsigned indices)
+{
+    return indices & kStackMask;
+}
+constexpr unsigned ret(unsigned indices)
+{
+    return indices >> 8;
+}
+constexpr unsigned step(unsigned indices, unsigned moves)
+{
+    return (indices + moves) & kMask;
+}
+} // namespace StackIndices
+
 // Patch window: instructions from chip memory at PC 0x3C00 and above while
 // REG_COPRO_PATCH_MODE holds 3.
 constexpr uint32_t kPatchStart = 0x3C00;
@@ -193,8 +217,7 @@ Coprocessor::Decoded Coprocessor::decode(uint16_t w, uint32_t pc) const
         const unsigned shape = storeClass | ((w & 0x80) ? unsigned(SHAPE_RETURNS) : 0u);
         d.kind = static_cast<uint16_t>((((w >> 8) & 31) << 3) | shape);
         d.store = static_cast<uint8_t>(field);
-        d.dataMove = static_cast<uint8_t>(kMove[w & 3]);
-        d.returnMove = static_cast<uint8_t>(kMove[(w >> 2) & 3]);
+        d.moves = static_cast<uint16_t>(StackIndices::pack(kMove[w & 3], kMove[(w >> 2) & 3]));
         break;
     }
     }
@@ -338,8 +361,7 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
 
     uint32_t pc = m_pc;
     uint32_t t = m_t;
-    unsigned dsp = m_dataIndex;
-    unsigned rsp = m_returnIndex;
+    unsigned indices = StackIndices::pack(m_dataIndex, m_returnIndex);
     uint32_t lastAlu = m_lastAluResult;
     const Decoded* const code = m_decoded.data();
     const Decoded* d;
@@ -408,28 +430,28 @@ jump:
     COPRO_NEXT();
 
 call:
-    rsp = (rsp + 1) & kStackMask;
-    m_returnStack[rsp] = 2 * ((pc + 1) & 0xFFFF);
+    indices = StackIndices::step(indices, StackIndices::pack(0, 1));
+    m_returnStack[StackIndices::ret(indices)] = 2 * ((pc + 1) & 0xFFFF);
     pc = d->operand;
     COPRO_NEXT();
 
 literal:
-    dsp = (dsp + 1) & kStackMask;
-    m_dataStack[dsp] = t;
+    indices = StackIndices::step(indices, StackIndices::pack(1, 0));
+    m_dataStack[StackIndices::data(indices)] = t;
     t = d->operand;
     pc = (pc + 1) & 0xFFFF;
     COPRO_NEXT();
 
 jumpIfZero : {
     const uint32_t v = t;
-    t = m_dataStack[dsp];
-    dsp = (dsp - 1) & kStackMask;
+    t = m_dataStack[StackIndices::data(indices)];
+    indices = StackIndices::step(indices, StackIndices::pack(kStackMask, 0));
     pc = v == 0 ? d->operand : (pc + 1) & 0xFFFF;
     COPRO_NEXT();
 }
 
 #define COPRO_ALU_HANDLER(OP, SHAPE)                                                                                   \
-    alu_##OP##_##SHAPE : if (aluStep<FIRST, OP, SHAPE>(*d, pc, t, dsp, rsp, lastAlu, endBatch)) goto finish;           \
+    alu_##OP##_##SHAPE : if (aluStep<FIRST, OP, SHAPE>(*d, pc, t, indices, lastAlu, endBatch)) goto finish;            \
     COPRO_NEXT();
 #define COPRO_ALU_HANDLERS(OP)                                                                                         \
     COPRO_ALU_HANDLER(OP, 0)                                                                                           \
@@ -480,8 +502,8 @@ jumpIfZero : {
 finish:
     m_pc = pc;
     m_t = t;
-    m_dataIndex = dsp;
-    m_returnIndex = rsp;
+    m_dataIndex = StackIndices::data(indices);
+    m_returnIndex = StackIndices::ret(indices);
     m_lastAluResult = lastAlu;
     return count - remaining;
 }
@@ -493,23 +515,22 @@ finish:
 // REG_COPRO_RESET (endBatch is set) or started the flash sequencer.
 template <bool FIRST, unsigned OP, unsigned SHAPE>
 inline __attribute__((always_inline)) bool Coprocessor::aluStep(
-    const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& dsp, unsigned& rsp, uint32_t& lastAlu, bool& endBatch)
+    const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& indices, uint32_t& lastAlu, bool& endBatch)
 {
     constexpr unsigned storeClass = SHAPE & 3;
-    const uint32_t r = m_returnStack[rsp];
+    const uint32_t r = m_returnStack[StackIndices::ret(indices)];
     const uint32_t nextPc = (SHAPE & SHAPE_RETURNS) ? (r >> 1) & 0xFFFF : (pc + 1) & 0xFFFF;
-    const uint32_t n = m_dataStack[dsp];
+    const uint32_t n = m_dataStack[StackIndices::data(indices)];
     const uint32_t result = aluOperation<FIRST, OP>(t, n, r, lastAlu);
-    dsp = (dsp + d.dataMove) & kStackMask;
-    rsp = (rsp + d.returnMove) & kStackMask;
+    indices = StackIndices::step(indices, d.moves);
     bool stop = false;
     if (storeClass == STORE_T_TO_N) {
-        m_dataStack[dsp] = t;
+        m_dataStack[StackIndices::data(indices)] = t;
     } else if (storeClass == STORE_T_TO_R) {
-        m_returnStack[rsp] = t;
+        m_returnStack[StackIndices::ret(indices)] = t;
     } else if (storeClass == STORE_OTHER) {
         if (FIRST && d.store == 3) {
-            m_returnStack[rsp] += 1;
+            m_returnStack[StackIndices::ret(indices)] += 1;
         } else if (!FIRST && d.store == kStoreRead32 && m_memory.isPlain(t)) {
             // General memory, the loops' own reads and writes: no register
             // behaviour and no side effect of the coprocessor's, so inline.

@@ -110,8 +110,7 @@ private:
     {
         uint16_t kind; // the handler: an ALU operation with its shape, or another class (see the .cpp)
         uint16_t operand; // jump/call target, conditional jump target, or literal value
-        uint8_t dataMove; // ALU: data stack index step, modulo 32
-        uint8_t returnMove; // ALU: return stack index step, modulo 32
+        uint16_t moves; // ALU: the stack index steps, modulo 32, as a StackIndices step
         uint8_t store; // ALU: the store field
         uint8_t unused;
     };
@@ -131,8 +130,7 @@ private:
     template <bool FIRST>
     const Decoded* fetchOutsideDecoded(uint32_t pc, Decoded& scratch) const;
     template <bool FIRST, unsigned OP, unsigned SHAPE>
-    bool aluStep(
-        const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& dsp, unsigned& rsp, uint32_t& lastAlu, bool& endBatch);
+    bool aluStep(const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& indices, uint32_t& lastAlu, bool& endBatch);
     template <bool FIRST, unsigned OP>
     uint32_t aluOperation(uint32_t t, uint32_t n, uint32_t r, uint32_t lastAlu);
     template <bool FIRST>

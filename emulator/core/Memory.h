@@ -170,6 +170,10 @@ private:
     void hostWrite32Registers(uint32_t address, uint32_t value);
     uint32_t coprocessorRead32Registers(uint32_t address);
     void coprocessorWrite32Registers(uint32_t address, uint32_t value);
+    // Direct access to a plain address (always inside the address space):
+    // an aligned word in one access, else byte by byte.
+    uint32_t loadPlain32(uint32_t address) const;
+    void storePlain32(uint32_t address, uint32_t value);
     // A change made by one agent's paths, counted after it is stored.
     static void countAgentChange(std::atomic<uint32_t>& count)
     {
@@ -314,6 +318,21 @@ inline void Memory::store32(uint32_t address, uint32_t value)
         store8(address + i, static_cast<uint8_t>(value >> (8 * i)));
 }
 
+inline uint32_t Memory::loadPlain32(uint32_t address) const
+{
+    if ((address & 3) == 0)
+        return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + address), __ATOMIC_RELAXED);
+    return load32(address);
+}
+
+inline void Memory::storePlain32(uint32_t address, uint32_t value)
+{
+    if ((address & 3) == 0)
+        __atomic_store_n(reinterpret_cast<uint32_t*>(m_ram.get() + address), value, __ATOMIC_RELAXED);
+    else
+        store32(address, value);
+}
+
 // --- The agents' 32-bit paths -------------------------------------------------
 // Always inlined: the coprocessor's interpreter and the SPI byte path are
 // large or hot enough that the compiler would otherwise keep them as calls.
@@ -344,14 +363,14 @@ inline __attribute__((always_inline)) uint32_t Memory::hostRead32(uint32_t addre
         return hostRead32Registers(address);
     if (m_boost.load(std::memory_order_relaxed))
         hostRepeatPoll(address);
-    return load32(address);
+    return loadPlain32(address);
 }
 
 inline __attribute__((always_inline)) void Memory::hostWrite32(uint32_t address, uint32_t value)
 {
     if (!isPlain(address))
         return hostWrite32Registers(address, value);
-    store32(address, value);
+    storePlain32(address, value);
     countAgentChange(m_hostChanges);
 }
 
@@ -365,14 +384,14 @@ inline __attribute__((always_inline)) uint32_t Memory::coprocessorRead32(uint32_
         // A read of general memory ends a poll of the media FIFO.
         m_coprocessorMediaWritePolls.store(0, std::memory_order_relaxed);
     }
-    return load32(address);
+    return loadPlain32(address);
 }
 
 inline __attribute__((always_inline)) void Memory::coprocessorWrite32(uint32_t address, uint32_t value)
 {
     if (!isPlain(address))
         return coprocessorWrite32Registers(address, value);
-    store32(address, value);
+    storePlain32(address, value);
     countAgentChange(m_coprocessorChanges);
 }
 
