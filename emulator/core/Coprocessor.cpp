@@ -95,8 +95,18 @@ enum : uint16_t {
     KIND_CALL,
     KIND_LITERAL,
     KIND_JUMP_IF_ZERO,
+    KIND_OUTSIDE_DECODED, // a PC whose word fetchOutsideDecoded gives
     KIND_COUNT
 };
+
+// PCs below this are fetched straight from the decoded program; the patch
+// window and PCs beyond program memory take the slow fetch.
+constexpr uint32_t decodedLimit(bool first)
+{
+    return first ? 0x2000 : kPatchStart;
+}
+// Every PC the 16-bit program counter can hold.
+constexpr size_t kPcValues = 0x10000;
 
 Generation generationOf(int mode)
 {
@@ -126,6 +136,9 @@ Coprocessor::Coprocessor(System& system, Memory& memory, const std::string& firm
     m_program.assign(words, 0);
     m_decoded.resize(words);
     m_programMask = static_cast<uint32_t>(words - 1);
+    Decoded outside{};
+    outside.kind = KIND_OUTSIDE_DECODED;
+    m_dispatch.assign(kPcValues, outside);
     decodeProgram(0, words);
     loadFirmware(firmwarePath, mode);
     if (m_generation != Generation::First)
@@ -228,7 +241,7 @@ void Coprocessor::decodeProgram(size_t begin, size_t end)
 {
     static_assert(sizeof(Decoded) == 8, "decoded instructions are kept small for the caches");
     for (size_t i = begin; i < end; ++i)
-        m_decoded[i] = decode(m_program[i], static_cast<uint32_t>(i));
+        setDecoded(i, decode(m_program[i], static_cast<uint32_t>(i)));
 }
 
 void Coprocessor::applyReset()
@@ -298,10 +311,17 @@ void Coprocessor::execute(uint16_t word)
         m_memory.store16(patchAddress, savedPatch);
     } else {
         const Decoded saved = m_decoded[at];
-        m_decoded[at] = decode(word, m_pc);
+        setDecoded(at, decode(word, m_pc));
         executeBatch(1);
-        m_decoded[at] = saved;
+        setDecoded(at, saved);
     }
+}
+
+void Coprocessor::setDecoded(size_t address, const Decoded& decoded)
+{
+    m_decoded[address] = decoded;
+    if (address < decodedLimit(m_generation == Generation::First))
+        m_dispatch[address] = decoded;
 }
 
 uint64_t Coprocessor::executeBatch(uint64_t count)
@@ -355,22 +375,18 @@ __attribute__((noinline)) const Coprocessor::Decoded* Coprocessor::fetchOutsideD
 template <bool FIRST>
 uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
 {
-    // PCs below this are fetched straight from the decoded program; the
-    // patch window and PCs beyond program memory take the slow fetch.
-    constexpr uint32_t kDecodedLimit = FIRST ? 0x2000 : kPatchStart;
-
     uint32_t pc = m_pc;
     uint32_t t = m_t;
     unsigned indices = StackIndices::pack(m_dataIndex, m_returnIndex);
     uint32_t lastAlu = m_lastAluResult;
-    const Decoded* const code = m_decoded.data();
+    const Decoded* const code = m_dispatch.data();
     const Decoded* d;
     Decoded fetched;
     uint64_t remaining = count; // instructions still to start
 
     // The handlers in kind order: eight shapes of each ALU operation, then
     // the other classes.
-    static_assert(KIND_JUMP == 32 * SHAPES && KIND_COUNT == KIND_JUMP + 4, "handler table out of step with the kinds");
+    static_assert(KIND_JUMP == 32 * SHAPES && KIND_COUNT == KIND_JUMP + 5, "handler table out of step with the kinds");
 #define COPRO_ALU_LABELS(OP)                                                                                           \
     &&alu_##OP##_0, &&alu_##OP##_1, &&alu_##OP##_2, &&alu_##OP##_3, &&alu_##OP##_4, &&alu_##OP##_5, &&alu_##OP##_6,    \
         &&alu_##OP##_7
@@ -411,6 +427,7 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
         &&call,
         &&literal,
         &&jumpIfZero,
+        &&outsideDecoded,
     };
 #undef COPRO_ALU_LABELS
 
@@ -419,7 +436,7 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
         if (__builtin_expect(remaining == 0, 0))                                                                       \
             goto finish;                                                                                               \
         --remaining;                                                                                                   \
-        d = __builtin_expect(pc < kDecodedLimit, 1) ? &code[pc] : fetchOutsideDecoded<FIRST>(pc, fetched);             \
+        d = &code[pc];                                                                                                 \
         goto* kHandlers[d->kind];                                                                                      \
     } while (0)
 
@@ -449,6 +466,12 @@ jumpIfZero : {
     pc = v == 0 ? d->operand : (pc + 1) & 0xFFFF;
     COPRO_NEXT();
 }
+
+outsideDecoded:
+    // The instruction started above; it comes from the patch window or
+    // wraps into program memory.
+    d = fetchOutsideDecoded<FIRST>(pc, fetched);
+    goto* kHandlers[d->kind];
 
 #define COPRO_ALU_HANDLER(OP, SHAPE)                                                                                   \
     alu_##OP##_##SHAPE : if (aluStep<FIRST, OP, SHAPE>(*d, pc, t, indices, lastAlu, endBatch)) goto finish;            \

@@ -122,6 +122,8 @@ private:
     Decoded decode(uint16_t word, uint32_t pc) const;
     // Brings the decoded copy of program words [begin, end) up to date.
     void decodeProgram(size_t begin, size_t end);
+    // Stores one decoded program word, for the fetch and the dispatch.
+    void setDecoded(size_t address, const Decoded& decoded);
     uint64_t executeBatch(uint64_t count);
     template <bool FIRST>
     uint64_t executeBatchOf(uint64_t count);
@@ -146,10 +148,16 @@ private:
     uint32_t* const m_crcRegister;
     std::vector<uint16_t> m_program;
     // m_program decoded, word for word; every change of m_program goes
-    // through decodeProgram. The patch window is not decoded: the host may
-    // rewrite it at any time, so it is read and decoded on each fetch.
+    // through decodeProgram, every change of m_decoded through setDecoded.
+    // The patch window is not decoded: the host may rewrite it at any time,
+    // so it is read and decoded on each fetch.
     std::vector<Decoded> m_decoded;
     uint32_t m_programMask;
+    // What the interpreter dispatches on, one entry for each PC value: the
+    // decoded program below the patch window (the first generation: all of
+    // it), elsewhere a mark that sends the fetch to fetchOutsideDecoded. So
+    // no fetch has to test the PC.
+    std::vector<Decoded> m_dispatch;
 
     uint32_t m_pc = 0;
     uint32_t m_t = 0;
