@@ -318,16 +318,16 @@ inline void Memory::store32(uint32_t address, uint32_t value)
         store8(address + i, static_cast<uint8_t>(value >> (8 * i)));
 }
 
-inline uint32_t Memory::loadPlain32(uint32_t address) const
+inline __attribute__((always_inline)) uint32_t Memory::loadPlain32(uint32_t address) const
 {
-    if ((address & 3) == 0)
+    if (__builtin_expect((address & 3) == 0, 1))
         return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + address), __ATOMIC_RELAXED);
     return load32(address);
 }
 
-inline void Memory::storePlain32(uint32_t address, uint32_t value)
+inline __attribute__((always_inline)) void Memory::storePlain32(uint32_t address, uint32_t value)
 {
-    if ((address & 3) == 0)
+    if (__builtin_expect((address & 3) == 0, 1))
         __atomic_store_n(reinterpret_cast<uint32_t*>(m_ram.get() + address), value, __ATOMIC_RELAXED);
     else
         store32(address, value);
