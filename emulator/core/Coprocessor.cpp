@@ -554,9 +554,10 @@ inline __attribute__((always_inline)) bool Coprocessor::aluStep(
     } else if (storeClass == STORE_OTHER) {
         if (FIRST && d.store == 3) {
             m_returnStack[StackIndices::ret(indices)] += 1;
-        } else if (!FIRST && d.store == kStoreRead32 && m_memory.isPlain(t)) {
+        } else if (!FIRST && __builtin_expect(d.store == kStoreRead32, OP == 16) && m_memory.isPlain(t)) {
             // General memory, the loops' own reads and writes: no register
             // behaviour and no side effect of the coprocessor's, so inline.
+            // The CRC step (crc-step) reads the next word as it goes.
             m_latch = m_memory.coprocessorRead32(t);
         } else if (d.store == kStoreWrite32 && m_memory.isPlain(t)) {
             m_memory.coprocessorWrite32(t, n);
