@@ -209,7 +209,7 @@ void Memory::coprocessorPoll(uint32_t a)
         return;
     }
     if (m.inRamCommand(a)) {
-        m_coprocessorRingWritePolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_coprocessorRingWritePolls);
         m_commandIndex.store(static_cast<int>((a - m.RAM_COMMAND) / 4), std::memory_order_relaxed);
     }
     if (a == m.REG_TOUCH_POINT1_POSITION && m_coprocessorLastAddress == m.REG_TOUCH_PRESSURE) {
@@ -223,8 +223,8 @@ void Memory::coprocessorPoll(uint32_t a)
 
 void Memory::resetSwapPolling()
 {
-    m_hostSwapPolls.store(0, std::memory_order_relaxed);
-    m_coprocessorSwapPolls.store(0, std::memory_order_relaxed);
+    resetPollCount(m_hostSwapPolls);
+    resetPollCount(m_coprocessorSwapPolls);
 }
 
 // --- Host paths -------------------------------------------------------------
@@ -267,11 +267,11 @@ void Memory::hostWrite32Registers(uint32_t a, uint32_t v)
     }
 
     if (a == m.REG_RING_WRITE_OFFSET || a == m.REG_RING_APPEND)
-        m_coprocessorRingWritePolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_coprocessorRingWritePolls);
     else if (a < m.RAM_COMMAND)
         countAgentChange(m_hostChanges);
     if (a == m.REG_MEDIA_WRITE_OFFSET)
-        m_coprocessorMediaWritePolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_coprocessorMediaWritePolls);
 
     if (aligned)
         afterWrite32(a, v);
@@ -474,7 +474,7 @@ uint32_t Memory::coprocessorRead32Registers(uint32_t a)
         if (m.inRamCommand(a))
             m_commandIndex.store(static_cast<int>((a - m.RAM_COMMAND) / 4), std::memory_order_relaxed);
         if (a < GENERAL_MEMORY_LIMIT)
-            m_coprocessorMediaWritePolls.store(0, std::memory_order_relaxed);
+            resetPollCount(m_coprocessorMediaWritePolls);
     }
 
     if (a == m.REG_TOUCH_SCREEN_POSITION && m_touch)
@@ -501,11 +501,11 @@ void Memory::coprocessorNarrowRead(uint32_t a)
     if ((a & 3) != 0)
         return;
     if (m.inRamCommand(a)) {
-        m_coprocessorRingWritePolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_coprocessorRingWritePolls);
         m_commandIndex.store(static_cast<int>((a - m.RAM_COMMAND) / 4), std::memory_order_relaxed);
     }
     if (a < GENERAL_MEMORY_LIMIT)
-        m_coprocessorMediaWritePolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_coprocessorMediaWritePolls);
 }
 
 uint8_t Memory::coprocessorRead8(uint32_t a)
@@ -553,9 +553,9 @@ void Memory::coprocessorWrite32Registers(uint32_t a, uint32_t v)
         countAgentChange(m_coprocessorChanges);
 
     if (a == m.REG_RING_READ_OFFSET || a == m.REG_RING_FREE_SPACE)
-        m_hostRingPolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_hostRingPolls);
     else if (a == m.REG_MEDIA_READ_OFFSET)
-        m_hostMediaPolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_hostMediaPolls);
 }
 
 void Memory::coprocessorNarrowWrite(uint32_t a, uint32_t v, int width)

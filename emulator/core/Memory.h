@@ -174,6 +174,15 @@ private:
     // an aligned word in one access, else byte by byte.
     uint32_t loadPlain32(uint32_t address) const;
     void storePlain32(uint32_t address, uint32_t value);
+    // Resets a polling count. Written only when it is not 0 already: most
+    // accesses find it 0, and the count may sit on the other agent's cache
+    // line. (A count the other agent moves meanwhile ends as if the reset
+    // came first.)
+    static void resetPollCount(std::atomic<int>& count)
+    {
+        if (count.load(std::memory_order_relaxed) != 0)
+            count.store(0, std::memory_order_relaxed);
+    }
     // A change made by one agent's paths, counted after it is stored.
     static void countAgentChange(std::atomic<uint32_t>& count)
     {
@@ -380,9 +389,9 @@ inline __attribute__((always_inline)) uint32_t Memory::coprocessorRead32(uint32_
         return coprocessorRead32Registers(address);
     if (m_boost.load(std::memory_order_relaxed)) {
         coprocessorRepeatPoll(address);
-    } else if (m_coprocessorMediaWritePolls.load(std::memory_order_relaxed) != 0) {
+    } else {
         // A read of general memory ends a poll of the media FIFO.
-        m_coprocessorMediaWritePolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_coprocessorMediaWritePolls);
     }
     return loadPlain32(address);
 }
