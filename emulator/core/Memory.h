@@ -213,6 +213,8 @@ private:
     // one, more than POLL_LIMIT times in a row, hands the processor over.
     void hostRepeatPoll(uint32_t address);
     void coprocessorRepeatPoll(uint32_t address);
+    // One agent's detector: true when the read repeats too often.
+    static bool repeatsTooOften(uint32_t address, uint32_t& last, int& repeat);
     void boostCoprocessor(bool sleep);
     void boostMcu(bool sleep);
 
@@ -346,24 +348,26 @@ inline __attribute__((always_inline)) void Memory::storePlain32(uint32_t address
 // Always inlined: the coprocessor's interpreter and the SPI byte path are
 // large or hot enough that the compiler would otherwise keep them as calls.
 
+inline __attribute__((always_inline)) bool Memory::repeatsTooOften(uint32_t address, uint32_t& last, int& repeat)
+{
+    if (address != last) {
+        last = address;
+        repeat = 0;
+        return false;
+    }
+    return ++repeat > POLL_LIMIT;
+}
+
 inline __attribute__((always_inline)) void Memory::hostRepeatPoll(uint32_t address)
 {
-    if (address != m_hostLastAddress) {
-        m_hostLastAddress = address;
-        m_hostRepeat = 0;
-    } else if (++m_hostRepeat > POLL_LIMIT) {
+    if (repeatsTooOften(address, m_hostLastAddress, m_hostRepeat))
         boostCoprocessor(false);
-    }
 }
 
 inline __attribute__((always_inline)) void Memory::coprocessorRepeatPoll(uint32_t address)
 {
-    if (address != m_coprocessorLastAddress) {
-        m_coprocessorLastAddress = address;
-        m_coprocessorRepeat = 0;
-    } else if (++m_coprocessorRepeat > POLL_LIMIT) {
+    if (repeatsTooOften(address, m_coprocessorLastAddress, m_coprocessorRepeat))
         boostMcu(false);
-    }
 }
 
 inline __attribute__((always_inline)) uint32_t Memory::hostRead32(uint32_t address)

@@ -1,12 +1,12 @@
 #include "DisplayListEncoder.h"
 #include "GraphicsChip.h"
+#include "SeededDraws.h"
 #include "UiScreenLists.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
-#include <random>
 #include <vector>
 
 namespace qb2xxemu::test {
@@ -74,16 +74,12 @@ TEST(FrameDigests, TheBenchmarkScreensKeepEveryPixel)
 // ROM-font text, rectangles, points, lines, strips and edges of random
 // widths; opaque drawing with the default blend is frequent, as in real
 // screens.
-class SceneMaker
+class SceneMaker : public SeededDraws
 {
 public:
     explicit SceneMaker(uint32_t seed)
-        : rng(seed)
+        : SeededDraws(seed)
     { }
-
-    uint32_t any() { return uint32_t(rng()); }
-    uint32_t below(uint32_t n) { return any() % n; }
-    bool chance(uint32_t percent) { return below(100) < percent; }
 
     std::vector<uint32_t> scene(uint32_t width, uint32_t height)
     {
@@ -228,8 +224,6 @@ private:
         l.push_back(D::begin(kind));
         vertices(l, count, width, height);
     }
-
-    std::mt19937 rng;
 };
 
 TEST(FrameDigests, RandomScenesKeepEveryPixel)
