@@ -124,7 +124,9 @@ private:
     void onProcessError(int error);
     void forwardOutput();
     void dropConnection();
-    void killRunner();
+    // Kills the runner; `requested` when the designer asked for it, which
+    // restarts at once instead of backing off.
+    void killRunner(bool requested);
     void init();
     void hardResetForMessage(QString const& message);
 
@@ -189,7 +191,8 @@ private:
     RestartBackoff m_backoff;
     QTimer* m_restartTimer = nullptr;
     QElapsedTimer m_runnerClock;
-    bool m_killRequested = false;
+    bool m_killed = false; // this end killed the runner
+    bool m_killRequested = false; // ... because the designer asked for it
     bool m_startFailureReported = false;
     bool m_readFailureReported = false;
 };

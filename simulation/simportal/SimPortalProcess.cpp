@@ -87,12 +87,13 @@ void SimPortal::start()
 void SimPortal::hardReset()
 {
     if (m_runnerProcess && m_runnerProcess->state() != QProcess::NotRunning)
-        killRunner();
+        killRunner(true);
 }
 
-void SimPortal::killRunner()
+void SimPortal::killRunner(bool requested)
 {
-    m_killRequested = true;
+    m_killed = true;
+    m_killRequested = requested;
     m_runnerProcess->kill();
 }
 
@@ -117,6 +118,7 @@ void SimPortal::startProcess()
         m_runnerProcess->deleteLater();
         m_runnerProcess = nullptr;
     }
+    m_killed = false;
     m_killRequested = false;
 
     m_runnerProcess = new QProcess(this);
@@ -160,9 +162,10 @@ void SimPortal::onProcessFinished(int exitCode, int exitStatus)
     QString const when
         = delay == 0 ? QStringLiteral("restarting at once") : QStringLiteral("restarting in %1 ms").arg(delay);
     if (exitStatus == QProcess::CrashExit) {
-        emit log(runnerGroup, requested ? ErrorTypeMessage : ErrorTypeError,
+        ErrorType const type = requested ? ErrorTypeMessage : m_killed ? ErrorTypeWarning : ErrorTypeError;
+        emit log(runnerGroup, type,
             QStringLiteral("Simulation runner %1 (signal %2), %3")
-                .arg(requested ? QStringLiteral("killed") : QStringLiteral("crashed"))
+                .arg(m_killed ? QStringLiteral("killed") : QStringLiteral("crashed"))
                 .arg(exitCode)
                 .arg(when));
     } else {
@@ -222,8 +225,10 @@ void SimPortal::hardResetForMessage(QString const& message)
 {
     emit log(runnerGroup, ErrorTypeError, message);
     dropConnection();
+    // A runner that garbles its stream may do so again at once: its restart
+    // backs off like any other end the designer did not ask for.
     if (m_runnerProcess && m_runnerProcess->state() != QProcess::NotRunning)
-        killRunner();
+        killRunner(false);
 }
 
 void SimPortal::init()

@@ -559,11 +559,9 @@ TEST_F(PortalFake, SizeRuleKillsRestartsAndReplays)
         {"zero", 0, "Empty message size received from emulator process, invalid format, hard reset"},
     };
     portal->setDataPath(QStringLiteral("/kept"));
+    portal->setRestartPolicy({50, 400, 60000});
     connect();
-    // A good frame after a failure takes the failure's entry away; the
-    // runner's other messages are in a group of their own and stay.
-    QStringList cleared;
-    QObject::connect(portal.get(), &SimPortal::clearLog, [&cleared](QString group) { cleared.append(group); });
+    QList<int> delays;
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         qint64 const pid = portal->runnerPid();
@@ -585,10 +583,12 @@ TEST_F(PortalFake, SizeRuleKillsRestartsAndReplays)
         }
         ASSERT_TRUE(waitUntil([&] { return recorder->hasLog(QString::fromLatin1(c.log)); }));
         EXPECT_FALSE(portal->isConnected());
-        // The runner is killed and a new one started; the next connection
-        // receives the whole state again.
+        // The runner is killed and a new one started, after a delay that
+        // grows with each garbled stream (the designer did not ask for
+        // these kills); the next connection receives the whole state again.
         ASSERT_TRUE(waitUntil([&] { return portal->runnerPid() > 0 && portal->runnerPid() != pid; }));
         EXPECT_TRUE(recorder->hasLog(QStringLiteral("killed")));
+        delays += recorder->restartDelays();
         ASSERT_TRUE(runner.connectTo(portal->serverName()));
         ASSERT_TRUE(runner.waitForReplay());
         int const path = runner.find(P::DataPath);
@@ -596,6 +596,7 @@ TEST_F(PortalFake, SizeRuleKillsRestartsAndReplays)
         EXPECT_EQ(SimFieldReader(runner.messages[path].payload).string(), QStringLiteral("/kept"));
         recorder->logs.clear();
     }
+    EXPECT_EQ(delays, (QList<int>{50, 100, 200}));
 }
 
 TEST_F(PortalFake, ForeignLocalClientIsRefused)

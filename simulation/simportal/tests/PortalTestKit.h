@@ -52,6 +52,9 @@ struct PortalRecorder
 
     bool hasLog(QString const& part) const;
     int countLogs(QString const& part) const;
+    // The restart delays the runner's end logs announced so far, in
+    // milliseconds ("at once" is 0).
+    QList<int> restartDelays() const;
 
     QList<Log> logs;
     QList<int> sync;

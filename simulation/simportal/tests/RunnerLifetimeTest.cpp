@@ -15,22 +15,6 @@ class RunnerLifetime : public ::testing::Test
 protected:
     void SetUp() override { qunsetenv("SIMPORTAL_STUB"); }
     void TearDown() override { qunsetenv("SIMPORTAL_STUB"); }
-
-    // The delays announced by the end logs so far ("at once" is 0).
-    static QList<int> delays(PortalRecorder const& recorder)
-    {
-        QList<int> result;
-        for (auto const& log : recorder.logs) {
-            if (log.message.endsWith(QStringLiteral("restarting at once"))) {
-                result.append(0);
-                continue;
-            }
-            int const at = log.message.indexOf(QStringLiteral("restarting in "));
-            if (at >= 0)
-                result.append(log.message.mid(at + 14).section(QLatin1Char(' '), 0, 0).toInt());
-        }
-        return result;
-    }
 };
 
 TEST_F(RunnerLifetime, DyingRunnerIsRestartedWithGrowingDelaysResetAfterAHealthyRun)
@@ -40,8 +24,8 @@ TEST_F(RunnerLifetime, DyingRunnerIsRestartedWithGrowingDelaysResetAfterAHealthy
     portal.setRestartPolicy({50, 200, 4000});
     PortalRecorder recorder(&portal);
     portal.start();
-    ASSERT_TRUE(waitUntil([&] { return delays(recorder).size() >= 5; }, 60000));
-    EXPECT_EQ(delays(recorder).mid(0, 5), (QList<int>{50, 100, 200, 200, 200}));
+    ASSERT_TRUE(waitUntil([&] { return recorder.restartDelays().size() >= 5; }, 60000));
+    EXPECT_EQ(recorder.restartDelays().mid(0, 5), (QList<int>{50, 100, 200, 200, 200}));
     for (auto const& log : recorder.logs) {
         SCOPED_TRACE(qPrintable(log.message));
         EXPECT_EQ(log.group, QStringLiteral("SimRunner"));
@@ -56,10 +40,10 @@ TEST_F(RunnerLifetime, DyingRunnerIsRestartedWithGrowingDelaysResetAfterAHealthy
     waitUntil([] { return false; }, 4500);
     ASSERT_EQ(portal.runnerPid(), healthy);
     qputenv("SIMPORTAL_STUB", "exit:5");
-    int const before = delays(recorder).size();
+    int const before = recorder.restartDelays().size();
     ::kill(pid_t(healthy), SIGKILL);
-    ASSERT_TRUE(waitUntil([&] { return delays(recorder).size() >= before + 2; }, 60000));
-    EXPECT_EQ(delays(recorder).mid(before, 2), (QList<int>{0, 50}));
+    ASSERT_TRUE(waitUntil([&] { return recorder.restartDelays().size() >= before + 2; }, 60000));
+    EXPECT_EQ(recorder.restartDelays().mid(before, 2), (QList<int>{0, 50}));
     EXPECT_TRUE(recorder.hasLog(QStringLiteral("crashed (signal 9)")));
     EXPECT_TRUE(recorder.hasLog(QStringLiteral("exit code 5 (stop did not finish)")));
 }
@@ -73,7 +57,7 @@ TEST_F(RunnerLifetime, HardResetKillsAndRestartsAtOnce)
     qint64 const first = portal.runnerPid();
     portal.hardReset();
     ASSERT_TRUE(waitUntil([&] { return portal.runnerPid() > 0 && portal.runnerPid() != first; }));
-    EXPECT_EQ(delays(recorder), QList<int>{0});
+    EXPECT_EQ(recorder.restartDelays(), QList<int>{0});
     EXPECT_TRUE(recorder.hasLog(QStringLiteral("killed (signal 9)")));
 }
 
