@@ -179,6 +179,10 @@ private:
     int m_syncCounter = 0;
     bool m_syncSuppressed = false;
     int m_suppressionSyncInt = -1;
+    // Sync values asked for and not answered yet, each once, in the order
+    // first asked: a runner that ends takes its answers with it, so the
+    // next one is asked again after its replay.
+    QList<int> m_unansweredSyncInts;
     QStringList m_toolchainDefinitions;
     QStringList m_projectDefinitions;
     QString m_currentDataPath;

@@ -208,6 +208,10 @@ void SimPortal::onNewConnection()
         connect(m_socket, &QLocalSocket::disconnected, this, &SimPortal::onSocketDisconnected);
         ping();
         init();
+        // After the replay, so that each answer still follows everything
+        // asked before it.
+        for (int value : QList<int>(m_unansweredSyncInts))
+            reqSyncInt(value);
         // Bytes that came with the connection.
         if (m_socket && m_socket->bytesAvailable() > 0)
             QMetaObject::invokeMethod(this, "socketRead", Qt::QueuedConnection);

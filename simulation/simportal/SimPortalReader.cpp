@@ -76,6 +76,7 @@ void SimPortal::handleMessage(qint32 type, QByteArray const& payload)
         break;
     case RunnerMessageType::ResSyncInt: {
         int const value = r.int32();
+        m_unansweredSyncInts.removeOne(value);
         if (m_syncSuppressed) {
             if (value == m_suppressionSyncInt) {
                 m_syncSuppressed = false;

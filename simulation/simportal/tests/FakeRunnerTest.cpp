@@ -248,6 +248,58 @@ TEST_F(PortalFake, SyncNumbersAndTheirSuppression)
     EXPECT_EQ(markers, (QList<int>{-2, -255, -1, -2}));
 }
 
+TEST_F(PortalFake, SyncRequestsARunnerDidNotAnswerGoToTheNextOne)
+{
+    portal->setRestartPolicy({20, 20, 60000});
+    connect();
+    // The values a connection's requests carry, after its replay.
+    auto requested = [this](int from = 0) {
+        QList<int> values;
+        for (int i = runner.find(P::Build, from); i >= 0 && i < runner.messages.size(); ++i)
+            if (runner.messages[i].type == P::ReqSyncInt)
+                values.append(SimFieldReader(runner.messages[i].payload).int32());
+        return values;
+    };
+    // The runner dies; `meanwhile` runs while there is none; a new one
+    // connects and receives the replay.
+    auto restart = [this](std::function<void()> const& meanwhile) {
+        qint64 const pid = portal->runnerPid();
+        ASSERT_GT(pid, 0);
+        QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), QString::number(pid)});
+        ASSERT_TRUE(waitUntil([&] { return !portal->isConnected(); }));
+        meanwhile();
+        ASSERT_TRUE(waitUntil([&] { return portal->runnerPid() > 0 && portal->runnerPid() != pid; }));
+        ASSERT_TRUE(runner.connectTo(portal->serverName()));
+        ASSERT_TRUE(runner.waitForReplay());
+        settle();
+    };
+
+    portal->setSyncInt(5);
+    portal->setSyncInt(7);
+    portal->setSyncInt(5);
+    ASSERT_TRUE(waitUntil([&] { return requested().size() == 3; }));
+    answer(SimMessageWriter(RunnerMessageType::ResSyncInt).int32(5).finish());
+    // Seven is never answered: the next runner is asked for it once, after
+    // the replay, and so is a request made while there was no runner; each
+    // stays asked for until a runner answers it.
+    restart([this] {
+        portal->suppressSyncInt();
+        portal->resumeSyncInt(); // the marker -2
+    });
+    EXPECT_EQ(requested(), (QList<int>{7, -2}));
+    // Only the newest marker is awaited.
+    restart([this] {
+        portal->suppressSyncInt();
+        portal->resumeSyncInt(); // the marker -3
+    });
+    EXPECT_EQ(requested(), (QList<int>{7, -3}));
+    answer(SimMessageWriter(RunnerMessageType::ResSyncInt).int32(7).finish());
+    answer(SimMessageWriter(RunnerMessageType::ResSyncInt).int32(-3).finish());
+    EXPECT_EQ(recorder->sync, (QList<int>{5, 0, 0, 7, -3}));
+    restart([] {});
+    EXPECT_EQ(requested(), QList<int>{});
+}
+
 TEST_F(PortalFake, PreviewContainerAndInstances)
 {
     connect();
