@@ -124,6 +124,7 @@ private:
     void onProcessError(int error);
     void forwardOutput();
     void dropConnection();
+    void readWhatIsLeft();
     // Kills the runner; `requested` when the designer asked for it, which
     // restarts at once instead of backing off.
     void killRunner(bool requested);

@@ -44,6 +44,8 @@ QString exitCodeName(int code)
         return QStringLiteral("stop did not finish");
     case RunnerExitCode::BadMessage:
         return QStringLiteral("bad message");
+    case RunnerExitCode::ProgramExit:
+        return QStringLiteral("the simulated program called exit");
     }
     return QStringLiteral("unknown cause");
 }
@@ -156,6 +158,7 @@ void SimPortal::onProcessError(int error)
 
 void SimPortal::onProcessFinished(int exitCode, int exitStatus)
 {
+    readWhatIsLeft(); // its last words come before the news of its end
     bool const requested = m_killRequested;
     qint64 const ran = m_runnerClock.elapsed();
     int const delay = m_backoff.delayAfter(ran, requested);
@@ -222,6 +225,7 @@ void SimPortal::onSocketDisconnected()
 {
     // The runner ends itself without its connection; until the new one
     // connects, operations only store state.
+    readWhatIsLeft();
     dropConnection();
 }
 

@@ -48,6 +48,40 @@ void SimPortal::socketRead()
     QMetaObject::invokeMethod(this, "socketRead", Qt::QueuedConnection);
 }
 
+void SimPortal::readWhatIsLeft()
+{
+    // A runner that ends may have written its last words just before (the
+    // exit status of its program, say); the reader takes one message per
+    // pass, so they may still wait here. They are handled now, all but
+    // frames, whose memory went with the runner. Nothing is sent back: the
+    // socket is out of reach of the writers meanwhile.
+    QLocalSocket* const socket = m_socket;
+    if (!socket)
+        return;
+    m_socket = nullptr;
+    for (bool more = true; more;) {
+        switch (m_reader->step(*socket)) {
+        case SimMessageReader::Step::NeedMore:
+            more = socket->waitForReadyRead(0);
+            break;
+        case SimMessageReader::Step::TooLarge:
+        case SimMessageReader::Step::Empty:
+            more = false;
+            break;
+        case SimMessageReader::Step::LengthRead:
+            break;
+        case SimMessageReader::Step::MessageRead: {
+            qint32 const type = m_reader->type();
+            QByteArray const payload = m_reader->payload();
+            if (type != RunnerMessageType::Graphics)
+                handleMessage(type, payload);
+            break;
+        }
+        }
+    }
+    m_socket = socket;
+}
+
 void SimPortal::handleMessage(qint32 type, QByteArray const& payload)
 {
     SimFieldReader r(payload);

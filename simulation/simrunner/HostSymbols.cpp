@@ -373,6 +373,13 @@ int putsRedirect(char const* text)
     return result;
 }
 
+// exit and its kin end the whole runner, not only the program: the status
+// is reported as the program's before the runner ends with its own code.
+[[noreturn]] void exitRedirect(int status)
+{
+    runner().programExit(status);
+}
+
 FILE* fopenRedirect(char const* path, char const* mode)
 {
     SimRunner& r = runner();
@@ -494,6 +501,10 @@ void addTo(TCCState* state)
         {"printf", reinterpret_cast<void const*>(&printfRedirect)},
         {"puts", reinterpret_cast<void const*>(&putsRedirect)},
         {"fopen", reinterpret_cast<void const*>(&fopenRedirect)},
+        {"exit", reinterpret_cast<void const*>(&exitRedirect)},
+        {"_exit", reinterpret_cast<void const*>(&exitRedirect)},
+        {"_Exit", reinterpret_cast<void const*>(&exitRedirect)},
+        {"quick_exit", reinterpret_cast<void const*>(&exitRedirect)},
     };
     for (Symbol const& symbol : symbols)
         tcc_add_symbol(state, symbol.name, symbol.address);

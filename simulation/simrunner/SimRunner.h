@@ -122,6 +122,9 @@ public:
     void startMain();
     void runMain(int (*entry)(int, char**));
     void hardReset(int stopNumber);
+    // The compiled program called exit (any thread): reports its status and
+    // ends the process with RunnerExitCode::ProgramExit. Never returns.
+    [[noreturn]] void programExit(int status);
 
 public slots:
     void socketRead();

@@ -176,6 +176,22 @@ void SimRunner::hardReset(int stopNumber)
     terminate(RunnerExitCode::StopWatchdog);
 }
 
+void SimRunner::programExit(int status)
+{
+    // The main thread writes the status and ends the process; should it not
+    // get to it, the calling thread ends it after the stop watchdog's time.
+    // The program's thread never comes back: exit does not return.
+    postToMain([this, status] {
+        sendLog(QStringLiteral("RUN"), status == 0 ? 2 : 1,
+            QStringLiteral("Simulation program called exit with exit code '%1'; the runner restarts").arg(status));
+        terminate(RunnerExitCode::ProgramExit);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    terminate(RunnerExitCode::ProgramExit);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 void SimRunner::stopAndClear()
 {
     stopSimulation();

@@ -596,6 +596,36 @@ TEST_F(PortalFake, RunnerMessagesBecomeSignals)
     EXPECT_TRUE(portal->isConnected());
 }
 
+TEST_F(PortalFake, LastWordsOfARunnerThatEndsAreHeard)
+{
+    connect();
+    // Written in one go just before the connection ends: more than the
+    // reader takes in one pass. The frame's memory is gone with the runner.
+    QByteArray words;
+    for (char const* text : {"one", "two", "three"})
+        words += SimMessageWriter(RunnerMessageType::Log).string(QStringLiteral("RUN")).int32(1).string(text).finish();
+    words += SimMessageWriter(RunnerMessageType::Graphics)
+                 .int16(64)
+                 .int16(32)
+                 .int64(0x1000)
+                 .boolean(true)
+                 .boolean(false)
+                 .int16(0x815)
+                 .int64(0x2000)
+                 .int64(0)
+                 .finish();
+    words += SimMessageWriter(RunnerMessageType::Log).string(QStringLiteral("RUN")).int32(0).string("four").finish();
+    runner.send(words);
+    runner.close();
+    ASSERT_TRUE(waitUntil([&] { return !portal->isConnected(); }));
+    settle();
+    QStringList heard;
+    for (auto const& log : recorder->logs)
+        heard << log.message;
+    EXPECT_EQ(heard.join(QLatin1Char(' ')).toStdString(), "one two three four");
+    EXPECT_TRUE(recorder->frames.isEmpty());
+}
+
 TEST_F(PortalFake, SizeRuleKillsRestartsAndReplays)
 {
     struct Case

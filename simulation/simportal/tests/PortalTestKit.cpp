@@ -98,6 +98,11 @@ void FakeRunner::send(QByteArray const& frame)
     m_socket->flush();
 }
 
+void FakeRunner::close()
+{
+    m_socket->disconnectFromServer();
+}
+
 void FakeRunner::sendPlain(qint32 type)
 {
     send(SimMessageWriter(type).finish());

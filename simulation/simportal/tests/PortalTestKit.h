@@ -80,6 +80,8 @@ public:
     bool isConnected() const { return m_socket && m_socket->state() == QLocalSocket::ConnectedState; }
     void send(QByteArray const& frame);
     void sendPlain(qint32 type);
+    // Ends the connection as a runner that ends would.
+    void close();
     void read();
     QList<qint32> types(int from = 0) const;
     int find(qint32 type, int from = 0) const;

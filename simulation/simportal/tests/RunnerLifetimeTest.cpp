@@ -3,7 +3,9 @@
 #include "PortalTestKit.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/types.h>
@@ -77,6 +79,35 @@ TEST_F(RunnerLifetime, MissingRunnerProgramIsReportedOnceAndNotRetried)
     portal.setDataPath(QStringLiteral("/d"));
     portal.setRunState(SimPortal::Running);
     EXPECT_EQ(portal.getRunState(), SimPortal::Running);
+}
+
+TEST_F(RunnerLifetime, AProgramsOwnExitIsReportedAsTheProgramsStatus)
+{
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("main.c"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // 3 is also the code the runner ends with when it loses its connection.
+    file.write("#include <stdlib.h>\nint main(void) { exit(3); }\n");
+    file.close();
+    qputenv("KRO30_TINYCC", SIMRUNNER_TINYCC_DIR);
+    TestPortal portal;
+    portal.program = QStringLiteral(SIMRUNNER_PROGRAM);
+    portal.acceptSelf = false;
+    portal.setRestartPolicy({60000, 60000, 60000}); // one run is enough
+    PortalRecorder recorder(&portal);
+    portal.updateSourceFiles({path}, {});
+    portal.setRunState(SimPortal::Running);
+    portal.start();
+    ASSERT_TRUE(waitUntil([&] { return !recorder.restartDelays().isEmpty(); }, 60000));
+    QStringList lines;
+    for (auto const& log : recorder.logs)
+        if (log.group == QStringLiteral("RUN") || log.group == QStringLiteral("SimRunner"))
+            lines << log.group + QStringLiteral(": ") + log.message;
+    EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(),
+        "RUN: Simulation program called exit with exit code '3'; the runner restarts\n"
+        "SimRunner: Simulation runner ended with exit code 7 (the simulated program called exit), "
+        "restarting in 60000 ms");
 }
 
 TEST_F(RunnerLifetime, RunnerOutputIsForwardedWithoutCarriageReturns)
