@@ -7,7 +7,6 @@
 #include <ErrorType.h>
 
 #include <QElapsedTimer>
-#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -173,7 +172,6 @@ private:
     QLocalSocket* m_socket = nullptr;
     QString m_serverName;
     SimMessageReader* m_reader;
-    QImage m_image;
     QPixmap m_pixmap;
     QList<QSharedPointer<BaseObject>> m_previewInstances;
     QSharedPointer<ContainerObject> m_previewContainer;

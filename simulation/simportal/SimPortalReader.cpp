@@ -11,6 +11,7 @@
 #include <ContainerObject.h>
 #include <UuidLookup.h>
 
+#include <QImage>
 #include <QLocalSocket>
 
 namespace {
@@ -194,8 +195,8 @@ void SimPortal::handleGraphics(QByteArray const& payload)
                         m_peerPid, frameBuffer + quint64(row) * rowBytes, frame.scanLine(row), rowBytes);
             }
             if (read) {
-                m_image = frame;
-                m_pixmap = QPixmap::fromImage(m_image);
+                // Handed over, not copied: the pixmap takes the image's pixels.
+                m_pixmap = QPixmap::fromImage(std::move(frame));
                 if (m_readFailureReported)
                     emit clearLog(frameGroup);
                 m_readFailureReported = false;

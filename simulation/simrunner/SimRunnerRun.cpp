@@ -103,7 +103,7 @@ void SimRunner::stopSimulation()
         {
             std::lock_guard<std::mutex> lock(frameMutex);
             mainRunning = false;
-            framePending = nullptr;
+            framePending = false;
             frameCondition.notify_all();
         }
         postToMain([this] { sendClearLog(QStringLiteral("THREAD__DEBUG")); });
@@ -139,7 +139,8 @@ void SimRunner::stopSimulation()
             simulationMutex.lock();
             programJobsMutex.lock();
             mainThread.reset();
-            if (QB2XXEMU_Emulator* emulator = trackedEmulator.exchange(nullptr))
+            QB2XXEMU_Emulator* const emulator = trackedEmulator.load();
+            if (emulator && retrackEmulator(emulator, nullptr))
                 QB2XXEMU_destroy(emulator);
         } else {
             programJobsMutex.unlock();
