@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QLocalSocket>
+#include <QSignalBlocker>
 
 namespace {
 QString const runnerGroup = QStringLiteral("SimRunner");
@@ -55,10 +56,13 @@ void SimPortal::readWhatIsLeft()
     // exit status of its program, say); the reader takes one message per
     // pass, so they may still wait here. They are handled now, all but
     // frames, whose memory went with the runner. Nothing is sent back: the
-    // socket is out of reach of the writers meanwhile.
+    // socket is out of reach of the writers meanwhile, and its signals are
+    // blocked: the end of the connection, found while reading, would reset
+    // the reader halfway (the callers drop the connection next anyway).
     QLocalSocket* const socket = m_socket;
     if (!socket)
         return;
+    QSignalBlocker const quiet(socket);
     m_socket = nullptr;
     for (bool more = true; more;) {
         switch (m_reader->step(*socket)) {
