@@ -4,11 +4,19 @@
 #include "DialogFilePicker.h"
 #include "ShippedDataFixture.h"
 
+#include <ErrorType.h>
 #include <ProblemLog.h>
 #include <ProjectFileResource.h>
+#include <PropertyBrowser.h>
+#include <ScreenProjectBrowser.h>
+#include <ScriptedPrompts.h>
+#include <QtVariantProperty.h>
+#include <QtVariantPropertyManager.h>
 
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -51,6 +59,62 @@ TEST_F(ResourceWindowTest, FileAddListsEveryFileItTakesUnderItsFirstFilter)
     ASSERT_TRUE(logo);
     EXPECT_EQ(logo->getFileName(), folder + "/logo.png");
     EXPECT_EQ(logo->getObjectTypeName(), "_BitmapResource");
+}
+
+// A bitmap resource's converter settings resolve in the property browser
+// without a report: its switches are check boxes and its format a choice of
+// the formats the converter knows, so no other can be typed; a choice made
+// there is the resource's new format.
+TEST_F(ResourceWindowTest, ABitmapResourcesSettingsAreCheckBoxesAndAChoiceOfFormats)
+{
+    ASSERT_TRUE(newProject("Shop"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path("Shop/logo.png")));
+    {
+        ScriptedPrompts prompts;
+        prompts.paths({path("Shop/logo.png")});
+        fileAction("Add")->trigger();
+    }
+    auto logo = findFile(window().project()->getObject(), "logo.png");
+    ASSERT_TRUE(logo && logo->getObject());
+
+    auto* browser = window().findChild<ScreenProjectBrowser*>();
+    auto* properties = window().findChild<PropertyBrowser*>();
+    ASSERT_TRUE(browser && properties);
+    auto errors = [this] {
+        QStringList found;
+        auto* list = window().problemLog()->findChild<QListWidget*>();
+        for (int row = 0; list && row < list->count(); ++row) {
+            if (list->item(row)->data(ProblemLog::TypeRole).toInt() == ErrorTypeError)
+                found.append(list->item(row)->data(ProblemLog::PlainTextRole).toString());
+        }
+        return found;
+    };
+    const QStringList before = errors();
+    browser->clearSelection();
+    QTreeWidgetItem* item = browser->itemOf(logo.data());
+    ASSERT_TRUE(item);
+    item->setSelected(true);
+    ASSERT_EQ(properties->getCurrentObject(), logo);
+    EXPECT_EQ(errors(), before);
+
+    for (const char* name : {"Compressed", "Persistent"}) {
+        QtVariantProperty* row = properties->propertyRow(name, true);
+        ASSERT_TRUE(row) << name;
+        EXPECT_EQ(row->propertyType(), int(QVariant::Bool)) << name;
+    }
+    QtVariantProperty* format = properties->propertyRow("Format", true);
+    ASSERT_TRUE(format);
+    ASSERT_EQ(format->propertyType(), QtVariantPropertyManager::enumTypeId());
+    const QStringList formats = format->attributeValue("enumNames").toStringList();
+    EXPECT_EQ(formats,
+        QStringList({"ARGB1555", "ARGB2", "ARGB4", "RGB332", "RGB565", "L1", "L2", "L4", "L8", "PALETTED",
+            "PALETTED565", "PALETTED4444", "PALETTED8", "DXT1", "PNG", "JPEG"}));
+    EXPECT_EQ(formats.value(format->value().toInt()), "ARGB4");
+    format->setValue(formats.indexOf("RGB565"));
+    EXPECT_EQ(logo->getObject()->getProperty("Format").toString(), "RGB565");
+    EXPECT_EQ(errors(), before);
 }
 
 } // namespace
