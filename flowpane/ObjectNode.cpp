@@ -381,9 +381,12 @@ void ObjectNode::drawAndSnapToAlignmentGrids()
                 continue;
             if (qAbs(ddx) <= 5 && qAbs(ddy) <= 5) {
                 pen.setColor(QColor(QStringLiteral("green")));
-                if (ddx != 0 && (dx == 0 || qAbs(dx) > qAbs(ddx)))
+                // Of equal snaps the later wins: it belongs to the guide that
+                // has just replaced a longer one, whatever order the nodes
+                // come in.
+                if (ddx != 0 && (dx == 0 || qAbs(dx) >= qAbs(ddx)))
                     dx = ddx;
-                if (ddy != 0 && (dy == 0 || qAbs(dy) > qAbs(ddy)))
+                if (ddy != 0 && (dy == 0 || qAbs(dy) >= qAbs(ddy)))
                     dy = ddy;
             }
             alignmentGrids.value(key)->setPen(pen);
