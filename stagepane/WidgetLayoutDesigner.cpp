@@ -38,6 +38,24 @@ double zOf(const QSharedPointer<BaseObject>& object)
     return object->getProperty(QStringLiteral("_z")).toFloat();
 }
 
+// A widget's own rectangle in its parent, by the roles of its type; false
+// when its type lacks one of them.
+bool localRect(const QSharedPointer<BaseObject>& widget, QRectF& rect)
+{
+    const auto type = widget ? widget->getSafeType() : QSharedPointer<const MetaObject>();
+    if (!type)
+        return false;
+    const QString* x = type->findEditRole(MetaProperty::RoleX);
+    const QString* y = type->findEditRole(MetaProperty::RoleY);
+    const QString* width = type->findEditRole(MetaProperty::RoleWidth);
+    const QString* height = type->findEditRole(MetaProperty::RoleHeight);
+    if (!x || !y || !width || !height)
+        return false;
+    rect = QRectF(widget->getProperty(*x).toReal(), widget->getProperty(*y).toReal(),
+        widget->getProperty(*width).toReal(), widget->getProperty(*height).toReal());
+    return true;
+}
+
 } // namespace
 
 WidgetLayoutDesigner::WidgetLayoutDesigner(
@@ -662,7 +680,78 @@ void WidgetLayoutDesigner::dropEvent(QDropEvent* event)
         false);
     object->setProperty(QStringLiteral("_z"), backToFront ? z + 1.0f : z - 1.0f);
     logicEditor->commandCreateFinish(object, container);
+    // Its node in the screen's logic would otherwise sit on the last one's.
+    logicEditor->placeApart({object});
     event->accept();
+}
+
+void WidgetLayoutDesigner::placeBesideOriginals(const QList<QSharedPointer<BaseObject>>& objects)
+{
+    constexpr qreal kGap = 8;
+    constexpr int kTries = 64;
+    const QSet<QSharedPointer<BaseObject>> pasted(objects.cbegin(), objects.cend());
+    QList<QSharedPointer<BaseObject>> moved;
+    QList<QRectF> movedRects;
+    QList<QRectF> taken;
+    QRectF group;
+    QSharedPointer<BaseObject> parent;
+    for (const auto& object : objects) {
+        QRectF rect;
+        if (!object->getSafeType().dynamicCast<const MetaWidgetObject>() || !localRect(object, rect))
+            continue;
+        const QSharedPointer<BaseObject> owner = object->getParent();
+        if (!owner || pasted.contains(owner) || !document || !owner->hasHierarchicalParent(document))
+            continue;
+        if (owner != parent) {
+            parent = owner;
+            const auto siblings = owner.dynamicCast<ContainerObject>();
+            for (const auto& sibling : siblings ? siblings->getChildren() : QSet<QSharedPointer<BaseObject>>()) {
+                QRectF other;
+                if (!pasted.contains(sibling) && localRect(sibling, other))
+                    taken.append(other);
+            }
+        }
+        moved.append(object);
+        movedRects.append(rect);
+        group |= rect;
+    }
+    auto onAnother = [&](const QPointF& shift) {
+        for (const QRectF& rect : qAsConst(movedRects)) {
+            if (taken.contains(rect.translated(shift)))
+                return true;
+        }
+        return false;
+    };
+    if (moved.isEmpty() || !onAnother(QPointF()))
+        return;
+    // Rows of places right of the copies, then below them, within their
+    // parent (or the screen); else steps down and to the right.
+    QRectF room;
+    if (!localRect(parent, room))
+        room = QRectF(QPointF(), QSizeF(editFrame->pixmap().size()));
+    const QPointF pitch(group.width() + kGap, group.height() + kGap);
+    QPointF shift;
+    bool placed = false;
+    for (int row = 0; !placed && group.bottom() + row * pitch.y() <= room.height(); ++row) {
+        for (int column = row == 0 ? 1 : 0; group.right() + column * pitch.x() <= room.width(); ++column) {
+            shift = QPointF(column * pitch.x(), row * pitch.y());
+            if (!onAnother(shift)) {
+                placed = true;
+                break;
+            }
+        }
+    }
+    for (int step = 1; !placed && step <= kTries; ++step) {
+        shift = QPointF(step * kGap, step * kGap);
+        placed = !onAnother(shift);
+    }
+    for (const auto& object : qAsConst(moved)) {
+        const auto type = object->getSafeType();
+        const QString x = *type->findEditRole(MetaProperty::RoleX);
+        const QString y = *type->findEditRole(MetaProperty::RoleY);
+        object->setProperty(x, object->getProperty(x).toReal() + shift.x());
+        object->setProperty(y, object->getProperty(y).toReal() + shift.y());
+    }
 }
 
 // --- Z order and context menu -----------------------------------------------

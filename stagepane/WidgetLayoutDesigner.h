@@ -68,6 +68,12 @@ public:
     void setHighlightedContainer(QSharedPointer<ContainerObject> container);
     QSharedPointer<ContainerObject> getHighlightedContainer() const { return highlightedContainer.toStrongRef(); }
 
+    // Moves pasted widgets of this screen that sit exactly on a widget of
+    // their parent (their original, when pasted where they were copied)
+    // beside it, keeping their arrangement. The positions are set directly:
+    // they belong to the paste's step.
+    void placeBesideOriginals(const QList<QSharedPointer<BaseObject>>& objects);
+
     // Z order of the selected widgets, each one undo step with `text`.
     void commandBringFront(const QString& text);
     void commandBringForward(const QString& text);
