@@ -575,6 +575,28 @@ QSharedPointer<ContainerObject> WidgetLayoutDesigner::findDropContainer(
     return {};
 }
 
+QSharedPointer<ContainerObject> WidgetLayoutDesigner::pageLayout(const QSharedPointer<ContainerObject>& widgets) const
+{
+    // What lies directly in a page's widget container is drawn over the
+    // whole screen: its layouts cover the screen. Until the running page
+    // reports them, their outlines are not known and a drop misses them,
+    // which would make the new widget a screen of its own; it goes into the
+    // top layout instead, as it would once the outlines are there.
+    if (!document || document->getProperty(QStringLiteral("purpose")).toString() != QLatin1String("Page"))
+        return widgets;
+    QSharedPointer<ContainerObject> top;
+    for (const auto& child : widgets->getChildren()) {
+        auto layout = child.dynamicCast<ContainerObject>();
+        auto type = child->getSafeType().dynamicCast<MetaWidgetObject const>();
+        if (!layout || !type || !type->layout)
+            continue;
+        // Of equal depths the first by name, whatever order they are kept in.
+        if (!top || zOf(child) > zOf(top) || (zOf(child) == zOf(top) && child->getName() < top->getName()))
+            top = layout;
+    }
+    return top ? top : widgets;
+}
+
 void WidgetLayoutDesigner::setHighlightedContainer(QSharedPointer<ContainerObject> container)
 {
     if (QSharedPointer<ContainerObject> old = highlightedContainer.toStrongRef()) {
@@ -643,6 +665,8 @@ void WidgetLayoutDesigner::dropEvent(QDropEvent* event)
         container = document->getWidgetContainer();
     if (!container)
         return;
+    if (container == document->getWidgetContainer())
+        container = pageLayout(container);
     auto containerType = container->getSafeType().dynamicCast<MetaWidgetObject const>();
     const bool backToFront = containerType && containerType->backToFront;
     const QString typeName = QString::fromUtf8(event->mimeData()->data(newObjectFormat()));

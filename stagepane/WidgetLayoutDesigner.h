@@ -125,6 +125,9 @@ private:
     void addSelectionNodes(QSet<QSharedPointer<BaseObject>>& items);
     void removeSelectionNodes(QSet<QSharedPointer<BaseObject>>& items);
     bool acceptableDrag(const QMimeData* mime) const;
+    // For a drop into a page's widget container: the page's top layout, else
+    // the container itself.
+    QSharedPointer<ContainerObject> pageLayout(const QSharedPointer<ContainerObject>& widgets) const;
     void dragOver(QDragMoveEvent* event, bool move);
     void pushZ(const QString& text, const QList<QPair<QSharedPointer<BaseObject>, double>>& order,
         std::function<double(const QSharedPointer<BaseObject>&, double)> newZ);

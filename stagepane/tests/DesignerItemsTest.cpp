@@ -362,6 +362,28 @@ TEST_F(DesignerItemsTest, DropsFindTheLayoutContainerAndStackNewWidgets)
     EXPECT_EQ(designer->getHighlightedContainer(), nullptr);
 }
 
+// A page covers the screen with its top layout: a widget dropped on it
+// before the running page has reported where that layout is (its outline is
+// not known yet) goes into the layout, where it was dropped, and not beside
+// it into the widget container, where it would cover the whole screen.
+TEST_F(DesignerItemsTest, ADropOnAPageWhoseLayoutIsNotReportedYetGoesIntoTheLayout)
+{
+    screen->setProperty(QStringLiteral("purpose"), QStringLiteral("Page"));
+    auto body
+        = PanelDocuments::addWidget(container, QStringLiteral("TestLayout"), QStringLiteral("Body"), 0, 0, 480, 272)
+              .dynamicCast<ContainerObject>();
+    makeDesigner();
+    designer->setSceneRect(QRectF(0, 0, 480, 272));
+    std::unique_ptr<QMimeData> data(newWidgetData(QStringLiteral("TestWidget")));
+    const QPoint at = viewAt(QPointF(300, 200));
+    ASSERT_TRUE(ViewEvents::dropMime(designer.get(), at, *data));
+    ASSERT_EQ(container->getChildren().size(), 1);
+    ASSERT_EQ(body->getChildren().size(), 1);
+    const auto made = body->getChildren().values().first();
+    EXPECT_EQ(num(made, "_widgetX"), designer->mapToScene(at).x());
+    EXPECT_EQ(num(made, "_widgetY"), designer->mapToScene(at).y());
+}
+
 // Each widget dropped gets a node of its own place in the screen's logic,
 // overlapping no other; the drop stays one step.
 TEST_F(DesignerItemsTest, DroppedWidgetsNodesOverlapNoOtherNode)

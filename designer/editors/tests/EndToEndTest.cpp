@@ -290,7 +290,10 @@ TEST_F(LivePage, EveryLibraryWidgetDroppedSitsWhereItWasDroppedAndDrawsInsideIts
         EXPECT_EQ(widget->getProperty("_widgetY").toDouble(), at.y() - bodyRect.y());
         const auto type = widget->getSafeType();
         for (auto it = type->properties.cbegin(); it != type->properties.cend(); ++it) {
-            static const QStringList placed = {"_uuid", "_name", "_z", "_widgetX", "_widgetY", "_allocation"};
+            // Set by the drop: its name and depth, its place on the screen
+            // and its node's in the logic.
+            static const QStringList placed
+                = {"_uuid", "_name", "_z", "_widgetX", "_widgetY", "_allocation", "_x", "_y"};
             if (!placed.contains(it.key())) {
                 EXPECT_TRUE(widget->isPropertyDefault(it.key())) << it.key().toStdString();
             }
