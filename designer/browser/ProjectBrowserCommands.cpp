@@ -15,20 +15,13 @@
 
 #include <QAction>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSaveFile>
-#include <QUrl>
 
 namespace {
-
-bool openFolder(const QString& folder)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-}
 
 // The template's whole text with "$(BaseName)" expanded; false when the
 // file cannot be read.
@@ -202,13 +195,13 @@ void ProjectBrowserCommands::browseToGeneratedSources(const QSharedPointer<Proje
 {
     SourceManager* sources = sourceManager ? sourceManager() : nullptr;
     if (sources && file)
-        openFolder(sources->getGeneratedDir(file));
+        Prompt::openLocalPath(m_Window, sources->getGeneratedDir(file));
 }
 
 void ProjectBrowserCommands::browseToConvertedResources()
 {
     if (SourceManager* sources = sourceManager ? sourceManager() : nullptr)
-        openFolder(sources->getBuildDataDir());
+        Prompt::openLocalPath(m_Window, sources->getBuildDataDir());
 }
 
 // ---------------------------------------------------------------- templates

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +17,6 @@
 #include <QSet>
 #include <QTextCodec>
 #include <QTextDecoder>
-#include <QUrl>
 
 #include <memory>
 
@@ -537,7 +535,7 @@ void ProjectBuilder::runFinalStep(const Step& step)
 {
     if (m_Hooks.lockUserInterface)
         m_Hooks.lockUserInterface(false);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(step.folder));
+    Prompt::openLocalPath(m_Window, step.folder);
     const QString result = m_Failed ? tr("Failed") : tr("Ready");
     m_Parser.parse(result + QLatin1Char('\n'), false, false);
     setStatus(result);
@@ -600,7 +598,7 @@ void ProjectBuilder::browseToExecutable()
     const QString binFolder
         = buildFolder(request.projectFile, request.target, toolchain.Name) + QStringLiteral("/Bin/");
     if (QFileInfo(binFolder).isDir())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(binFolder));
+        Prompt::openLocalPath(m_Window, binFolder);
     else
         Prompt::information(m_Window, QStringLiteral("KRO"), tr("No executable available, build the project first"));
 }

@@ -483,9 +483,8 @@ void EditorTabs::tabWindowSwitched(int index)
     // The edit actions act on the code editor of the current tab, if any.
     m_CurrentCodeEditor = shown ? qobject_cast<SourceEditor*>(page) : nullptr;
     m_Preview->showTab(shown);
-    if (shown) {
-        auto* codeEditor = qobject_cast<SourceEditor*>(page);
-        emit tabSwitched(m_Preview->currentFile(), shown->getUndoStack(), codeEditor);
-    }
+    // Without a tab nothing is current: Save, Close, Undo and Redo show no file.
+    auto* codeEditor = shown ? qobject_cast<SourceEditor*>(page) : nullptr;
+    emit tabSwitched(m_Preview->currentFile(), shown ? shown->getUndoStack() : nullptr, codeEditor);
     emit editActionsNeedUpdate();
 }

@@ -111,7 +111,7 @@ signals:
     // A code editor's text became modified or saved; documents report
     // through their undo stacks.
     void sourceModified(QSharedPointer<ProjectFile> file, bool modified);
-    // The current tab now shows `file` (null: nothing), with the undo stack
+    // The current tab now shows `file` (null: nothing, or no tab), with the undo stack
     // and code editor the edit actions act on.
     void tabSwitched(QSharedPointer<ProjectFile> file, QUndoStack* undoStack, SourceEditor* codeEditor);
     // The edit actions are to be re-evaluated.

@@ -32,6 +32,19 @@ namespace {
 
 const QString kSimulation = QStringLiteral("simulation");
 
+// Stands in while no simulation is attached: the preview still decides what
+// the controls show.
+class IdlePreviewHost : public PreviewHost
+{
+public:
+    void setRunState(RunState) override { }
+    void setPreviewContainer(QSharedPointer<ContainerObject>) override { }
+    void addPreviewInstance(QSharedPointer<BaseObject>) override { }
+    void setGlobalInt(const QString&, int) override { }
+    void suppressSyncInt() override { }
+    void resumeSyncInt() override { }
+};
+
 bool declaresSimulation(const QSharedPointer<BaseObject>& object)
 {
     if (!object)
@@ -89,6 +102,12 @@ QSharedPointer<BaseObject> LivePreview::currentDocument() const
     return file ? file->getObject() : QSharedPointer<BaseObject>();
 }
 
+PreviewHost& LivePreview::host() const
+{
+    static IdlePreviewHost idle;
+    return m_Host ? *m_Host : idle;
+}
+
 void LivePreview::setOutputView(int index)
 {
     if (m_OutputSelector)
@@ -105,8 +124,7 @@ void LivePreview::updatePreview()
 {
     const QSharedPointer<BaseObject> document = currentDocument();
     if (!declaresSimulation(document)) {
-        if (m_Host)
-            m_Host->setRunState(PreviewHost::Stopped);
+        host().setRunState(PreviewHost::Stopped);
         setEmulatorEnabled(false);
         return;
     }
@@ -118,46 +136,45 @@ void LivePreview::updatePreview()
     }
     const QSharedPointer<BaseObject> previous = m_PreviewDocument.toStrongRef();
     m_PreviewDocument = document;
-    if (!m_Host)
-        return;
-    m_Host->suppressSyncInt();
+    PreviewHost& host = this->host();
+    host.suppressSyncInt();
 
     if (document.dynamicCast<ApplicationDocument>()) {
         if (previous != document)
-            m_Host->setPreviewContainer(QSharedPointer<ContainerObject>());
+            host.setPreviewContainer(QSharedPointer<ContainerObject>());
         if (sim)
             setOutputView(0);
-        m_Host->setRunState(sim ? PreviewHost::Running : PreviewHost::Stopped);
-        m_Host->setGlobalInt(kDesignerModeGlobal, 0);
-        m_Host->resumeSyncInt();
+        host.setRunState(sim ? PreviewHost::Running : PreviewHost::Stopped);
+        host.setGlobalInt(kDesignerModeGlobal, 0);
+        host.resumeSyncInt();
         return;
     }
     if (document.dynamicCast<WidgetDocument>()) {
         if (!sim) {
-            m_Host->setPreviewContainer(
+            host.setPreviewContainer(
                 document->findChildByType(QStringLiteral("_WidgetContainer")).dynamicCast<ContainerObject>());
             setOutputView(0);
-            m_Host->setRunState(PreviewHost::Previewing);
-            m_Host->setGlobalInt(kDesignerModeGlobal, 1);
+            host.setRunState(PreviewHost::Previewing);
+            host.setGlobalInt(kDesignerModeGlobal, 1);
         } else {
             // The page's own generated type, run as the application would.
             const QSharedPointer<ProjectFile> file = m_CurrentFile.toStrongRef();
             QSharedPointer<BaseObject> instance;
             if (file && m_Library)
                 instance = m_Library->createObjectEx(file->getBaseName(), QStringLiteral("_Widget"));
-            m_Host->setPreviewContainer(QSharedPointer<ContainerObject>());
+            host.setPreviewContainer(QSharedPointer<ContainerObject>());
             if (instance)
-                m_Host->addPreviewInstance(instance);
+                host.addPreviewInstance(instance);
             setOutputView(0);
-            m_Host->setRunState(PreviewHost::Previewing);
-            m_Host->setGlobalInt(kDesignerModeGlobal, 0);
+            host.setRunState(PreviewHost::Previewing);
+            host.setGlobalInt(kDesignerModeGlobal, 0);
         }
-        m_Host->resumeSyncInt();
+        host.resumeSyncInt();
         return;
     }
     // Plain logic and actor documents run nothing; the sync exchange stays
     // suppressed until a screen document is set up again.
-    m_Host->setRunState(PreviewHost::Stopped);
+    host.setRunState(PreviewHost::Stopped);
     setEmulatorEnabled(false);
 }
 
@@ -188,8 +205,10 @@ void LivePreview::showTab(const QSharedPointer<BaseObject>& shown)
 {
     if (m_PropertyBrowser)
         m_PropertyBrowser->setCurrentObject(QSharedPointer<BaseObject>());
-    if (!shown)
+    if (!shown) {
+        clear();
         return;
+    }
     QSharedPointer<ProjectFile> file = shown.dynamicCast<ProjectFile>();
     if (!file)
         file = shown->getRootProxy().dynamicCast<ProjectFile>();
@@ -198,6 +217,19 @@ void LivePreview::showTab(const QSharedPointer<BaseObject>& shown)
     updatePreview();
     if (m_LibraryBrowser)
         m_LibraryBrowser->setFilter(libraryFilterFor(shown, file ? file->getBaseName() : QString(), m_Hidden));
+}
+
+void LivePreview::clear()
+{
+    m_CurrentFile.clear();
+    m_PreviewDocument.clear();
+    m_ShowsSelection = false;
+    host().setPreviewContainer(QSharedPointer<ContainerObject>());
+    host().setRunState(PreviewHost::Stopped);
+    setEmulatorEnabled(false);
+    if (m_SimulationAction)
+        m_SimulationAction->setChecked(false);
+    updateSimulationButton();
 }
 
 void LivePreview::showSelection(const QList<QSharedPointer<BaseObject>>& selection, LogicEditor* editor)

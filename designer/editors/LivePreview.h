@@ -60,8 +60,13 @@ public:
     void setSimulationMode(bool checked);
     void updateSimulationButton();
 
-    // A tab became current, showing `shown` (null: a tab of nothing).
+    // A tab became current, showing `shown` (null: no tab, or a tab of
+    // nothing, which shows nothing as clear() leaves it).
     void showTab(const QSharedPointer<BaseObject>& shown);
+    // Nothing is to be simulated any more (no tab is left, or the project
+    // went): the run stops, the simulation lets go of the previewed objects,
+    // and the "Simulation" control goes off and is disabled.
+    void clear();
     // The project browser's selection; `editor` is the current tab's graph
     // editor, if any.
     void showSelection(const QList<QSharedPointer<BaseObject>>& selection, LogicEditor* editor);
@@ -72,6 +77,8 @@ public:
     QScrollArea* bitmapPreview() const;
 
 private:
+    // The attached simulation, or one that does nothing.
+    PreviewHost& host() const;
     void setOutputView(int index);
     void setEmulatorEnabled(bool enabled);
 

@@ -71,14 +71,18 @@ int DesignerStartup::run(int argc, char* argv[])
         Prompt::setResponder(unattended.get());
     }
 
-    // No translation ships with the designer; the source texts are shown.
+    // No translation ships with the designer, so the source texts are shown;
+    // the attempt is reported on standard output and in the log all the same.
     QTranslator translator;
     if (translator.load(QStringLiteral(":/translation_en.qm"))) {
+        std::fputs("Setting translation\n", stdout);
         qInfo() << "Setting translation";
         QCoreApplication::installTranslator(&translator);
     } else {
-        qInfo() << "No translation loaded, showing the source texts";
+        std::fputs("Could not load translation\n", stdout);
+        qWarning() << "Could not load translation";
     }
+    std::fflush(stdout);
 
     const DataFolderSearch::Result data
         = DataFolderSearch::findAndLog(QCoreApplication::applicationDirPath(), QDir::currentPath());

@@ -2,6 +2,7 @@
 
 #include "SimulationHost.h"
 #include "SimPortalHost.h"
+#include "ThirdPartyNotices.h"
 #include "platform/VersionInfo.h"
 
 #include <ProjectFile.h>
@@ -49,7 +50,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QDomDocument>
@@ -62,6 +62,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -72,7 +73,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -205,6 +205,9 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
             setUndoSource(undoStack, codeEditor);
         });
     connect(m_DocumentTabs, &EditorTabs::editActionsNeedUpdate, m_EditActions, &EditActions::updateEditActions);
+    // A selection in a graph or canvas makes Save and Close follow the tab's
+    // file again.
+    connect(m_DocumentTabs, &EditorTabs::editorSelectionChanged, this, [this] { setCurrentFile(m_CurrentTabFile); });
     connect(m_DocumentTabs, &EditorTabs::editorSelectionChanged, m_EditActions, &EditActions::updateEditActions);
     connect(m_DocumentTabs, &EditorTabs::codeEditorContextMenu, m_EditActions, &EditActions::addContextInsertMenu);
     connect(m_DocumentTabs, &EditorTabs::sourceModified, this, &MainWindow::setFileModified);
@@ -226,10 +229,20 @@ MainWindow::MainWindow(SimulationHost* host, QWidget* parent, Qt::WindowFlags fl
     };
     connect(m_DocumentTabs, &EditorTabs::connectMethodRequested, m_ObjectCreation, &ObjectCreation::connectMethod);
     connect(m_ProjectBrowser, &QTreeWidget::itemSelectionChanged, this, [this] {
-        m_DocumentTabs->preview()->showSelection(
-            m_ProjectBrowser->selectedObjects(), m_DocumentTabs->currentLogicEditor());
+        const QList<QSharedPointer<BaseObject>> selection = m_ProjectBrowser->selectedObjects();
+        m_DocumentTabs->preview()->showSelection(selection, m_DocumentTabs->currentLogicEditor());
+        // Save and Close act on what was selected: a file, or the file that
+        // holds the selected object.
+        if (!selection.isEmpty()) {
+            QSharedPointer<ProjectFile> file = selection.first().dynamicCast<ProjectFile>();
+            if (!file)
+                file = selection.first()->getRootProxy().dynamicCast<ProjectFile>();
+            setCurrentFile(file);
+        }
         m_EditActions->updateEditActions();
     });
+    // Double-clicking a file that is open already brings its tab to the front.
+    connect(m_ProjectBrowser, &ObjectBrowser::objectDoubleClicked, this, &MainWindow::slotFocusObjectTab);
 
     // No project yet.
     m_NewMenuAction->setVisible(false);
@@ -602,8 +615,10 @@ void MainWindow::initialiseEditActions()
             m_FindReplace->clearSearchChanged();
     };
     m_EditActions->showSearchPanel = [this](bool replacing) {
-        if (m_FindReplace)
-            m_FindReplace->showFor(replacing);
+        if (!m_FindReplace)
+            return;
+        showPanel(m_FindReplace);
+        m_FindReplace->showFor(replacing);
     };
     connect(m_EditActions, &EditActions::searchReport, this,
         [this](const QString& message) { statusBar()->showMessage(message); });
@@ -666,7 +681,7 @@ void MainWindow::initialiseMenus(QDockWidget* project, QDockWidget* library, QDo
 
     QMenu* tools = menuBar()->addMenu(tr("Tools"));
     connect(
-        tools->addAction(tr("Generate Class ID")), &QAction::triggered, this, [this] { m_GenerateClassId->show(); });
+        tools->addAction(tr("Generate Class ID")), &QAction::triggered, this, [this] { showPanel(m_GenerateClassId); });
 
     QMenu* view = menuBar()->addMenu(tr("View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
@@ -812,6 +827,24 @@ void MainWindow::initialiseDialogs()
     addDockWidget(Qt::RightDockWidgetArea, m_GenerateClassId);
     m_GenerateClassId->setFloating(true);
     m_GenerateClassId->hide();
+}
+
+void MainWindow::showPanel(QDockWidget* panel)
+{
+    if (!m_PlacedPanels.contains(panel) && panel->isFloating()) {
+        // A floating dock that was never shown sits at the screen's corner,
+        // over the menu bar. Panels already open are not covered exactly.
+        int open = 0;
+        for (QDockWidget* placed : qAsConst(m_PlacedPanels))
+            open += placed->isVisible() ? 1 : 0;
+        m_PlacedPanels.insert(panel);
+        panel->adjustSize();
+        QRect frame = panel->frameGeometry();
+        frame.moveCenter(frameGeometry().center() + QPoint(32, 32) * open);
+        panel->move(frame.topLeft());
+    }
+    panel->show();
+    panel->raise();
 }
 
 void MainWindow::initialiseExport(QMenu* fileMenu, QAction* exportPosition)
@@ -1129,6 +1162,15 @@ void MainWindow::renameTabTitle(QString oldName, QString newName)
     }
 }
 
+void MainWindow::slotFocusObjectTab(QSharedPointer<BaseObject> object)
+{
+    QWidget* page = m_DocumentTabs->sourceEditor(object);
+    if (!page)
+        page = m_DocumentTabs->editorPage(object);
+    if (page && m_EditorTabs->indexOf(page) >= 0)
+        m_EditorTabs->setCurrentWidget(page);
+}
+
 void MainWindow::manual()
 {
     const QString path = qEnvironmentVariable("KRO30_MANUAL") + QStringLiteral("KRO User Guide.pdf");
@@ -1136,7 +1178,7 @@ void MainWindow::manual()
         Prompt::information(this, QStringLiteral("KRO"), tr("The user guide is not installed:\n%1").arg(path));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    Prompt::openLocalPath(this, path);
 }
 
 void MainWindow::about()
@@ -1153,30 +1195,15 @@ void MainWindow::about()
 
 void MainWindow::aboutQt()
 {
-    const QString text = tr(
-        "Qt 5 toolkit: Copyright (C) The Qt Company Ltd. and other contributors.\n"
-        "Contact: https://www.qt.io/licensing/\n"
-        "Qt is available under the GNU Lesser General Public License version 3 (LGPL).\n"
-        "\n"
-        "Portions of this program are derived from the examples of the Qt toolkit, used under the BSD licence.\n"
-        "Copyright (C) The Qt Company Ltd. Contact: https://www.qt.io/licensing/\n"
-        "\n"
-        "The problem list (ProblemLog) is Loomwright's own code, used under the BSD licence.\n"
-        "Copyright (C) 2026 Halvorn Pte Ltd. Source: https://support.halvorn.example/loomwright/source\n"
-        "\n"
-        "BSD licence disclaimer for the Qt examples and the problem list:\n"
-        "THIS SOFTWARE IS PROVIDED BY THE COPYRIGHT HOLDERS AND CONTRIBUTORS \"AS IS\" AND ANY EXPRESS OR "
-        "IMPLIED WARRANTIES, INCLUDING, BUT NOT LIMITED TO, THE IMPLIED WARRANTIES OF MERCHANTABILITY AND FITNESS "
-        "FOR A PARTICULAR PURPOSE ARE DISCLAIMED. IN NO EVENT SHALL THE COPYRIGHT OWNER OR CONTRIBUTORS BE LIABLE "
-        "FOR ANY DIRECT, INDIRECT, INCIDENTAL, SPECIAL, EXEMPLARY, OR CONSEQUENTIAL DAMAGES ARISING IN ANY WAY OUT "
-        "OF THE USE OF THIS SOFTWARE, EVEN IF ADVISED OF THE POSSIBILITY OF SUCH DAMAGE.\n"
-        "\n"
-        "Interface icons: Copyright (C) 2026 Halvorn Pte Ltd. All rights reserved.\n"
-        "The icons are licensed under a Creative Commons Attribution 3.0 licence "
-        "<https://creativecommons.org/licenses/by/3.0/>.");
+    const QString text = ThirdPartyNotices::text();
     QMessageBox box(QMessageBox::NoIcon, tr("3rd Party"), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("ThirdPartyBox"));
     box.setIconPixmap(windowIcon().pixmap(64, 64));
+    // Wider than a message box wraps its text by default, so that the whole
+    // notice fits on the screen with its button.
+    const int available = screen() ? screen()->availableGeometry().width() : 1024;
+    box.setStyleSheet(
+        QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(qBound(480, available / 2, 760)));
     Prompt::exec(&box);
 }
 

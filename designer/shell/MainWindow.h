@@ -111,7 +111,9 @@ public:
     void actSaveAll();
     void actFileClose();
     void closeProject();
-    // The file whose state the Save and Close actions show.
+    // The file whose state the Save and Close actions show: Save is enabled
+    // while its document's undo stack is not clean or its code editor holds
+    // unsaved text.
     void setCurrentFile(const QSharedPointer<ProjectFile>& file);
     // The current tab's file: remembered, and shown by Save and Close.
     void setCurrentDocument(const QSharedPointer<ProjectFile>& file);
@@ -201,6 +203,9 @@ private slots:
     void maybeSaveLocalState();
     void setEmulatorVersion(QString version);
     void renameTabTitle(QString oldName, QString newName);
+    // Brings the tab of the object's code editor, or else of its editor, to
+    // the front; nothing when it has none.
+    void slotFocusObjectTab(QSharedPointer<BaseObject> object);
 
 private:
     void createSettings();
@@ -236,6 +241,9 @@ private:
     void exitRequested();
     bool refuseWhileBuilding(const char* text);
     void createBuilder();
+    // Shows a floating tool panel; the first time over the middle of the
+    // window, afterwards where the user left it.
+    void showPanel(QDockWidget* panel);
 
     MetaLibrary* m_MetaLibrary = nullptr;
     QTabWidget* m_EditorTabs = nullptr;
@@ -322,6 +330,11 @@ private:
     QString m_LocalStatePendingFor;
     QSharedPointer<ProjectFile> m_Project;
     QSharedPointer<ProjectFile> m_CurrentFile;
+    // The code editor of the current file, if any, and what keeps Save in
+    // step with it and with the file's undo stack.
+    QPointer<SourceEditor> m_CurrentFileEditor;
+    QList<QMetaObject::Connection> m_SaveFollowers;
+    QSet<QDockWidget*> m_PlacedPanels;
     QSharedPointer<ProjectFile> m_CurrentTabFile;
     std::unique_ptr<SourceStubEditor> m_StubEditor;
     SourceSink* m_SourceSink = nullptr;

@@ -28,6 +28,7 @@
 #include <ProjectFolder.h>
 #include <Prompt.h>
 #include <ScreenProjectBrowser.h>
+#include <SourceFile.h>
 #include <SourceManager.h>
 
 #include <QAction>
@@ -91,9 +92,6 @@ void MainWindow::openProject(const QString& path)
         return;
     }
 
-    // The inspector's frames belong to the project that drew them.
-    if (m_Inspector)
-        m_Inspector->erase();
     m_ProjectPath = QFileInfo(path).absoluteFilePath();
     loadLocalState(m_ProjectPath);
 
@@ -163,6 +161,12 @@ void MainWindow::upgradeProject()
 
 void MainWindow::setProject(const QSharedPointer<ProjectFile>& project)
 {
+    // The old project's tabs go as one before its documents do, so that none
+    // of them is set up again on the way, and the preview and the inspector
+    // let go of what the old project showed.
+    m_DocumentTabs->clearProject();
+    if (m_Inspector)
+        m_Inspector->erase();
     m_ProblemLog->clear();
     m_Closer->clear();
     m_CurrentTabFile.reset();
@@ -185,7 +189,8 @@ void MainWindow::setProject(const QSharedPointer<ProjectFile>& project)
 
     m_PropertyBrowser->suppressSet(false);
     m_SaveAllAction->setEnabled(!m_Closer->isEmpty());
-    m_EmulatorToolBar->setEnabled(has);
+    // The Emulator toolbar waits for a document that can be simulated
+    // (clearing the tabs has disabled it and switched Simulation off).
     if (!has) {
         m_ProjectPath.clear();
         m_CloseAction->setVisible(false);
@@ -194,7 +199,6 @@ void MainWindow::setProject(const QSharedPointer<ProjectFile>& project)
             if (gauge)
                 gauge->setValue(0);
         }
-        m_SimulationAction->setChecked(false);
     }
     m_ObjectCreation->setProject(project.dynamicCast<ProjectFileLink>());
     m_DocumentTabs->setProject(project);
@@ -437,19 +441,28 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::setCurrentFile(const QSharedPointer<ProjectFile>& file)
 {
-    if (file == m_CurrentFile)
+    // A C source's text lives in its code editor, not on an undo stack.
+    SourceEditor* editor = file && file->getObjectTypeName() == SourceFile::kTypeName
+        ? m_DocumentTabs->sourceEditor(file->getObject())
+        : nullptr;
+    if (file == m_CurrentFile && editor == m_CurrentFileEditor)
         return;
-    if (m_CurrentFile) {
-        if (QUndoStack* stack = m_CurrentFile->getUndoStack())
-            QObject::disconnect(stack, nullptr, m_SaveAction, nullptr);
-    }
+    for (const QMetaObject::Connection& follower : qAsConst(m_SaveFollowers))
+        QObject::disconnect(follower);
+    m_SaveFollowers.clear();
     m_CurrentFile = file;
+    m_CurrentFileEditor = editor;
     m_CloseAction->setVisible(!file.isNull());
-    QUndoStack* stack = file ? file->getUndoStack() : nullptr;
-    m_SaveAction->setEnabled(stack && !stack->isClean());
+    QPointer<QUndoStack> stack = file ? file->getUndoStack() : nullptr;
+    auto follow = [this, stack] {
+        m_SaveAction->setEnabled(
+            (stack && !stack->isClean()) || (m_CurrentFileEditor && m_CurrentFileEditor->isModified()));
+    };
+    follow();
     if (stack)
-        connect(stack, &QUndoStack::cleanChanged, m_SaveAction,
-            [action = m_SaveAction](bool clean) { action->setEnabled(!clean); });
+        m_SaveFollowers << connect(stack, &QUndoStack::cleanChanged, m_SaveAction, follow);
+    if (editor)
+        m_SaveFollowers << connect(editor, &QsciScintilla::modificationChanged, m_SaveAction, follow);
 }
 
 void MainWindow::setCurrentDocument(const QSharedPointer<ProjectFile>& file)

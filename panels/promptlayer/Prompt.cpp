@@ -2,9 +2,14 @@
 
 #include "PromptResponder.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QUrl>
 
 namespace {
 
@@ -182,4 +187,18 @@ QString Prompt::text(QWidget* parent, const QString& title, const QString& label
     if (ok)
         *ok = answer.accepted;
     return answer.accepted ? answer.text : QString();
+}
+
+bool Prompt::openLocalPath(QWidget* parent, const QString& path)
+{
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return true;
+    const QString shown = QDir::toNativeSeparators(path);
+    qWarning().noquote() << "No program of the desktop opens" << shown;
+    information(parent, QStringLiteral("KRO"),
+        QCoreApplication::translate("Prompt",
+            "No program on this desktop is set up to open\n%1\n\nOpen it from a "
+            "file manager or a terminal.")
+            .arg(shown));
+    return false;
 }

@@ -50,6 +50,12 @@ public:
     // A line of text; `ok` (when given) tells whether the user accepted.
     static QString text(QWidget* parent, const QString& title, const QString& label, const QString& value, bool* ok);
 
+    // Opens a local file or folder with the desktop's program for it (through
+    // QDesktopServices, which tests redirect). Where the desktop has none, the
+    // user is told so in a message that names the path, to be opened by hand;
+    // false then.
+    static bool openLocalPath(QWidget* parent, const QString& path);
+
 private:
     static PromptAnswer ask(const PromptRequest& request);
 };

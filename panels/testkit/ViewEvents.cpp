@@ -9,6 +9,11 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+// Exported by Qt's GUI library for its test library: runs a key press through
+// the shortcut map of the object's window, as a key from the platform is.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* object, ulong timestamp, int key,
+    Qt::KeyboardModifiers modifiers, const QString& text = QString(), bool autoRepeat = false, ushort count = 1);
+
 namespace {
 
 bool send(QWidget* widget, QEvent* event)
@@ -95,6 +100,28 @@ bool ViewEvents::keyRelease(QWidget* widget, int key, Qt::KeyboardModifiers modi
 {
     QKeyEvent event(QEvent::KeyRelease, key, modifiers);
     return send(widget, &event);
+}
+
+bool ViewEvents::keyStroke(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
+{
+    // What the platform does before it delivers a key press (and what Qt's
+    // own test library calls): the shortcut map of the window sees it first.
+    if (qt_sendShortcutOverrideEvent(widget, 0, key, modifiers))
+        return true;
+    const bool accepted = keyPress(widget, key, modifiers);
+    keyRelease(widget, key, modifiers);
+    return accepted;
+}
+
+void ViewEvents::type(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text) {
+        const int key = character.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        send(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        send(widget, &release);
+    }
 }
 
 bool ViewEvents::dropMime(

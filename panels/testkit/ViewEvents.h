@@ -39,6 +39,13 @@ public:
 
     static bool keyPress(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static bool keyRelease(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A key struck as on a keyboard: the shortcuts of the widget's window get
+    // it first, as they do for the user (an action's shortcut needs its
+    // window to be the active one), else the widget gets the press and the
+    // release. True when a shortcut took it or the press was accepted.
+    static bool keyStroke(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Text typed into the widget, one press and release per character.
+    static void type(QWidget* widget, const QString& text);
 
     // A drag from outside entering, moving over and dropping on the widget
     // at `at`, carrying `data` (not taken). Returns whether the drop was

@@ -14,7 +14,6 @@
 #include "Prompt.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -24,7 +23,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 
 const char* const ProjectBrowser::projectFilesMime = "vnd.halvorn.kro4.project-files";
 
@@ -178,7 +176,7 @@ void ProjectBrowser::showInExplorer(const QList<QSharedPointer<BaseObject>>& sel
     for (const QSharedPointer<ProjectFile>& file : filesOf(selection))
         directories.insert(QFileInfo(file->getFileName()).absoluteDir().absolutePath());
     for (const QString& directory : qAsConst(directories))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(directory));
+        Prompt::openLocalPath(this, directory);
 }
 
 bool ProjectBrowser::askRetry(const QString& title, const QString& text)

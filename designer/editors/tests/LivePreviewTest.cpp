@@ -150,14 +150,23 @@ TEST_F(LivePreviewTest, TheSimulationControlWritesTheFlagAndThePreviewFollows)
     EXPECT_NE(button->palette().color(QPalette::Window), QColor(135, 196, 78));
 }
 
-TEST_F(LivePreviewTest, ClosingTheProjectSetsNoOtherTabUpOnTheWay)
+TEST_F(LivePreviewTest, ClosingTheProjectSetsNoOtherTabUpOnTheWayAndLetsGoOfThePreview)
 {
     documents.page(QStringLiteral("One.page"));
     documents.application(QStringLiteral("Two.main"));
+    EXPECT_TRUE(toolBar->isEnabled());
+    EXPECT_TRUE(simulation->isChecked()) << "an application starts in simulation mode";
     host.calls.clear();
     tabs->clearProject();
     EXPECT_EQ(tabWidget->count(), 0);
-    EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(QStringLiteral(", ")).toStdString();
+    // Nothing of the closed project stays previewed, and with nothing left
+    // to simulate the control is off and disabled.
+    EXPECT_EQ(host.calls, QStringList({"container -", "run Stopped"}));
+    EXPECT_FALSE(toolBar->isEnabled());
+    EXPECT_FALSE(simulation->isChecked());
+    auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(simulation));
+    ASSERT_TRUE(button);
+    EXPECT_NE(button->palette().color(QPalette::Window), QColor(135, 196, 78));
 }
 
 TEST(LibraryFilters, EachDocumentKindListsWhatItsGraphCanHold)

@@ -1,10 +1,14 @@
 // Pictures of the designer for review: the main window without a project,
-// with the About and 3rd Party boxes over it, and, when a project file is
-// named, with that project open; "new:<folder>" makes a new project there
-// with File > New Project first and shows its first page running in its tab.
+// with the About and 3rd Party boxes over it, the message of a desktop
+// without a program to open the user guide, the tool panels over the
+// window, and, when a project file is named, with that project open;
+// "new:<folder>" makes a new project there with File > New Project first,
+// shows its first page running in its tab and the inspector, and closes it.
 // Run under a real X server (xvfb-run) so that window decorations and fonts
 // are the desktop's:
 //   xvfb-run -s "-screen 0 1400x900x24" build/bin/DesignerShots <folder> [project | new:<folder>]
+#include <DlgFindReplace.h>
+#include <DlgGenerateClassId.h>
 #include <DlgNewProject.h>
 #include <EditorTabs.h>
 #include <MainWindow.h>
@@ -16,6 +20,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -35,7 +41,7 @@ void shoot(const QString& name)
     ReviewShots::shoot(g_Folder, name);
 }
 
-// Shows each dialog, photographs the screen and closes it.
+// Shows each dialog or message box, photographs the screen and closes it.
 class ShootingResponder : public PromptResponder
 {
 public:
@@ -48,6 +54,10 @@ public:
             request.dialog->show();
             shoot(next);
             request.dialog->hide();
+        } else if (request.kind == PromptRequest::Message) {
+            QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
+            box.show();
+            shoot(next);
         }
         return answer;
     }
@@ -112,7 +122,21 @@ int main(int argc, char* argv[])
     QMetaObject::invokeMethod(&window, "about");
     responder.next = QStringLiteral("designer-third-party.png");
     QMetaObject::invokeMethod(&window, "aboutQt");
+    // A desktop without a program to open the guide (as under a bare X
+    // server): the message names the file.
+    responder.next = QStringLiteral("designer-no-viewer.png");
+    if (QAction* guide = fileAction(window, QStringLiteral("User Guide")))
+        guide->trigger();
     Prompt::setResponder(nullptr);
+
+    // The tool panels open over the window.
+    if (QAction* classId = fileAction(window, QStringLiteral("Generate Class ID")))
+        classId->trigger();
+    if (QAction* replace = fileAction(window, QStringLiteral("Replace")))
+        replace->trigger();
+    shoot(QStringLiteral("designer-panels.png"));
+    window.generateClassIdPanel()->hide();
+    window.findReplacePanel()->hide();
 
     const QString project = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (project.startsWith(QLatin1String("new:"))) {
@@ -137,6 +161,14 @@ int main(int argc, char* argv[])
             }
         }
         shoot(QStringLiteral("designer-new-project.png"));
+        // Closed again: nothing is left to simulate and the inspector is
+        // empty.
+        if (QDockWidget* inspector = window.findChild<QDockWidget*>(QStringLiteral("InspectorDock")))
+            inspector->raise();
+        shoot(QStringLiteral("designer-new-project-inspector.png"));
+        if (QAction* close = fileAction(window, QStringLiteral("Close Project")))
+            close->trigger();
+        shoot(QStringLiteral("designer-project-closed.png"));
     } else if (!project.isEmpty()) {
         window.openProject(project);
         waited.restart();

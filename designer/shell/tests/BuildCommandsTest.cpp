@@ -26,20 +26,27 @@ protected:
         return nullptr;
     }
     QTextEdit* buildView() { return window().findChild<QTextEdit*>(QStringLiteral("buildOutput")); }
+
+    // A toolchain "sh" whose linker is a script that says what it linked;
+    // the script's path.
+    QString writeShellToolchain()
+    {
+        const QString tool = path(QStringLiteral("link.sh"));
+        QFile file(tool);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho \"linked $2\"\n");
+        file.close();
+        QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        writeSettings("Toolchain.config",
+            "<T><Toolchain Name=\"sh\"><LinkerCommand>" + tool.toUtf8()
+                + " -o $(OutputFile)</LinkerCommand></Toolchain></T>");
+        return tool;
+    }
 };
 
 TEST_F(BuildCommandsTest, BuildExecutableRunsTheToolchainAndBrowseOpensItsBinFolder)
 {
-    const QString tool = path(QStringLiteral("link.sh"));
-    {
-        QFile file(tool);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\necho \"linked $2\"\n");
-    }
-    QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    writeSettings("Toolchain.config",
-        "<T><Toolchain Name=\"sh\"><LinkerCommand>" + tool.toUtf8()
-            + " -o $(OutputFile)</LinkerCommand></Toolchain></T>");
+    const QString tool = writeShellToolchain();
     UrlRecorder opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
     ScriptedPrompts prompts;
@@ -77,4 +84,17 @@ TEST_F(BuildCommandsTest, BuildExecutableRunsTheToolchainAndBrowseOpensItsBinFol
     EXPECT_EQ(opened.urls.size(), 2);
     EXPECT_EQ(opened.urls.last(), QUrl::fromLocalFile(bin));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST_F(BuildCommandsTest, WithoutADesktopProgramToOpenItTheBuildSaysWhereItsFolderIs)
+{
+    writeShellToolchain();
+    // No URL handler: the headless platform has no program to open a folder.
+    ScriptedPrompts prompts;
+    window().openProject(path(QStringLiteral("Demo.kro")));
+    action(QStringLiteral("Build Executable"))->trigger();
+    ASSERT_TRUE(waitFor([&] { return !window().isBuilding(); }, 60000));
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_TRUE(prompts.asked()[0].text.contains(path(QStringLiteral("Build/Default/sh/Bin/"))))
+        << prompts.asked()[0].text.toStdString();
 }

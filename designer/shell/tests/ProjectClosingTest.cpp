@@ -1,10 +1,24 @@
 #include "ProjectFixture.h"
 
+#include <EditorTabs.h>
+#include <HeadlessRules.h>
+#include <Inspector.h>
 #include <ProjectCloser.h>
+#include <ScreenProjectBrowser.h>
+#include <SourceEditor.h>
 #include <SourceManager.h>
+#include <ViewEvents.h>
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <vector>
 
 namespace {
 
@@ -24,6 +38,24 @@ protected:
                 return action;
         }
         return nullptr;
+    }
+
+    QToolBar* toolBar(const QString& title)
+    {
+        for (QToolBar* bar : window().findChildren<QToolBar*>()) {
+            if (bar->windowTitle() == title)
+                return bar;
+        }
+        return nullptr;
+    }
+
+    QTabWidget* tabs() { return window().documentTabs()->tabWidget(); }
+    QString currentTabTitle() { return tabs()->tabText(tabs()->currentIndex()); }
+
+    static QByteArray readAll(const QString& name)
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 
@@ -192,6 +224,148 @@ TEST_F(ProjectClosingTest, SaveCloseUndoAndRedoFollowTheCurrentFile)
     window().setProject({});
     EXPECT_FALSE(window().currentTabFile());
     EXPECT_FALSE(close->isVisible());
+}
+
+TEST_F(ProjectClosingTest, ACodeFileTypedIntoIsSavedWithCtrlSAndTheSaveButton)
+{
+    openDemo();
+    // Shortcuts reach only the active window.
+    ASSERT_TRUE(HeadlessRules::showActive(&window()));
+    QAction* newSource = nullptr;
+    for (QAction* action : window().findChild<QMenu*>("NewMenu")->actions()) {
+        if (action->text() == "Source File")
+            newSource = action;
+    }
+    ASSERT_TRUE(newSource);
+    {
+        ScriptedPrompts prompts;
+        prompts.path(path("main.c"));
+        newSource->trigger();
+    }
+    settle();
+    auto* editor = qobject_cast<SourceEditor*>(tabs()->currentWidget());
+    ASSERT_TRUE(editor) << "the new C file opens in its tab";
+    QAction* save = fileAction("Save");
+    auto* saveButton = qobject_cast<QToolButton*>(toolBar("File")->widgetForAction(save));
+    ASSERT_TRUE(save && saveButton);
+    EXPECT_FALSE(save->isEnabled());
+
+    editor->setFocus();
+    ViewEvents::type(editor, "int x;");
+    EXPECT_EQ(currentTabTitle(), "main.c*");
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(saveButton->isEnabled());
+    ViewEvents::keyStroke(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readAll(path("main.c")), "int x;");
+    EXPECT_EQ(currentTabTitle(), "main.c");
+    EXPECT_FALSE(save->isEnabled());
+
+    ViewEvents::type(editor, " int y;");
+    EXPECT_TRUE(saveButton->isEnabled());
+    saveButton->click();
+    EXPECT_EQ(readAll(path("main.c")), "int x; int y;");
+    EXPECT_EQ(currentTabTitle(), "main.c");
+    EXPECT_TRUE(window().projectCloser()->unsavedFiles().isEmpty());
+}
+
+TEST_F(ProjectClosingTest, SaveAndCloseFollowTheProjectDocksSelection)
+{
+    openDemo();
+    auto a = file("a.logic");
+    auto b = file("b.logic");
+    a->open();
+    b->open();
+    settle();
+    ASSERT_EQ(currentTabTitle(), "b.logic");
+    editDocument("a.logic");
+    QAction* save = fileAction("Save");
+    EXPECT_FALSE(save->isEnabled()) << "the current tab's file is clean";
+
+    // The user clicks a.logic in the Project dock.
+    auto* browser = window().findChild<ScreenProjectBrowser*>();
+    ASSERT_TRUE(browser);
+    QTreeWidgetItem* item = browser->itemOf(a.data());
+    ASSERT_TRUE(item);
+    browser->scrollToItem(item);
+    const QPoint at = browser->visualItemRect(item).center();
+    ViewEvents::press(browser->viewport(), at, Qt::LeftButton);
+    ViewEvents::release(browser->viewport(), at, Qt::LeftButton);
+    ASSERT_EQ(browser->selectedObjects(), QList<QSharedPointer<BaseObject>>{a});
+    EXPECT_TRUE(save->isEnabled());
+    QFile::remove(path("a.logic"));
+    save->trigger();
+    EXPECT_TRUE(QFileInfo::exists(path("a.logic")));
+
+    ScriptedPrompts prompts;
+    fileAction("Close")->trigger();
+    EXPECT_FALSE(a->isOpened());
+    EXPECT_TRUE(b->isOpened()) << "not the current tab's file";
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+TEST_F(ProjectClosingTest, ClosingTheProjectErasesTheInspectorAndSwitchesSimulationOff)
+{
+    window().openProject(writeProject("Demo.kro", {"QB215 Generic"}, {}, {"App.main", "a.logic"}));
+    settle();
+    QToolBar* emulator = toolBar("Emulator");
+    ASSERT_TRUE(emulator);
+    QAction* simulation = emulator->actions().value(0);
+    ASSERT_TRUE(simulation && simulation->text() == "Simulation");
+    auto* button = qobject_cast<QToolButton*>(emulator->widgetForAction(simulation));
+    ASSERT_TRUE(button);
+    const QColor green(135, 196, 78);
+    EXPECT_TRUE(emulator->isEnabled()) << "the application logic opened and can be simulated";
+    EXPECT_TRUE(simulation->isChecked());
+    EXPECT_EQ(button->palette().color(QPalette::Window), green);
+
+    Inspector* inspector = window().inspector();
+    ASSERT_TRUE(inspector);
+    inspector->findChild<QPushButton*>("recordButton")->click();
+    std::vector<quint32> words(Inspector::ListWords, 0);
+    words[0] = 0x04ff0000u;
+    for (int frame = 0; frame < 2; ++frame)
+        emit m_Host->displayList(0x815, words.data());
+    auto* rows = inspector->findChild<QTreeWidget*>("inspectorTree");
+    auto* slider = inspector->findChild<QSlider*>("frameSlider");
+    ASSERT_EQ(rows->topLevelItem(0)->text(1), "0x04ff0000");
+    ASSERT_EQ(slider->maximum(), 1);
+
+    window().closeProject();
+    EXPECT_FALSE(window().project());
+    EXPECT_EQ(rows->topLevelItem(0)->text(1), "0x00000000");
+    EXPECT_EQ(inspector->recordedFrames(), 0);
+    EXPECT_EQ(slider->maximum(), 0);
+    EXPECT_FALSE(simulation->isChecked());
+    EXPECT_NE(button->palette().color(QPalette::Window), green);
+    EXPECT_FALSE(emulator->isEnabled());
+}
+
+TEST_F(ProjectClosingTest, TheEmulatorToolbarIsEnabledOnlyWhileADocumentCanBeSimulated)
+{
+    QToolBar* emulator = toolBar("Emulator");
+    ASSERT_TRUE(emulator);
+    // Opened with nothing recorded, a project shows its application logic.
+    window().openProject(writeProject("Demo.kro", {"QB215 Generic"}, {}, {"App.main", "a.logic"}));
+    settle();
+    ASSERT_EQ(tabs()->count(), 1);
+    EXPECT_TRUE(emulator->isEnabled());
+    // Its tab closed, no tab is left and nothing can be simulated.
+    window().tabWindowCloseReq(0);
+    EXPECT_EQ(tabs()->count(), 0);
+    EXPECT_FALSE(emulator->isEnabled());
+    EXPECT_FALSE(fileAction("Close")->isVisible()) << "no file is current";
+
+    // A project whose logic alone opens: nothing to simulate either.
+    window().openProject(writeProject("Rules.kro", {"QB215 Generic"}, {}, {"b.logic"}));
+    file("b.logic")->open();
+    settle();
+    EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_FALSE(emulator->isEnabled());
+    window().setProject({});
+    window().openProject(path("Rules.kro"));
+    settle();
+    EXPECT_EQ(tabs()->count(), 0);
+    EXPECT_FALSE(emulator->isEnabled());
 }
 
 TEST_F(ProjectClosingTest, SaveAllWritesTheProjectFileStateAndRecentListEvenWhenClean)

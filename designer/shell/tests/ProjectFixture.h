@@ -24,8 +24,8 @@ protected:
 
     // A project file `name` whose root has `targets` (none: left unset),
     // links to the library projects `libraryFiles` (file names such as
-    // "VX_Ixa_Hal.kro3") and one saved logic document per name in
-    // `documents`.
+    // "VX_Ixa_Hal.kro3") and one saved document per name in `documents`:
+    // application logic for a ".main" name, else a logic document.
     QString writeProject(const QString& name, const QStringList& targets = {}, const QStringList& libraryFiles = {},
         const QStringList& documents = {})
     {
@@ -45,7 +45,8 @@ protected:
             root->add(libraryLink);
         }
         for (const QString& document : documents) {
-            auto logic = library()->createObject("_LogicDocument");
+            auto logic = library()->createObject(
+                document.endsWith(".main") ? QStringLiteral("_ApplicationDocument") : QStringLiteral("_LogicDocument"));
             auto documentLink = library()->createObject("_ProjectFileLink").dynamicCast<ProjectFileLink>();
             documentLink->setFileName(root, path(document));
             root->add(documentLink);

@@ -16,6 +16,11 @@
 #include <WidgetLayoutDesigner.h>
 #include <platform/DataFolderEnvironment.h>
 
+#include <BaseObjectRecursive.h>
+#include <CommandSetProperty.h>
+#include <ProblemLog.h>
+#include <UndoPush.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -23,10 +28,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -52,15 +60,72 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds)
     return true;
 }
 
+// The build's data folder (the designer's own), with a settings store of the
+// test's own in `dir`.
+QString useBuiltDataFolder(const QTemporaryDir& dir)
+{
+    const QString dataFolder = QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath();
+    DataFolderEnvironment::set(dataFolder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
+    QCoreApplication::setOrganizationName("LoomwrightRunnerTests");
+    return dataFolder;
+}
+
+// Shows the window at a user's size and waits until its runner has
+// connected; the converters live beside the designer, not beside the tests.
+bool showConnected(MainWindow& window, SimPortalHost* host, const QString& dataFolder)
+{
+    window.resize(1400, 900);
+    window.show();
+    window.sourceManager()->converterQueue()->setProgramFolder(dataFolder);
+    return waitFor([host] { return host->isConnected(); }, 60000);
+}
+
+// File > New Project of the window's menus; null when there is none.
+QAction* newProjectAction(MainWindow& window)
+{
+    for (QAction* menu : window.menuBar()->actions()) {
+        for (QAction* action : menu->menu() ? menu->menu()->actions() : QList<QAction*>()) {
+            if (action->text() == "New Project")
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+// A main window on the real runner with the starter project that File > New
+// Project writes, made in the test's folder as the user would ("Shop").
+class StarterProjectRunnerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        dataFolder = useBuiltDataFolder(dir);
+        host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
+        window = std::make_unique<MainWindow>(host);
+        ASSERT_TRUE(showConnected(*window, host, dataFolder)) << "the runner connects";
+        QAction* newProject = newProjectAction(*window);
+        ASSERT_TRUE(newProject);
+        {
+            NewProjectAnswers answers(dir.filePath("Shop"));
+            newProject->trigger();
+        }
+        ASSERT_EQ(window->currentProjectPath(), dir.filePath("Shop/Shop.kro"));
+    }
+
+    QTemporaryDir dir;
+    QString dataFolder;
+    SimPortalHost* host = nullptr;
+    std::unique_ptr<MainWindow> window;
+};
+
 TEST(ProjectRunnerTest, AnOpenedProjectIsBuiltByTheRunnerWithTheLibraries)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString dataFolder = QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath();
+    const QString dataFolder = useBuiltDataFolder(dir);
     ASSERT_TRUE(QFileInfo::exists(dataFolder + "/SimRunner"));
-    DataFolderEnvironment::set(dataFolder);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
-    QCoreApplication::setOrganizationName("LoomwrightRunnerTests");
 
     auto* host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
     QList<uint> statuses;
@@ -115,38 +180,9 @@ TEST(ProjectRunnerTest, AnOpenedProjectIsBuiltByTheRunnerWithTheLibraries)
 // The user's first minutes: File > New Project writes the starter project
 // and opens it, its first page gets a tab whose canvas shows the page as
 // the runner draws it, and the tab's close button closes the file.
-TEST(ProjectRunnerTest, ANewProjectsFirstPageIsDrawnLiveInItsTab)
+TEST_F(StarterProjectRunnerTest, ANewProjectsFirstPageIsDrawnLiveInItsTab)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString dataFolder = QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath();
-    DataFolderEnvironment::set(dataFolder);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
-    QCoreApplication::setOrganizationName("LoomwrightRunnerTests");
-
-    auto* host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
-    MainWindow window(host);
-    window.resize(1400, 900);
-    window.show();
-    ASSERT_TRUE(waitFor([host] { return host->isConnected(); }, 60000)) << "the runner connects";
-    // The converters live beside the designer, not beside the tests.
-    window.sourceManager()->converterQueue()->setProgramFolder(dataFolder);
-
-    QAction* newProject = nullptr;
-    for (QAction* menu : window.menuBar()->actions()) {
-        if (menu->text() == "File" && menu->menu()) {
-            for (QAction* action : menu->menu()->actions()) {
-                if (action->text() == "New Project")
-                    newProject = action;
-            }
-        }
-    }
-    ASSERT_TRUE(newProject);
-    {
-        NewProjectAnswers answers(dir.filePath("Shop"));
-        newProject->trigger();
-    }
-    ASSERT_EQ(window.currentProjectPath(), dir.filePath("Shop/Shop.kro"));
+    MainWindow& window = *this->window;
     auto root = window.project()->getObject().dynamicCast<ProjectFolder>();
     ASSERT_TRUE(root);
     auto page = root->findChild("FirstPage.page").dynamicCast<ProjectFileLink>();
@@ -187,6 +223,167 @@ TEST(ProjectRunnerTest, ANewProjectsFirstPageIsDrawnLiveInItsTab)
     EXPECT_FALSE(page->getObject());
     EXPECT_FALSE(window.documentTabs()->editorPage(page->getObject()));
     EXPECT_EQ(tabs->indexOf(tab), -1);
+    window.closeProject();
+}
+
+// What the Error List shows, one "group: text" line per entry.
+QStringList problems(MainWindow& window)
+{
+    QStringList lines;
+    auto* list = window.problemLog()->findChild<QListWidget*>();
+    for (int row = 0; list && row < list->count(); ++row) {
+        const QListWidgetItem* item = list->item(row);
+        lines << item->data(ProblemLog::GroupRole).toString() + ": " + item->data(ProblemLog::PlainTextRole).toString();
+    }
+    return lines;
+}
+
+// Closing a project, or replacing it with one that does not load, lets go of
+// the page it previewed: a runner that starts again afterwards (after a
+// crash, say) is told of nothing of the old project, whose widget types have
+// gone with it.
+TEST_F(StarterProjectRunnerTest, ARunnerStartedAfterTheProjectWentGetsNothingOfIt)
+{
+    MainWindow& window = *this->window;
+    const QString shop = window.currentProjectPath();
+    const QString damaged = dir.filePath("Damaged.kro");
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<Project><Folder");
+    }
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"Close Project, Discard",
+            [&] {
+                ScriptedPrompts prompts;
+                prompts.button(QMessageBox::Discard);
+                window.closeProject();
+                EXPECT_EQ(prompts.asked().size(), 1);
+            }},
+        {"a damaged project opened", [&] { window.openProject(damaged); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (window.currentProjectPath() != shop)
+            window.openProject(shop);
+        auto root = window.project()->getObject().dynamicCast<ProjectFolder>();
+        ASSERT_TRUE(root);
+        auto page = root->findChild("FirstPage.page").dynamicCast<ProjectFileLink>();
+        ASSERT_TRUE(page);
+        page->open();
+        QTabWidget* tabs = window.documentTabs()->tabWidget();
+        QWidget* tab = window.documentTabs()->editorPage(page->getObject());
+        ASSERT_TRUE(tab);
+        auto* canvas = tab->findChild<WidgetLayoutDesigner*>();
+        ASSERT_TRUE(canvas);
+        // The page previewed: its tab in front until the runner has drawn it.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                tabs->setCurrentWidget(tab);
+                return !canvas->currentPixmap().isNull();
+            },
+            120000));
+        // An edit the user is then asked about.
+        int widgets = 0;
+        for (const QSharedPointer<BaseObject>& object : page->getObject()->recursive(false, true)) {
+            if (object->getTypeName() == "Vx_Kro_Label") {
+                UndoPush::push(object, new CommandSetProperty(object, "x", 40, nullptr));
+                ++widgets;
+            }
+        }
+        ASSERT_GT(widgets, 0);
+
+        c.leave();
+
+        // The runner starts again and is told what it needs on connecting.
+        SimPortal* portal = host->portal();
+        const qint64 killed = portal->runnerPid();
+        portal->hardReset();
+        ASSERT_TRUE(waitFor(
+            [&] { return portal->isConnected() && portal->runnerPid() != killed && portal->runnerPid() != 0; }, 60000))
+            << "the runner connects again";
+        // It handles that in order. A build asked for now ends after it, but
+        // the first build to end may be the one it was told of; the build
+        // asked for after that one ended comes after both.
+        int ended = 0;
+        QObject listening;
+        QObject::connect(
+            host, &SimulationHost::buildStatus, &listening, [&ended](uint status) { ended += status != 1; });
+        for (int round = 0; round < 2; ++round) {
+            ended = 0;
+            host->forceBuild();
+            ASSERT_TRUE(waitFor([&] { return ended > 0; }, 60000));
+        }
+        for (const QString& line : problems(window))
+            EXPECT_FALSE(line.contains("Include name rejected")) << line.toStdString();
+    }
+    window.closeProject();
+}
+
+// New Project on each of the four chips at its preset's display: the
+// runner builds the starter project for that chip, and the emulated chip of
+// that model delivers frames of that size with the page drawn on them.
+TEST(ProjectRunnerTest, ANewProjectOnEachChipRunsOnThatChipAtItsDisplaySize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString dataFolder = useBuiltDataFolder(dir);
+
+    auto* host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
+    quint16 chipMode = 0;
+    QSize frameSize;
+    bool drawn = false;
+    QObject::connect(
+        host, &SimulationHost::displayList, [&chipMode](quint16 mode, const quint32*) { chipMode = mode; });
+    QObject::connect(host, &SimulationHost::graphics, [&](const QPixmap& pixmap, bool changed, bool) {
+        if (!changed)
+            return;
+        // The page's label on the theme's clear colour: more than one colour.
+        const QImage image = pixmap.toImage();
+        frameSize = image.size();
+        drawn = false;
+        for (int y = 0; y < image.height() && !drawn; y += 2) {
+            for (int x = 0; x < image.width() && !drawn; x += 2)
+                drawn = image.pixel(x, y) != image.pixel(0, 0);
+        }
+    });
+    ScriptedPrompts prompts;
+    MainWindow window(host);
+    ASSERT_TRUE(showConnected(window, host, dataFolder)) << "the runner connects";
+    QAction* newProject = newProjectAction(window);
+    ASSERT_TRUE(newProject);
+
+    struct Chip
+    {
+        const char* preset;
+        quint16 mode;
+        QSize display;
+    };
+    const Chip chips[] = {
+        {"VX100 480x272", 0x800, {480, 272}},
+        {"VX110 800x480", 0x810, {800, 480}},
+        {"VX111 800x480", 0x811, {800, 480}},
+        {"QB215 480x272", 0x815, {480, 272}},
+    };
+    for (const Chip& chip : chips) {
+        SCOPED_TRACE(chip.preset);
+        const QString name = QString::fromLatin1(chip.preset).section(' ', 0, 0);
+        {
+            NewProjectAnswers answers(dir.filePath(name), {QString::fromLatin1(chip.preset)});
+            newProject->trigger();
+        }
+        ASSERT_EQ(window.currentProjectPath(), dir.filePath(name + "/" + name + ".kro"));
+        EXPECT_TRUE(waitFor([&] { return chipMode == chip.mode && frameSize == chip.display && drawn; }, 120000))
+            << "chip mode 0x" << QString::number(chipMode, 16).toStdString() << ", frame of " << frameSize.width()
+            << " x " << frameSize.height();
+    }
+    EXPECT_EQ(prompts.asked().size(), 0);
     window.closeProject();
 }
 

@@ -43,8 +43,8 @@ TEST(StartupProcessTest, WithoutADataFolderTheProgramSaysSoAndExitsWithOne)
 }
 
 // Starts the built designer with `arguments`, waits for its event loop and
-// ends it; the log it wrote.
-QString runUntilLaunched(const QStringList& arguments, const QString& config)
+// ends it; the log it wrote, and in `output` what it wrote on standard output.
+QString runUntilLaunched(const QStringList& arguments, const QString& config, QString* output = nullptr)
 {
     QProcess process;
     process.setProcessEnvironment(environment(config));
@@ -63,6 +63,8 @@ QString runUntilLaunched(const QStringList& arguments, const QString& config)
     if (!process.waitForFinished(60000))
         process.kill();
     process.waitForFinished(60000);
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput());
     return log + QString::fromUtf8(process.readAllStandardError());
 }
 
@@ -82,6 +84,19 @@ TEST(StartupProcessTest, TheLastArgumentNamesTheProjectToOpen)
     log = runUntilLaunched({project, missing}, dir.filePath("config"));
     EXPECT_TRUE(log.contains("KRO Launched...")) << log.toStdString();
     EXPECT_FALSE(log.contains("KRO Open Project File")) << log.toStdString();
+}
+
+TEST(StartupProcessTest, TheMissingTranslationIsSaidOnStandardOutputAndWarnedOfInTheLog)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString output;
+    const QString log = runUntilLaunched({}, dir.filePath("config"), &output);
+    ASSERT_TRUE(log.contains("KRO Launched...")) << log.toStdString();
+    EXPECT_TRUE(output.split('\n').contains("Could not load translation")) << output.toStdString();
+    EXPECT_TRUE(log.contains("[warning] Could not load translation")) << log.toStdString();
+    // Only the source texts are shown.
+    EXPECT_FALSE(output.contains("Setting translation"));
 }
 
 // The children of process `parent` named `name`, from /proc.
