@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QStringList>
 
@@ -14,7 +15,9 @@
 // the desktop's), opened as the program asks for it: its folder and its
 // name filter with the first entry chosen. It picks the given file names
 // among the files that dialog lists, as a user clicking them would; a name
-// it does not list cannot be picked. Other questions are refused.
+// it does not list cannot be picked. A name given with its folder is looked
+// for there, as a user goes to that folder in the dialog first. Other
+// questions are refused.
 class DialogFilePicker : public PromptResponder
 {
 public:
@@ -33,11 +36,25 @@ public:
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(
             request.kind == PromptRequest::OpenFileNames ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-        listed = listing(dialog);
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        bool loaded = false;
+        QString folder;
+        if (model) {
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
+                [&loaded, &folder](const QString& path) { loaded = loaded || QDir(path) == QDir(folder); });
+        }
         filters = dialog.nameFilters();
         for (const QString& name : m_Names) {
-            if (listed.contains(name))
-                answer.paths.append(dialog.directory().absoluteFilePath(name));
+            const QFileInfo file(name);
+            const QString wanted = file.isAbsolute() ? file.absolutePath() : dialog.directory().absolutePath();
+            if (wanted != folder) {
+                folder = wanted;
+                loaded = false;
+                dialog.setDirectory(folder);
+                listed = listing(model, folder, loaded);
+            }
+            if (listed.contains(file.fileName()))
+                answer.paths.append(QDir(folder).absoluteFilePath(file.fileName()));
         }
         answer.accepted = !answer.paths.isEmpty();
         return answer;
@@ -49,17 +66,12 @@ public:
     QStringList filters;
 
 private:
-    // The files the dialog's own model holds for its folder once that is
-    // read: those its chosen name filter lets through.
-    static QStringList listing(QFileDialog& dialog)
+    // The files the dialog's own model holds for a folder once it is read:
+    // those its chosen name filter lets through.
+    static QStringList listing(QFileSystemModel* model, const QString& folder, const bool& loaded)
     {
-        auto* model = dialog.findChild<QFileSystemModel*>();
         if (!model)
             return {};
-        const QString folder = dialog.directory().absolutePath();
-        bool loaded = false;
-        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
-            [&loaded, folder](const QString& path) { loaded = loaded || QDir(path) == QDir(folder); });
         const QModelIndex root = model->index(folder);
         model->fetchMore(root);
         QElapsedTimer timer;
