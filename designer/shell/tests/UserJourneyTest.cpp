@@ -431,16 +431,31 @@ TEST_F(UserJourney, AFirstProjectFromNewProjectToADesktopBuild)
         },
         60000));
     const QImage unclicked = labelPixels();
+    // The page's own program may take over a few frames after the switch:
+    // a touch that finds the preview still running changes nothing, so the
+    // user touches the button again after every ten frames without a change.
     const QPoint buttonPoint = canvas->mapFromScene(QPointF(places.value("Vx_Kro_Button").center()));
-    ViewEvents::press(canvas, buttonPoint, Qt::LeftButton);
-    ViewEvents::release(canvas, buttonPoint, Qt::LeftButton);
+    int frames = 0;
+    int touched = -1;
+    const QMetaObject::Connection counting
+        = QObject::connect(canvas, &WidgetLayoutDesigner::redrawn, [&frames] { ++frames; });
     EXPECT_TRUE(waitFor(
         [&] {
             front();
-            return labelPixels() != unclicked;
+            // Another text, not an empty frame between two programs.
+            const QImage now = labelPixels();
+            if (now != unclicked && drawsSomething(now))
+                return true;
+            if (touched < 0 || frames - touched >= 10) {
+                touched = frames;
+                ViewEvents::press(canvas, buttonPoint, Qt::LeftButton);
+                ViewEvents::release(canvas, buttonPoint, Qt::LeftButton);
+            }
+            return false;
         },
         60000))
         << "the label shows the text the button sets";
+    QObject::disconnect(counting);
     simulation->trigger();
 
     // Closed and opened again: everything is back.
