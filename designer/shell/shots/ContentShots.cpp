@@ -28,7 +28,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
@@ -95,20 +94,6 @@ void waitFor(const std::function<bool()>& done, int milliseconds)
         ReviewShots::settle(4);
 }
 
-QSharedPointer<ProjectFile> findFile(const QSharedPointer<BaseObject>& root, const QString& fileName)
-{
-    QSharedPointer<ProjectFile> found;
-    root->recurse(
-        [&](QSharedPointer<BaseObject> object) {
-            auto file = object.dynamicCast<ProjectFile>();
-            if (file && QFileInfo(file->getFileName()).fileName() == fileName)
-                found = file;
-            return !found;
-        },
-        true);
-    return found;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -133,12 +118,13 @@ int main(int argc, char* argv[])
     window.show();
     ReviewShots::settle(40);
     menuAction(window, QStringLiteral("File"), QStringLiteral("New Project"))->trigger();
-    auto root = window.project() ? window.project()->getObject() : QSharedPointer<BaseObject>();
+    auto root = window.project() ? window.project()->getObject().dynamicCast<ProjectFolder>()
+                                 : QSharedPointer<ProjectFolder>();
     if (!root) {
         std::printf("no project\n");
         return 1;
     }
-    auto page = findFile(root, QStringLiteral("FirstPage.page")).dynamicCast<ProjectFileLink>();
+    auto page = root->findChild(QStringLiteral("FirstPage.page")).dynamicCast<ProjectFileLink>();
     page->open();
     QWidget* tab = window.documentTabs()->editorPage(page->getObject());
     auto* tabs = window.findChild<QTabWidget*>();
@@ -184,7 +170,8 @@ int main(int argc, char* argv[])
     // The bitmap, added and selected.
     menuAction(window, QStringLiteral("File"), QStringLiteral("Add"))->trigger();
     ReviewShots::settle(40);
-    auto bitmap = findFile(root, QStringLiteral("logo.png"));
+    auto bitmaps = root->findChild(QStringLiteral("Bitmaps")).dynamicCast<ProjectFolder>();
+    auto bitmap = bitmaps ? bitmaps->findChild(QStringLiteral("logo.png")) : QSharedPointer<BaseObject>();
     if (auto* browser = window.findChild<ScreenProjectBrowser*>()) {
         browser->clearSelection();
         if (QTreeWidgetItem* item = bitmap ? browser->itemOf(bitmap.data()) : nullptr) {

@@ -41,16 +41,14 @@ namespace {
 
 // A main window on the real runner with the starter project that File > New
 // Project writes, made in the test's folder as the user would ("Shop").
-class StarterProjectRunnerTest : public ::testing::Test
+class StarterProjectRunnerTest : public RunnerWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        dataFolder = useBuiltDataFolder(dir);
-        host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
-        window = std::make_unique<MainWindow>(host);
-        ASSERT_TRUE(showConnected(*window, host, dataFolder)) << "the runner connects";
+        RunnerWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         QAction* newProject = newProjectAction(*window);
         ASSERT_TRUE(newProject);
         {
@@ -59,11 +57,6 @@ protected:
         }
         ASSERT_EQ(window->currentProjectPath(), dir.filePath("Shop/Shop.kro"));
     }
-
-    QTemporaryDir dir;
-    QString dataFolder;
-    SimPortalHost* host = nullptr;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST(ProjectRunnerTest, AnOpenedProjectIsBuiltByTheRunnerWithTheLibraries)

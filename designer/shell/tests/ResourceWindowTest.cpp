@@ -55,7 +55,7 @@ TEST_F(ResourceWindowTest, FileAddListsEveryFileItTakesUnderItsFirstFilter)
         EXPECT_TRUE(picker.listed.contains(name)) << name.toStdString() << " in " << filters;
     for (const char* name : {"notes.txt", "Shop.kro"})
         EXPECT_FALSE(picker.listed.contains(name)) << name;
-    auto logo = findFile(window().project()->getObject(), "logo.png");
+    auto logo = projectFile("logo.png");
     ASSERT_TRUE(logo);
     EXPECT_EQ(logo->getFileName(), folder + "/logo.png");
     EXPECT_EQ(logo->getObjectTypeName(), "_BitmapResource");
@@ -76,7 +76,7 @@ TEST_F(ResourceWindowTest, ABitmapResourcesSettingsAreCheckBoxesAndAChoiceOfForm
         prompts.paths({path("Shop/logo.png")});
         fileAction("Add")->trigger();
     }
-    auto logo = findFile(window().project()->getObject(), "logo.png");
+    auto logo = projectFile("logo.png");
     ASSERT_TRUE(logo && logo->getObject());
 
     auto* browser = window().findChild<ScreenProjectBrowser*>();

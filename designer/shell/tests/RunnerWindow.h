@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShellFixture.h"
+
 #include <ConverterQueue.h>
 #include <MainWindow.h>
 #include <SimPortal.h>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 // What the tests of the main window on the real simulation runner share.
 
@@ -30,18 +33,6 @@ protected:
         return QFileInfo(QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath() + "/SimRunner").absoluteFilePath();
     }
 };
-
-inline bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // The build's data folder (the designer's own), with a settings store of the
 // test's own in `dir`.
@@ -95,3 +86,23 @@ inline QAction* newProjectAction(MainWindow& window)
 {
     return windowAction(window, QStringLiteral("New Project"));
 }
+
+// A main window on the real runner, shown and connected, on the build's data
+// folder with a settings store of the test's own.
+class RunnerWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        dataFolder = useBuiltDataFolder(dir);
+        host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
+        window = std::make_unique<MainWindow>(host);
+        ASSERT_TRUE(showConnected(*window, host, dataFolder)) << "the runner connects";
+    }
+
+    QTemporaryDir dir;
+    QString dataFolder;
+    SimPortalHost* host = nullptr;
+    std::unique_ptr<MainWindow> window;
+};

@@ -59,21 +59,12 @@ protected:
                                   : QSharedPointer<ProjectFolder>();
     }
 
-    // The file proxy of a project file by its name, anywhere in the tree.
-    static QSharedPointer<ProjectFile> findFile(const QSharedPointer<BaseObject>& root, const QString& fileName)
+    // A file of the open project's folder by its name.
+    QSharedPointer<ProjectFile> projectFile(const QString& name)
     {
-        QSharedPointer<ProjectFile> found;
-        if (root) {
-            root->recurse(
-                [&](QSharedPointer<BaseObject> object) {
-                    auto file = object.dynamicCast<ProjectFile>();
-                    if (file && QFileInfo(file->getFileName()).fileName() == fileName)
-                        found = file;
-                    return !found;
-                },
-                true);
-        }
-        return found;
+        auto root = window().project() ? window().project()->getObject().dynamicCast<ProjectFolder>()
+                                       : QSharedPointer<ProjectFolder>();
+        return root ? root->findChild(name).dynamicCast<ProjectFile>() : QSharedPointer<ProjectFile>();
     }
 
 private:

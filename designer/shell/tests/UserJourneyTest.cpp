@@ -77,18 +77,9 @@ QMap<QString, QRect> placesFor(const QStringList& kinds, const MetaLibrary& libr
     return places;
 }
 
-class UserJourney : public ::testing::Test
+class UserJourney : public RunnerWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        dataFolder = useBuiltDataFolder(dir);
-        host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
-        window = std::make_unique<MainWindow>(host);
-        ASSERT_TRUE(showConnected(*window, host, dataFolder)) << "the runner connects";
-    }
-
     void TearDown() override
     {
         // No question came up that a user would have had to answer.
@@ -223,10 +214,6 @@ protected:
         return lines;
     }
 
-    QTemporaryDir dir;
-    QString dataFolder;
-    SimPortalHost* host = nullptr;
-    std::unique_ptr<MainWindow> window;
     QSharedPointer<WidgetDocument> page;
     QWidget* tab = nullptr;
     // Whatever else is asked is refused and counted.
