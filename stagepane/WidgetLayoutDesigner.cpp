@@ -249,7 +249,11 @@ void WidgetLayoutDesigner::graphics(const QPixmap& pixmap, bool changed, bool)
     } else if (portal) {
         portal->touchResetXY(0);
     }
-    if (changed || framePending) {
+    // A frame kept while out of step (the first of a restarted program, say)
+    // is taken now although this one is unchanged; the viewport does not
+    // follow the scene by itself, so it is asked to show it too.
+    const bool taken = changed || framePending;
+    if (taken) {
         QGraphicsPixmapItem* target = isInteractive() ? editFrame : simulationFrame;
         const bool sizeChanged = target->pixmap().size() != pixmap.size();
         target->setPixmap(pixmap);
@@ -258,7 +262,7 @@ void WidgetLayoutDesigner::graphics(const QPixmap& pixmap, bool changed, bool)
             emit screenSizeChanged(pixmap.width(), pixmap.height());
         }
     }
-    if (changed || updateWanted) {
+    if (taken || updateWanted) {
         viewport()->update();
         updateWanted = false;
     }
