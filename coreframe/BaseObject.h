@@ -41,6 +41,7 @@ class COREFRAME_EXPORT BaseObject : public QEnableSharedFromThis<BaseObject>
     friend class BaseObjectRecursive;
     friend class ContainerObject;
     friend class ProxyObject;
+    friend class UuidLookup;
 
 public:
     BaseObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName);

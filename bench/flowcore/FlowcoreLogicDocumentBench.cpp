@@ -1,14 +1,18 @@
-// A realistic large logic document: 100,000 nodes of the built-in kinds
-// (inputs, variables, operators, conditions, writers, outputs) and 50,000
-// wires between them, about 150,000 objects in all.
+// Realistic large logic documents: nodes of the built-in kinds (inputs,
+// variables, operators, conditions, writers, outputs) and half as many wires
+// between them, at 10,000, 100,000 and 200,000 nodes (about 15,000, 150,000
+// and 300,000 objects).
 //
 // LoadLogicDocument opens the saved file as the designer does and reports
-// objects per second; PlainReaderPass is a bare QXmlStreamReader pass over
-// the same file, the yardstick: the goal is loading within 1.5 times its
-// time. The Link* cases hand the loaded document to a file link of a project
-// (attach, close, remove from the link); the goal is a time that depends on
-// what changes, not on the size of the document.
+// its time beside a bare QXmlStreamReader pass over the same file, the
+// yardstick, made in the same iterations (`reader_ms`, and `ratio`, load over
+// pass; `cpu_ratio` is the same in processor time, which a busy machine
+// disturbs less): the goal is a ratio of at most 1.3 at every size. The Link* cases
+// hand the loaded 100,000-node document to a file link of a project (attach,
+// close, remove from the link); the goal is a time that depends on what
+// changes, not on the size of the document.
 #include "BenchApplication.h"
+#include "ReaderYardstick.h"
 #include <BaseObject.h>
 #include <Connection.h>
 #include <ContainerObject.h>
@@ -25,22 +29,24 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
+#include <map>
 #include <memory>
 
 namespace {
 
-int const kNodes = 100000;
-int const kWires = 50000;
+// Node counts of the documents; each has half as many wires.
+int const kSmallNodes = 10000;
+int const kLinkNodes = 100000;
+int const kLargeNodes = 200000;
 
 QGuiApplication& application()
 {
     return benchApplication<QGuiApplication>("FlowcoreLogicDocumentBench");
 }
 
-// Everything the benchmarks share: the catalogue, the saved document and a
-// project with a link to it. Made once; building takes a while.
+// Everything the benchmarks of one size share: the catalogue and the saved
+// document. Made once per size; building takes a while.
 struct Fixture
 {
     std::unique_ptr<MetaLibrary> library;
@@ -49,21 +55,24 @@ struct Fixture
     qint64 bytes = 0;
     int objects = 0;
 
-    static Fixture& get()
+    static Fixture& get(int nodes)
     {
-        static Fixture fixture;
-        return fixture;
+        static std::map<int, std::unique_ptr<Fixture>> fixtures;
+        std::unique_ptr<Fixture>& fixture = fixtures[nodes];
+        if (!fixture)
+            fixture.reset(new Fixture(nodes));
+        return *fixture;
     }
 
 private:
-    Fixture()
+    explicit Fixture(int nodes)
     {
         application();
         library = std::make_unique<MetaLibrary>();
         registerWorkcoreMetaObjects(library.get());
         LogicDocument::registerMetaObjects(library.get());
         path = dir.filePath(QStringLiteral("Large.logic"));
-        QSharedPointer<LogicDocument> document = build();
+        QSharedPointer<LogicDocument> document = build(nodes - nodes % 10);
         objects = 0;
         document->recurse(
             [this](QSharedPointer<BaseObject>) {
@@ -88,18 +97,19 @@ private:
         return object;
     }
 
-    QSharedPointer<LogicDocument> build()
+    QSharedPointer<LogicDocument> build(int const nodeCount)
     {
+        int const wireCount = nodeCount / 2;
         auto document = library->createObject(QStringLiteral("_LogicDocument")).dynamicCast<LogicDocument>();
         document->setProperty(QStringLiteral("displayName"), QStringLiteral("Large"));
         QSharedPointer<ContainerObject> nodes = document->getNodeContainer();
         QSharedPointer<ContainerObject> wires = document->getConnectionContainer();
         char const* const operators[] = {"+", "-", "*", "<<", "|", "&", "^", "=="};
         QList<QSharedPointer<BaseObject>> made;
-        made.reserve(kNodes);
+        made.reserve(nodeCount);
         // Groups of ten nodes: an input, a variable, five operators in a
         // chain, a condition, a variable writer and an output.
-        for (int i = 0; i < kNodes; i += 10) {
+        for (int i = 0; i < nodeCount; i += 10) {
             made << node(nodes, "_LogicBlockInput", i, {{"_type", "int"}, {"default", i % 100}});
             made << node(nodes, "_LogicBlockVariable", i + 1, {{"_type", "int"}, {"value", 0}});
             for (int k = 0; k < 5; ++k) {
@@ -113,7 +123,7 @@ private:
         // Five wires per group: input into the chain, along the chain and
         // out to the output.
         char const* const sourceConnectors[] = {"value", "result", "result", "result", "result"};
-        for (int w = 0; w < kWires; ++w) {
+        for (int w = 0; w < wireCount; ++w) {
             int const group = (w / 5) * 10;
             int const step = w % 5;
             int const source = step == 0 ? group : group + 1 + step;
@@ -136,65 +146,37 @@ void counters(benchmark::State& state, Fixture const& fixture)
     state.counters["file_MB"] = double(fixture.bytes) / 1e6;
 }
 
+// The load is the measured time; the reader pass runs in every iteration
+// too, first or second by turns, so that both meet the same machine.
 void LoadLogicDocument(benchmark::State& state)
 {
-    Fixture& fixture = Fixture::get();
+    Fixture& fixture = Fixture::get(static_cast<int>(state.range(0)));
+    LoadAgainstReader times;
+    bool readerFirst = false;
     for (auto _ : state) {
+        readerFirst = !readerFirst;
+        if (readerFirst && !times.timeReaderPass(fixture.path))
+            state.SkipWithError("read failed");
+        Stopwatch const watch;
         QSharedPointer<BaseObject> document = BaseObject::internaliseFile(fixture.library.get(), fixture.path, {});
+        state.SetIterationTime(times.addLoad(watch));
         if (!document)
             state.SkipWithError("load failed");
-        state.PauseTiming();
         document.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * fixture.objects);
-    counters(state, fixture);
-}
-BENCHMARK(LoadLogicDocument)->Unit(benchmark::kMillisecond);
-
-// The yardstick: every token of the file, nothing kept.
-void PlainReaderPass(benchmark::State& state)
-{
-    Fixture& fixture = Fixture::get();
-    for (auto _ : state) {
-        QFile file(fixture.path);
-        file.open(QIODevice::ReadOnly);
-        QXmlStreamReader reader(&file);
-        qint64 elements = 0;
-        while (!reader.atEnd()) {
-            if (reader.readNext() == QXmlStreamReader::StartElement)
-                ++elements;
-        }
-        if (reader.hasError())
+        if (!readerFirst && !times.timeReaderPass(fixture.path))
             state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(elements);
     }
     state.SetItemsProcessed(state.iterations() * fixture.objects);
     counters(state, fixture);
+    times.report(state);
 }
-BENCHMARK(PlainReaderPass)->Unit(benchmark::kMillisecond);
-
-// The same with the whole file read into memory first (reading included).
-void PlainReaderPassInMemory(benchmark::State& state)
-{
-    Fixture& fixture = Fixture::get();
-    for (auto _ : state) {
-        QFile file(fixture.path);
-        file.open(QIODevice::ReadOnly);
-        QXmlStreamReader reader(file.readAll());
-        qint64 elements = 0;
-        while (!reader.atEnd()) {
-            if (reader.readNext() == QXmlStreamReader::StartElement)
-                ++elements;
-        }
-        if (reader.hasError())
-            state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(elements);
-    }
-    state.SetItemsProcessed(state.iterations() * fixture.objects);
-    counters(state, fixture);
-}
-BENCHMARK(PlainReaderPassInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadLogicDocument)
+    ->ArgName("nodes")
+    ->Arg(kSmallNodes)
+    ->Arg(kLinkNodes)
+    ->Arg(kLargeNodes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A project with one file link, and the large document loaded beside it.
 struct LinkSetup
@@ -219,7 +201,7 @@ struct LinkSetup
 
 void LinkSetObject(benchmark::State& state)
 {
-    Fixture& fixture = Fixture::get();
+    Fixture& fixture = Fixture::get(kLinkNodes);
     LinkSetup setup(fixture);
     for (auto _ : state) {
         setup.link->setObject(setup.document);
@@ -233,7 +215,7 @@ BENCHMARK(LinkSetObject)->Unit(benchmark::kMillisecond);
 
 void LinkClose(benchmark::State& state)
 {
-    Fixture& fixture = Fixture::get();
+    Fixture& fixture = Fixture::get(kLinkNodes);
     LinkSetup setup(fixture);
     for (auto _ : state) {
         state.PauseTiming();
@@ -247,7 +229,7 @@ BENCHMARK(LinkClose)->Unit(benchmark::kMillisecond);
 
 void LinkRemove(benchmark::State& state)
 {
-    Fixture& fixture = Fixture::get();
+    Fixture& fixture = Fixture::get(kLinkNodes);
     LinkSetup setup(fixture);
     for (auto _ : state) {
         state.PauseTiming();

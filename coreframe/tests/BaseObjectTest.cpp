@@ -92,7 +92,8 @@ TEST_F(BaseObjectTest, TextOverATypedValueChangesItExactlyWhenQVariantSaysSo)
         "{7979bae2f11f407b9d21e70db9539c78}", "{7979bae2-f11f-407b-9d21-e70db9539c79}",
         "{7979bae2-f11f-407b-9d21-e70db9539c78", "7979bae2-f11f-407b-9d21-e70db9539c78}",
         "{7979bae2-f11f-407b-9d21-e70db9539c78}x", QString::fromUtf8("{7979bae2-f11f-407b-9d21-e70db9539c7\u00e9}"),
-        "{g979bae2-f11f-407b-9d21-e70db9539c78}", "{7979bae2 f11f-407b-9d21-e70db9539c78}"};
+        "{g979bae2-f11f-407b-9d21-e70db9539c78}", "{7979bae2 f11f-407b-9d21-e70db9539c78}", "#ff0000", "#FF0000",
+        " #ff0000", "#80ff0000", "#f00", "#ggg", "red", "Red", "transparent", "#00000000", "#fff000000", QString()};
     QUuid const uuid("{7979bae2-f11f-407b-9d21-e70db9539c78}");
     struct Case
     {
@@ -102,7 +103,9 @@ TEST_F(BaseObjectTest, TextOverATypedValueChangesItExactlyWhenQVariantSaysSo)
     QList<Case> const cases{{"_locked", QVariant()}, {"_locked", true}, {"_x", QVariant()}, {"_x", 10},
         {"_x", -2147483647 - 1}, {"count", QVariant()}, {"count", 5}, {"_uuid", QVariant::fromValue(uuid)},
         {"_uuid", QVariant::fromValue(QUuid())}, {"ratio", 0.5}, {"count", QVariant(QVariant::Int)},
-        {"_locked", QVariant(QVariant::Bool)}};
+        {"_locked", QVariant(QVariant::Bool)}, {"free", QVariant()}, {"free", QString("10")}, {"free", QString("")},
+        {"free", QColor(255, 0, 0)}, {"free", QColor(255, 0, 0, 128)}, {"free", QColor(Qt::transparent)},
+        {"free", QColor()}};
     for (Case const& c : cases) {
         for (QString const& text : texts) {
             auto object = catalogue.node();
@@ -110,9 +113,10 @@ TEST_F(BaseObjectTest, TextOverATypedValueChangesItExactlyWhenQVariantSaysSo)
             if (c.typed.isValid())
                 object->setProperty(name, c.typed);
             QVariant const before = object->getProperty(name);
+            Announcements seen(object.data());
             object->setProperty(name, text);
             bool const unchanged = before == QVariant(text);
-            EXPECT_EQ(object->getProperty(name).userType() == before.userType(), unchanged)
+            EXPECT_EQ(seen.list.isEmpty(), unchanged)
                 << c.property << " " << before.toString().toStdString() << " [" << text.toStdString() << "]";
         }
     }
