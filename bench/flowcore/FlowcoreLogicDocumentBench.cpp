@@ -8,6 +8,11 @@
 // time. The Link* cases hand the loaded document to a file link of a project
 // (attach, close, remove from the link); the goal is a time that depends on
 // what changes, not on the size of the document.
+//
+// BuildNodeByNode makes documents of 2,000, 5,000 and 10,000 nodes the way
+// the editors and the clipboard do, asking the document for its node and
+// wire containers for every object it adds; time_per_node stays the same at
+// every size when adding costs the same however full the document is.
 #include "BenchApplication.h"
 #include <BaseObject.h>
 #include <Connection.h>
@@ -27,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -39,11 +45,69 @@ QGuiApplication& application()
     return benchApplication<QGuiApplication>("FlowcoreLogicDocumentBench");
 }
 
-// Everything the benchmarks share: the catalogue, the saved document and a
+// The catalogue of the project model and the logic documents, made once.
+MetaLibrary* catalogue()
+{
+    static std::unique_ptr<MetaLibrary> const library = [] {
+        application();
+        auto made = std::make_unique<MetaLibrary>();
+        registerWorkcoreMetaObjects(made.get());
+        LogicDocument::registerMetaObjects(made.get());
+        return made;
+    }();
+    return library.get();
+}
+
+QSharedPointer<BaseObject> addNode(MetaLibrary* library, QSharedPointer<ContainerObject> const& nodes, char const* type,
+    int index, std::initializer_list<std::pair<char const*, QVariant>> properties)
+{
+    QSharedPointer<BaseObject> object = library->createObject(QString::fromLatin1(type));
+    object->setName(QStringLiteral("%1_%2").arg(QString::fromLatin1(type + 6)).arg(index));
+    object->setX((index % 40) * 180);
+    object->setY((index / 40) * 60);
+    for (auto const& property : properties)
+        object->setProperty(QString::fromLatin1(property.first), property.second);
+    nodes->add(object);
+    return object;
+}
+
+// Adds the group of ten nodes from `first` on: an input, a variable, five
+// operators in a chain, a condition, a variable writer and an output; and
+// its five wires: input into the chain, along the chain and out to the
+// output. The containers are asked for before each object is added.
+void addGroup(MetaLibrary* library, int first, std::function<QSharedPointer<ContainerObject>()> const& nodes,
+    std::function<QSharedPointer<ContainerObject>()> const& wires)
+{
+    char const* const operators[] = {"+", "-", "*", "<<", "|", "&", "^", "=="};
+    QSharedPointer<BaseObject> made[10];
+    made[0] = addNode(library, nodes(), "_LogicBlockInput", first, {{"_type", "int"}, {"default", first % 100}});
+    made[1] = addNode(library, nodes(), "_LogicBlockVariable", first + 1, {{"_type", "int"}, {"value", 0}});
+    for (int k = 0; k < 5; ++k) {
+        made[2 + k] = addNode(library, nodes(), "_LogicOperatorBinary", first + 2 + k,
+            {{"operator", operators[(first / 10 + k) % 8]}, {"_type", "int"}, {"right", k + 1}});
+    }
+    made[7] = addNode(library, nodes(), "_LogicCondition", first + 7, {});
+    made[8] = addNode(library, nodes(), "_LogicVariableWriter", first + 8, {{"_type", "int"}});
+    made[9] = addNode(library, nodes(), "_LogicBlockOutput", first + 9, {{"_type", "int"}});
+    char const* const sourceConnectors[] = {"value", "result", "result", "result", "result"};
+    for (int step = 0; step < 5; ++step) {
+        int const source = step == 0 ? 0 : 1 + step;
+        int const target = step == 4 ? 9 : 2 + step;
+        auto connection = library->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
+        connection->setConnectionType(Connection::OutputInput);
+        connection->setSourceObject(made[source]->getUuid());
+        connection->setSourceConnector(QString::fromLatin1(sourceConnectors[step]));
+        connection->setTargetObject(made[target]->getUuid());
+        connection->setTargetConnector(step == 4 ? QStringLiteral("value") : QStringLiteral("left"));
+        wires()->add(connection);
+    }
+}
+
+// Everything the loading benchmarks share: the saved document and a
 // project with a link to it. Made once; building takes a while.
 struct Fixture
 {
-    std::unique_ptr<MetaLibrary> library;
+    MetaLibrary* library = catalogue();
     QTemporaryDir dir;
     QString path;
     qint64 bytes = 0;
@@ -58,10 +122,6 @@ struct Fixture
 private:
     Fixture()
     {
-        application();
-        library = std::make_unique<MetaLibrary>();
-        registerWorkcoreMetaObjects(library.get());
-        LogicDocument::registerMetaObjects(library.get());
         path = dir.filePath(QStringLiteral("Large.logic"));
         QSharedPointer<LogicDocument> document = build();
         objects = 0;
@@ -75,57 +135,16 @@ private:
         bytes = QFileInfo(path).size();
     }
 
-    QSharedPointer<BaseObject> node(QSharedPointer<ContainerObject> const& nodes, char const* type, int index,
-        std::initializer_list<std::pair<char const*, QVariant>> properties)
-    {
-        QSharedPointer<BaseObject> object = library->createObject(QString::fromLatin1(type));
-        object->setName(QStringLiteral("%1_%2").arg(QString::fromLatin1(type + 6)).arg(index));
-        object->setX((index % 40) * 180);
-        object->setY((index / 40) * 60);
-        for (auto const& property : properties)
-            object->setProperty(QString::fromLatin1(property.first), property.second);
-        nodes->add(object);
-        return object;
-    }
-
     QSharedPointer<LogicDocument> build()
     {
         auto document = library->createObject(QStringLiteral("_LogicDocument")).dynamicCast<LogicDocument>();
         document->setProperty(QStringLiteral("displayName"), QStringLiteral("Large"));
-        QSharedPointer<ContainerObject> nodes = document->getNodeContainer();
-        QSharedPointer<ContainerObject> wires = document->getConnectionContainer();
-        char const* const operators[] = {"+", "-", "*", "<<", "|", "&", "^", "=="};
-        QList<QSharedPointer<BaseObject>> made;
-        made.reserve(kNodes);
-        // Groups of ten nodes: an input, a variable, five operators in a
-        // chain, a condition, a variable writer and an output.
-        for (int i = 0; i < kNodes; i += 10) {
-            made << node(nodes, "_LogicBlockInput", i, {{"_type", "int"}, {"default", i % 100}});
-            made << node(nodes, "_LogicBlockVariable", i + 1, {{"_type", "int"}, {"value", 0}});
-            for (int k = 0; k < 5; ++k) {
-                made << node(nodes, "_LogicOperatorBinary", i + 2 + k,
-                    {{"operator", operators[(i / 10 + k) % 8]}, {"_type", "int"}, {"right", k + 1}});
-            }
-            made << node(nodes, "_LogicCondition", i + 7, {});
-            made << node(nodes, "_LogicVariableWriter", i + 8, {{"_type", "int"}});
-            made << node(nodes, "_LogicBlockOutput", i + 9, {{"_type", "int"}});
-        }
-        // Five wires per group: input into the chain, along the chain and
-        // out to the output.
-        char const* const sourceConnectors[] = {"value", "result", "result", "result", "result"};
-        for (int w = 0; w < kWires; ++w) {
-            int const group = (w / 5) * 10;
-            int const step = w % 5;
-            int const source = step == 0 ? group : group + 1 + step;
-            int const target = step == 4 ? group + 9 : group + 2 + step;
-            auto connection = library->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
-            connection->setConnectionType(Connection::OutputInput);
-            connection->setSourceObject(made.at(source)->getUuid());
-            connection->setSourceConnector(QString::fromLatin1(sourceConnectors[step]));
-            connection->setTargetObject(made.at(target)->getUuid());
-            connection->setTargetConnector(step == 4 ? QStringLiteral("value") : QStringLiteral("left"));
-            wires->add(connection);
-        }
+        QSharedPointer<ContainerObject> const nodes = document->getNodeContainer();
+        QSharedPointer<ContainerObject> const wires = document->getConnectionContainer();
+        static_assert(kWires * 2 == kNodes, "five wires per group of ten nodes");
+        for (int i = 0; i < kNodes; i += 10)
+            addGroup(
+                library, i, [&nodes] { return nodes; }, [&wires] { return wires; });
         return document;
     }
 };
@@ -140,7 +159,7 @@ void LoadLogicDocument(benchmark::State& state)
 {
     Fixture& fixture = Fixture::get();
     for (auto _ : state) {
-        QSharedPointer<BaseObject> document = BaseObject::internaliseFile(fixture.library.get(), fixture.path, {});
+        QSharedPointer<BaseObject> document = BaseObject::internaliseFile(fixture.library, fixture.path, {});
         if (!document)
             state.SkipWithError("load failed");
         state.PauseTiming();
@@ -205,7 +224,7 @@ struct LinkSetup
 
     explicit LinkSetup(Fixture& fixture)
     {
-        MetaLibrary* library = fixture.library.get();
+        MetaLibrary* library = fixture.library;
         project = library->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
         project->setFileName(fixture.dir.filePath(QStringLiteral("Bench.kro")));
         project->setObject(library->createObject(QStringLiteral("_ProjectRoot")));
@@ -258,5 +277,26 @@ void LinkRemove(benchmark::State& state)
     counters(state, fixture);
 }
 BENCHMARK(LinkRemove)->Unit(benchmark::kMillisecond);
+
+void BuildNodeByNode(benchmark::State& state)
+{
+    MetaLibrary* library = catalogue();
+    int const nodes = int(state.range(0));
+    for (auto _ : state) {
+        auto document = library->createObject(QStringLiteral("_LogicDocument")).dynamicCast<LogicDocument>();
+        for (int i = 0; i < nodes; i += 10)
+            addGroup(
+                library, i, [&document] { return document->getNodeContainer(); },
+                [&document] { return document->getConnectionContainer(); });
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * nodes);
+    state.counters["nodes"] = nodes;
+    state.counters["time_per_node"] = benchmark::Counter(
+        double(nodes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BuildNodeByNode)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
