@@ -142,6 +142,11 @@ BaseObject::BaseObject(BaseObject const& other)
 BaseObject& BaseObject::operator=(BaseObject const& other)
 {
     if (this != &other) {
+        // The parent counts this container under its type name.
+        QSharedPointer<BaseObject> const parent
+            = m_IsContainer && m_TypeName != other.m_TypeName ? getRealParent() : QSharedPointer<BaseObject>();
+        if (parent)
+            parent->countContainers(*this, -1);
         m_MetaLibrary = other.m_MetaLibrary;
         m_TypeName = other.m_TypeName;
         m_SuperTypeName = other.m_SuperTypeName;
@@ -149,6 +154,8 @@ BaseObject& BaseObject::operator=(BaseObject const& other)
         m_Properties = other.m_Properties;
         m_CachedType.reset();
         m_CachedTypeStamp = 0;
+        if (parent)
+            parent->countContainers(*this, 1);
     }
     return *this;
 }

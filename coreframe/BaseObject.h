@@ -138,6 +138,11 @@ public:
     void updateLockedRecursive();
     BaseObjectRecursive recursive(bool sorted, bool includeRoot);
     QSharedPointer<BaseObject> findChildByType(QString const& typeName);
+    // The first container of the type in a depth-first walk in sorted order,
+    // this object included; null when there is none. Every object keeps count
+    // of the containers below it, so this takes the path to the container
+    // straight away, whatever else the tree holds.
+    QSharedPointer<ContainerObject> findContainerByType(QString const& typeName);
     void watchChildren(QObject* context, std::function<void(QSharedPointer<BaseObject>)> added,
         std::function<void(QSharedPointer<BaseObject>)> removed, bool includeSelf);
 
@@ -183,6 +188,15 @@ protected:
     QVariant const* storedProperty(QString const& name) const;
     QString const& getTarget() const;
     bool processTargetChanged(QString const& target);
+    // Adds `sign` times the containers of `subtree` (itself and those below
+    // it) to the counts of this object and of each ancestor: called as a
+    // subtree comes (+1) and goes (-1).
+    void countContainers(BaseObject const& subtree, int sign);
+    // Stops this object and its ancestors from trusting their counts: an
+    // object below is also held elsewhere (a container took a proxy's
+    // object, which the proxy keeps), so changes inside it no longer reach
+    // every holder.
+    void distrustContainerCounts();
     QSharedPointer<BaseObject> getRealParent() const;
     static void targetChangedStatic(BaseObject* object, QString const& target);
 
@@ -235,6 +249,14 @@ private:
 
     // The carrier is to be made by createQObject (disconnectSignals ran).
     bool m_CarrierFromCreateQObject = false;
+    // The object is a ContainerObject, so findContainerByType may return it.
+    bool m_IsContainer = false;
+    // Type name to the number of containers of that type below the object
+    // (through containers and proxies); types without one have no entry.
+    QHash<QString, int> m_ContainersBelow;
+    // The counts may miss containers below (distrustContainerCounts): a
+    // search walks every child.
+    bool m_ContainerCountsUnsure = false;
     mutable QSharedPointer<MetaObject const> m_CachedType;
     mutable quint64 m_CachedTypeStamp = 0;
 
