@@ -231,6 +231,21 @@ QVariant BaseObject::getPropertyDefault(QString const& name) const
     return meta ? defaultOf(meta->properties.value(name)) : QVariant();
 }
 
+QString BaseObject::getPropertyText(QString const& name) const
+{
+    auto textOf = [](QVariant const& value) {
+        return value.userType() == QMetaType::QString ? *static_cast<QString const*>(value.constData())
+                                                      : value.toString();
+    };
+    if (QVariant const* stored = storedProperty(name))
+        return textOf(*stored);
+    MetaObject const* meta = cachedType();
+    if (!meta)
+        return QString();
+    MetaProperty const& property = meta->properties.value(name);
+    return property.array ? defaultOf(property).toString() : textOf(property.defaultValue);
+}
+
 QVariant BaseObject::defaultOf(MetaProperty const& property)
 {
     if (property.array) {

@@ -79,6 +79,9 @@ public:
     QVariant getProperty(QString const& name) const;
     QVariant getPropertyTarget(QString const& name, QString const& target) const;
     QVariant getPropertyDefault(QString const& name) const;
+    // getProperty(name).toString(), without copying the value: texts and
+    // unset values are read in place.
+    QString getPropertyText(QString const& name) const;
     void setProperty(QString const& name, QVariant const& value);
     void setPropertyDefault(QString const& name);
     // Forgets every stored value of the property, for all targets, so that

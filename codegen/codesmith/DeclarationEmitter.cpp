@@ -202,7 +202,7 @@ void DeclarationEmitter::writeInstanceGetters()
             s.literal(node, p.key(), type, literal);
             if (it.value().hasWire(NodeRecord::InputWire, p.key()))
                 s.source() << "static " << type << ' ' << function << "(void *context);\n";
-            else if (node->getProperty(p.key()).toString() != property.defaultValue.toString())
+            else if (node->getPropertyText(p.key()) != property.defaultValue.toString())
                 s.source() << "static " << type << ' ' << function << "(void *context) { return " << literal << "; }\n";
         }
     }
@@ -302,7 +302,7 @@ void DeclarationEmitter::writeClassId()
 void DeclarationEmitter::writeTypeAnnotation()
 {
     QSharedPointer<LogicDocument> const& document = s.document;
-    QString const comment = document->getProperty(QStringLiteral("comment")).toString().trimmed();
+    QString const comment = document->getPropertyText(QStringLiteral("comment")).trimmed();
     if (!comment.isEmpty())
         s.header() << "/* " << CodeText::blockComment(comment) << " */\n";
 
@@ -312,17 +312,16 @@ void DeclarationEmitter::writeTypeAnnotation()
                                         : "KRO_LOGIC";
     s.header() << macro << '(' << s.typeName << ", Include = " << AnnotationText::quoted(s.headerFileName);
     s.header() << ", Callback";
-    QString const displayName = document->getProperty(QStringLiteral("displayName")).toString();
+    QString const displayName = document->getPropertyText(QStringLiteral("displayName"));
     if (!displayName.isEmpty())
         s.header() << ", DisplayName = " << AnnotationText::quoted(displayName);
-    QString const category = CodeText::identifier(document->getProperty(QStringLiteral("category")).toString());
+    QString const category = CodeText::identifier(document->getPropertyText(QStringLiteral("category")));
     if (!category.isEmpty())
         s.header() << ", Category = " << category;
-    QString const defaultSignal
-        = CodeText::identifier(document->getProperty(QStringLiteral("defaultSignal")).toString());
+    QString const defaultSignal = CodeText::identifier(document->getPropertyText(QStringLiteral("defaultSignal")));
     if (!defaultSignal.isEmpty())
         s.header() << ", DefaultSignal = " << defaultSignal;
-    QString const icon = document->getProperty(QStringLiteral("icon")).toString();
+    QString const icon = document->getPropertyText(QStringLiteral("icon"));
     if (!icon.isEmpty())
         s.header() << ", Icon = " << AnnotationText::quoted(icon);
     if (s.isWidget) {
@@ -332,7 +331,7 @@ void DeclarationEmitter::writeTypeAnnotation()
             s.header() << ", Width = " << container->getProperty(QStringLiteral("width")).toInt();
             s.header() << ", Height = " << container->getProperty(QStringLiteral("height")).toInt();
         }
-        QString const purpose = document->getProperty(QStringLiteral("purpose")).toString();
+        QString const purpose = document->getPropertyText(QStringLiteral("purpose"));
         if (purpose == QLatin1String("Layout"))
             s.header() << ", Layout";
         else if (purpose == QLatin1String("Page"))

@@ -36,6 +36,9 @@
 
 namespace {
 
+QString const kType = QStringLiteral("_type");
+QString const kOperator = QStringLiteral("operator");
+
 void seedNames(GenerationState& s)
 {
     static char const* const names[] = {"", "_", "NULL", "if", "while", "do", "throw", "define", "void", "const",
@@ -153,6 +156,17 @@ NodeSummary recordPass(
         NodeRecord& record = records[node];
         s.learnType(record, node);
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
+        // What the later passes read of every node, read while the node is
+        // at hand: in a large document each pass that goes back to the
+        // nodes waits for memory again.
+        record.documentName = node->getName();
+        record.y = node->getY();
+        record.yKnown = true;
+        if (record.meta->properties.contains(kType))
+            s.propertyText(record, *node, kType);
+        if (record.tag == NodeRecord::OperatorUnary || record.tag == NodeRecord::OperatorBinary
+            || record.tag == NodeRecord::ConditionBinary)
+            s.propertyText(record, *node, kOperator);
 
         if (record.updateFunction && node->getProperty(QStringLiteral("_active")).toBool())
             summary.needsUpdate = true;
@@ -171,9 +185,12 @@ NodeSummary recordPass(
 // stay free are taken.
 bool isBuiltinSlotName(QString const& name)
 {
-    static char const* const names[] = {"Initialize", "Start", "Enable", "Update", "Render", "Idle", "Disable", "End"};
-    for (char const* slot : names) {
-        if (name == QLatin1String(slot))
+    static QLatin1String const names[]
+        = {QLatin1String("Initialize"), QLatin1String("Start"), QLatin1String("Enable"), QLatin1String("Update"),
+            QLatin1String("Render"), QLatin1String("Idle"), QLatin1String("Disable"), QLatin1String("End")};
+    for (QLatin1String const slot : names) {
+        // Most names differ in length; the characters are compared only then.
+        if (name.size() == slot.size() && name == slot)
             return true;
     }
     return false;
@@ -184,7 +201,6 @@ QHash<QString, QSharedPointer<BaseObject>> namePass(GenerationState& s, NodeReco
 {
     QHash<QString, QSharedPointer<BaseObject>> slotNamed;
     for (auto it = records.begin(); it != records.end(); ++it) {
-        it.value().documentName = it.key()->getName();
         it.value().name = s.uniqueLocalName(CIdentifiers::annotatedName(it.value().documentName));
         if (isBuiltinSlotName(it.value().name))
             slotNamed.insert(it.value().name, it.key());
@@ -223,12 +239,8 @@ QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicD
     QVector<QSharedPointer<BaseObject>> nodes;
     for (QString const& type : containers) {
         if (QSharedPointer<ContainerObject> const container = findContainer(document, type)) {
-            container->recurse(
-                [&nodes](QSharedPointer<BaseObject> node) {
-                    nodes.append(std::move(node));
-                    return true;
-                },
-                false);
+            nodes.reserve(nodes.size() + container->getChildren().size());
+            LogicDocument::visitBelow(container, [&nodes](QSharedPointer<BaseObject> node) { nodes.append(node); });
         }
     }
     return nodes;

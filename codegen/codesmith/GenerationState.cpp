@@ -20,23 +20,9 @@
 #include <WidgetDocument.h>
 #include <WidgetObject.h>
 
-#include <QVarLengthArray>
+#include <algorithm>
 
 namespace {
-
-// The decimal digits of a positive number, without QString::number's locale
-// machinery.
-template <typename Text>
-void appendDecimal(Text& text, int number)
-{
-    char digits[12];
-    int first = sizeof digits;
-    do
-        digits[--first] = static_cast<char>('0' + number % 10);
-    while ((number /= 10) > 0);
-    for (int i = first; i < static_cast<int>(sizeof digits); ++i)
-        text.append(QLatin1Char(digits[i]));
-}
 
 NodeRecord::TypeTag typeTagOf(QString const& typeName)
 {
@@ -146,16 +132,24 @@ NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& 
 
 NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node) const
 {
-    if (NodeRecord const* recorded = findRecord(node))
-        return *recorded;
-    auto unrecorded = m_Unrecorded.find(node.data());
-    if (unrecorded == m_Unrecorded.end()) {
-        unrecorded = m_Unrecorded.insert(node.data(), NodeRecord());
-        // Keeps the node alive as long as the pointer is the key.
-        m_UnrecordedNodes.append(node);
-        learnType(unrecorded.value(), node);
+    // An emitter asks about the node it works on several times running.
+    if (node.data() == m_LastNode)
+        return *m_LastRecord;
+    NodeRecord const* recorded = findRecord(node);
+    if (!recorded) {
+        auto unrecorded = m_Unrecorded.find(node.data());
+        if (unrecorded == m_Unrecorded.end()) {
+            unrecorded = m_Unrecorded.insert(node.data(), NodeRecord());
+            // Keeps the node alive as long as the pointer is the key.
+            m_UnrecordedNodes.append(node);
+            learnType(unrecorded.value(), node);
+        }
+        // The hash keeps each value where it is as it grows.
+        recorded = &unrecorded.value();
     }
-    return unrecorded.value();
+    m_LastNode = node.data();
+    m_LastRecord = recorded;
+    return *recorded;
 }
 
 void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
@@ -257,10 +251,8 @@ QString GenerationState::uniqueLocalName(QString const& base)
     TakenBase const* taken = m_TakenBases.find(base);
     if (!taken) {
         QString const name = CIdentifiers::sanitize(base);
-        if (!isNameTaken(name)) {
-            m_UsedNames.insert(name);
+        if (!CIdentifiers::isReserved(name) && m_UsedNames.tryInsert(name))
             return name;
-        }
         // The search for a free suffix goes on where the last one for this
         // name ended, whatever base the name was made from.
         int& next = m_NextSuffix[name];
@@ -270,22 +262,29 @@ QString GenerationState::uniqueLocalName(QString const& base)
     }
     QString const& name = taken->name;
     int& n = *taken->nextSuffix;
-    // Candidates are tried in place; only the one taken becomes a string. A
-    // numbered candidate is no reserved name unless some reserved name has
-    // that form.
+    // Candidates are written in place into the text handed out. A numbered
+    // candidate is no reserved name unless some reserved name has that form.
     bool const askReserved = CIdentifiers::reservesNumberedNames();
-    QVarLengthArray<QChar, 64> candidate;
-    candidate.append(name.constData(), name.size());
-    candidate.append(QLatin1Char('_'));
-    int const stem = candidate.size();
+    int const stem = name.size() + 1;
+    constexpr int kDigits = 11;
+    QString candidate(stem + kDigits, Qt::Uninitialized);
+    QChar* const text = candidate.data();
+    std::copy(name.constData(), name.constData() + name.size(), text);
+    text[stem - 1] = QLatin1Char('_');
     for (;;) {
-        candidate.resize(stem);
-        appendDecimal(candidate, n++);
-        QStringView const view(candidate.constData(), candidate.size());
-        if (askReserved ? !isNameTaken(view) && m_UsedNames.tryInsert(view) : m_UsedNames.tryInsert(view))
-            break;
+        char digits[kDigits];
+        int first = kDigits;
+        for (int number = n++; first == kDigits || number > 0; number /= 10)
+            digits[--first] = static_cast<char>('0' + number % 10);
+        int const length = stem + kDigits - first;
+        for (int i = first; i < kDigits; ++i)
+            text[stem + i - first] = QLatin1Char(digits[i]);
+        QStringView const view(text, length);
+        if (askReserved ? !isNameTaken(view) && m_UsedNames.tryInsert(view) : m_UsedNames.tryInsert(view)) {
+            candidate.resize(length);
+            return candidate;
+        }
     }
-    return QString(candidate.constData(), candidate.size());
 }
 
 void GenerationState::reserveName(QString const& name)
@@ -352,12 +351,17 @@ QString const& GenerationState::valueType(QSharedPointer<BaseObject> const& node
 
 QString const& GenerationState::propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const
 {
-    NodeRecord const& known = record(node);
+    return propertyText(record(node), *node, property);
+}
+
+QString const& GenerationState::propertyText(
+    NodeRecord const& known, BaseObject const& node, QString const& property) const
+{
     for (auto const& text : known.propertyTexts) {
         if (NodeRecord::same(text.first, property))
             return text.second;
     }
-    known.propertyTexts.emplace_front(property, node->getProperty(property).toString());
+    known.propertyTexts.emplace_front(property, node.getPropertyText(property));
     return known.propertyTexts.front().second;
 }
 

@@ -133,6 +133,8 @@ public:
     // A node's value of a property as text, read once per generation: for
     // properties several emitters read, such as `_type`.
     QString const& propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const;
+    // The same, given the node's record.
+    QString const& propertyText(NodeRecord const& record, BaseObject const& node, QString const& property) const;
     // Puts a text in place of a node's value of a property for the rest of
     // the generation (a checked replacement for a text that cannot be used).
     void replacePropertyText(QSharedPointer<BaseObject> const& node, QString const& property, QString const& text);
@@ -205,6 +207,9 @@ private:
     mutable QHash<BaseObject const*, NodeRecord> m_Unrecorded;
 
     mutable QList<QSharedPointer<BaseObject>> m_UnrecordedNodes;
+    // The node record() answered last, and its record.
+    mutable BaseObject const* m_LastNode = nullptr;
+    mutable NodeRecord const* m_LastRecord = nullptr;
     // Identifier to the first suffix number not yet known to be taken, so a
     // name used many times is not searched from 1 again.
     QHash<QString, int> m_NextSuffix;

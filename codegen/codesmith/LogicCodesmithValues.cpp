@@ -32,7 +32,7 @@ struct PropertyRule
 
 QString readValueType(BaseObject const& object, QString const& typeProperty)
 {
-    return MetaVariable::standardizeType(object.getProperty(typeProperty).toString());
+    return MetaVariable::standardizeType(object.getPropertyText(typeProperty));
 }
 
 // `meta` is the object's catalogue type (getSafeType).

@@ -174,4 +174,7 @@ struct NodeRecord
     // GenerationState::valueType, once known.
     mutable QString valueType;
     mutable bool valueTypeKnown = false;
+    // OperatorEmitter::isRejected as a binary (0) and as a unary operator
+    // (1), once known (-1 until then).
+    mutable qint8 operatorRejected[2] = {-1, -1};
 };

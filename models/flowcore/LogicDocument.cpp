@@ -221,10 +221,19 @@ QSet<QUuid> LogicDocument::getUuids(const QSet<QSharedPointer<BaseObject>>& obje
 
 void LogicDocument::iterateNodes(std::function<void(QSharedPointer<BaseObject>)> visitor)
 {
-    auto nodes = findContainer(kNodeContainer);
-    if (!nodes)
+    visitBelow(findContainer(kNodeContainer), visitor);
+}
+
+void LogicDocument::visitBelow(
+    const QSharedPointer<ContainerObject>& container, const std::function<void(QSharedPointer<BaseObject>)>& visitor)
+{
+    if (!container)
         return;
-    nodes->recurse(
+    if (auto sorted = container.dynamicCast<YSortedContainerObject>()) {
+        sorted->visitBelow([&visitor](const QSharedPointer<BaseObject>& object) { visitor(object); });
+        return;
+    }
+    container->recurse(
         [&visitor](QSharedPointer<BaseObject> object) {
             visitor(object);
             return true;

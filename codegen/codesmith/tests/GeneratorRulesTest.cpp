@@ -223,9 +223,10 @@ TEST_F(GeneratorRulesTest, UserTextCannotEndACommentOrAnAnnotation)
     EXPECT_EQ(CodeText::blockComment(QStringLiteral("a */ b /* c")), QStringLiteral("a * / b / * c"));
     EXPECT_EQ(CodeText::lineComment(QStringLiteral("one\ntwo\\")), QStringLiteral("one two\\."));
     EXPECT_EQ(CodeText::identifier(QStringLiteral(" My group ")), QStringLiteral("My_group"));
-    for (char const* text : {"a,b", "a)b", "a(b", "a=b", "a'b", "a\"b", "a\\b", "a//b", "a/*b", "a*/b", "a\nb"})
+    for (char const* text :
+        {"a,b", "a)b", "a(b", "a=b", "a'b", "a\"b", "a\\b", "a//b", "a/*b", "a*/b", "a\nb", "**/", "//", "x\x7f"})
         EXPECT_TRUE(CodeText::needsQuotes(QString::fromLatin1(text))) << text;
-    for (char const* text : {"10", "-1.5", "int *", "vx_int16_t", "#ff0000"})
+    for (char const* text : {"10", "-1.5", "int *", "vx_int16_t", "#ff0000", "a/b", "2*3", "**", "/ *", "* /", "/"})
         EXPECT_FALSE(CodeText::needsQuotes(QString::fromLatin1(text))) << text;
 
     auto d = newDocument(QStringLiteral("_LogicDocument"));
