@@ -234,8 +234,14 @@ QVariant BaseObject::getPropertyDefault(QString const& name) const
 QString BaseObject::getPropertyText(QString const& name) const
 {
     auto textOf = [](QVariant const& value) {
-        return value.userType() == QMetaType::QString ? *static_cast<QString const*>(value.constData())
-                                                      : value.toString();
+        switch (value.userType()) {
+        case QMetaType::QString:
+            return *static_cast<QString const*>(value.constData());
+        case QMetaType::UnknownType:
+            return QString();
+        default:
+            return value.toString();
+        }
     };
     if (QVariant const* stored = storedProperty(name))
         return textOf(*stored);

@@ -5,7 +5,7 @@
 
 void DataInputs::add(ResolvedConnection const& connection)
 {
-    auto& inputs = m_Inputs[connection.target.data()];
+    auto& inputs = m_Inputs[connection.targetNode().data()];
     for (ResolvedConnection const*& known : inputs) {
         if (known->targetConnector == connection.targetConnector) {
             known = &connection;

@@ -32,6 +32,7 @@
 #include <WidgetDocument.h>
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -276,6 +277,8 @@ struct OrderedWires
 {
     std::vector<ResolvedConnection> wires;
     std::vector<std::pair<NodeRecord*, NodeRecord*>> ends;
+    // The ends that are no nodes of the document, which the wires refer to.
+    std::deque<QSharedPointer<BaseObject>> others;
 };
 
 // The first phase of the connection pass: every wire is read and its ends
@@ -292,46 +295,53 @@ OrderedWires resolveConnections(
     std::vector<std::pair<NodeRecord*, NodeRecord*>> ends(collected.size());
     std::vector<std::pair<ConnectionOrder::KeyView, size_t>> keys;
     keys.reserve(collected.size());
-    auto recordOf = [&records](QSharedPointer<BaseObject> const& node) -> NodeRecord* {
-        if (!node)
-            return nullptr;
-        auto it = records.find(node);
-        return it != records.end() ? &it.value() : nullptr;
+    OrderedWires ordered;
+    // The object of a uuid: a node of the document is found through its
+    // record, which holds it; any other object is held from here on.
+    auto endOf = [&](QUuid const& uuid) -> std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> {
+        BaseObject const* object = lookup ? lookup->find(uuid) : nullptr;
+        if (!object)
+            return {nullptr, nullptr};
+        auto const found = records.locate(object);
+        if (found.first)
+            return found;
+        ordered.others.push_back(lookup->get(uuid));
+        return {&ordered.others.back(), nullptr};
     };
     for (size_t i = 0; i < collected.size(); ++i) {
         Connection const* connection = collected[i];
         ResolvedConnection& resolved = wires[i];
         resolved.connection = connection;
-        resolved.kind = connection->getConnectionType();
-        resolved.targetUuid = connection->getTargetObject();
-        resolved.sourceUuid = connection->getSourceObject();
-        resolved.targetConnector = connection->getTargetConnector();
-        resolved.sourceConnector = connection->getSourceConnector();
-        if (lookup) {
-            resolved.target = lookup->get(resolved.targetUuid);
-            resolved.source = lookup->get(resolved.sourceUuid);
-        }
-        NodeRecord* targetRecord = recordOf(resolved.target);
-        ends[i] = {targetRecord, recordOf(resolved.source)};
+        Connection::Ends read = connection->getEnds();
+        resolved.kind = read.type;
+        resolved.targetUuid = read.targetObject;
+        resolved.sourceUuid = read.sourceObject;
+        resolved.targetConnector = std::move(read.targetConnector);
+        resolved.sourceConnector = std::move(read.sourceConnector);
+        auto const target = endOf(resolved.targetUuid);
+        auto const source = endOf(resolved.sourceUuid);
+        resolved.target = target.first;
+        resolved.source = source.first;
+        NodeRecord* targetRecord = target.second;
+        ends[i] = {targetRecord, source.second};
         if (targetRecord) {
             // A node of the document: its position and name are in its
             // record.
             if (!targetRecord->yKnown) {
-                targetRecord->y = resolved.target->getY();
+                targetRecord->y = resolved.targetNode()->getY();
                 targetRecord->yKnown = true;
             }
             keys.emplace_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
                                   &resolved.targetUuid, &resolved.targetConnector, connection->getUuid()},
                 i);
         } else {
-            keys.emplace_back(
-                order.keyView(resolved.targetUuid, resolved.targetConnector, connection->getUuid(), resolved.target),
+            keys.emplace_back(order.keyView(resolved.targetUuid, resolved.targetConnector, connection->getUuid(),
+                                  resolved.targetNode()),
                 i);
         }
     }
     std::stable_sort(
         keys.begin(), keys.end(), [](auto const& a, auto const& b) { return ConnectionOrder::less(a.first, b.first); });
-    OrderedWires ordered;
     ordered.wires.reserve(keys.size());
     ordered.ends.reserve(keys.size());
     for (auto const& key : keys) {
@@ -352,8 +362,8 @@ bool attachConnections(std::vector<ResolvedConnection> const& wires,
     bool needsUpdate = false;
     for (size_t i = 0; i < wires.size(); ++i) {
         ResolvedConnection const& resolved = wires[i];
-        QSharedPointer<BaseObject> const& target = resolved.target;
-        QSharedPointer<BaseObject> const& source = resolved.source;
+        QSharedPointer<BaseObject> const& target = resolved.targetNode();
+        QSharedPointer<BaseObject> const& source = resolved.sourceNode();
         if (!ends[i].first) {
             s.log(ErrorTypeError,
                 QStringLiteral("Connection target uuid ") + resolved.targetUuid.toString()

@@ -24,6 +24,8 @@
 
 namespace {
 
+QString const kTypeProperty = QStringLiteral("_type");
+
 NodeRecord::TypeTag typeTagOf(QString const& typeName)
 {
     static struct
@@ -101,8 +103,6 @@ GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTable
     , isWidget(dynamic_cast<WidgetDocument*>(this->document.data()) != nullptr)
     , isApplication(dynamic_cast<ApplicationDocument*>(this->document.data()) != nullptr)
     , m_Log(std::move(log))
-    , m_Header(&m_HeaderText)
-    , m_Source(&m_SourceText)
     , m_Records(records)
 { }
 
@@ -116,13 +116,13 @@ void GenerationState::log(ErrorType type, QString const& message) const
 
 void GenerationState::reserveTexts(int headerLength, int sourceLength)
 {
-    m_HeaderText.reserve(headerLength);
-    m_SourceText.reserve(sourceLength);
+    m_Header.reserve(headerLength);
+    m_Source.reserve(sourceLength);
 }
 
 GenerationState::Texts GenerationState::takeTexts()
 {
-    return Texts{std::move(m_HeaderText), std::move(m_SourceText)};
+    return Texts{m_Header.take(), m_Source.take()};
 }
 
 NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& node) const
@@ -322,7 +322,8 @@ NodeRecord::Literal const& GenerationState::literalOf(
     auto valueTypeOf = [this, &node](BaseObject const&, QString const& typeProperty) {
         return standardized(propertyText(node, typeProperty));
     };
-    makePropertyLiteral(library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal);
+    makePropertyLiteral(
+        library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal, &m_Literals);
     known.literals.push_front(std::move(rendered));
     return known.literals.front();
 }
@@ -357,6 +358,13 @@ QString const& GenerationState::propertyText(QSharedPointer<BaseObject> const& n
 QString const& GenerationState::propertyText(
     NodeRecord const& known, BaseObject const& node, QString const& property) const
 {
+    if (NodeRecord::same(property, kTypeProperty)) {
+        if (!known.typeTextKnown) {
+            known.typeText = node.getPropertyText(property);
+            known.typeTextKnown = true;
+        }
+        return known.typeText;
+    }
     for (auto const& text : known.propertyTexts) {
         if (NodeRecord::same(text.first, property))
             return text.second;
@@ -369,6 +377,11 @@ void GenerationState::replacePropertyText(
     QSharedPointer<BaseObject> const& node, QString const& property, QString const& text)
 {
     NodeRecord const& known = record(node);
+    if (NodeRecord::same(property, kTypeProperty)) {
+        known.typeText = text;
+        known.typeTextKnown = true;
+        return;
+    }
     for (auto& entry : known.propertyTexts) {
         if (NodeRecord::same(entry.first, property)) {
             entry.second = text;

@@ -4,6 +4,7 @@
 #include "NameSet.h"
 #include "NodeRecord.h"
 #include "NodeRecordMap.h"
+#include "PropertyLiteral.h"
 #include "TextKeyedCache.h"
 
 #include <ErrorType.h>
@@ -192,8 +193,6 @@ private:
 
     LogFunction m_Log;
     NameSet m_UsedNames;
-    QString m_HeaderText;
-    QString m_SourceText;
     CodeStream m_Header;
     CodeStream m_Source;
     int m_IndentLevel = 0;
@@ -225,6 +224,8 @@ private:
     mutable TextKeyedCache<QString> m_StorageTypes;
     mutable TextKeyedCache<MetaType const*> m_MetaTypes;
     mutable TextKeyedCache<QString> m_Standardized;
+    // Literals already rendered, by type and value.
+    mutable LiteralCache m_Literals;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
 };

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <cstring>
 #include <forward_list>
 #include <utility>
 #include <vector>
@@ -51,7 +52,12 @@ struct NodeRecord
 
     // Text equality, the lengths compared in place first: connector names
     // mostly differ in length.
-    static bool same(QString const& a, QString const& b) { return a.size() == b.size() && a == b; }
+    static bool same(QString const& a, QString const& b)
+    {
+        return a.size() == b.size()
+            && (a.constData() == b.constData()
+                || std::memcmp(a.constData(), b.constData(), sizeof(QChar) * static_cast<size_t>(a.size())) == 0);
+    }
 
     // Whether a wire of the role is recorded at the connector.
     bool hasWire(WireRole role, QString const& connector) const
@@ -80,7 +86,7 @@ struct NodeRecord
     {
         for (Wire const& wire : wires) {
             if (wire.role == role && same(wire.connector(), connector))
-                fn(wire.connection->target, wire.connection->targetConnector);
+                fn(wire.connection->targetNode(), wire.connection->targetConnector);
         }
     }
 
@@ -169,8 +175,12 @@ struct NodeRecord
     // The C type and literal of properties (GenerationState::literal);
     // entries stay where they are as more are added.
     mutable std::forward_list<Literal> literals;
-    // Property texts (GenerationState::propertyText), in the same way.
+    // Property texts (GenerationState::propertyText), in the same way; the
+    // value type (`_type`), which nearly every emitter asks for, in a place
+    // of its own.
     mutable std::forward_list<std::pair<QString, QString>> propertyTexts;
+    mutable QString typeText;
+    mutable bool typeTextKnown = false;
     // GenerationState::valueType, once known.
     mutable QString valueType;
     mutable bool valueTypeKnown = false;
