@@ -480,8 +480,9 @@ GenerationRun::Output GenerationRun::run(
     QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
 
     records.reserve(nodes.size());
-    // Every node, its locals and helpers take names: a few per node.
-    s.expectNames(64 + 4 * nodes.size());
+    // Every node takes a name; locals and helpers mostly take numbered ones,
+    // which are not kept one by one.
+    s.expectNames(64 + 2 * nodes.size());
     // Room for the text a node usually gives, so that the texts are not
     // copied over and over as they grow.
     s.reserveTexts(64 * nodes.size() + 1024, 256 * nodes.size() + 4096);

@@ -251,7 +251,7 @@ QString GenerationState::uniqueLocalName(QString const& base)
     TakenBase const* taken = m_TakenBases.find(base);
     if (!taken) {
         QString const name = CIdentifiers::sanitize(base);
-        if (!CIdentifiers::isReserved(name) && m_UsedNames.tryInsert(name))
+        if (!CIdentifiers::isReserved(name) && !isNumberedTaken(name) && m_UsedNames.tryInsert(name))
             return name;
         // The search for a free suffix goes on where the last one for this
         // name ended, whatever base the name was made from.
@@ -263,7 +263,10 @@ QString GenerationState::uniqueLocalName(QString const& base)
     QString const& name = taken->name;
     int& n = *taken->nextSuffix;
     // Candidates are written in place into the text handed out. A numbered
-    // candidate is no reserved name unless some reserved name has that form.
+    // candidate is no reserved name unless some reserved name has that form;
+    // it is taken only when a name was reserved in that form, as numbers
+    // from `n` on were never handed out. The one found is not entered into
+    // the set: the numbers below `n` stand for it (isNumberedTaken).
     bool const askReserved = CIdentifiers::reservesNumberedNames();
     int const stem = name.size() + 1;
     constexpr int kDigits = 11;
@@ -280,11 +283,29 @@ QString GenerationState::uniqueLocalName(QString const& base)
         for (int i = first; i < kDigits; ++i)
             text[stem + i - first] = QLatin1Char(digits[i]);
         QStringView const view(text, length);
-        if (askReserved ? !isNameTaken(view) && m_UsedNames.tryInsert(view) : m_UsedNames.tryInsert(view)) {
+        if (!m_UsedNames.contains(view) && !(askReserved && CIdentifiers::isReserved(view))) {
             candidate.resize(length);
             return candidate;
         }
     }
+}
+
+bool GenerationState::isNumberedTaken(QStringView name) const
+{
+    // The form the numbered search writes: a stem, '_' and a number from 1
+    // on without leading zeros.
+    int digits = name.size();
+    while (digits > 0 && name.at(digits - 1).unicode() >= '0' && name.at(digits - 1).unicode() <= '9')
+        --digits;
+    int const count = name.size() - digits;
+    if (count == 0 || count > 10 || digits < 2 || name.at(digits - 1) != QLatin1Char('_')
+        || name.at(digits) == QLatin1Char('0'))
+        return false;
+    qint64 number = 0;
+    for (int i = digits; i < name.size(); ++i)
+        number = number * 10 + (name.at(i).unicode() - '0');
+    auto next = m_NextSuffix.constFind(name.left(digits - 1).toString());
+    return next != m_NextSuffix.constEnd() && number < next.value();
 }
 
 void GenerationState::reserveName(QString const& name)
@@ -299,7 +320,7 @@ void GenerationState::expectNames(int count)
 
 bool GenerationState::isNameTaken(QStringView name) const
 {
-    return m_UsedNames.contains(name) || CIdentifiers::isReserved(name);
+    return m_UsedNames.contains(name) || CIdentifiers::isReserved(name) || isNumberedTaken(name);
 }
 
 void GenerationState::literal(

@@ -209,8 +209,13 @@ private:
     // The node record() answered last, and its record.
     mutable BaseObject const* m_LastNode = nullptr;
     mutable NodeRecord const* m_LastRecord = nullptr;
+    // Whether the name is one the numbered search of uniqueLocalName handed
+    // out: those are not in m_UsedNames.
+    bool isNumberedTaken(QStringView name) const;
+
     // Identifier to the first suffix number not yet known to be taken, so a
-    // name used many times is not searched from 1 again.
+    // name used many times is not searched from 1 again: every number below
+    // it is taken, by the numbered search or by a name reserved in that form.
     QHash<QString, int> m_NextSuffix;
     // Base texts whose own identifier was found taken: that identifier and
     // its entry in m_NextSuffix.
