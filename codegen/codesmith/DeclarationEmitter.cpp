@@ -84,7 +84,7 @@ DeclarationEmitter::DeclarationEmitter(
     , m_Children(children)
 { }
 
-Declarations DeclarationEmitter::write(NodeSummary const& summary, std::vector<ResolvedConnection> const& wires)
+Declarations DeclarationEmitter::write(NodeSummary const& summary, std::vector<ResolvedConnection const*> const& wires)
 {
     m_Declared = Declarations();
     writeNoopAndExterns();
@@ -506,7 +506,7 @@ void DeclarationEmitter::writeHelperPrototypes()
         s.source() << '\n';
 }
 
-void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection> const& wires)
+void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection const*> const& wires)
 {
     // In the order of the wires, all wires to one connector of one target
     // uuid are next to each other (the order compares the target and its
@@ -515,7 +515,8 @@ void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection
     // data wire before it.
     m_Declared.dataInputs.reserve(s.records().size());
     ResolvedConnection const* previous = nullptr;
-    for (ResolvedConnection const& resolved : wires) {
+    for (ResolvedConnection const* wire : wires) {
+        ResolvedConnection const& resolved = *wire;
         switch (resolved.kind) {
         case Connection::OutputInput:
         case Connection::InputInput:

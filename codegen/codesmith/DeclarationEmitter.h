@@ -28,7 +28,7 @@ public:
     // `summary` is what the passes over the nodes found; `wires` are the
     // document's wires in order, which the records refer to. Returns what the
     // bodies must follow.
-    Declarations write(NodeSummary const& summary, std::vector<ResolvedConnection> const& wires);
+    Declarations write(NodeSummary const& summary, std::vector<ResolvedConnection const*> const& wires);
 
 private:
     void writeNoopAndExterns();
@@ -45,7 +45,7 @@ private:
     void writeMember(QSharedPointer<BaseObject> const& node);
     void writeEnds();
     void writeHelperPrototypes();
-    void checkDuplicateDataInputs(std::vector<ResolvedConnection> const& wires);
+    void checkDuplicateDataInputs(std::vector<ResolvedConnection const*> const& wires);
 
     // The widget document's widget container, or null.
     QSharedPointer<ContainerObject> widgetContainer() const;

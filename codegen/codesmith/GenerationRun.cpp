@@ -270,12 +270,14 @@ bool declaresVariable(NodeRecord const& target, QString const& connector)
     return target.meta && target.meta->properties.contains(connector);
 }
 
-// The wires of a document in the order of ConnectionOrder, with the records
-// of both ends of each wire (null when an end is no node of the document):
-// what the resolve phase hands to the attach phase.
+// The wires of a document, and the same in the order of ConnectionOrder
+// with the records of both ends of each wire (null when an end is no node of
+// the document): what the resolve phase hands to the attach phase. The wires
+// stay where they were read; the order refers to them.
 struct OrderedWires
 {
     std::vector<ResolvedConnection> wires;
+    std::vector<ResolvedConnection const*> order;
     std::vector<std::pair<NodeRecord*, NodeRecord*>> ends;
     // The ends that are no nodes of the document, which the wires refer to.
     std::deque<QSharedPointer<BaseObject>> others;
@@ -289,13 +291,14 @@ OrderedWires resolveConnections(
 {
     std::vector<Connection const*> const collected = ConnectionOrder::collect(container);
     ConnectionOrder const order(lookup);
-    std::vector<ResolvedConnection> wires(collected.size());
+    OrderedWires ordered;
+    std::vector<ResolvedConnection>& wires = ordered.wires;
+    wires.resize(collected.size());
     // The records of both ends of each wire (null when an end is no node
     // of the document), found once.
     std::vector<std::pair<NodeRecord*, NodeRecord*>> ends(collected.size());
     std::vector<std::pair<ConnectionOrder::KeyView, size_t>> keys;
     keys.reserve(collected.size());
-    OrderedWires ordered;
     // The object of a uuid: a node of the document is found through its
     // record, which holds it; any other object is held from here on.
     auto endOf = [&](QUuid const& uuid) -> std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> {
@@ -342,10 +345,10 @@ OrderedWires resolveConnections(
     }
     std::stable_sort(
         keys.begin(), keys.end(), [](auto const& a, auto const& b) { return ConnectionOrder::less(a.first, b.first); });
-    ordered.wires.reserve(keys.size());
+    ordered.order.reserve(keys.size());
     ordered.ends.reserve(keys.size());
     for (auto const& key : keys) {
-        ordered.wires.push_back(std::move(wires[key.second]));
+        ordered.order.push_back(&wires[key.second]);
         ordered.ends.push_back(ends[key.second]);
     }
     return ordered;
@@ -356,12 +359,12 @@ OrderedWires resolveConnections(
 // by address. `wires` must therefore stay where it is for the rest of the
 // generation. Problems go to `log`. True when a wire updates a variable (the
 // document then needs its update function).
-bool attachConnections(std::vector<ResolvedConnection> const& wires,
+bool attachConnections(std::vector<ResolvedConnection const*> const& wires,
     std::vector<std::pair<NodeRecord*, NodeRecord*>> const& ends, GenerationState const& s)
 {
     bool needsUpdate = false;
     for (size_t i = 0; i < wires.size(); ++i) {
-        ResolvedConnection const& resolved = wires[i];
+        ResolvedConnection const& resolved = *wires[i];
         QSharedPointer<BaseObject> const& target = resolved.targetNode();
         QSharedPointer<BaseObject> const& source = resolved.sourceNode();
         if (!ends[i].first) {
@@ -495,9 +498,8 @@ GenerationRun::Output GenerationRun::run(
     // The connection pass: the wires resolved and ordered, kept here for
     // the whole generation (the records will refer to them by address),
     // then attached.
-    OrderedWires ordered = resolveConnections(records, document->getUuidLookup(), container);
-    std::vector<ResolvedConnection> const wires = std::move(ordered.wires);
-    if (attachConnections(wires, ordered.ends, s))
+    OrderedWires const wires = resolveConnections(records, document->getUuidLookup(), container);
+    if (attachConnections(wires.order, wires.ends, s))
         summary.needsUpdate = true;
 
     layout.writeHeads();
@@ -507,7 +509,7 @@ GenerationRun::Output GenerationRun::run(
         m_Includes(nodes, headerIncludes, sourceIncludes);
     layout.writeIncludes(headerIncludes, sourceIncludes, summary.hasLazyChild);
     layout.writeFallbackMacros();
-    Declarations const declared = declarations.write(summary, wires);
+    Declarations const declared = declarations.write(summary, wires.order);
     // The bodies' emitters follow what the declarations fixed. The data side
     // is recursive, so the expressions learn the operators and calls once
     // all exist.

@@ -256,8 +256,10 @@ QString GenerationState::uniqueLocalName(QString const& base)
         // The search for a free suffix goes on where the last one for this
         // name ended, whatever base the name was made from.
         int& next = m_NextSuffix[name];
-        if (next < 1)
+        if (next < 1) {
             next = 1;
+            m_NumberedStems.insert(name);
+        }
         taken = &m_TakenBases.insert(base, TakenBase{name, &next});
     }
     QString const& name = taken->name;
@@ -301,10 +303,13 @@ bool GenerationState::isNumberedTaken(QStringView name) const
     if (count == 0 || count > 10 || digits < 2 || name.at(digits - 1) != QLatin1Char('_')
         || name.at(digits) == QLatin1Char('0'))
         return false;
+    QStringView const stem = name.left(digits - 1);
+    if (!m_NumberedStems.contains(stem))
+        return false;
     qint64 number = 0;
     for (int i = digits; i < name.size(); ++i)
         number = number * 10 + (name.at(i).unicode() - '0');
-    auto next = m_NextSuffix.constFind(name.left(digits - 1).toString());
+    auto next = m_NextSuffix.constFind(stem.toString());
     return next != m_NextSuffix.constEnd() && number < next.value();
 }
 

@@ -217,6 +217,8 @@ private:
     // name used many times is not searched from 1 again: every number below
     // it is taken, by the numbered search or by a name reserved in that form.
     QHash<QString, int> m_NextSuffix;
+    // The keys of m_NextSuffix, asked without making a text.
+    NameSet m_NumberedStems;
     // Base texts whose own identifier was found taken: that identifier and
     // its entry in m_NextSuffix.
     struct TakenBase
