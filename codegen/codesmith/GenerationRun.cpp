@@ -161,6 +161,7 @@ NodeSummary recordPass(
         // at hand: in a large document each pass that goes back to the
         // nodes waits for memory again.
         record.documentName = node->getName();
+        record.uuid = node->getUuid();
         record.y = node->getY();
         record.yKnown = true;
         if (record.meta->properties.contains(kType))
@@ -283,6 +284,54 @@ struct OrderedWires
     std::deque<QSharedPointer<BaseObject>> others;
 };
 
+// The nodes of the document by uuid, where the uuid lookup answers that
+// uuid with the node itself (two objects may share a uuid, and the lookup
+// knows an object by the uuid it had when it entered the tree): the ends of
+// most wires are found here, in one small table, and only the others are
+// asked of the lookup.
+class RecordsByUuid
+{
+public:
+    RecordsByUuid(NodeRecordMap& records, UuidLookup const* lookup)
+    {
+        size_t buckets = 16;
+        while (buckets < 2 * static_cast<size_t>(records.size()))
+            buckets *= 2;
+        m_Slots.assign(buckets, Slot());
+        if (!lookup)
+            return;
+        for (auto it = records.begin(); it != records.end(); ++it) {
+            if (lookup->find(it.value().uuid) != it.key().data())
+                continue;
+            size_t const mask = m_Slots.size() - 1;
+            size_t i = qHash(it.value().uuid) & mask;
+            while (m_Slots[i].record)
+                i = (i + 1) & mask;
+            m_Slots[i] = Slot{it.value().uuid, &it.key(), &it.value()};
+        }
+    }
+
+    // The node of a uuid, or nulls.
+    std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> find(QUuid const& uuid) const
+    {
+        size_t const mask = m_Slots.size() - 1;
+        for (size_t i = qHash(uuid) & mask; m_Slots[i].record; i = (i + 1) & mask) {
+            if (m_Slots[i].uuid == uuid)
+                return {m_Slots[i].node, m_Slots[i].record};
+        }
+        return {nullptr, nullptr};
+    }
+
+private:
+    struct Slot
+    {
+        QUuid uuid;
+        QSharedPointer<BaseObject> const* node = nullptr;
+        NodeRecord* record = nullptr;
+    };
+    std::vector<Slot> m_Slots;
+};
+
 // The first phase of the connection pass: every wire is read and its ends
 // looked up once, then put in order. It needs the records only to find the
 // ends and to learn the targets' positions.
@@ -301,7 +350,11 @@ OrderedWires resolveConnections(
     keys.reserve(collected.size());
     // The object of a uuid: a node of the document is found through its
     // record, which holds it; any other object is held from here on.
+    RecordsByUuid const nodes(records, lookup);
     auto endOf = [&](QUuid const& uuid) -> std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> {
+        auto const node = nodes.find(uuid);
+        if (node.first)
+            return node;
         BaseObject const* object = lookup ? lookup->find(uuid) : nullptr;
         if (!object)
             return {nullptr, nullptr};

@@ -7,6 +7,7 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QUuid>
 #include <QVarLengthArray>
 
 #include <cstring>
@@ -94,6 +95,8 @@ struct NodeRecord
     QString name;
     // The node's own name (`_name`), which the identifier is made from.
     QString documentName;
+    // The node's uuid, by which wires name it.
+    QUuid uuid;
     // The node's position (`_y`), which orders the wires to it; read when
     // the first wire to the node is ordered.
     int y = 0;
