@@ -75,6 +75,11 @@ void ConnectionLine::recalculateRenderPoints(bool force)
     lookUpNodes();
     if (!sourceNode || !targetNode)
         return;
+    // A wire shows only while both its nodes do, also when it comes (undo,
+    // paste) while one of them is hidden.
+    const bool shown = sourceNode->isVisible() && targetNode->isVisible();
+    if (isVisible() != shown)
+        setVisible(shown);
 
     QPointF p1;
     QPointF p2;

@@ -76,18 +76,15 @@ void InteractiveGraphicsView::mouseReleaseEvent(QMouseEvent* event)
 
 void InteractiveGraphicsView::wheelEvent(QWheelEvent* event)
 {
-    const bool wasInteractive = isInteractive();
-    if (!wasInteractive) {
-        // The view follows the mouse only while interactive; tell it where
-        // the mouse is so the zoom keeps that point in place.
-        setInteractive(true);
-        QMouseEvent move(
-            QEvent::MouseMove, event->position(), event->globalPosition(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QGraphicsView::mouseMoveEvent(&move);
-    }
+    // The scene point under the pointer is taken from the event itself: the
+    // view's own idea of where the mouse is comes from mouse moves, which do
+    // not come while the pointer rests (or while nothing in the scene asks
+    // for them), and the pointer may rest on another window's view.
+    const QPoint at = event->position().toPoint();
+    const QPointF anchor = mapToScene(at);
 
     const qreal z = zoom();
-    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
     // Only the vertical wheel zooms: a sideways wheel or a touchpad's
     // horizontal swipe carries no vertical turn and must not zoom out.
     const int delta = event->angleDelta().y();
@@ -95,7 +92,6 @@ void InteractiveGraphicsView::wheelEvent(QWheelEvent* event)
         scale(kZoomStep, kZoomStep);
     else if (delta < 0 && z > kZoomMin)
         scale(1.0 / kZoomStep, 1.0 / kZoomStep);
-    setTransformationAnchor(QGraphicsView::NoAnchor);
 
     const QTransform current = transform();
     qreal s = current.m11();
@@ -105,8 +101,14 @@ void InteractiveGraphicsView::wheelEvent(QWheelEvent* event)
     s = qBound(kZoomMin, s, kZoomMax);
     setTransform(QTransform(s, 0, 0, s, std::round(current.dx()), std::round(current.dy())));
 
-    if (!wasInteractive)
-        setInteractive(false);
+    // Scroll so that the anchor is under the pointer again (as far as the
+    // scroll bars reach, as centring would).
+    const QPoint drift = mapFromScene(anchor) - at;
+    if (!drift.isNull()) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + (isRightToLeft() ? -drift.x() : drift.x()));
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + drift.y());
+    }
+
     event->accept();
     emit zoomed();
 }

@@ -11,6 +11,8 @@
 #include <QGraphicsScene>
 #include <QtDebug>
 
+#include <algorithm>
+
 LogicEditor::LogicEditor(QSharedPointer<LogicDocument> document, QWidget* parent)
     : InteractiveGraphicsView(parent)
     , document(document)
@@ -315,13 +317,24 @@ void LogicEditor::iterateSelectedNodes(
 {
     if (!scene())
         return;
+    // The scene hands out its selection in the order of the items' addresses;
+    // the nodes go by name (then uuid), so that what depends on the order
+    // (which of two equal places comes first, which overlapping node moves)
+    // is the same every time.
+    QList<ObjectNode*> selectedNodes;
     const QList<QGraphicsItem*> items = scene()->selectedItems();
     for (QGraphicsItem* item : items) {
         auto* node = dynamic_cast<ObjectNode*>(item);
-        if (!node || (except && node == except.data()))
-            continue;
-        visit(QPointer<ObjectNode>(node));
+        if (node && !(except && node == except.data()))
+            selectedNodes.append(node);
     }
+    std::sort(selectedNodes.begin(), selectedNodes.end(), [](ObjectNode* a, ObjectNode* b) {
+        const QString& na = a->getObject()->getName();
+        const QString& nb = b->getObject()->getName();
+        return na != nb ? na < nb : a->getObject()->getUuid() < b->getObject()->getUuid();
+    });
+    for (ObjectNode* node : qAsConst(selectedNodes))
+        visit(QPointer<ObjectNode>(node));
 }
 
 QStringList LogicEditor::getNodeNames(std::function<bool(ObjectNode*)> filter) const

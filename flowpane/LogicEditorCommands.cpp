@@ -101,12 +101,15 @@ void LogicEditor::commandDelete()
 bool LogicEditor::findTargetedConnection(const QPointF& scenePoint, QSharedPointer<BaseObject>& object,
     QPointF& position, QString& name, Connection::InterfaceType& type, bool& right)
 {
-    for (auto it = nodes.cbegin(); it != nodes.cend(); ++it) {
-        ObjectNode* node = it.value();
-        if (!it.key() || !node)
+    // The nodes under the point from the top down: the node a user sees
+    // there takes the wire; hidden nodes are not in the list.
+    const QList<QGraphicsItem*> items = scene()->items(scenePoint, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder);
+    for (QGraphicsItem* item : items) {
+        auto* node = dynamic_cast<ObjectNode*>(item);
+        if (!node || !node->isVisible() || nodes.value(node->getObject()) != node)
             continue;
         if (node->findTargetedConnection(scenePoint - node->pos(), position, name, type, right)) {
-            object = it.key();
+            object = node->getObject();
             position += node->pos();
             return true;
         }

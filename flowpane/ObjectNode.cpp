@@ -23,8 +23,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QTimeLine>
 #include <QUndoCommand>
 #include <QtDebug>
+
+#include <iterator>
 
 using logicEditor::objectNode::InterfaceInfo;
 
@@ -47,6 +50,7 @@ ObjectNode::ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, Q
     , model(object)
 {
     setFlags(ItemIsSelectable | ItemIsMovable | ItemIsFocusable | ItemSendsGeometryChanges);
+    setZValue(view.getZValue());
     auto* effect = new QGraphicsDropShadowEffect(this);
     view.setShadowEffect(effect);
     connect(&view, &logicEditor::objectNode::ObjectNodeView::sigChanged, this, [this]() {
@@ -58,10 +62,15 @@ ObjectNode::ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, Q
     // Nodes repaint from a picture of themselves until they change.
     setCacheMode(DeviceCoordinateCache);
 
-    object->watchProperty(QStringLiteral("_x"), this,
-        [this](BaseObject*, const QString&, const QVariant& value) { setX(value.toInt()); });
-    object->watchProperty(QStringLiteral("_y"), this,
-        [this](BaseObject*, const QString&, const QVariant& value) { setY(value.toInt()); });
+    // A position the document takes (undo, say) ends a glide under way.
+    object->watchProperty(QStringLiteral("_x"), this, [this](BaseObject*, const QString&, const QVariant& value) {
+        settleGlide();
+        setX(value.toInt());
+    });
+    object->watchProperty(QStringLiteral("_y"), this, [this](BaseObject*, const QString&, const QVariant& value) {
+        settleGlide();
+        setY(value.toInt());
+    });
     object->watchProperty(QStringLiteral("_color"), this,
         [this](BaseObject*, const QString&, const QVariant& value) { view.setColor(asColor(value)); });
     object->watchProperty(QStringLiteral("_background"), this,
@@ -75,6 +84,8 @@ ObjectNode::ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, Q
 
 ObjectNode::~ObjectNode()
 {
+    // The glide holds this item: it goes before the item does.
+    delete glide.data();
     // A scene that is being cleared may have deleted the rubber wire and the
     // guides already: only what is still in it, or never was in one, goes.
     const QList<QGraphicsItem*> sceneItems
@@ -131,6 +142,11 @@ void ObjectNode::InitialiseItemChangeEventHandle()
 {
     itemChangeRegistry.registerID(ItemSelectedHasChanged, [this](const int&, const QVariant& value) {
         const bool selected = value.toBool();
+        // The shadow is shown only around selected nodes, which changes the
+        // area the node covers; the scene's index must hear of it before the
+        // change, or it keeps the node in places it no longer covers and
+        // meets it there after the node is gone.
+        prepareGeometryChange();
         view.setSelected(selected);
         setZValue(view.getZValue());
         if (selected && !hasFocus())
@@ -266,8 +282,14 @@ int ObjectNode::getSelectedNodes(QList<QPointer<ObjectNode>>& out)
     out.clear();
     if (scene())
         out.reserve(scene()->selectedItems().size());
+    // Callers measure and move the nodes: each is where its object says.
     if (editor)
-        editor->iterateSelectedNodes([&out](QPointer<ObjectNode> node) { out.append(node); }, nullptr);
+        editor->iterateSelectedNodes(
+            [&out](QPointer<ObjectNode> node) {
+                node->settleGlide();
+                out.append(node);
+            },
+            nullptr);
     return out.size();
 }
 
@@ -296,11 +318,18 @@ void ObjectNode::clearAlignmentGrids()
 
 namespace {
 
-QPen& alignmentGridPen()
+// How far a relation reaches, and how near it must be to snap.
+const qreal kGuideReach = 12.0;
+const int kGuideSnap = 5;
+
+// The pen of a guide: green when near enough to snap, else grey. On a dark
+// canvas both are lightened, or the thin dashes could hardly be seen.
+QPen alignmentGridPen(bool near, const QColor& canvas)
 {
-    static QPen pen(
-        QBrush(QColor(QStringLiteral("green")), Qt::SolidPattern), 1.0, Qt::DashDotDotLine, Qt::FlatCap, Qt::BevelJoin);
-    return pen;
+    QColor color(near ? QStringLiteral("green") : QStringLiteral("grey"));
+    if (canvas.lightness() < 128)
+        color = color.lighter(near ? 170 : 130);
+    return QPen(QBrush(color, Qt::SolidPattern), 1.0, Qt::DashDotDotLine, Qt::FlatCap, Qt::BevelJoin);
 }
 
 struct GuideRule
@@ -343,16 +372,40 @@ const GuideRule kGuideRules[] = {
         [](const QRectF& r, const QRectF& m) { return QLineF(r.right(), r.center().y(), r.right(), m.center().y()); }},
 };
 
+// One other node's guide for a key, with its offset along the key's axis
+// (truncated toward zero).
+struct GuideCandidate
+{
+    const GuideRule* rule = nullptr;
+    QLineF line;
+    int offset = 0;
+    QString name;
+    QString uuid;
+};
+
+// Of two guides, the one that wins: the shorter (the nearer node), then the
+// other node's name and uuid, so that neither the order of the nodes nor
+// where they lie in memory decides.
+bool preferredGuide(const GuideCandidate& a, const GuideCandidate& b)
+{
+    const qreal la = a.line.length();
+    const qreal lb = b.line.length();
+    if (la != lb)
+        return la < lb;
+    if (a.name != b.name)
+        return a.name < b.name;
+    return a.uuid < b.uuid;
+}
+
 } // namespace
 
 void ObjectNode::drawAndSnapToAlignmentGrids()
 {
     const QRectF m = sceneBoundingRect();
     const QPointF p = pos();
-    int dx = 0;
-    int dy = 0;
+    // The guide of each key: of the nodes that give one, the nearest.
+    GuideCandidate kept[std::size(kGuideRules)];
     if (editor) {
-        QPen& pen = alignmentGridPen();
         const auto& all = editor->getNodes();
         for (auto it = all.cbegin(); it != all.cend(); ++it) {
             ObjectNode* other = it.value();
@@ -362,34 +415,38 @@ void ObjectNode::drawAndSnapToAlignmentGrids()
             if (collidesWithItem(other, Qt::IntersectsItemShape))
                 continue;
             const QRectF r = other->sceneBoundingRect();
-            pen.setColor(QColor(QStringLiteral("grey")));
-            const GuideRule* rule = nullptr;
-            int ddx = 0;
-            int ddy = 0;
-            for (const GuideRule& candidate : kGuideRules) {
-                const qreal difference = candidate.difference(r, m);
-                if (qAbs(difference) <= 12.0) {
-                    rule = &candidate;
-                    (candidate.yAxis ? ddy : ddx) = int(difference);
-                    break;
-                }
+            for (size_t k = 0; k < std::size(kGuideRules); ++k) {
+                const GuideRule& rule = kGuideRules[k];
+                const qreal difference = rule.difference(r, m);
+                if (qAbs(difference) > kGuideReach)
+                    continue;
+                GuideCandidate candidate{
+                    &rule, rule.line(r, m), int(difference), it.key()->getName(), it.key()->getUuid().toString()};
+                if (!kept[k].rule || preferredGuide(candidate, kept[k]))
+                    kept[k] = candidate;
+                break;
             }
-            if (!rule)
-                continue;
-            const QString key = QLatin1String(rule->key);
-            if (!createAlignmentGrid(key, rule->line(r, m)))
-                continue;
-            if (qAbs(ddx) <= 5 && qAbs(ddy) <= 5) {
-                pen.setColor(QColor(QStringLiteral("green")));
-                if (ddx != 0 && (dx == 0 || qAbs(dx) > qAbs(ddx)))
-                    dx = ddx;
-                if (ddy != 0 && (dy == 0 || qAbs(dy) > qAbs(ddy)))
-                    dy = ddy;
-            }
-            alignmentGrids.value(key)->setPen(pen);
         }
     }
-    setPos(p.x() + dx, p.y() + dy);
+    // The snap of each axis comes from a shown guide: the smallest offset,
+    // equal ones decided as the guides are.
+    const GuideCandidate* snapX = nullptr;
+    const GuideCandidate* snapY = nullptr;
+    const QColor canvas
+        = editor ? editor->palette().color(QPalette::Base) : QGuiApplication::palette().color(QPalette::Base);
+    for (const GuideCandidate& guide : kept) {
+        if (!guide.rule || !createAlignmentGrid(QLatin1String(guide.rule->key), guide.line))
+            continue;
+        const bool near = qAbs(guide.offset) <= kGuideSnap;
+        alignmentGrids.value(QLatin1String(guide.rule->key))->setPen(alignmentGridPen(near, canvas));
+        if (!near)
+            continue;
+        const GuideCandidate*& snap = guide.rule->yAxis ? snapY : snapX;
+        if (!snap || qAbs(guide.offset) < qAbs(snap->offset)
+            || (qAbs(guide.offset) == qAbs(snap->offset) && preferredGuide(guide, *snap)))
+            snap = &guide;
+    }
+    setPos(p.x() + (snapX ? snapX->offset : 0), p.y() + (snapY ? snapY->offset : 0));
     guidesShown = guidesShown || (scene() && !alignmentGrids.isEmpty());
     for (QGraphicsLineItem* guide : qAsConst(alignmentGrids)) {
         if (scene() && guide->scene() != scene())
@@ -474,6 +531,10 @@ void ObjectNode::mousePressEvent(QGraphicsSceneMouseEvent* event)
         ++dragPressCount;
         return;
     }
+    // A press may start moving this node and every selected one.
+    settleGlide();
+    QList<QPointer<ObjectNode>> selected;
+    getSelectedNodes(selected);
     QPointF dot;
     QString name;
     Connection::InterfaceType type = Connection::InterfaceNone;

@@ -23,6 +23,7 @@ class MetaLibrary;
 class QGraphicsLineItem;
 class QHelpEvent;
 class QMenu;
+class QTimeLine;
 
 // The item of one node in a logic editor: title band, body and pins drawn by
 // its view, pins built and laid out by its model, kept in step with its
@@ -60,6 +61,13 @@ public:
     const QHash<QGraphicsItem*, QPoint>& getConnectionLines() const { return connectionLines; }
 
     void reload();
+
+    // Ends the glide of overlap resolution if one is under way: the item
+    // goes straight to its object's position. Whatever reads or changes the
+    // position of a node (a document change, a press, a key move, an
+    // arrangement) settles it first, so it never meets a node half-way.
+    void settleGlide();
+    bool isGliding() const { return !glide.isNull(); }
 
     const logicEditor::objectNode::ObjectNodeView& getView() const { return view; }
     logicEditor::objectNode::ObjectNodeView& getView() { return view; }
@@ -124,6 +132,9 @@ protected:
     void resolveConflictedNodes(const QList<QPointer<ObjectNode>>& nodes, QHash<int, QList<QRect>>& freeSlots);
     void setNodeTransitionAnimation(
         QPointer<ObjectNode>& node, int milliseconds, const QPointF& from, const QPoint& to);
+    // Glides this node from `from` to `to` in the given time; the glide is
+    // the node's own and goes with it.
+    void startGlide(int milliseconds, const QPointF& from, const QPoint& to);
     // Picks cells within a ring; seeded when free cells are searched.
     void seedResolveRandom(quint32 seed);
 
@@ -162,5 +173,7 @@ private:
     QHash<QGraphicsItem*, QPoint> connectionDots;
     // The guides went into the scene, which may delete them before the node.
     bool guidesShown = false;
+    // The time line of the glide under way; it owns the animation.
+    QPointer<QTimeLine> glide;
     std::mt19937 resolveRandom;
 };

@@ -74,18 +74,12 @@ void ObjectNode::InitialiseKeyEventHandle()
 void ObjectNode::moveSelectedBy(qreal dx, qreal dy)
 {
     QList<QPointer<ObjectNode>> moved;
-    if (editor) {
-        editor->iterateSelectedNodes(
-            [&](QPointer<ObjectNode> node) {
-                if (!node)
-                    return;
-                if (dx != 0)
-                    node->setX(node->pos().x() + dx);
-                if (dy != 0)
-                    node->setY(node->pos().y() + dy);
-                moved.append(node);
-            },
-            nullptr);
+    getSelectedNodes(moved);
+    for (const auto& node : qAsConst(moved)) {
+        if (dx != 0)
+            node->setX(node->pos().x() + dx);
+        if (dy != 0)
+            node->setY(node->pos().y() + dy);
     }
     addNodesPositionUndoCommand(moved, QStringLiteral("keyReleaseEvent"));
     ensureVisible(QRectF(), 50, 50);

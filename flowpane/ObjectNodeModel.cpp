@@ -1,6 +1,7 @@
 #include "ObjectNodeModel.h"
 
 #include <BaseObject.h>
+#include <LogicNodeCatalogue.h>
 #include <MetaEnum.h>
 #include <MetaFunction.h>
 #include <MetaLibrary.h>
@@ -77,7 +78,24 @@ void ObjectNodeModel::append(
     pin.leftConnectable = left;
     pin.rightConnectable = right;
     pin.color = color;
-    interfaces.append(pin);
+    addInterface(pin);
+}
+
+int ObjectNodeModel::listedPins(const QString& name, int size) const
+{
+    const int limit = LogicNodeCatalogue::MaxListSize;
+    if (size <= limit)
+        return std::max(size, 0);
+    const auto type = object->getSafeType();
+    const QString typeText = type->displayName.isEmpty() ? object->getTypeName() : type->displayName;
+    const QString listText
+        = type->properties.value(name).displayName.isEmpty() ? name : type->properties.value(name).displayName;
+    object->log(ErrorTypeWarning,
+        QStringLiteral("%1 '%2': %3 holds %4, above the limit of %5; only the first %5 are shown")
+            .arg(typeText, object->getName(), listText)
+            .arg(size)
+            .arg(limit));
+    return limit;
 }
 
 void ObjectNodeModel::prepareInterfaces()
@@ -126,12 +144,13 @@ void ObjectNodeModel::prepareSignals()
     const QString& typeName = object->getTypeName();
     if (typeName == QLatin1String("_LogicSwitch")) {
         const QVariantList cases = object->getProperty(QStringLiteral("cases")).toList();
-        for (int i = 0; i < cases.size(); ++i)
+        const int n = listedPins(QStringLiteral("cases"), cases.size());
+        for (int i = 0; i < n; ++i)
             append(Connection::InterfaceSignal, QStringLiteral("cases:") + QString::number(i), cases.at(i).toString(),
                 true, true, kGrey);
     }
     if (typeName == QLatin1String("_LogicSequence")) {
-        const int count = object->getProperty(QStringLiteral("count")).toInt();
+        const int count = listedPins(QStringLiteral("count"), object->getProperty(QStringLiteral("count")).toInt());
         for (int i = 0; i < count; ++i)
             append(Connection::InterfaceSignal, QStringLiteral("then:") + QString::number(i),
                 QStringLiteral("Then ") + QString::number(i), true, true, kGrey);
@@ -166,14 +185,15 @@ void ObjectNodeModel::prepareInputs()
             const QVariantList results = object->getProperty(QStringLiteral("results")).toList();
             const QVariantList cases = object->getProperty(QStringLiteral("cases")).toList();
             const QColor color = colorForType(object->getProperty(QStringLiteral("_type")).toString());
-            const int n = std::min(results.size(), cases.size());
+            const int n = listedPins(QStringLiteral("results"), std::min(results.size(), cases.size()));
             for (int i = 0; i < n; ++i)
                 append(Connection::InterfaceInput, QStringLiteral("results:") + QString::number(i),
                     cases.at(i).toString() + QStringLiteral(": ") + results.at(i).toString(), true, true, color);
         }
         if (it.key() == QLatin1String("variables") && typeName == QLatin1String("_LogicWatcher")) {
             const QVariantList variables = object->getProperty(QStringLiteral("variables")).toList();
-            for (int i = 0; i < variables.size(); ++i) {
+            const int n = listedPins(QStringLiteral("variables"), variables.size());
+            for (int i = 0; i < n; ++i) {
                 const QString cType = variables.at(i).toString();
                 append(Connection::InterfaceInput, QStringLiteral("variables:") + QString::number(i),
                     QStringLiteral("(") + cType + QStringLiteral(")"), true, false, colorForType(cType));
@@ -221,12 +241,15 @@ void ObjectNodeModel::prepareWriters()
 
 void ObjectNodeModel::addInterface(const InterfaceInfo& pin)
 {
+    if (!firstByName.contains(pin.name))
+        firstByName.insert(pin.name, interfaces.size());
     interfaces.append(pin);
 }
 
 void ObjectNodeModel::clearInterfaces()
 {
     interfaces.clear();
+    firstByName.clear();
     leftRows = 0;
     rightRows = 0;
     rect.setHeight(28);
@@ -234,10 +257,10 @@ void ObjectNodeModel::clearInterfaces()
 
 bool ObjectNodeModel::layoutInterface(const QString& name)
 {
-    auto pin = std::find_if(
-        interfaces.begin(), interfaces.end(), [&name](const InterfaceInfo& info) { return info.name == name; });
-    if (pin == interfaces.end())
+    const auto found = firstByName.constFind(name);
+    if (found == firstByName.constEnd())
         return false;
+    InterfaceInfo* pin = &interfaces[found.value()];
 
     bool c1 = false;
     bool c2 = false;
@@ -341,13 +364,11 @@ QColor ObjectNodeModel::colorForType(const QString& typeName) const
 
 bool ObjectNodeModel::findInterface(const QString& name, InterfaceInfo& out) const
 {
-    for (const InterfaceInfo& pin : interfaces) {
-        if (pin.name == name) {
-            out = pin;
-            return true;
-        }
-    }
-    return false;
+    const auto found = firstByName.constFind(name);
+    if (found == firstByName.constEnd())
+        return false;
+    out = interfaces.at(found.value());
+    return true;
 }
 
 bool ObjectNodeModel::interfaceAt(const QPointF& point, InterfaceInfo& out) const

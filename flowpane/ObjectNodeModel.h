@@ -72,9 +72,15 @@ private:
     void prepareOutputs();
     void prepareWriters();
     void append(int type, const QString& name, const QString& label, bool left, bool right, const QColor& color);
+    // How many pins the list property `name` of `size` elements makes: at
+    // most the flow nodes' limit; a longer list is reported on the object.
+    int listedPins(const QString& name, int size) const;
 
     QSharedPointer<BaseObject> object;
     QList<InterfaceInfo> interfaces;
+    // The index of the first pin of each name, so that placing and finding
+    // a pin does not search the list.
+    QHash<QString, int> firstByName;
     // One entry per wire end, so a dot with two wires is listed twice.
     QList<QPoint> connectedPoints;
     int leftRows = 0;

@@ -235,9 +235,19 @@ void ObjectNode::resolveConflictedNodes(const QList<QPointer<ObjectNode>>& nodes
 void ObjectNode::setNodeTransitionAnimation(
     QPointer<ObjectNode>& node, int milliseconds, const QPointF& from, const QPoint& to)
 {
-    auto* animation = new QGraphicsItemAnimation(this);
-    animation->setItem(node.data());
+    if (node)
+        node->startGlide(milliseconds, from, to);
+}
+
+void ObjectNode::startGlide(int milliseconds, const QPointF& from, const QPoint& to)
+{
+    settleGlide();
+    // The glide belongs to the node it moves, never to the node the menu was
+    // opened on: deleting or cutting the moved node (it stays selected)
+    // must take the glide with it.
     auto* timeLine = new QTimeLine(milliseconds, this);
+    auto* animation = new QGraphicsItemAnimation(timeLine);
+    animation->setItem(this);
     animation->setTimeLine(timeLine);
     animation->setPosAt(0, from);
     const qreal dx = qAbs(to.x() - from.x());
@@ -250,7 +260,17 @@ void ObjectNode::setNodeTransitionAnimation(
             animation->setPosAt(r, QPointF(to.x(), from.y()));
     }
     animation->setPosAt(1, to);
-    connect(timeLine, &QTimeLine::finished, animation, &QObject::deleteLater);
     connect(timeLine, &QTimeLine::finished, timeLine, &QObject::deleteLater);
+    glide = timeLine;
     timeLine->start();
+}
+
+void ObjectNode::settleGlide()
+{
+    if (!glide)
+        return;
+    // Deleted at once (with its animation), so that no later step of it can
+    // move the node.
+    delete glide.data();
+    setPos(object->getX(), object->getY());
 }

@@ -305,7 +305,7 @@ void ObjectNodeView::paintInterfaces(QPainter* painter, const ObjectNodeModel& m
     painter->restore();
 
     const QColor text = palette.color(QPalette::Text);
-    const QColor valueColor = text.darker(200);
+    const QColor valueColor = valueTextColor();
     const bool labels = levelOfDetail >= threshold(DetailLabels);
     for (const InterfaceInfo& pin : pins) {
         const InterfaceGeometry& g = pin.geometry;
@@ -342,6 +342,18 @@ void ObjectNodeView::paintInterfaces(QPainter* painter, const ObjectNodeModel& m
                     QTextOption(Qt::AlignRight | Qt::AlignVCenter));
         }
     }
+}
+
+QColor ObjectNodeView::valueTextColor() const
+{
+    // A shade of the text colour toward the body, so that a value reads as
+    // one beside the labels, never so far that it cannot be read: on a dark
+    // palette a darker text colour would be grey on grey.
+    const QColor text = palette.color(QPalette::Text);
+    const qreal toward = 0.1;
+    return QColor::fromRgbF(text.redF() + (background.redF() - text.redF()) * toward,
+        text.greenF() + (background.greenF() - text.greenF()) * toward,
+        text.blueF() + (background.blueF() - text.blueF()) * toward);
 }
 
 const QFontMetricsF& ObjectNodeView::titleMetrics() const

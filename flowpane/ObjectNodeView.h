@@ -70,6 +70,8 @@ public:
     double getZOrder() const { return zOrder; }
     double getZValue() const;
     QRectF getTitleRect() const { return titleRect; }
+    // The colour of the pins' value texts.
+    QColor valueTextColor() const;
 
     void paintBackground(QPainter* painter);
     void paintTitle(QPainter* painter);
@@ -93,7 +95,9 @@ private:
     const QFontMetricsF& pinMetrics() const;
 
     QRect rect;
-    double zLift = 0;
+    // 1 while not selected (from the start, so a node never clicked stacks
+    // with the others and above the guides), 2 while selected.
+    double zLift = 1;
     double zOrder = 0;
     double levelOfDetail = 1.0;
     bool selected = false;

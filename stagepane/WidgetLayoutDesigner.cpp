@@ -162,6 +162,12 @@ void WidgetLayoutDesigner::modeSwitch(bool simulation)
     const bool wanted = !simulation;
     if (isInteractive() == wanted)
         return;
+    // A gesture on the edit scene would never see its release once the
+    // canvas stops forwarding the mouse: end it now.
+    if (!wanted) {
+        if (QGraphicsItem* grabber = editScene->mouseGrabberItem())
+            grabber->ungrabMouse();
+    }
     setInteractive(wanted);
     touching = false;
     // A touch that was never sent must not press the screen later, in

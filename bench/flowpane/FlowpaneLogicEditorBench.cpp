@@ -94,6 +94,25 @@ void BM_OpenLogicDocument(benchmark::State& state)
 }
 BENCHMARK(BM_OpenLogicDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Opening a document whose one sequence node has as many branches as the
+// range argument: each branch is a pin the node lays out.
+void BM_OpenSequenceOfManyBranches(benchmark::State& state)
+{
+    application();
+    PanelCatalogue catalogue;
+    PanelDocuments documents(catalogue.library());
+    auto document = documents.logic();
+    auto sequence = PanelDocuments::addNode(document, QStringLiteral("_LogicSequence"), QStringLiteral("Steps"), 0, 0);
+    sequence->setProperty(QStringLiteral("count"), int(state.range(0)));
+    for (auto _ : state) {
+        LogicEditor editor(document);
+        editor.init();
+        benchmark::DoNotOptimize(editor.getNodes().size());
+    }
+    state.counters["branches"] = double(state.range(0));
+}
+BENCHMARK(BM_OpenSequenceOfManyBranches)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
 // Every visible item painted afresh into a picture of the viewport's size.
 void BM_RepaintAtZoom1(benchmark::State& state)
 {

@@ -152,8 +152,13 @@ void DeclarationEmitter::writeNoopAndExterns()
     if (s.isApplication) {
         s.source() << "extern vx_int16_t VX_DispWidth;\n";
         s.source() << "extern vx_int16_t VX_DispHeight;\n";
-        if (s.library->get(QStringLiteral("Vx_Kro_Spinner_Popup")))
-            s.source() << "extern void Vx_Kro_Spinner_Popup();\n";
+        // Declared as the library declares it: an empty parameter list
+        // would not agree with a parameter that C widens (a vx_bool_t), and
+        // compilers stop at such a pair. A macro has nothing to declare.
+        QString const popup = QStringLiteral("Vx_Kro_Spinner_Popup");
+        auto const* function = dynamic_cast<MetaFunction const*>(s.library->get(popup).data());
+        if (function && !function->isInline)
+            s.source() << "extern " << functionPrototype(popup, *function) << ";\n";
     }
 }
 
@@ -491,19 +496,21 @@ void DeclarationEmitter::writeHelperPrototypes()
         auto const* function = dynamic_cast<MetaFunction const*>(meta.data());
         if (!function || function->isInline)
             continue;
-        s.source() << s.storageType(function->returnType) << ' ' << name << '(';
-        if (auto const* method = dynamic_cast<MetaMethod const*>(function)) {
-            s.source() << method->context << " *context";
-            if (!function->parameters.isEmpty())
-                s.source() << ", ";
-        }
-        QStringList parameters;
-        for (QString const& parameter : function->parameters)
-            parameters.append(s.storageType(function->properties.value(parameter).type));
-        s.source() << parameters.join(QStringLiteral(", ")) << ");\n";
+        s.source() << functionPrototype(name, *function) << ";\n";
     }
     if (!functionTypes.isEmpty())
         s.source() << '\n';
+}
+
+QString DeclarationEmitter::functionPrototype(QString const& name, MetaFunction const& function) const
+{
+    QStringList parameters;
+    if (auto const* method = dynamic_cast<MetaMethod const*>(&function))
+        parameters.append(method->context + QStringLiteral(" *context"));
+    for (QString const& parameter : function.parameters)
+        parameters.append(s.storageType(function.properties.value(parameter).type));
+    return s.storageType(function.returnType) + QLatin1Char(' ') + name + QLatin1Char('(')
+        + parameters.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection const*> const& wires)

@@ -12,6 +12,7 @@ class ChildAllocationEmitter;
 class ContainerObject;
 class GenerationState;
 class GeneratorHelpers;
+class MetaFunction;
 struct NodeSummary;
 struct ResolvedConnection;
 
@@ -46,6 +47,9 @@ private:
     void writeEnds();
     void writeHelperPrototypes();
     void checkDuplicateDataInputs(std::vector<ResolvedConnection const*> const& wires);
+    // The prototype of a library function, without the semicolon, as its
+    // header declares it: return type, name and the parameters' types.
+    QString functionPrototype(QString const& name, MetaFunction const& function) const;
 
     // The widget document's widget container, or null.
     QSharedPointer<ContainerObject> widgetContainer() const;

@@ -8,6 +8,7 @@
 #include "TextKeyedCache.h"
 
 #include <ErrorType.h>
+#include <LogicNodeCatalogue.h>
 
 #include <QHash>
 #include <QSharedPointer>
@@ -72,7 +73,7 @@ public:
     // The most branches a sequence node calls; a larger count is an error
     // (every branch is written out, so a count of millions would keep the
     // generation busy for minutes).
-    static constexpr int MaxSequenceCount = 1024;
+    static constexpr int MaxSequenceCount = LogicNodeCatalogue::MaxListSize;
 
     // `typeName` is the C type name of the document, `headerFileName` the
     // name its source includes the header by. `records` is the run's, which

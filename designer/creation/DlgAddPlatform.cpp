@@ -4,6 +4,7 @@
 
 #include "TargetPresetStore.h"
 
+#include <BuildTargetName.h>
 #include <Prompt.h>
 #include <SettingsTarget.h>
 
@@ -128,6 +129,14 @@ void DlgAddPlatform::showAddTargetDialog(std::function<void()> accept)
     m_OkConnection = connect(m_Ok, &QPushButton::clicked, this, [this, accept] {
         if (m_Define->hasFocus())
             return;
+        // The name becomes a build target's, which names folders of the
+        // project; a name that cannot is refused and the dialog stays.
+        const QString problem = BuildTargetName::problem(m_Name->text().trimmed());
+        if (!problem.isEmpty()) {
+            Prompt::critical(this, tr("Invalid target name"), problem);
+            m_Name->setFocus();
+            return;
+        }
         if (accept)
             accept();
     });

@@ -6,11 +6,13 @@
 #include "ProjectCreator.h"
 #include "TargetPresetStore.h"
 
+#include <BuildTargetName.h>
 #include <ProjectFileLink.h>
 #include <Prompt.h>
 #include <SettingsTarget.h>
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -172,8 +174,16 @@ void DlgNewProject::fillLists()
         }
     }
     const QVariantMap presets = TargetPresetStore(m_Settings).presets();
-    for (auto it = presets.constBegin(); it != presets.constEnd(); ++it)
+    for (auto it = presets.constBegin(); it != presets.constEnd(); ++it) {
+        // A stored preset whose name cannot name a target's folders is not
+        // offered.
+        const QString problem = BuildTargetName::problem(it.value().toMap().value(QStringLiteral("Name")).toString());
+        if (!problem.isEmpty()) {
+            qWarning().noquote() << QStringLiteral("Target preset left out.") << problem;
+            continue;
+        }
         addTargetPresetItem(it.value().toMap());
+    }
     for (const char* library : kLibraries) {
         auto* item = new QListWidgetItem(tr("%1 (Required)").arg(QLatin1String(library)), m_Libraries);
         QFont font = item->font();

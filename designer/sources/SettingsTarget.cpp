@@ -2,6 +2,10 @@
 
 #include "SettingsXml.h"
 
+#include <BuildTargetName.h>
+
+#include <QDebug>
+
 void SettingsTarget::load()
 {
     definitions.clear();
@@ -20,6 +24,13 @@ void SettingsTarget::load()
         } else if (child.tagName() == QLatin1String("Preset")) {
             TargetPresetEntry entry;
             readPreset(child, entry);
+            // A preset's name becomes a build target's, which names folders
+            // of the project: a name that cannot is not offered.
+            const QString problem = BuildTargetName::problem(entry.Name);
+            if (!problem.isEmpty()) {
+                qWarning().noquote() << QStringLiteral("Target.config: preset left out.") << problem;
+                continue;
+            }
             presets.append(entry);
         }
     }

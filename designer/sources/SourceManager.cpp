@@ -6,6 +6,7 @@
 #include "SourceSink.h"
 
 #include <BaseObjectSignals.h>
+#include <BuildTargetName.h>
 #include <LogicCodesmith.h>
 #include <LogicDocument.h>
 #include <MetaLibrary.h>
@@ -154,8 +155,7 @@ void SourceManager::setProject(const QSharedPointer<BaseObject>& newProject)
     project = newProject.dynamicCast<ProjectFile>();
     if (!project)
         return;
-    QString const named = project->getProperty(QStringLiteral("_target")).toString();
-    target = named.isEmpty() ? QStringLiteral("Default") : named;
+    target = usableTarget(project->getProperty(QStringLiteral("_target")).toString());
     project->watchProperty(QStringLiteral("_target"), this,
         [this](BaseObject*, const QString&, const QVariant& value) { projectTargetChanged(value); });
     project->watchChildren(
@@ -526,9 +526,7 @@ void SourceManager::doApplyChanges()
 
 void SourceManager::projectTargetChanged(const QVariant& value)
 {
-    QString next = value.toString();
-    if (next.isEmpty())
-        next = QStringLiteral("Default");
+    QString const next = usableTarget(value.toString());
     if (next == target)
         return;
     QList<QSharedPointer<BaseObject>> files;
@@ -556,6 +554,25 @@ void SourceManager::libraryTargetChanged(const QWeakPointer<BaseObject>& weak)
             return true;
         },
         false);
+}
+
+QString SourceManager::usableTarget(const QString& named)
+{
+    // The target names folders below the project: a name that would lead
+    // elsewhere (or break the folder) is not used.
+    QString const group = QStringLiteral("LogicCodesmith::") + (project ? project->getFileName() : QString());
+    if (problemLog)
+        problemLog->clear(group);
+    if (named.isEmpty())
+        return QStringLiteral("Default");
+    QString const problem = BuildTargetName::problem(named);
+    if (problem.isEmpty())
+        return named;
+    if (problemLog)
+        problemLog->add(ErrorTypeError, group,
+            problem.toHtmlEscaped()
+                + QStringLiteral(" The sources are kept in the folders of the target \"Default\"."));
+    return QStringLiteral("Default");
 }
 
 QString SourceManager::projectFolder() const

@@ -125,6 +125,9 @@ private:
     void updateDocument(const QSharedPointer<ProjectFile>& file, bool force);
     QString ownerName(const QSharedPointer<ProjectFile>& file) const;
     QString projectFolder() const;
+    // The folder name for a build target: "Default" for an empty name and,
+    // reported in the problem log, for a name no folder may have.
+    QString usableTarget(const QString& named);
     void logError(const QString& group, const QString& message, const QString& file);
     void markChanged(const QString& path);
     void markRemoved(const QString& path);

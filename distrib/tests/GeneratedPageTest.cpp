@@ -6,19 +6,21 @@
 // rectangle, only the switch's shown page is drawn, and a touch on the
 // button changes the next frame.
 #include "DesktopProgram.h"
+// Before Qt's headers, whose "signals" would rename a parameter of its.
+#include "qb2xxemu.h"
+
+#include "EmulatorWindowRun.h"
+#include "GeneratedDocuments.h"
 #include "LibrarySources.h"
+#include "RunnerSession.h"
 #include "TccProgram.h"
 
 #include "firmware/WidgetLayout.h"
-#include "qb2xxemu.h"
 
-#include <ApplicationDocument.h>
 #include <Connection.h>
 #include <ContainerObject.h>
-#include <LogicCodesmith.h>
 #include <LogicDocument.h>
 #include <MetaLibrary.h>
-#include <MetaParser.h>
 #include <WidgetDocument.h>
 
 #include <gtest/gtest.h>
@@ -26,22 +28,13 @@
 #include "SimFieldReader.h"
 #include "SimMessageTypes.h"
 #include "SimMessageWriter.h"
-#include "TestHost.h"
-#include "X11Window.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QMap>
 #include <QUuid>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <memory>
-#include <functional>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -49,10 +42,7 @@
 namespace {
 
 using namespace LibrarySources;
-using Properties = std::initializer_list<std::pair<char const*, QVariant>>;
 
-constexpr uint32_t kClear = 0x202830;
-constexpr uint32_t kPrimary = 0x2070D0;
 // The slider of the first page: value 50 of 100 when it starts.
 constexpr int kSliderX = 300;
 constexpr int kSliderY = 200;
@@ -73,132 +63,9 @@ widgetlayout::Point sliderRim(int value)
     widgetlayout::Point const knob = sliderKnob(value);
     return {knob.x, knob.y + widgetlayout::sliderKnobRadius(bar) - 2};
 }
-
-// A bitmap resource as the bitmap converter writes it.
-char const* const kStripesHeader = R"(
-#ifndef Stripes__H
-#define Stripes__H
-#ifndef KRO_FUNCTION
-#define KRO_FUNCTION(name, ...)
-#endif
-#include "VX_DataTypes.h"
-#include "Vx_Kro_BitmapInfo.h"
-Vx_Kro_BitmapCell Stripes(vx_uint16_t cell);
-extern Vx_Kro_BitmapInfo Stripes__Info;
-KRO_FUNCTION(Stripes_0, Type = Vx_Kro_BitmapCell, DisplayName = "Stripes", Include = "Stripes.h", Category = _GroupUserResources, Icon = ":/icons/image.png", Macro)
-#define Stripes_0() ((Vx_Kro_BitmapCell){ .Info = &Stripes__Info, .Cell = 0 })
-#endif /* Stripes__H */
-)";
-
-char const* const kStripesSource = R"(
-#include "Stripes.h"
-#include "VX_Gpu.h"
-Vx_Kro_BitmapInfo Stripes__Info = {
-	.Width = 32,
-	.Height = 32,
-	.Format = RGB565,
-	.Stride = 64,
-	.Size = 2048,
-	.File = "stripes.raw",
-	.GpuHandle = {
-		.Id = MAX_NUM_ALLOCATIONS,
-		.Seq = 0
-	},
-	.BitmapHandle = ~0,
-	.AdditionalFile = 0,
-	.AdditionalInfo = 0,
-	.PaletteFile = 0,
-	.PaletteGpuHandle = {
-		.Id = MAX_NUM_ALLOCATIONS,
-		.Seq = 0
-	},
-	.Compressed = 0,
-	.Persistent = 0,
-	.Cells = 1,
-};
-Vx_Kro_BitmapCell Stripes(vx_uint16_t cell)
-{
-	return (Vx_Kro_BitmapCell){ 
-		.Info = &Stripes__Info, 
-		.Cell = cell 
-	};
-}
-)";
-
-class GeneratedPageTest : public ::testing::Test
+class GeneratedPageTest : public GeneratedDocuments
 {
 protected:
-    GeneratedPageTest()
-        : parser(&library)
-        , codesmith(&library)
-    {
-        LogicDocument::registerMetaObjects(&library);
-        WidgetDocument::registerMetaObjects(&library);
-        ApplicationDocument::registerMetaObjects(&library);
-        QObject::connect(&parser, &MetaParser::log,
-                         [this](QString const& file, ErrorType, QString const& message, int line, int) {
-                             messages << QStringLiteral("%1:%2: %3").arg(QFileInfo(file).fileName()).arg(line).arg(message);
-                         });
-        QObject::connect(&codesmith, &LogicCodesmith::log, [this](QString const& file, ErrorType, QString const& message) {
-            messages << QFileInfo(file).fileName() + QStringLiteral(": ") + message;
-        });
-        for (QString const& header : files(Flavour::Desktop).headers)
-            parser.parseFile(header);
-        write(QStringLiteral("Stripes.h"), kStripesHeader);
-        write(QStringLiteral("Stripes.c"), kStripesSource);
-        parser.parseFile(dir.filePath(QStringLiteral("Stripes.h")));
-    }
-
-    void write(QString const& name, QByteArray const& text)
-    {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-
-    QSharedPointer<BaseObject> create(QString const& type, QString const& name, Properties properties)
-    {
-        QSharedPointer<BaseObject> object = library.createObjectEx(type, QStringLiteral("_Widget"));
-        EXPECT_TRUE(object) << type.toStdString();
-        object->setUuid(QUuid(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(++nextUuid, 12, 10, QLatin1Char('0'))));
-        object->setName(name);
-        for (auto const& property : properties)
-            object->setProperty(QString::fromLatin1(property.first), property.second);
-        return object;
-    }
-
-    QSharedPointer<LogicDocument> page()
-    {
-        auto d = library.createObject(QStringLiteral("_WidgetDocument")).dynamicCast<LogicDocument>();
-        d->setProperty(QStringLiteral("purpose"), QStringLiteral("Page"));
-        auto container = d.dynamicCast<WidgetDocument>()->getWidgetContainer();
-        container->setProperty(QStringLiteral("width"), 480);
-        container->setProperty(QStringLiteral("height"), 272);
-        return d;
-    }
-
-    QSharedPointer<BaseObject> addWidget(QSharedPointer<LogicDocument> const& d, QSharedPointer<BaseObject> const& parent,
-                                         QString const& type, QString const& name, Properties properties)
-    {
-        auto widget = create(type, name, properties);
-        widget->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
-        auto container = parent ? parent.dynamicCast<ContainerObject>()
-                                : d.dynamicCast<WidgetDocument>()->getWidgetContainer();
-        container->add(widget);
-        return widget;
-    }
-
-    // Generates a document; its header is read back so that later documents
-    // can hold it.
-    void generate(QSharedPointer<LogicDocument> const& d, QString const& name)
-    {
-        QString const header = dir.filePath(name + QStringLiteral(".h"));
-        QString const source = dir.filePath(name + QStringLiteral(".c"));
-        codesmith.generate(d, name, source, header);
-        EXPECT_TRUE(parser.parseFile(header)) << name.toStdString();
-        sources << source;
-    }
-
     // Generates the pages and the application, and writes the bitmap's
     // data file into the folder.
     void generatePages()
@@ -235,32 +102,11 @@ protected:
         addWidget(screen, pages, "SecondPage", "Second", {{"_z", 1}, {"_widgetActive", false}});
         generate(screen, QStringLiteral("AppScreen"));
 
-        auto app = library.createObject(QStringLiteral("_ApplicationDocument")).dynamicCast<LogicDocument>();
-        auto shown = create(QStringLiteral("AppScreen"), QStringLiteral("Screen"), {});
-        shown->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
-        app->findChildByType(QStringLiteral("_PageContainer")).dynamicCast<ContainerObject>()->add(shown);
-        generate(app, QStringLiteral("App"));
+        generate(application(QStringLiteral("AppScreen")), QStringLiteral("App"));
         ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
-        // The bitmap's data file, in the folder the program runs in.
-        QByteArray stripes;
-        uint16_t const colors[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                stripes.append(char(colors[x / 8] & 0xFF));
-                stripes.append(char(colors[x / 8] >> 8));
-            }
-        }
-        write(QStringLiteral("stripes.raw"), stripes);
+        writeStripesData();
     }
-
-    QTemporaryDir dir;
-    MetaLibrary library;
-    MetaParser parser;
-    LogicCodesmith codesmith;
-    QStringList messages;
-    QStringList sources;
-    int nextUuid = 0;
 };
 
 TEST_F(GeneratedPageTest, APageOfWidgetsBehindASwitchRunsAsADesktopProgram)
@@ -638,136 +484,6 @@ TEST_F(GeneratedPageTest, ThePageRunsInTheSimulationFlavourCompiledWithLibtcc)
 
 } // namespace
 
-namespace {
-
-// The runner process driven the way the designer drives it: a local
-// server, the message codec, frames read out of the runner's memory and
-// answered.
-class RunnerSession
-{
-public:
-    ~RunnerSession()
-    {
-        host.closeConnection();
-        if (process.state() != QProcess::NotRunning && !process.waitForFinished(10000)) {
-            process.kill();
-            process.waitForFinished(10000);
-        }
-    }
-
-    bool start()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("KRO30_TINYCC"), QStringLiteral(SIMRUNNER_TINYCC_DIR));
-        // No sound card here: the emulator would say so in the log.
-        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(QStringLiteral(SIMRUNNER_PROGRAM), {host.serverName()});
-        if (!process.waitForStarted(30000))
-            return false;
-        host.setRunnerPid(process.processId());
-        return host.waitConnected(30000) && host.waitForType(RunnerMessageType::EmulatorVersion);
-    }
-
-    // Sends the files and builds; the final build status.
-    int build(QStringList const& files)
-    {
-        for (QString const& path : files)
-            host.send(SimMessageWriter(PortalMessageType::UpdateFile).string(path).finish());
-        int const from = host.messages.size();
-        host.sendPlain(PortalMessageType::Build);
-        int status = -1;
-        host.waitUntil(
-            [&] {
-                for (int i = from; i < host.messages.size(); ++i) {
-                    TestHost::Message const& m = host.messages.at(i);
-                    if (m.type != RunnerMessageType::BuildStatus)
-                        continue;
-                    int const s = SimFieldReader(m.payload).int32();
-                    if (s != Building) {
-                        status = s;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            120000);
-        return status;
-    }
-
-    // The first frame from now on whose pixels satisfy the condition;
-    // an empty frame when none came in time. Frames seen are dropped.
-    Frame frameWhere(std::function<bool(Frame const&)> const& condition, int milliseconds = 60000)
-    {
-        Frame found;
-        host.frames.clear();
-        host.waitUntil(
-            [&] {
-                for (TestHost::Frame const& t : qAsConst(host.frames)) {
-                    if (!t.changed || t.pixels.isEmpty())
-                        continue;
-                    Frame f;
-                    f.width = t.width;
-                    f.height = t.height;
-                    f.pixels.reserve(size_t(t.pixels.size()));
-                    for (quint32 pixel : t.pixels)
-                        f.pixels.push_back(pixel & 0xFFFFFF);
-                    if (condition(f)) {
-                        found = f;
-                        return true;
-                    }
-                }
-                host.frames.clear();
-                return false;
-            },
-            milliseconds);
-        return found;
-    }
-
-    // After `count` more frames: the picture now, the last one that changed
-    // or, when none did, the one before.
-    Frame settle(Frame const& before, int count = 20)
-    {
-        Frame latest = before;
-        int const until = host.framesSeen() + count;
-        host.frames.clear();
-        host.waitUntil(
-            [&] {
-                for (TestHost::Frame const& t : qAsConst(host.frames)) {
-                    if (!t.changed || t.pixels.isEmpty())
-                        continue;
-                    latest.width = t.width;
-                    latest.height = t.height;
-                    latest.pixels.assign(t.pixels.begin(), t.pixels.end());
-                    for (uint32_t& pixel : latest.pixels)
-                        pixel &= 0xFFFFFF;
-                }
-                host.frames.clear();
-                return host.framesSeen() >= until;
-            },
-            60000);
-        return latest;
-    }
-
-    void touch(int x, int y) { host.send(SimMessageWriter(PortalMessageType::TouchSetXY).int32(0).int32(x).int32(y).int32(1000).finish()); }
-    void release() { host.send(SimMessageWriter(PortalMessageType::TouchResetXY).int32(0).finish()); }
-
-    QStringList errors() const
-    {
-        QStringList result;
-        for (TestHost::Log const& log : host.logs())
-            if (log.type != SimLogType::Message)
-                result << log.source + QStringLiteral(": ") + log.text;
-        return result;
-    }
-
-    TestHost host;
-    QProcess process;
-};
-
-} // namespace
-
 TEST_F(GeneratedPageTest, ThePageRunsInTheSimulationRunner)
 {
     generatePages();
@@ -846,13 +562,10 @@ TEST_F(GeneratedPageTest, ThePageRunsInTheSimulationRunner)
 // without one.
 TEST_F(GeneratedPageTest, ADesktopBuildShowsThePageInTheEmulatorsWindow)
 {
-    char const* displayName = std::getenv("DISPLAY");
-    if (!displayName || !*displayName)
-        GTEST_SKIP() << "no display (run under xvfb-run for this test)";
-    _XDisplay* display = X11Window::openDisplay();
+    std::string whyNot;
+    EmulatorWindowRun::Display const display = EmulatorWindowRun::openDisplay(whyNot);
     if (!display)
-        GTEST_SKIP() << "the display " << displayName << " cannot be opened";
-    std::unique_ptr<_XDisplay, void (*)(_XDisplay*)> closer(display, &X11Window::closeDisplay);
+        GTEST_SKIP() << whyNot;
 
     generatePages();
     ASSERT_FALSE(HasFatalFailure());
@@ -863,93 +576,51 @@ TEST_F(GeneratedPageTest, ADesktopBuildShowsThePageInTheEmulatorsWindow)
     arguments << sources;
     ASSERT_EQ(program.build(dir.filePath(QStringLiteral("Stripes.c")), arguments).toStdString(), "");
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("x11"));
-    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(dir.path());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program.binary(), QStringList());
-    ASSERT_TRUE(process.waitForStarted(30000));
-    auto const eventually = [](std::function<bool()> const& condition) {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    };
-    X11Window::Id window = 0;
-    bool const found = eventually([&] {
-        window = X11Window::find(display, long(process.processId()));
-        return window != 0;
-    });
-    if (!found) {
-        process.kill();
-        process.waitForFinished(10000);
-    }
-    ASSERT_TRUE(found) << "no window titled \"QB2XX Emulator\" appeared: "
-                       << QString::fromUtf8(process.readAll()).toStdString();
+    EmulatorWindowRun run(display.get());
+    ASSERT_TRUE(run.start(program.binary(), dir.path()))
+        << "no window titled \"QB2XX Emulator\" appeared: " << QString::fromUtf8(run.process().readAll()).toStdString();
 
     // The chip's 480 x 272 screen fills the window once the page is drawn.
     QImage picture;
-    bool const drawn = eventually([&] {
-        picture = X11Window::grab(display, window);
-        // A window that has gone (the program made its window anew) is
-        // looked for again.
-        if (picture.isNull()) {
-            if (X11Window::Id const again = X11Window::find(display, long(process.processId())))
-                window = again;
-            return false;
-        }
-        return picture.width() == 480 && picture.height() == 272 && (picture.pixel(5, 5) & 0xFFFFFF) == kClear &&
-               (picture.pixel(30, 160) & 0xFFFFFF) == kPrimary;
-    });
+    bool const drawn = run.waitForPicture(
+        [](QImage const& p) {
+            return p.width() == 480 && p.height() == 272 && (p.pixel(5, 5) & 0xFFFFFF) == kClear &&
+                   (p.pixel(30, 160) & 0xFFFFFF) == kPrimary;
+        },
+        picture);
     QString const screenshot = QStringLiteral(LOOMWRIGHT_SCREENSHOT_DIR "/desktop-page-window.png");
     EXPECT_TRUE(picture.save(screenshot)) << screenshot.toStdString();
     // The mouse on the window is the finger on the screen: the button,
     // pressed, is drawn flat; released, as before.
-    QImage held;
+    QImage now;
     bool pressedShown = false;
     bool releasedShown = false;
     if (drawn) {
-        X11Window::mouseButton(display, window, 100, 145, true);
-        pressedShown = eventually([&] {
-            held = X11Window::grab(display, window);
-            if (held.size() != picture.size())
-                return false;
-            int changed = 0;
-            for (int y = 120; y < 170; ++y)
-                for (int x = 20; x < 180; ++x)
-                    changed += held.pixel(x, y) != picture.pixel(x, y);
-            return changed > 200;
-        });
-        X11Window::mouseButton(display, window, 100, 145, false);
-        releasedShown = eventually([&] {
-            QImage const now = X11Window::grab(display, window);
-            return now.size() == picture.size() && now.copy(0, 0, 480, 272) == picture;
-        });
+        run.mouseButton(100, 145, true);
+        pressedShown = run.waitForPicture(
+            [&picture](QImage const& held) {
+                if (held.size() != picture.size())
+                    return false;
+                int changed = 0;
+                for (int y = 120; y < 170; ++y)
+                    for (int x = 20; x < 180; ++x)
+                        changed += held.pixel(x, y) != picture.pixel(x, y);
+                return changed > 200;
+            },
+            now);
+        run.mouseButton(100, 145, false);
+        releasedShown = run.waitForPicture(
+            [&picture](QImage const& p) { return p.size() == picture.size() && p.copy(0, 0, 480, 272) == picture; },
+            now);
     }
-    X11Window::close(display, window);
-    bool const ended = process.waitForFinished(30000);
-    if (!ended) {
-        process.kill();
-        process.waitForFinished(10000);
-    }
+    bool const ended = run.close();
     ASSERT_TRUE(drawn) << "window of " << picture.width() << "x" << picture.height();
     EXPECT_TRUE(ended);
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(process.readAll()).toStdString(), "");
+    EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process().exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(run.process().readAll()).toStdString(), "");
 
-    Frame f;
-    f.width = picture.width();
-    f.height = picture.height();
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x)
-            f.pixels.push_back(picture.pixel(x, y) & 0xFFFFFF);
+    Frame const f = EmulatorWindowRun::frame(picture);
     EXPECT_GT(f.bright(20, 20, 220, 80), 200);                  // label
     EXPECT_EQ(f.at(18, 145), kClear);                           // button
     EXPECT_EQ(f.at(182, 145), kClear);

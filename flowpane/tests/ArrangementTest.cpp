@@ -146,6 +146,32 @@ TEST_F(ArrangementTest, DistributeSpacesThreeOrMoreEvenly)
     EXPECT_NEAR(top(b), h + (600 + h - 3 * h) / 2, 1);
 }
 
+TEST_F(ArrangementTest, NodesThatStartAlikeAreDistributedByName)
+{
+    // "first" and "second" start at the same x: their names decide which
+    // comes first, whichever was made first (and wherever it lies in memory).
+    int round = 0;
+    for (const bool firstMadeFirst : {true, false}) {
+        SCOPED_TRACE(firstMadeFirst);
+        document = documents.logic(QStringLiteral("Distribute%1.kro").arg(++round));
+        auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
+        QSharedPointer<BaseObject> first;
+        QSharedPointer<BaseObject> second;
+        if (firstMadeFirst) {
+            first = node(QStringLiteral("TestAllKinds"), QStringLiteral("first"), 300, 400);
+            second = node(QStringLiteral("TestAllKinds"), QStringLiteral("second"), 300, 800);
+        } else {
+            second = node(QStringLiteral("TestAllKinds"), QStringLiteral("second"), 300, 800);
+            first = node(QStringLiteral("TestAllKinds"), QStringLiteral("first"), 300, 400);
+        }
+        auto d = node(QStringLiteral("TestAllKinds"), QStringLiteral("d"), 1500, 0);
+        open();
+        select({d, second, a, first});
+        key(a, Qt::Key_Q, Qt::AltModifier);
+        EXPECT_LT(left(first), left(second));
+    }
+}
+
 TEST_F(ArrangementTest, KeysReachTheFocusedNodeThroughTheView)
 {
     auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);

@@ -3,8 +3,6 @@
 #include "HeadlessRules.h"
 #include "ViewEvents.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QGraphicsScene>
 
 #include <gtest/gtest.h>
@@ -161,22 +159,29 @@ TEST_F(InteractiveGraphicsViewTest, AWheelWithoutVerticalTurnDoesNotZoom)
     EXPECT_EQ(zoomedCount, 2);
 }
 
-TEST_F(InteractiveGraphicsViewTest, ANonInteractiveViewZoomsAboutTheMouseAndStaysNonInteractive)
+TEST_F(InteractiveGraphicsViewTest, WheelStepsKeepThePointUnderThePointerInteractiveOrNot)
 {
-    view->setInteractive(false);
-    const QPoint at(300, 80);
-    QCursor::setPos(view->viewport()->mapToGlobal(at));
-    QApplication::processEvents();
-    const QPointF before = sceneAt(at);
-    wheel(120, true, at);
-    wheel(120, true, at);
-    EXPECT_EQ(view->zoom(), 2.0);
-    // Each step ends on whole-pixel translations: within a pixel.
-    const QPointF after = sceneAt(at);
-    EXPECT_NEAR(after.x(), before.x(), 1.0);
-    EXPECT_NEAR(after.y(), before.y(), 1.0);
-    EXPECT_FALSE(view->isInteractive());
-    EXPECT_EQ(view->transformationAnchor(), QGraphicsView::NoAnchor);
+    // No mouse move before the wheel, and wherever the system's cursor is:
+    // the wheel event's own position is the point that stays.
+    for (const bool interactive : {true, false}) {
+        SCOPED_TRACE(interactive);
+        setZoom(1.0);
+        view->setInteractive(interactive);
+        const QPoint at(300, 80);
+        const QPointF before = sceneAt(at);
+        wheel(120, true, at);
+        wheel(120, true, at);
+        EXPECT_EQ(view->zoom(), 2.0);
+        // Each step ends on whole pixels: within a pixel.
+        const QPointF after = sceneAt(at);
+        EXPECT_NEAR(after.x(), before.x(), 1.0);
+        EXPECT_NEAR(after.y(), before.y(), 1.0);
+        wheel(-120, true, at);
+        EXPECT_NEAR(sceneAt(at).x(), before.x(), 1.0);
+        EXPECT_NEAR(sceneAt(at).y(), before.y(), 1.0);
+        EXPECT_EQ(view->isInteractive(), interactive);
+        EXPECT_EQ(view->transformationAnchor(), QGraphicsView::NoAnchor);
+    }
 }
 
 } // namespace

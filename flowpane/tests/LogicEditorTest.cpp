@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace {
 
 using SelectionList = QList<QSharedPointer<BaseObject>>;
@@ -357,6 +359,24 @@ TEST_F(LogicEditorTest, FindHideAndShowByName)
     EXPECT_EQ(picker.titles.size(), dialogs);
     EXPECT_TRUE(nodeOf(a)->isVisible());
     EXPECT_TRUE(nodeOf(c)->isVisible());
+}
+
+TEST_F(LogicEditorTest, WheelZoomKeepsTheScenePointUnderAStillPointer)
+{
+    // Nothing in a logic document asks for hover events, so the view hears
+    // of no mouse move while the pointer rests between wheel steps.
+    node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), -2000, -1000);
+    node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), 2000, 1000);
+    open();
+    const QPoint at(201, 51);
+    const QPointF before = editor->mapToScene(at);
+    for (int step = 0; step < 3; ++step) {
+        ViewEvents::wheel(editor.get(), at, 120);
+        const QPointF after = editor->mapToScene(at);
+        EXPECT_NEAR(after.x(), before.x(), 1.0) << step;
+        EXPECT_NEAR(after.y(), before.y(), 1.0) << step;
+    }
+    EXPECT_NEAR(editor->zoom(), 2 * std::sqrt(2.0), 1e-9);
 }
 
 TEST_F(LogicEditorTest, ToolTipsArriveThroughTheViewport)

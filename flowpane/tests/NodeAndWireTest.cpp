@@ -1,3 +1,4 @@
+#include "LogicCommands.h"
 #include "LogicEditorFixture.h"
 
 #include <QGraphicsLineItem>
@@ -5,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <functional>
 
 namespace {
 
@@ -161,6 +164,59 @@ TEST_F(NodeAndWireTest, HiddenNodeHidesItsWires)
     EXPECT_FALSE(line->isVisible());
     nodeOf(b)->setVisible(true);
     EXPECT_TRUE(line->isVisible());
+}
+
+TEST_F(NodeAndWireTest, AWireMadeWhileItsNodeIsHiddenStaysHidden)
+{
+    // Each way readies a wire a -> b while everything shows, then brings it
+    // while "b" is hidden; the wire it brings.
+    using Ready = std::function<void(const QSharedPointer<BaseObject>& a, const QSharedPointer<Connection>& w)>;
+    using Bring = std::function<QSharedPointer<Connection>(const QSharedPointer<Connection>& w)>;
+    const struct
+    {
+        const char* way;
+        Ready ready;
+        Bring bring;
+    } cases[] = {
+        {"undo of its deletion",
+            [this](const QSharedPointer<BaseObject>&, const QSharedPointer<Connection>& w) {
+                lineOf(w)->setSelected(true);
+                editor->commandDelete();
+            },
+            [this](const QSharedPointer<Connection>& w) {
+                stack()->undo();
+                return w;
+            }},
+        {"a paste of the node at its other end",
+            [this](const QSharedPointer<BaseObject>& a, const QSharedPointer<Connection>&) {
+                LogicCommands::copyLogic(document, {a}, false);
+            },
+            [this](const QSharedPointer<Connection>&) {
+                QSharedPointer<Connection> pasted;
+                for (const auto& o : LogicCommands::pasteLogic(document)) {
+                    if (auto c = o.dynamicCast<Connection>())
+                        pasted = c;
+                }
+                return pasted;
+            }},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        document = documents.logic(QStringLiteral("Hidden%1.kro").arg(++round));
+        auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"));
+        auto b = node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), 400);
+        auto w = wire(a, QStringLiteral("result"), b, QStringLiteral("count"));
+        open();
+        c.ready(a, w);
+        nodeOf(b)->setVisible(false);
+        const QSharedPointer<Connection> brought = c.bring(w);
+        ASSERT_TRUE(brought);
+        ASSERT_TRUE(lineOf(brought));
+        EXPECT_FALSE(lineOf(brought)->isVisible());
+        nodeOf(b)->setVisible(true);
+        EXPECT_TRUE(lineOf(brought)->isVisible());
+    }
 }
 
 TEST_F(NodeAndWireTest, PinLookupsByNameAndByPoint)

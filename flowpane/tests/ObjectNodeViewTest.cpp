@@ -1,5 +1,8 @@
 #include "LogicEditorFixture.h"
 
+#include "PixelProbe.h"
+
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -67,6 +70,61 @@ TEST_F(ObjectNodeViewTest, DetailFollowsTheZoom)
         EXPECT_EQ(hasText(image, title, c.zoom), c.title);
         EXPECT_EQ(hasText(image, label, c.zoom), c.label);
         EXPECT_EQ(hasText(image, value, c.zoom), c.value);
+    }
+}
+
+TEST_F(ObjectNodeViewTest, PinValuesReadWellOnTheNodeInLightAndDarkPalettes)
+{
+    // The value text against the row it stands on, as the editor shows it:
+    // the body, its row shading and, while selected, the glow through it.
+    // The catalogue is made under the palette, as the designer makes it.
+    const struct
+    {
+        const char* palette;
+        QPalette colours;
+        bool selected;
+    } cases[] = {
+        {"light", QApplication::palette(), false},
+        {"light, selected", QApplication::palette(), true},
+        {"dark", darkTestPalette(), false},
+        {"dark, selected", darkTestPalette(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.palette);
+        PaletteScope scope(c.colours);
+        PanelCatalogue shown;
+        PanelDocuments shownDocuments(shown.library());
+        document = shownDocuments.logic();
+        const auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
+        a->setProperty(QStringLiteral("count"), 888);
+        open();
+        ObjectNode* n = nodeOf(a);
+        n->setSelected(c.selected);
+        logicEditor::objectNode::InterfaceInfo count;
+        const bool found = n->getModel().findInterface(QStringLiteral("count"), count);
+        const QRectF area = count.geometry.textRect(true).translated(n->pos());
+        const QRect pixels(editor->mapFromScene(area.topLeft()), editor->mapFromScene(area.bottomRight()));
+        const QImage picture = PixelProbe::grab(editor->viewport());
+        // Nothing may outlive this round's catalogue.
+        editor.reset();
+        document.reset();
+        ASSERT_TRUE(found);
+        // The row is the most common colour there; the text its farthest.
+        QHash<QRgb, int> seen;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                ++seen[picture.pixel(x, y)];
+        }
+        ASSERT_FALSE(seen.isEmpty());
+        QRgb row = seen.cbegin().key();
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+            if (it.value() > seen.value(row) || (it.value() == seen.value(row) && it.key() < row))
+                row = it.key();
+        }
+        double best = 1;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            best = std::max(best, contrastRatio(QColor(it.key()), QColor(row)));
+        EXPECT_GE(best, 4.5) << "the row is " << QColor(row).name().toStdString();
     }
 }
 

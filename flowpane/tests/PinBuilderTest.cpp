@@ -4,11 +4,15 @@
 #include "PanelCatalogue.h"
 
 #include <BaseObject.h>
+#include <BaseObjectSignals.h>
+#include <LogicNodeCatalogue.h>
 #include <MetaLibrary.h>
 #include <MetaLogicObject.h>
 #include <MetaType.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using logicEditor::objectNode::InterfaceInfo;
 using logicEditor::objectNode::ObjectNodeModel;
@@ -154,6 +158,65 @@ TEST_F(PinBuilderTest, ListPropertiesMakePins)
     ASSERT_TRUE(built(branch).findInterface(QStringLiteral("cases:1"), pin));
     EXPECT_EQ(pin.label, "9");
     EXPECT_EQ(pin.interfaceType, Connection::InterfaceSignal);
+}
+
+TEST_F(PinBuilderTest, ListsBeyondTheLimitMakeTheLimitOfPinsAndSaySo)
+{
+    // The generator's limit: the property browser takes no larger count,
+    // and a document that holds one (from a file, say) shows the first pins.
+    const int limit = LogicNodeCatalogue::MaxListSize;
+    ASSERT_EQ(limit, 1024);
+    EXPECT_EQ(catalogue.library()->get(QStringLiteral("_LogicSequence"))->properties.value("count").maximum, limit);
+    const auto list = [](int n, const QVariant& element) {
+        QVariantList out;
+        out.reserve(n);
+        for (int i = 0; i < n; ++i)
+            out << element;
+        return out;
+    };
+    const struct
+    {
+        const char* type;
+        std::function<void(BaseObject&)> fill;
+        const char* prefix;
+        int warnings;
+    } cases[] = {
+        {"_LogicSequence", [](BaseObject& o) { o.setProperty(QStringLiteral("count"), 100000); }, "then:", 1},
+        {"_LogicSequence", [&](BaseObject& o) { o.setProperty(QStringLiteral("count"), limit); }, "then:", 0},
+        {"_LogicSwitch", [&](BaseObject& o) { o.setProperty(QStringLiteral("cases"), list(2 * limit, "1")); },
+            "cases:", 1},
+        {"_LogicSwitchSelect",
+            [&](BaseObject& o) {
+                o.setProperty(QStringLiteral("cases"), list(limit + 5, 1));
+                o.setProperty(QStringLiteral("results"), list(limit + 5, "a"));
+            },
+            "results:", 1},
+        {"_LogicWatcher", [&](BaseObject& o) { o.setProperty(QStringLiteral("variables"), list(3000, "int")); },
+            "variables:", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto object = catalogue.create(QLatin1String(c.type));
+        c.fill(*object);
+        QStringList messages;
+        QObject::connect(object->getSignals(), &BaseObjectSignals::log,
+            [&](QWeakPointer<BaseObject>, ErrorType type, const QString& message) {
+                EXPECT_EQ(type, ErrorTypeWarning);
+                messages << message;
+            });
+        QStringList listed;
+        for (const InterfaceInfo& pin : built(object).getInterfaces()) {
+            if (pin.name.startsWith(QLatin1String(c.prefix)))
+                listed << pin.name;
+        }
+        ASSERT_EQ(listed.size(), limit);
+        EXPECT_EQ(listed.last(), QLatin1String(c.prefix) + QString::number(limit - 1));
+        ASSERT_EQ(messages.size(), c.warnings);
+        if (c.warnings) {
+            EXPECT_TRUE(messages.first().contains(QStringLiteral("above the limit of 1024")))
+                << messages.first().toStdString();
+        }
+    }
 }
 
 TEST_F(PinBuilderTest, CompactAndOrdinaryHeights)

@@ -1,8 +1,12 @@
+#include "LogicCommands.h"
 #include "LogicEditorFixture.h"
 
 #include <QAction>
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QTimeLine>
+
+#include <functional>
 
 namespace {
 
@@ -12,6 +16,7 @@ class ResolveNode : public ObjectNode
 {
 public:
     using ObjectNode::buildContextMenu;
+    using ObjectNode::keyReleaseEvent;
     using ObjectNode::nodesToResolve;
     using ObjectNode::resolveConflictedNodes;
 };
@@ -40,6 +45,24 @@ protected:
         return QString();
     }
     QList<QTimeLine*> timeLines(const QSharedPointer<BaseObject>& on) { return nodeOf(on)->findChildren<QTimeLine*>(); }
+    // Every glide under way between the given nodes, wherever it is kept.
+    QList<QPointer<QTimeLine>> glides(const QList<QSharedPointer<BaseObject>>& objects)
+    {
+        QList<QPointer<QTimeLine>> out;
+        for (const auto& o : objects) {
+            for (QTimeLine* line : timeLines(o))
+                out.append(line);
+        }
+        return out;
+    }
+    // Runs the glides that are left to their end, as the clock would.
+    static void finish(const QList<QPointer<QTimeLine>>& lines)
+    {
+        for (const auto& line : lines) {
+            if (line)
+                line->setCurrentTime(line->duration());
+        }
+    }
     // Ring number of a target around the origin node, in grid pitches.
     int ringOf(const QSharedPointer<BaseObject>& moved, const QSharedPointer<BaseObject>& origin, QSizeF pitch)
     {
@@ -74,7 +97,7 @@ TEST_F(ResolveTest, TwoStackedNodesOneMovesToTheFirstRingInOneUndoStep)
 
     // The node glides from where it was; at the end it sits on its target.
     EXPECT_EQ(nodeOf(b)->pos(), QPointF(100, 100));
-    const QList<QTimeLine*> lines = timeLines(a);
+    const QList<QPointer<QTimeLine>> lines = glides({a, b});
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines.first()->duration(), 600);
     lines.first()->setCurrentTime(600);
@@ -83,6 +106,99 @@ TEST_F(ResolveTest, TwoStackedNodesOneMovesToTheFirstRingInOneUndoStep)
     stack()->undo();
     EXPECT_EQ(b->getX(), 100);
     EXPECT_EQ(b->getY(), 100);
+}
+
+TEST_F(ResolveTest, ANodeThatGoesWhileItGlidesTakesItsGlideWithIt)
+{
+    // The moved node stays selected while it glides, so Delete or Cut reach
+    // it then; the node the menu was opened on stays.
+    const struct
+    {
+        const char* gesture;
+        std::function<void(const QSharedPointer<BaseObject>&)> remove;
+    } cases[] = {
+        {"Delete", [this](const QSharedPointer<BaseObject>&) { editor->commandDelete(); }},
+        {"Cut", [this](const QSharedPointer<BaseObject>& o) { LogicCommands::cutLogic(document, {o}); }},
+    };
+    open();
+    int offset = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), offset, 0);
+        auto b = node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), offset, 0);
+        offset += 2000;
+        select({a, b});
+        ASSERT_EQ(resolveEntry(a, true), "Resolve 1");
+        const QList<QPointer<QTimeLine>> lines = glides({a, b});
+        ASSERT_EQ(lines.size(), 1);
+        select({b});
+        c.remove(b);
+        ASSERT_FALSE(nodeOf(b));
+        ASSERT_TRUE(nodeOf(a));
+        EXPECT_FALSE(lines.first()) << "the glide went with the node it moved";
+        // Under AddressSanitizer a glide left behind moves the freed node here.
+        finish(lines);
+    }
+}
+
+TEST_F(ResolveTest, ADocumentChangeDuringTheGlideEndsItWhereTheDocumentSays)
+{
+    const struct
+    {
+        const char* change;
+        std::function<void(const QSharedPointer<BaseObject>&)> run;
+        // Where the node ends, given its target.
+        std::function<QPoint(QPoint)> expected;
+    } cases[] = {
+        {"undo", [this](const QSharedPointer<BaseObject>&) { stack()->undo(); },
+            [](QPoint) { return QPoint(100, 100); }},
+        {"a key move of the selection",
+            [this](const QSharedPointer<BaseObject>& o) {
+                QKeyEvent key(QEvent::KeyRelease, Qt::Key_D, Qt::NoModifier, QString(), false, 1);
+                (nodeOf(o)->*(&ResolveNode::keyReleaseEvent))(&key);
+            },
+            [](QPoint target) { return target + QPoint(10, 0); }},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        document = documents.logic(QStringLiteral("Glide%1.kro").arg(++round));
+        auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 100, 100);
+        auto b = node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), 100, 100);
+        open();
+        select({a, b});
+        ASSERT_EQ(resolveEntry(a, true), "Resolve 1");
+        const QPoint target(b->getX(), b->getY());
+        ASSERT_NE(target, QPoint(100, 100));
+        const QList<QPointer<QTimeLine>> lines = glides({a, b});
+        ASSERT_EQ(lines.size(), 1);
+        lines.first()->setCurrentTime(lines.first()->duration() / 3);
+
+        c.run(b);
+        EXPECT_EQ(QPoint(b->getX(), b->getY()), c.expected(target));
+        EXPECT_EQ(nodeOf(b)->pos(), QPointF(b->getX(), b->getY()));
+        finish(lines);
+        EXPECT_EQ(nodeOf(b)->pos(), QPointF(b->getX(), b->getY())) << "the glide does not move it on";
+    }
+}
+
+TEST_F(ResolveTest, AResolvedNodeLeavesNoTraceInTheSceneSearch)
+{
+    // Resolving hides the selected nodes it moves (which deselects them and
+    // takes their shadows away) and selects them again: the scene's index
+    // must drop a node from every place the shadow covered, or it still
+    // hands out the node once the node is gone (deleting it then left the
+    // index pointing at freed memory). The nodes come while the editor is
+    // open, as a user adds them.
+    open();
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
+    auto b = node(QStringLiteral("TestAllKinds"), QStringLiteral("b"), 0, 0);
+    select({a, b});
+    ASSERT_EQ(resolveEntry(a, true), "Resolve 1");
+    QGraphicsItem* moved = nodeOf(b);
+    editor->scene()->removeItem(moved);
+    EXPECT_FALSE(editor->scene()->items(QRectF(-5000, -2000, 10000, 4000)).contains(moved));
+    editor->scene()->addItem(moved);
 }
 
 TEST_F(ResolveTest, WhoMovesFollowsTheConflictChain)
@@ -136,8 +252,9 @@ TEST_F(ResolveTest, ACoveredRingIsSkippedAndTheGlideTakesLonger)
     select({a, b});
     EXPECT_EQ(resolveEntry(a, true), "Resolve 1");
     EXPECT_EQ(ringOf(b, a, pitch), 2);
-    ASSERT_EQ(timeLines(a).size(), 1);
-    EXPECT_EQ(timeLines(a).first()->duration(), 600 + 128);
+    const QList<QPointer<QTimeLine>> lines = glides({a, b});
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first()->duration(), 600 + 128);
 }
 
 TEST_F(ResolveTest, CellsBeyondTheCanvasAreNeverUsed)

@@ -190,6 +190,31 @@ TEST_F(WiringTest, RefusedDropsLeaveNoTrace)
     EXPECT_EQ(stack()->count(), steps);
 }
 
+TEST_F(WiringTest, AHiddenNodeTakesNoWireAndTheTopNodeTakesItWhereNodesLieOnEachOther)
+{
+    auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
+    auto hidden = node(QStringLiteral("TestAllKinds"), QStringLiteral("hidden"), 400, 0);
+    open();
+    nodeOf(hidden)->setVisible(false);
+    const QPointF from = dot(a, QStringLiteral("result"), true);
+    const QPointF to = dot(hidden, QStringLiteral("count"), false);
+    drag(from, to);
+    EXPECT_TRUE(connections().isEmpty()) << "the place of a hidden node is empty canvas";
+
+    // Two nodes on one place: the one drawn on top takes the wire, whichever
+    // came first.
+    nodeOf(hidden)->setVisible(true);
+    auto over = node(QStringLiteral("TestAllKinds"), QStringLiteral("over"), 400, 0);
+    for (const auto& [top, below] : {std::make_pair(over, hidden), std::make_pair(hidden, over)}) {
+        SCOPED_TRACE(top->getName().toStdString());
+        nodeOf(top)->setZValue(nodeOf(below)->zValue() + 0.5);
+        drag(from, to);
+        ASSERT_EQ(connections().size(), 1);
+        EXPECT_EQ(connections().first()->getTargetObject(), top->getUuid());
+        stack()->undo();
+    }
+}
+
 TEST_F(WiringTest, EditorsThatAllowItWireOutputsToVariables)
 {
     auto a = node(QStringLiteral("TestAllKinds"), QStringLiteral("a"), 0, 0);
@@ -288,28 +313,100 @@ TEST_F(WiringTest, GuidesSnapNearEdgesAndLeaveWithTheRelease)
     EXPECT_TRUE(guidesInScene().isEmpty());
 }
 
-TEST_F(WiringTest, OverlappingNodesGiveNoGuidesAndTheShortestGuideWins)
+TEST_F(WiringTest, GuidesStandOutOnADarkCanvas)
+{
+    PaletteScope scope(darkTestPalette());
+    auto tall = node(QStringLiteral("TestAllKinds"), QStringLiteral("tall"), 400, 100);
+    auto small = node(QStringLiteral("TestCompact"), QStringLiteral("small"), 0, 300);
+    open();
+    const QColor canvas = editor->palette().color(QPalette::Base);
+    ObjectNode* moving = nodeOf(small);
+    const QPointF grip = moving->pos() + QPointF(10, 6);
+    press(grip);
+    // 3 from the tall node's top: a guide near enough to snap; then 8: one
+    // only near.
+    for (const int dy : {-197, -192}) {
+        move(grip + QPointF(0, dy));
+        ASSERT_TRUE(guidesOf(moving).contains(QStringLiteral("Top")));
+        const QColor guide = guidesOf(moving).value(QStringLiteral("Top"))->pen().color();
+        EXPECT_GE(contrastRatio(guide, canvas), 4.5) << dy << " " << guide.name().toStdString();
+    }
+    release(grip + QPointF(0, -192));
+}
+
+TEST_F(WiringTest, NodesStandAboveTheGuidesAndLevelWithEachOtherFromTheStart)
 {
     auto moving = node(QStringLiteral("TestCompact"), QStringLiteral("moving"), 0, 300);
-    auto under = node(QStringLiteral("TestCompact"), QStringLiteral("under"), 20, 305);
-    auto near = node(QStringLiteral("TestCompact"), QStringLiteral("near"), 400, 302);
-    auto far = node(QStringLiteral("TestCompact"), QStringLiteral("far"), 900, 298);
+    auto partner = node(QStringLiteral("TestCompact"), QStringLiteral("partner"), 600, 300);
     open();
-    ObjectNode* n = nodeOf(moving);
-    const QPointF grip = n->pos() + QPointF(10, 6);
+    // A node never selected stands where a node clicked once comes back to.
+    nodeOf(moving)->setSelected(true);
+    nodeOf(moving)->setSelected(false);
+    EXPECT_DOUBLE_EQ(nodeOf(partner)->zValue(), nodeOf(moving)->zValue());
+
+    // Every guide starts at the other node's centre: there the node hides it.
+    const QPointF grip = nodeOf(moving)->pos() + QPointF(10, 6);
     press(grip);
     move(grip + QPointF(1, 0));
     move(grip + QPointF(2, 0));
-    // "under" overlaps and gives nothing; "near" and "far" both give a
-    // centre line, and the shorter one, to "near", is kept.
-    ASSERT_EQ(guidesOf(n).size(), 1);
-    const QGraphicsLineItem* guide = guidesOf(n).value(QStringLiteral("CenterY"));
-    ASSERT_TRUE(guide);
-    EXPECT_NEAR(guide->line().p1().x(), nodeOf(near)->sceneBoundingRect().center().x(), 0.5);
-    EXPECT_EQ(n->pos().y(), 302) << "snapped to the node whose guide is kept";
+    ASSERT_TRUE(guidesOf(nodeOf(moving)).contains(QStringLiteral("CenterY")));
+    const QPointF inside = nodeOf(partner)->sceneBoundingRect().center() - QPointF(20, 0);
+    const QList<QGraphicsItem*> stack = editor->scene()->items(inside);
+    ASSERT_FALSE(stack.isEmpty());
+    EXPECT_EQ(stack.first(), nodeOf(partner));
     release(grip + QPointF(2, 0));
-    Q_UNUSED(under);
-    Q_UNUSED(far);
+}
+
+TEST_F(WiringTest, OverlappingNodesGiveNoGuidesAndTheShortestGuideWins)
+{
+    // "moving" is dragged 2 to the right, its centre to x = 102, y = 322.
+    // Two nodes give a centre line 2 above and 2 below: the nearer one's
+    // guide is kept, else (as far) the name decides; the node snaps to the
+    // guide that is shown. Each layout is made in both orders, so that
+    // neither the order of the nodes nor their addresses can decide.
+    struct Other
+    {
+        const char* name;
+        int x, y;
+    };
+    const struct
+    {
+        const char* layout;
+        Other first, second;
+        const char* winner;
+    } cases[] = {
+        {"near and far", {"near", 400, 302}, {"far", 900, 298}, "near"},
+        {"as far, by name", {"alpha", -398, 302}, {"beta", 402, 298}, "alpha"},
+        {"as far, by name, below first", {"alpha", -398, 298}, {"beta", 402, 302}, "alpha"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        for (const bool swapped : {false, true}) {
+            SCOPED_TRACE(std::string(c.layout) + (swapped ? ", swapped" : ""));
+            document = documents.logic(QStringLiteral("Guides%1.kro").arg(++round));
+            auto moving = node(QStringLiteral("TestCompact"), QStringLiteral("moving"), 0, 300);
+            node(QStringLiteral("TestCompact"), QStringLiteral("under"), 20, 305);
+            QHash<QString, QSharedPointer<BaseObject>> others;
+            for (const Other& o : swapped ? QList<Other>{c.second, c.first} : QList<Other>{c.first, c.second})
+                others.insert(
+                    QLatin1String(o.name), node(QStringLiteral("TestCompact"), QLatin1String(o.name), o.x, o.y));
+            open();
+            ObjectNode* n = nodeOf(moving);
+            const QPointF grip = n->pos() + QPointF(10, 6);
+            press(grip);
+            move(grip + QPointF(1, 0));
+            move(grip + QPointF(2, 0));
+            // "under" overlaps and gives nothing.
+            ASSERT_EQ(guidesOf(n).size(), 1);
+            const QGraphicsLineItem* guide = guidesOf(n).value(QStringLiteral("CenterY"));
+            ASSERT_TRUE(guide);
+            const QRectF winner = nodeOf(others.value(QLatin1String(c.winner)))->sceneBoundingRect();
+            EXPECT_EQ(guide->line().p1(), winner.center());
+            EXPECT_EQ(n->pos().y(), winner.top()) << "snapped to the node whose guide is shown";
+            EXPECT_EQ(n->sceneBoundingRect().center().y(), guide->line().y1());
+            release(grip + QPointF(2, 0));
+        }
+    }
 }
 
 TEST_F(WiringTest, WithoutAnUndoStackEveryGestureStillActs)

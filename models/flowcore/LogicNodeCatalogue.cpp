@@ -279,7 +279,9 @@ void LogicNodeCatalogue::registerBuiltins(MetaLibrary* library)
         describe(m, "Sequence", ":/icons/arrow-270.png", kFlowGroup, BothCompact,
             "Call multiple branches sequentially when it is invoked");
         slot(m, "call", "Do");
-        staticProperty(m, "count", "Count", kInt, R::RoleValue).attribute = true;
+        MetaProperty& count = staticProperty(m, "count", "Count", kInt, R::RoleValue);
+        count.attribute = true;
+        count.maximum = LogicNodeCatalogue::MaxListSize;
     });
 
     add<MetaLogicBuiltin>(library, "_LogicWatcher", [](MetaLogicBuiltin& m) {

@@ -1,5 +1,6 @@
 #include "ProjectFolder.h"
 
+#include "BuildTargetName.h"
 #include "ProjectFile.h"
 
 #include "MetaLibrary.h"
@@ -133,11 +134,37 @@ void ProjectFolder::checkTarget(const QVariantList& targets, const QString& pref
     targetChanged(first);
 }
 
+QVariantList ProjectFolder::usableTargets(const QVariantList& targets)
+{
+    QVariantList usable;
+    for (const QVariant& target : targets) {
+        const QString problem = BuildTargetName::problem(target.toString());
+        if (problem.isEmpty()) {
+            usable.append(target);
+            continue;
+        }
+        qWarning().noquote() << problem;
+        log(ErrorTypeWarning,
+            QStringLiteral("<h1>Build target left out</h1><p>") + problem.toHtmlEscaped() + QStringLiteral("</p>"));
+    }
+    return usable;
+}
+
 void ProjectFolder::postInternaliseProperties()
 {
     ContainerObject::postInternaliseProperties();
-    checkTarget(getProperty(QStringLiteral("_targets")).toList(),
-        QStringLiteral("Switch post internalise from unknown target '"));
+    if (getTypeName() != kRootType)
+        return;
+    // A target whose name could not name its folders is dropped as the
+    // project is read; one of the others (or the default) takes its place.
+    const QVariantList stored = getProperty(QStringLiteral("_targets")).toList();
+    QVariantList usable = usableTargets(stored);
+    if (usable.size() != stored.size()) {
+        if (usable.isEmpty())
+            usable = getPropertyDefault(QStringLiteral("_targets")).toList();
+        setProperty(QStringLiteral("_targets"), usable);
+    }
+    checkTarget(usable, QStringLiteral("Switch post internalise from unknown target '"));
 }
 
 void ProjectFolder::connectSignals()
@@ -153,7 +180,9 @@ void ProjectFolder::connectSignals()
                 *initial = false;
                 return;
             }
-            checkTarget(value.toList(), QStringLiteral("Switch from unknown target '"));
+            // An edited name that cannot name folders is reported; the
+            // current target is kept among the usable ones.
+            checkTarget(usableTargets(value.toList()), QStringLiteral("Switch from unknown target '"));
         });
 }
 

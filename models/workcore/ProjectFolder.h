@@ -46,6 +46,9 @@ protected:
 
 private:
     QSharedPointer<ProjectFolder> buildFolderFromRoot(const QString& path);
+    // The targets whose names can name folders; each one left out is
+    // reported on the log and on this object's log.
+    QVariantList usableTargets(const QVariantList& targets);
     // Keeps the current target inside `targets`; `prefix` starts the log line.
     void checkTarget(const QVariantList& targets, const QString& prefix);
 };

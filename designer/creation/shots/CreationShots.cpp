@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 
@@ -42,15 +43,26 @@ public:
             newProject->hide();
         } else if (auto* addTarget = qobject_cast<DlgAddPlatform*>(request.dialog)) {
             addTarget->show();
-            addTarget->nameField()->setText(QStringLiteral("QB215 320x240"));
+            // A whole target of the shipped definitions: a chip, a width and a
+            // height; the other chips and sizes are struck out.
+            addTarget->nameField()->setText(QStringLiteral("VX110 lab board"));
             QListWidget* list = addTarget->definitionList();
-            list->item(0)->setCheckState(Qt::Checked);
-            addTarget->defineField()->setText(QStringLiteral("VX_DISP_WIDTH=320"));
-            addTarget->newDefineButton()->click();
-            addTarget->defineField()->setText(QStringLiteral("VX_DISP_HEIGHT=240"));
+            for (const char* name : {"VX110_GENERIC", "VX_DISP_WIDTH=800", "VX_DISP_HEIGHT=480"}) {
+                for (QListWidgetItem* item : list->findItems(QLatin1String(name), Qt::MatchExactly))
+                    item->setCheckState(Qt::Checked);
+            }
+            addTarget->defineField()->setText(QStringLiteral("LAB_BOARD=2"));
             addTarget->newDefineButton()->click();
             shoot(addTarget, QStringLiteral("h33-add-target.png"));
+            // A name that would lead out of the project is refused.
+            addTarget->nameField()->setText(QStringLiteral("../../escaped"));
+            addTarget->okButton()->click();
             addTarget->hide();
+        } else if (request.kind == PromptRequest::Message) {
+            QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
+            box.show();
+            ReviewShots::settle();
+            shoot(&box, QStringLiteral("h33-add-target-refused.png"));
         }
         return answer;
     }

@@ -193,6 +193,53 @@ TEST_F(AddTargetTest, OkStoresThePresetAndTicksItsItem)
     }
 }
 
+// The name becomes a build target's, which names folders of the project:
+// OK refuses a name that cannot, says why and keeps the dialog open.
+TEST_F(AddTargetTest, OkRefusesNamesThatCannotNameATargetsFolders)
+{
+    openNewProject();
+    for (const QString& name : {QString(), QStringLiteral("   "), QStringLiteral(".."), QStringLiteral("a/b"),
+             QStringLiteral("../../escaped"), QStringLiteral("back\\slash"), QStringLiteral("bell\a")}) {
+        QStringList said;
+        int accepted = 0;
+        StepResponder responder([&](const PromptRequest& request) {
+            if (request.dialog != add()) {
+                said << request.title + ": " + request.text;
+                return;
+            }
+            add()->nameField()->setText(name);
+            add()->okButton()->click();
+        });
+        add()->showAddTargetDialog([&accepted] { ++accepted; });
+        // The accept action, which stores the preset and closes, never ran.
+        EXPECT_EQ(accepted, 0) << name.toStdString();
+        ASSERT_EQ(said.size(), 1) << name.toStdString();
+        EXPECT_TRUE(said.first().startsWith("Invalid target name: ")) << said.first().toStdString();
+    }
+    EXPECT_TRUE(TargetPresetStore(&settings).presets().isEmpty());
+    EXPECT_EQ(dialog.targetList()->count(), 1);
+
+    // A name with spaces around it is taken trimmed.
+    StepResponder responder([this](const PromptRequest&) {
+        add()->nameField()->setText("  Lab board  ");
+        add()->okButton()->click();
+    });
+    dialog.newTargetButton()->click();
+    EXPECT_EQ(TargetPresetStore(&settings).presets().keys(), QStringList{"Lab board"});
+}
+
+TEST_F(AddTargetTest, StoredPresetsWhoseNamesCannotNameATargetsFoldersAreNotOffered)
+{
+    TargetPresetStore store(&settings);
+    for (const char* name : {"../../escaped", "a/b", "..", "Mine"})
+        store.store({{"Name", name}, {"Definitions", QStringList{"P"}}});
+    openNewProject();
+    QStringList offered;
+    for (int row = 0; row < dialog.targetList()->count(); ++row)
+        offered << dialog.targetList()->item(row)->text();
+    EXPECT_EQ(offered, QStringList({"Board", "Mine"}));
+}
+
 TEST_F(AddTargetTest, ReturnInTheDefineFieldAddsADefinitionAndKeepsTheDialogOpen)
 {
     int accepted = 0;
@@ -246,6 +293,46 @@ TEST_F(AddTargetTest, DeleteTargetRestoresSettingsPresetsAndRemovesUserOnes)
     list->setCurrentRow(-1);
     list->setCurrentRow(0);
     EXPECT_TRUE(dialog.deleteTargetButton()->isHidden());
+}
+
+// Every shipped preset can be made again in the Add Target dialog: its
+// definitions can all be ticked, one after the other, and OK stores them.
+TEST_F(CreationFixture, EveryShippedPresetCanBeDescribedInTheAddTargetDialog)
+{
+    SettingsTarget targets;
+    targets.load();
+    ASSERT_FALSE(targets.presets.isEmpty());
+    QSettings settings(path("settings.ini"), QSettings::IniFormat);
+    DlgNewProject dialog(library.get(), &targets, &settings);
+    DlgAddPlatform* add = dialog.addTargetDialog();
+    {
+        ScriptedPrompts prompts;
+        prompts.result(QDialog::Rejected);
+        dialog.newProject();
+    }
+    for (const TargetPresetEntry& preset : targets.presets) {
+        SCOPED_TRACE(preset.Name.toStdString());
+        StepResponder responder([&](const PromptRequest&) {
+            QListWidget* list = add->definitionList();
+            for (int row = 0; row < list->count(); ++row)
+                list->item(row)->setCheckState(Qt::Unchecked);
+            for (const QString& name : preset.Definitions) {
+                const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+                ASSERT_EQ(items.size(), 1) << name.toStdString();
+                EXPECT_FALSE(items.first()->font().strikeOut()) << name.toStdString();
+                items.first()->setCheckState(Qt::Checked);
+                EXPECT_EQ(items.first()->checkState(), Qt::Checked) << name.toStdString();
+            }
+            add->nameField()->setText(preset.Name + " again");
+            add->okButton()->click();
+        });
+        dialog.newTargetButton()->click();
+        QStringList stored = TargetPresetStore(&settings).definitions(preset.Name + " again", nullptr);
+        QStringList expected = preset.Definitions;
+        stored.sort();
+        expected.sort();
+        EXPECT_EQ(stored, expected);
+    }
 }
 
 } // namespace

@@ -81,6 +81,18 @@ bool showConnected(MainWindow& window, SimPortalHost* host, const QString& dataF
     return waitFor([host] { return host->isConnected(); }, 60000);
 }
 
+// File > New Project of the window's menus; null when there is none.
+QAction* newProjectAction(MainWindow& window)
+{
+    for (QAction* menu : window.menuBar()->actions()) {
+        for (QAction* action : menu->menu() ? menu->menu()->actions() : QList<QAction*>()) {
+            if (action->text() == "New Project")
+                return action;
+        }
+    }
+    return nullptr;
+}
+
 // A main window on the real runner with the starter project that File > New
 // Project writes, made in the test's folder as the user would ("Shop").
 class StarterProjectRunnerTest : public ::testing::Test
@@ -93,13 +105,7 @@ protected:
         host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
         window = std::make_unique<MainWindow>(host);
         ASSERT_TRUE(showConnected(*window, host, dataFolder)) << "the runner connects";
-        QAction* newProject = nullptr;
-        for (QAction* menu : window->menuBar()->actions()) {
-            for (QAction* action : menu->menu() ? menu->menu()->actions() : QList<QAction*>()) {
-                if (action->text() == "New Project")
-                    newProject = action;
-            }
-        }
+        QAction* newProject = newProjectAction(*window);
         ASSERT_TRUE(newProject);
         {
             NewProjectAnswers answers(dir.filePath("Shop"));
@@ -317,6 +323,67 @@ TEST_F(StarterProjectRunnerTest, ARunnerStartedAfterTheProjectWentGetsNothingOfI
         for (const QString& line : problems(window))
             EXPECT_FALSE(line.contains("Include name rejected")) << line.toStdString();
     }
+    window.closeProject();
+}
+
+// New Project on each of the four chips at its preset's display: the
+// runner builds the starter project for that chip, and the emulated chip of
+// that model delivers frames of that size with the page drawn on them.
+TEST(ProjectRunnerTest, ANewProjectOnEachChipRunsOnThatChipAtItsDisplaySize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString dataFolder = useBuiltDataFolder(dir);
+
+    auto* host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
+    quint16 chipMode = 0;
+    QSize frameSize;
+    bool drawn = false;
+    QObject::connect(
+        host, &SimulationHost::displayList, [&chipMode](quint16 mode, const quint32*) { chipMode = mode; });
+    QObject::connect(host, &SimulationHost::graphics, [&](const QPixmap& pixmap, bool changed, bool) {
+        if (!changed)
+            return;
+        // The page's label on the theme's clear colour: more than one colour.
+        const QImage image = pixmap.toImage();
+        frameSize = image.size();
+        drawn = false;
+        for (int y = 0; y < image.height() && !drawn; y += 2) {
+            for (int x = 0; x < image.width() && !drawn; x += 2)
+                drawn = image.pixel(x, y) != image.pixel(0, 0);
+        }
+    });
+    ScriptedPrompts prompts;
+    MainWindow window(host);
+    ASSERT_TRUE(showConnected(window, host, dataFolder)) << "the runner connects";
+    QAction* newProject = newProjectAction(window);
+    ASSERT_TRUE(newProject);
+
+    struct Chip
+    {
+        const char* preset;
+        quint16 mode;
+        QSize display;
+    };
+    const Chip chips[] = {
+        {"VX100 480x272", 0x800, {480, 272}},
+        {"VX110 800x480", 0x810, {800, 480}},
+        {"VX111 800x480", 0x811, {800, 480}},
+        {"QB215 480x272", 0x815, {480, 272}},
+    };
+    for (const Chip& chip : chips) {
+        SCOPED_TRACE(chip.preset);
+        const QString name = QString::fromLatin1(chip.preset).section(' ', 0, 0);
+        {
+            NewProjectAnswers answers(dir.filePath(name), {QString::fromLatin1(chip.preset)});
+            newProject->trigger();
+        }
+        ASSERT_EQ(window.currentProjectPath(), dir.filePath(name + "/" + name + ".kro"));
+        EXPECT_TRUE(waitFor([&] { return chipMode == chip.mode && frameSize == chip.display && drawn; }, 120000))
+            << "chip mode 0x" << QString::number(chipMode, 16).toStdString() << ", frame of " << frameSize.width()
+            << " x " << frameSize.height();
+    }
+    EXPECT_EQ(prompts.asked().size(), 0);
     window.closeProject();
 }
 

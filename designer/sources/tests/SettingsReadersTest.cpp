@@ -172,6 +172,21 @@ TEST_F(TargetSettingsTest, BrokenXmlGivesAnEmptyRecordAndAWarning)
     EXPECT_EQ(warnings().size(), 1);
 }
 
+TEST_F(TargetSettingsTest, PresetsWhoseNamesCannotNameATargetsFoldersAreLeftOutWithAWarning)
+{
+    write("Target.config",
+        "<Targets><Preset Name=\"../../escaped\"/><Preset Name=\"a/b\"/><Preset Name=\"..\"/><Preset Name=\"\"/>"
+        "<Preset Name=\" padded\"/><Preset Name=\"Board 480x272\"/></Targets>");
+    SettingsTarget settings;
+    settings.load();
+    ASSERT_EQ(settings.presets.size(), 1);
+    EXPECT_EQ(settings.presets[0].Name, "Board 480x272");
+    EXPECT_EQ(settings.presetsByName.keys(), QStringList{"Board 480x272"});
+    EXPECT_EQ(warnings().size(), 5);
+    for (const QString& warning : warnings())
+        EXPECT_TRUE(warning.startsWith("Target.config: preset left out.")) << warning.toStdString();
+}
+
 using TemplateSettingsTest = SettingsFixture;
 
 TEST_F(TemplateSettingsTest, MixedTemplatesFillEachListInFileOrder)

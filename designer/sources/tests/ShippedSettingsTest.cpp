@@ -56,9 +56,8 @@ TEST_F(ShippedSettingsTest, EveryFileReadsCleanly)
 
     SettingsTarget target;
     target.load();
-    EXPECT_TRUE(target.presetsByName.contains("QB215 480x272"));
-    EXPECT_TRUE(target.presetsByName.contains("VX111 800x480"));
-    EXPECT_TRUE(target.presetsByName.contains("Desktop"));
+    for (const char* name : {"VX100 480x272", "VX110 800x480", "VX111 800x480", "QB215 480x272", "Desktop"})
+        EXPECT_TRUE(target.presetsByName.contains(name)) << name;
     for (const TargetPresetEntry& preset : target.presets) {
         for (const QString& definition : preset.Definitions)
             EXPECT_TRUE(target.definitionsByName.contains(definition)) << definition.toStdString();

@@ -105,6 +105,52 @@ TEST_F(SourceManagerTest, BuildTargetNamesTheFoldersAndSwitchingRewatchesEveryPr
     EXPECT_EQ(manager->currentTarget(), "Default");
 }
 
+// A target whose name would lead out of the project (or break its folder)
+// never names a folder: the sources stay in the default target's folders
+// and the problem log says why.
+TEST_F(SourceManagerTest, TargetNamesThatCannotNameAFolderOfTheProjectAreRefused)
+{
+    // The project two folders down, so that a name that climbs would land
+    // in this test's own folder.
+    ASSERT_TRUE(QDir().mkpath(path("up/up")));
+    auto project = newProject("up/up/Demo");
+    addDocument(project, "Counter.logic");
+    QString const group = "LogicCodesmith::" + path("up/up/Demo.kro");
+    project->setProperty("_target", "../../escaped");
+    manager->setProject(project);
+    settle();
+    for (QString const& name : {QStringLiteral("../../escaped"), QStringLiteral(".."), QStringLiteral("a/../../b"),
+             QStringLiteral("sub/folder"), QStringLiteral("line\nbreak"), QStringLiteral(" spaced ")}) {
+        if (project->getProperty("_target").toString() != name) {
+            project->setProperty("_target", name);
+            settle();
+        }
+        EXPECT_EQ(manager->currentTarget(), "Default") << name.toStdString();
+        QStringList const reported = entries(group);
+        ASSERT_EQ(reported.size(), 1) << name.toStdString();
+        EXPECT_TRUE(reported.first().contains("cannot be used")) << reported.first().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(path("up/up/Generated/Default/Demo/Counter.h")));
+    for (QString const& data : qAsConst(sink.dataPaths))
+        EXPECT_EQ(data, path("up/up/Build/Default/Data") + "/");
+    // Nothing was made outside the project's own folders.
+    QStringList outside;
+    for (QString const& entry : QDir(path("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        outside << entry;
+    for (QString const& entry : QDir(path("up")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        outside << "up/" + entry;
+    outside.sort();
+    EXPECT_EQ(outside, QStringList({"Counter.logic", "up", "up/up"}));
+    EXPECT_EQ(QDir(path("up/up")).entryList({"Generated", "Cache", "Build"}, QDir::Dirs).size(),
+        QDir(path("up/up")).entryList({"*"}, QDir::Dirs | QDir::NoDotAndDotDot).size());
+
+    // A usable name is taken, and the report goes.
+    project->setProperty("_target", "Release");
+    settle();
+    EXPECT_EQ(manager->currentTarget(), "Release");
+    EXPECT_TRUE(entries(group).isEmpty());
+}
+
 TEST_F(SourceManagerTest, UndeclaredTypesAreReportedUntilTheDocumentGoes)
 {
     auto project = newProject();

@@ -10,6 +10,7 @@
 #include "ObjectNode.h"
 #include "PanelCatalogue.h"
 #include "PanelDocuments.h"
+#include "ReviewShots.h"
 
 #include <BaseObject.h>
 #include <Connection.h>
@@ -36,9 +37,10 @@ bool save(QWidget* widget, const QString& path)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The tests' fixed font, in the designer's own style and palette.
     HeadlessRules::apply();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
+    ReviewShots::useDesignerLook(QStringLiteral("LogicEditorShots"));
+    const QString folder = ReviewShots::folder(argc, argv);
 
     PanelCatalogue catalogue;
     PanelDocuments documents(catalogue.library());
@@ -78,7 +80,7 @@ int main(int argc, char** argv)
     auto fnBuffered = add("TestFnBuffered", "Print", 520, 520);
     auto fnInline = add("TestFnInline", "Square", 780, 520);
     auto unknown
-        = PanelDocuments::addNode(document, QStringLiteral("GoneType"), QStringLiteral("Lost node"), 1040, 520);
+        = PanelDocuments::addNode(document, QStringLiteral("GoneType"), QStringLiteral("Lost node"), 1080, 740);
     auto second = add("TestAllKinds", "Long named node that does not fit its title", 1080, 330);
     auto compact2 = add("TestCompact", "Counter 2", 0, 660);
     auto unary = add("_LogicOperatorUnary", "Negate", 260, 660);

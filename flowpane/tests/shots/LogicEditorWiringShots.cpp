@@ -9,6 +9,7 @@
 #include "ObjectNode.h"
 #include "PanelCatalogue.h"
 #include "PanelDocuments.h"
+#include "ReviewShots.h"
 
 #include <BaseObject.h>
 #include <LogicDocument.h>
@@ -25,7 +26,8 @@
 
 namespace {
 
-// Reaches the node's guide and menu builders.
+// Reaches the node's guide and menu builders (through member pointers: the
+// nodes are plain ObjectNodes).
 class ShotNode : public ObjectNode
 {
 public:
@@ -54,9 +56,10 @@ void mouse(
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The tests' fixed font, in the designer's own style and palette.
     HeadlessRules::apply();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
+    ReviewShots::useDesignerLook(QStringLiteral("LogicEditorWiringShots"));
+    const QString folder = ReviewShots::folder(argc, argv);
 
     PanelCatalogue catalogue;
     PanelDocuments documents(catalogue.library());
@@ -66,9 +69,13 @@ int main(int argc, char** argv)
     };
     auto source = add("TestAllKinds", "Source", 0, 0);
     auto sink = add("TestAllKinds", "Sink", 520, 60);
+    // The partner lines up with the counter across a node between them,
+    // which hides the guide where it passes.
     auto counter = add("TestCompact", "Counter", 20, 560);
-    auto partner = add("TestCompact", "Partner", 300, 563);
+    auto partner = add("TestCompact", "Partner", 620, 563);
+    auto between = add("TestFnValue", "Between", 300, 510);
     Q_UNUSED(counter);
+    Q_UNUSED(between);
 
     LogicEditor editor(document);
     editor.init();
@@ -79,7 +86,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     // The partner lines up with the counter: its guides, snapped and green.
-    static_cast<ShotNode*>(editor.getNode(partner))->drawAndSnapToAlignmentGrids();
+    (editor.getNode(partner)->*(&ShotNode::drawAndSnapToAlignmentGrids))();
 
     // A wire from the source's result to the sink's count, mid-drag.
     QPointF from;
@@ -99,7 +106,7 @@ int main(int argc, char** argv)
     // The sink's menu with two nodes selected, its Align submenu open beside it.
     editor.getNode(sink)->setSelected(true);
     editor.getNode(source)->setSelected(true);
-    std::unique_ptr<QMenu> menu(static_cast<ShotNode*>(editor.getNode(sink))->buildContextMenu());
+    std::unique_ptr<QMenu> menu((editor.getNode(sink)->*(&ShotNode::buildContextMenu))());
     const QPoint menuAt = editor.mapFromScene(editor.getNode(sink)->pos() + QPointF(60, 40));
     menu->popup(editor.mapToGlobal(menuAt));
     QApplication::processEvents();

@@ -5,6 +5,8 @@
 #include "ProjectFileLink.h"
 #include "ProjectFolder.h"
 
+#include "BaseObjectSignals.h"
+#include "ProjectFileSignals.h"
 #include "ContainerObject.h"
 #include "MetaLibrary.h"
 
@@ -183,6 +185,55 @@ TEST_F(ProjectFolders, TargetCheckOnEdits)
     EXPECT_EQ(m_Project->getProperty("_target").toString(), "Release");
     EXPECT_EQ(m_Root->getProperty("_toolchain").toString(), "release-tools");
     EXPECT_EQ(capture.linesContaining("Switch from unknown target 'Default' to 'Release'").size(), 1);
+}
+
+TEST_F(ProjectFolders, TargetsWhoseNamesCannotNameFoldersAreLeftOutOnLoad)
+{
+    struct Case
+    {
+        QVariantList stored;
+        QString current;
+        QVariantList usable;
+        QString target;
+        int refused;
+    };
+    const Case cases[] = {
+        {{"../../escaped", "Good", "a/b"}, "../../escaped", {"Good"}, "Good", 2},
+        {{"Good", ".."}, "Good", {"Good"}, "Good", 1},
+        // With none left, the project has the default target.
+        {{"../x", ""}, "../x", {"Default"}, "Default", 2},
+    };
+    for (const Case& c : cases) {
+        m_Root->setProperty("_targets", c.stored);
+        ASSERT_TRUE(m_Project->save());
+        QSharedPointer<ProjectFileLink> link
+            = m_Library->createObject("_ProjectRootLink").dynamicCast<ProjectFileLink>();
+        link->setFileName(path("proj/Demo.kro"));
+        link->setProperty("_target", c.current);
+        QStringList logged;
+        QObject::connect(link->getSignals(), &BaseObjectSignals::log,
+            [&logged](QWeakPointer<BaseObject>, ErrorType, const QString& message) { logged << message; });
+        MessageCapture capture;
+        link->open();
+        EXPECT_EQ(rootOf(link)->getProperty("_targets").toList(), c.usable) << c.current.toStdString();
+        EXPECT_EQ(link->getProperty("_target").toString(), c.target);
+        EXPECT_EQ(logged.size(), c.refused);
+        for (const QString& message : qAsConst(logged))
+            EXPECT_TRUE(message.contains("Build target left out")) << message.toStdString();
+        EXPECT_EQ(capture.linesContaining("build target").size(), logged.size());
+    }
+}
+
+TEST_F(ProjectFolders, EditedTargetNamesThatCannotNameFoldersAreReportedAndNeverBecomeCurrent)
+{
+    QStringList logged;
+    QObject::connect(m_Project->getSignals(), &BaseObjectSignals::log,
+        [&logged](QWeakPointer<BaseObject>, ErrorType, const QString& message) { logged << message; });
+    MessageCapture capture;
+    m_Root->setProperty("_targets", QVariantList({"../up", "Release"}));
+    EXPECT_EQ(m_Project->getProperty("_target").toString(), "Release");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains("../up"));
 }
 
 } // namespace

@@ -19,9 +19,13 @@
 #include "qb2xxemu.h"
 
 /* The chip of the build target: named by VX_EMULATOR_MODE, or by the
-   definition of a generic target. */
+   definition of a generic target; the QB215 when there is none. */
 #ifndef VX_EMULATOR_MODE
-#if defined(VX111_GENERIC)
+#if defined(VX100_GENERIC)
+#define VX_EMULATOR_MODE QB2XXEMU_MODE_VX100
+#elif defined(VX110_GENERIC)
+#define VX_EMULATOR_MODE QB2XXEMU_MODE_VX110
+#elif defined(VX111_GENERIC)
 #define VX_EMULATOR_MODE QB2XXEMU_MODE_VX111
 #else
 #define VX_EMULATOR_MODE QB2XXEMU_MODE_QB215
