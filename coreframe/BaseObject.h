@@ -194,7 +194,13 @@ protected:
     // Adds `sign` times the containers of `subtree` (itself and those below
     // it) to the counts of this object and of each ancestor: called as a
     // subtree comes (+1) and goes (-1).
-    void countContainers(BaseObject const& subtree, int sign);
+    void countContainers(BaseObject const& subtree, int sign)
+    {
+        // Most objects that come and go are nodes with nothing below them.
+        if (subtree.m_IsContainer || subtree.m_ContainerCountsUnsure || !subtree.m_ContainersBelow.isEmpty())
+            addContainerCounts(subtree, sign);
+    }
+    void addContainerCounts(BaseObject const& subtree, int sign);
     // Stops this object and its ancestors from trusting their counts: an
     // object below is also held elsewhere (a container took a proxy's
     // object, which the proxy keeps), so changes inside it no longer reach

@@ -179,7 +179,7 @@ QSharedPointer<ContainerObject> BaseObject::findContainerByType(QString const& t
     return {};
 }
 
-void BaseObject::countContainers(BaseObject const& subtree, int sign)
+void BaseObject::addContainerCounts(BaseObject const& subtree, int sign)
 {
     if (subtree.m_ContainerCountsUnsure && sign > 0)
         distrustContainerCounts();

@@ -93,10 +93,13 @@ void ContainerObject::add(QSharedPointer<BaseObject> child)
     QSharedPointer<ContainerObject> previous = child->getParent().dynamicCast<ContainerObject>();
     if (previous.data() == this && m_Children.contains(child))
         return;
-    if (previous)
+    if (previous) {
         previous->remove(child);
-    else if (QSharedPointer<BaseObject> holder = child->getRealParent())
-        holder->distrustContainerCounts(); // a proxy keeps its object
+    } else if (!child->m_Parent.isNull()) {
+        // A proxy keeps its object.
+        if (QSharedPointer<BaseObject> holder = child->getRealParent())
+            holder->distrustContainerCounts();
+    }
     child->m_Parent = weakSelf();
     targetChangedStatic(child.data(), m_Target);
     child->updateLockedRecursive();
