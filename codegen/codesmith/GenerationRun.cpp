@@ -117,9 +117,8 @@ private:
 
     bool isWordType(QString const& type)
     {
-        auto known = m_WordTypes.constFind(type);
-        if (known != m_WordTypes.constEnd())
-            return known.value();
+        if (bool const* known = m_WordTypes.find(type))
+            return *known;
         bool word = false;
         QSharedPointer<MetaObject const> const entry = s.library->get(type);
         if (auto const* enumeration = dynamic_cast<MetaEnum const*>(entry.data())) {
@@ -135,7 +134,7 @@ private:
 
     GenerationState& s;
     QHash<MetaObject const*, QVector<Candidate>> m_Candidates;
-    QHash<QString, bool> m_WordTypes;
+    TextKeyedCache<bool> m_WordTypes;
 };
 
 void reservePropertyLiterals(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& nodes)
@@ -164,7 +163,8 @@ NodeSummary recordPass(
         record.uuid = node->getUuid();
         record.y = node->getY();
         record.yKnown = true;
-        if (record.meta->properties.contains(kType))
+        record.hasValueType = record.meta->properties.contains(kType);
+        if (record.hasValueType)
             s.propertyText(record, *node, kType);
         if (record.tag == NodeRecord::OperatorUnary || record.tag == NodeRecord::OperatorBinary
             || record.tag == NodeRecord::ConditionBinary)

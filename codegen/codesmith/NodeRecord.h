@@ -184,6 +184,8 @@ struct NodeRecord
     mutable std::forward_list<std::pair<QString, QString>> propertyTexts;
     mutable QString typeText;
     mutable bool typeTextKnown = false;
+    // The node's type has a value type property (`_type`).
+    bool hasValueType = false;
     // GenerationState::valueType, once known.
     mutable QString valueType;
     mutable bool valueTypeKnown = false;
