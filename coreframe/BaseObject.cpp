@@ -154,6 +154,11 @@ BaseObject::BaseObject(BaseObject const& other)
 BaseObject& BaseObject::operator=(BaseObject const& other)
 {
     if (this != &other) {
+        // The parent counts this container under its type name.
+        QSharedPointer<BaseObject> const parent
+            = m_IsContainer && m_TypeName != other.m_TypeName ? getRealParent() : QSharedPointer<BaseObject>();
+        if (parent)
+            parent->countContainers(*this, -1);
         m_MetaLibrary = other.m_MetaLibrary;
         m_TypeName = other.m_TypeName;
         m_SuperTypeName = other.m_SuperTypeName;
@@ -161,6 +166,8 @@ BaseObject& BaseObject::operator=(BaseObject const& other)
         m_Properties = other.m_Properties;
         m_CachedType.reset();
         m_CachedTypeStamp = 0;
+        if (parent)
+            parent->countContainers(*this, 1);
     }
     return *this;
 }
@@ -234,6 +241,27 @@ QVariant BaseObject::getPropertyDefault(QString const& name) const
 {
     MetaObject const* meta = cachedType();
     return meta ? defaultOf(meta->properties.value(name)) : QVariant();
+}
+
+QString BaseObject::getPropertyText(QString const& name) const
+{
+    auto textOf = [](QVariant const& value) {
+        switch (value.userType()) {
+        case QMetaType::QString:
+            return *static_cast<QString const*>(value.constData());
+        case QMetaType::UnknownType:
+            return QString();
+        default:
+            return value.toString();
+        }
+    };
+    if (QVariant const* stored = storedProperty(name))
+        return textOf(*stored);
+    MetaObject const* meta = cachedType();
+    if (!meta)
+        return QString();
+    MetaProperty const& property = meta->properties.value(name);
+    return property.array ? defaultOf(property).toString() : textOf(property.defaultValue);
 }
 
 QVariant BaseObject::defaultOf(MetaProperty const& property)

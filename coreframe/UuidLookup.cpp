@@ -52,6 +52,18 @@ QSharedPointer<BaseObject> UuidLookup::get(QUuid const& uuid) const
     return {};
 }
 
+BaseObject* UuidLookup::find(QUuid const& uuid) const
+{
+    auto it = m_Map.constFind(uuid);
+    if (it == m_Map.constEnd())
+        return nullptr;
+    for (int i = it->size() - 1; i >= 0; --i) {
+        if (!it->at(i).object.isNull())
+            return it->at(i).pointer;
+    }
+    return nullptr;
+}
+
 void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
 {
     ++m_Step;
@@ -113,7 +125,7 @@ void UuidLookup::enter(QSharedPointer<BaseObject> const& object)
     int at = entries.size();
     while (at > 0 && entries.at(at - 1).step == m_Step && before(object, entries.at(at - 1).object.toStrongRef()))
         --at;
-    entries.insert(at, Entry{object, m_Step});
+    entries.insert(at, Entry{object, object.data(), m_Step});
 }
 
 void UuidLookup::leave(QSharedPointer<BaseObject> const& object)

@@ -11,6 +11,11 @@
 // hand the loaded 100,000-node document to a file link of a project (attach,
 // close, remove from the link); the goal is a time that depends on what
 // changes, not on the size of the document.
+//
+// BuildNodeByNode makes documents of 2,000, 5,000 and 10,000 nodes the way
+// the editors and the clipboard do, asking the document for its node and
+// wire containers for every object it adds; time_per_node stays the same at
+// every size when adding costs the same however full the document is.
 #include "BenchApplication.h"
 #include "ReaderYardstick.h"
 #include <BaseObject.h>
@@ -30,6 +35,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -45,11 +51,69 @@ QGuiApplication& application()
     return benchApplication<QGuiApplication>("FlowcoreLogicDocumentBench");
 }
 
-// Everything the benchmarks of one size share: the catalogue and the saved
-// document. Made once per size; building takes a while.
+// The catalogue of the project model and the logic documents, made once.
+MetaLibrary* catalogue()
+{
+    static std::unique_ptr<MetaLibrary> const library = [] {
+        application();
+        auto made = std::make_unique<MetaLibrary>();
+        registerWorkcoreMetaObjects(made.get());
+        LogicDocument::registerMetaObjects(made.get());
+        return made;
+    }();
+    return library.get();
+}
+
+QSharedPointer<BaseObject> addNode(MetaLibrary* library, QSharedPointer<ContainerObject> const& nodes, char const* type,
+    int index, std::initializer_list<std::pair<char const*, QVariant>> properties)
+{
+    QSharedPointer<BaseObject> object = library->createObject(QString::fromLatin1(type));
+    object->setName(QStringLiteral("%1_%2").arg(QString::fromLatin1(type + 6)).arg(index));
+    object->setX((index % 40) * 180);
+    object->setY((index / 40) * 60);
+    for (auto const& property : properties)
+        object->setProperty(QString::fromLatin1(property.first), property.second);
+    nodes->add(object);
+    return object;
+}
+
+// Adds the group of ten nodes from `first` on: an input, a variable, five
+// operators in a chain, a condition, a variable writer and an output; and
+// its five wires: input into the chain, along the chain and out to the
+// output. The containers are asked for before each object is added.
+void addGroup(MetaLibrary* library, int first, std::function<QSharedPointer<ContainerObject>()> const& nodes,
+    std::function<QSharedPointer<ContainerObject>()> const& wires)
+{
+    char const* const operators[] = {"+", "-", "*", "<<", "|", "&", "^", "=="};
+    QSharedPointer<BaseObject> made[10];
+    made[0] = addNode(library, nodes(), "_LogicBlockInput", first, {{"_type", "int"}, {"default", first % 100}});
+    made[1] = addNode(library, nodes(), "_LogicBlockVariable", first + 1, {{"_type", "int"}, {"value", 0}});
+    for (int k = 0; k < 5; ++k) {
+        made[2 + k] = addNode(library, nodes(), "_LogicOperatorBinary", first + 2 + k,
+            {{"operator", operators[(first / 10 + k) % 8]}, {"_type", "int"}, {"right", k + 1}});
+    }
+    made[7] = addNode(library, nodes(), "_LogicCondition", first + 7, {});
+    made[8] = addNode(library, nodes(), "_LogicVariableWriter", first + 8, {{"_type", "int"}});
+    made[9] = addNode(library, nodes(), "_LogicBlockOutput", first + 9, {{"_type", "int"}});
+    char const* const sourceConnectors[] = {"value", "result", "result", "result", "result"};
+    for (int step = 0; step < 5; ++step) {
+        int const source = step == 0 ? 0 : 1 + step;
+        int const target = step == 4 ? 9 : 2 + step;
+        auto connection = library->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
+        connection->setConnectionType(Connection::OutputInput);
+        connection->setSourceObject(made[source]->getUuid());
+        connection->setSourceConnector(QString::fromLatin1(sourceConnectors[step]));
+        connection->setTargetObject(made[target]->getUuid());
+        connection->setTargetConnector(step == 4 ? QStringLiteral("value") : QStringLiteral("left"));
+        wires()->add(connection);
+    }
+}
+
+// Everything the loading benchmarks of one size share: the saved document.
+// Made once per size; building takes a while.
 struct Fixture
 {
-    std::unique_ptr<MetaLibrary> library;
+    MetaLibrary* library = catalogue();
     QTemporaryDir dir;
     QString path;
     qint64 bytes = 0;
@@ -67,10 +131,6 @@ struct Fixture
 private:
     explicit Fixture(int nodes)
     {
-        application();
-        library = std::make_unique<MetaLibrary>();
-        registerWorkcoreMetaObjects(library.get());
-        LogicDocument::registerMetaObjects(library.get());
         path = dir.filePath(QStringLiteral("Large.logic"));
         QSharedPointer<LogicDocument> document = build(nodes - nodes % 10);
         objects = 0;
@@ -84,58 +144,15 @@ private:
         bytes = QFileInfo(path).size();
     }
 
-    QSharedPointer<BaseObject> node(QSharedPointer<ContainerObject> const& nodes, char const* type, int index,
-        std::initializer_list<std::pair<char const*, QVariant>> properties)
-    {
-        QSharedPointer<BaseObject> object = library->createObject(QString::fromLatin1(type));
-        object->setName(QStringLiteral("%1_%2").arg(QString::fromLatin1(type + 6)).arg(index));
-        object->setX((index % 40) * 180);
-        object->setY((index / 40) * 60);
-        for (auto const& property : properties)
-            object->setProperty(QString::fromLatin1(property.first), property.second);
-        nodes->add(object);
-        return object;
-    }
-
     QSharedPointer<LogicDocument> build(int const nodeCount)
     {
-        int const wireCount = nodeCount / 2;
         auto document = library->createObject(QStringLiteral("_LogicDocument")).dynamicCast<LogicDocument>();
         document->setProperty(QStringLiteral("displayName"), QStringLiteral("Large"));
-        QSharedPointer<ContainerObject> nodes = document->getNodeContainer();
-        QSharedPointer<ContainerObject> wires = document->getConnectionContainer();
-        char const* const operators[] = {"+", "-", "*", "<<", "|", "&", "^", "=="};
-        QList<QSharedPointer<BaseObject>> made;
-        made.reserve(nodeCount);
-        // Groups of ten nodes: an input, a variable, five operators in a
-        // chain, a condition, a variable writer and an output.
-        for (int i = 0; i < nodeCount; i += 10) {
-            made << node(nodes, "_LogicBlockInput", i, {{"_type", "int"}, {"default", i % 100}});
-            made << node(nodes, "_LogicBlockVariable", i + 1, {{"_type", "int"}, {"value", 0}});
-            for (int k = 0; k < 5; ++k) {
-                made << node(nodes, "_LogicOperatorBinary", i + 2 + k,
-                    {{"operator", operators[(i / 10 + k) % 8]}, {"_type", "int"}, {"right", k + 1}});
-            }
-            made << node(nodes, "_LogicCondition", i + 7, {});
-            made << node(nodes, "_LogicVariableWriter", i + 8, {{"_type", "int"}});
-            made << node(nodes, "_LogicBlockOutput", i + 9, {{"_type", "int"}});
-        }
-        // Five wires per group: input into the chain, along the chain and
-        // out to the output.
-        char const* const sourceConnectors[] = {"value", "result", "result", "result", "result"};
-        for (int w = 0; w < wireCount; ++w) {
-            int const group = (w / 5) * 10;
-            int const step = w % 5;
-            int const source = step == 0 ? group : group + 1 + step;
-            int const target = step == 4 ? group + 9 : group + 2 + step;
-            auto connection = library->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
-            connection->setConnectionType(Connection::OutputInput);
-            connection->setSourceObject(made.at(source)->getUuid());
-            connection->setSourceConnector(QString::fromLatin1(sourceConnectors[step]));
-            connection->setTargetObject(made.at(target)->getUuid());
-            connection->setTargetConnector(step == 4 ? QStringLiteral("value") : QStringLiteral("left"));
-            wires->add(connection);
-        }
+        QSharedPointer<ContainerObject> const nodes = document->getNodeContainer();
+        QSharedPointer<ContainerObject> const wires = document->getConnectionContainer();
+        for (int i = 0; i < nodeCount; i += 10)
+            addGroup(
+                library, i, [&nodes] { return nodes; }, [&wires] { return wires; });
         return document;
     }
 };
@@ -158,7 +175,7 @@ void LoadLogicDocument(benchmark::State& state)
         if (readerFirst && !times.timeReaderPass(fixture.path))
             state.SkipWithError("read failed");
         Stopwatch const watch;
-        QSharedPointer<BaseObject> document = BaseObject::internaliseFile(fixture.library.get(), fixture.path, {});
+        QSharedPointer<BaseObject> document = BaseObject::internaliseFile(fixture.library, fixture.path, {});
         state.SetIterationTime(times.addLoad(watch));
         if (!document)
             state.SkipWithError("load failed");
@@ -187,7 +204,7 @@ struct LinkSetup
 
     explicit LinkSetup(Fixture& fixture)
     {
-        MetaLibrary* library = fixture.library.get();
+        MetaLibrary* library = fixture.library;
         project = library->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
         project->setFileName(fixture.dir.filePath(QStringLiteral("Bench.kro")));
         project->setObject(library->createObject(QStringLiteral("_ProjectRoot")));
@@ -240,5 +257,26 @@ void LinkRemove(benchmark::State& state)
     counters(state, fixture);
 }
 BENCHMARK(LinkRemove)->Unit(benchmark::kMillisecond);
+
+void BuildNodeByNode(benchmark::State& state)
+{
+    MetaLibrary* library = catalogue();
+    int const nodes = int(state.range(0));
+    for (auto _ : state) {
+        auto document = library->createObject(QStringLiteral("_LogicDocument")).dynamicCast<LogicDocument>();
+        for (int i = 0; i < nodes; i += 10)
+            addGroup(
+                library, i, [&document] { return document->getNodeContainer(); },
+                [&document] { return document->getConnectionContainer(); });
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * nodes);
+    state.counters["nodes"] = nodes;
+    state.counters["time_per_node"] = benchmark::Counter(
+        double(nodes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BuildNodeByNode)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -50,6 +50,26 @@ TEST_F(BaseObjectTest, UnwrittenPropertiesReadTheirDefaults)
     EXPECT_TRUE(node->isPropertyDefault("count"));
 }
 
+// getPropertyText reads what getProperty(name).toString() reads: stored and
+// default values of every kind, resets, targets and unknown types.
+TEST_F(BaseObjectTest, PropertyTextIsTheTextOfThePropertysValue)
+{
+    auto unknown = catalogue.library()->createObjectEx("Unknown", "_Node");
+    node->setProperty("title", "Stored");
+    node->setProperty("ratio", 2.25);
+    node->setProperty("enabled", false);
+    node->setProperty("level", QVariant());
+    node->setProperty("count", 9);
+    node->makePropertyTarget("count");
+    node->setProperty("count", QVariant());
+    unknown->setProperty("count", "7");
+    for (auto const& object : {node, unknown, catalogue.node()}) {
+        for (char const* name :
+            {"title", "ratio", "enabled", "level", "count", "note", "items", "names", "tint", "unknownName", "_uuid"})
+            EXPECT_EQ(object->getPropertyText(name), object->getProperty(name).toString()) << name;
+    }
+}
+
 // Loaded uuids are text; getUuid reads them as QUuid reads text.
 TEST_F(BaseObjectTest, UuidsStoredAsTextReadAsQUuidReadsThem)
 {
