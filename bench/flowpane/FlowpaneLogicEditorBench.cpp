@@ -13,11 +13,14 @@
 #include <MetaLibrary.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -149,5 +152,116 @@ void BM_ViewportRepaintAtZoom1(benchmark::State& state)
         editor.viewport()->repaint();
 }
 BENCHMARK(BM_ViewportRepaintAtZoom1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+namespace {
+
+// A document of `count` nodes of the usual kinds and one and a half wires per
+// node between neighbours, laid on a grid that overlaps itself beyond the
+// first few thousand nodes (no canvas holds more without overlap).
+struct SizedDocument
+{
+    explicit SizedDocument(int count)
+        : documents(catalogue.library())
+    {
+        document = documents.logic();
+        const char* kinds[] = {"TestCompact", "_LogicOperatorBinary", "TestFnValue", "_LogicConditionBinary",
+            "TestCompact", "TestFnVoid", "_LogicOperatorUnary", "TestCompact", "TestFnInline", "TestAllKinds"};
+        MetaLibrary* library = catalogue.library();
+        const auto nodeContainer = document->getNodeContainer();
+        QList<QSharedPointer<BaseObject>> nodes;
+        for (int i = 0; i < count; ++i) {
+            auto node = library->createObjectEx(QString::fromLatin1(kinds[i % 10]), QString());
+            node->setName(QStringLiteral("node %1").arg(i));
+            node->setX(-4800 + (i % 40) * 240 + (i / 2000) * 7);
+            node->setY(-1950 + (i / 40) % 50 * 78 + (i / 2000) * 5);
+            nodeContainer->add(node);
+            nodes << node;
+        }
+        const auto connections = document->getConnectionContainer();
+        for (int i = 0; i < count * 3 / 2; ++i) {
+            const auto& from = nodes.at(i % count);
+            const auto& to = nodes.at((i % count + 1 + i / count) % count);
+            auto c = library->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
+            c->setSourceObject(from->getUuid());
+            c->setSourceConnector(from->getTypeName() == QLatin1String("TestCompact") ? QStringLiteral("out")
+                                                                                      : QStringLiteral("_return"));
+            c->setTargetObject(to->getUuid());
+            c->setTargetConnector(QStringLiteral("value"));
+            connections->add(c);
+        }
+        wires = count * 3 / 2;
+    }
+
+    PanelCatalogue catalogue;
+    PanelDocuments documents;
+    QSharedPointer<LogicDocument> document;
+    int wires = 0;
+};
+
+SizedDocument& sizedDocument(int count)
+{
+    application();
+    static std::map<int, std::unique_ptr<SizedDocument>> made;
+    auto& slot = made[count];
+    if (!slot)
+        slot = std::make_unique<SizedDocument>(count);
+    return *slot;
+}
+
+// Closing an editor that has been open and on screen: every node, wire and
+// the scene go. Beside it, as a yardstick, the time the same editor took to
+// build its scene (`open_ms`, the scene filled by init) in the same
+// iterations.
+void BM_CloseLogicEditor(benchmark::State& state)
+{
+    SizedDocument& sized = sizedDocument(int(state.range(0)));
+    qint64 opening = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = std::make_unique<LogicEditor>(sized.document);
+        QElapsedTimer clock;
+        clock.start();
+        editor->init();
+        opening += clock.nsecsElapsed();
+        editor->resize(1600, 1000);
+        editor->show();
+        QApplication::processEvents();
+        editor->viewport()->repaint();
+        state.ResumeTiming();
+        editor.reset();
+    }
+    state.counters["nodes"] = double(state.range(0));
+    state.counters["wires"] = sized.wires;
+    state.counters["open_ms"] = benchmark::Counter(double(opening) / 1e6 / double(state.iterations()));
+}
+BENCHMARK(BM_CloseLogicEditor)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The yardstick of closing: a plain scene of as many plain items as the
+// editor has nodes and wires, deleted at once.
+void BM_DeletePlainScene(benchmark::State& state)
+{
+    application();
+    const int items = int(state.range(0)) * 5 / 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* scene = new QGraphicsScene;
+        for (int i = 0; i < items; ++i)
+            scene->addRect(QRectF((i % 40) * 240, (i / 40) % 50 * 78, 200, 60));
+        scene->itemAt(QPointF(0, 0), QTransform());
+        QApplication::processEvents();
+        state.ResumeTiming();
+        delete scene;
+    }
+    state.counters["items"] = items;
+}
+BENCHMARK(BM_DeletePlainScene)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace
