@@ -57,6 +57,11 @@ public:
     void commandCreateFinish(QSharedPointer<BaseObject> object);
     void commandCreateFinish(QSharedPointer<BaseObject> object, QSharedPointer<ContainerObject> container);
     void commandDelete();
+    // Moves the nodes of new objects (a widget dropped on a screen, a paste)
+    // together to the nearest place beside them where none overlaps another
+    // node; nodes that overlap nothing stay. The positions are set directly:
+    // they belong to the step that made the objects.
+    void placeApart(const QList<QSharedPointer<BaseObject>>& objects);
     bool findTargetedConnection(const QPointF& scenePoint, QSharedPointer<BaseObject>& object, QPointF& position,
         QString& name, Connection::InterfaceType& type, bool& right);
 

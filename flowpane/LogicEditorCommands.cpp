@@ -28,6 +28,7 @@
 #include <QUndoCommand>
 #include <QtDebug>
 
+#include <algorithm>
 #include <memory>
 
 QString LogicEditor::newObjectFormat()
@@ -82,6 +83,54 @@ void LogicEditor::commandCreateFinish(QSharedPointer<BaseObject> object, QShared
         return;
     pendingSelection = object;
     UndoPush::push(QSharedPointer<BaseObject>(document), new CommandAddObject(container, object, nullptr));
+}
+
+void LogicEditor::placeApart(const QList<QSharedPointer<BaseObject>>& objects)
+{
+    QSet<const QGraphicsItem*> group;
+    QRectF bounds;
+    for (const auto& object : objects) {
+        if (ObjectNode* node = getNode(object)) {
+            group.insert(node);
+            bounds |= node->sceneBoundingRect();
+        }
+    }
+    if (group.isEmpty())
+        return;
+    bool overlapping = false;
+    for (const QGraphicsItem* item : qAsConst(group)) {
+        for (QGraphicsItem* other : item->collidingItems(Qt::IntersectsItemShape)) {
+            if (dynamic_cast<ObjectNode*>(other) && other->isVisible() && !group.contains(other))
+                overlapping = true;
+        }
+    }
+    if (!overlapping)
+        return;
+    const QRect origin = bounds.toAlignedRect();
+    const QHash<int, QList<QRect>> rings = ObjectNode::freeCells(scene(), origin, origin.size(), 1, group);
+    QList<int> order = rings.keys();
+    std::sort(order.begin(), order.end());
+    for (int ring : qAsConst(order)) {
+        const QList<QRect>& cells = rings.value(ring);
+        if (cells.isEmpty())
+            continue;
+        // The nearest cell of the ring, the first found of equals: beside
+        // the nodes rather than across a corner.
+        auto distance = [&origin](const QRect& cell) {
+            const QPoint d = cell.center() - origin.center();
+            return qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        };
+        const QRect target = *std::min_element(
+            cells.cbegin(), cells.cend(), [&](const QRect& a, const QRect& b) { return distance(a) < distance(b); });
+        const QPoint offset = target.topLeft() - origin.topLeft();
+        for (const auto& object : objects) {
+            if (getNode(object)) {
+                object->setX(object->getX() + offset.x());
+                object->setY(object->getY() + offset.y());
+            }
+        }
+        return;
+    }
 }
 
 void LogicEditor::commandDelete()

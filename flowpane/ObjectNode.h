@@ -10,6 +10,9 @@
 
 #include <QGraphicsObject>
 #include <QHash>
+#include <QList>
+#include <QRect>
+#include <QSet>
 #include <QPointer>
 #include <QSharedPointer>
 
@@ -82,6 +85,13 @@ public:
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // The free cells of the overlap-resolution grid laid in rings around
+    // `origin`: cells of `cell`'s size 60 apart that no node but the
+    // `ignored` ones touches, by ring (1, 2, ...), searched until the rings
+    // hold `needed` cells or the canvas ends.
+    static QHash<int, QList<QRect>> freeCells(QGraphicsScene* scene, const QRect& origin, const QSize& cell, int needed,
+        const QSet<const QGraphicsItem*>& ignored);
 
 protected slots:
     virtual void onPropertyChanged(BaseObject* sender, const QString& name, const QVariant& value);

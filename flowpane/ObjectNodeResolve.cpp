@@ -123,9 +123,20 @@ void ObjectNode::findFreeSlots(const QList<QPointer<ObjectNode>>& nodes, QMenu* 
         node->setVisible(false);
         ++needed;
     }
-    const int pitchWidth = width + kSlotMargin;
-    const int pitchHeight = height + kSlotMargin;
-    seedResolveRandom(quint32(menu ? menu->x() * pitchHeight : 0));
+    seedResolveRandom(quint32(menu ? menu->x() * (height + kSlotMargin) : 0));
+    QHash<int, QList<QRect>> freeSlots
+        = freeCells(scene(), sceneBoundingRect().toRect(), QSize(width, height), needed, {});
+    resolveConflictedNodes(nodes, freeSlots);
+}
+
+QHash<int, QList<QRect>> ObjectNode::freeCells(QGraphicsScene* scene, const QRect& origin, const QSize& cell,
+    int needed, const QSet<const QGraphicsItem*>& ignored)
+{
+    QHash<int, QList<QRect>> freeSlots;
+    if (!scene)
+        return freeSlots;
+    const int pitchWidth = cell.width() + kSlotMargin;
+    const int pitchHeight = cell.height() + kSlotMargin;
 
     // Cells outside the canvas are never free (a node put there would be
     // clamped back onto another); once a ring lies wholly outside, every
@@ -133,10 +144,8 @@ void ObjectNode::findFreeSlots(const QList<QPointer<ObjectNode>>& nodes, QMenu* 
     const int lastRing
         = int(std::ceil(std::max(double(kCanvas.width()) / pitchWidth, double(kCanvas.height()) / pitchHeight))) + 1;
 
-    const QRect origin = sceneBoundingRect().toRect();
     QSet<QPair<int, int>> visited{qMakePair(origin.x(), origin.y())};
     QList<QPair<QRect, int>> frontier{qMakePair(origin, 0)};
-    QHash<int, QList<QRect>> freeSlots;
     int ring = 1;
     int found = 0;
     while (found < needed && ring <= lastRing && !frontier.isEmpty()) {
@@ -144,10 +153,10 @@ void ObjectNode::findFreeSlots(const QList<QPointer<ObjectNode>>& nodes, QMenu* 
         frontier.clear();
         QList<QRect>& free = freeSlots[ring];
         free.reserve(std::min(1 << std::min(ring + 2, 10), 1024));
-        for (const auto& cell : current) {
-            for (int direction : regionDirections(cell.second)) {
+        for (const auto& from : current) {
+            for (int direction : regionDirections(from.second)) {
                 const QPoint step = directionStep(direction);
-                const QRect candidate(cell.first.x() + pitchWidth * step.x(), cell.first.y() + pitchHeight * step.y(),
+                const QRect candidate(from.first.x() + pitchWidth * step.x(), from.first.y() + pitchHeight * step.y(),
                     pitchWidth - kSlotMargin, pitchHeight - kSlotMargin);
                 const auto key = qMakePair(candidate.x(), candidate.y());
                 if (visited.contains(key))
@@ -158,9 +167,9 @@ void ObjectNode::findFreeSlots(const QList<QPointer<ObjectNode>>& nodes, QMenu* 
                     continue;
                 bool occupied = false;
                 const QList<QGraphicsItem*> items
-                    = scene()->items(QRectF(candidate), Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
+                    = scene->items(QRectF(candidate), Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
                 for (QGraphicsItem* item : items) {
-                    if (dynamic_cast<ObjectNode*>(item)) {
+                    if (dynamic_cast<ObjectNode*>(item) && !ignored.contains(item)) {
                         occupied = true;
                         break;
                     }
@@ -172,7 +181,7 @@ void ObjectNode::findFreeSlots(const QList<QPointer<ObjectNode>>& nodes, QMenu* 
         found += free.size();
         ++ring;
     }
-    resolveConflictedNodes(nodes, freeSlots);
+    return freeSlots;
 }
 
 void ObjectNode::resolveConflictedNodes(const QList<QPointer<ObjectNode>>& nodes, QHash<int, QList<QRect>>& freeSlots)

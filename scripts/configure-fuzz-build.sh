@@ -46,4 +46,4 @@ fi
 #   ctest --test-dir "$build_dir" -R fuzz_
 cmake --build "$build_dir" --parallel "${FUZZ_BUILD_JOBS:-$(nproc)}" --target \
   fuzz_object_loader fuzz_xml_reader fuzz_header_parser fuzz_display_list fuzz_display_list_seed_files \
-  fuzz_runner_message fuzz_runner_message_seed_files
+  fuzz_runner_message fuzz_runner_message_seed_files fuzz_image_input fuzz_image_input_seed_files

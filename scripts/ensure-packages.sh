@@ -12,6 +12,7 @@ packages=(
   libjpeg-dev libfreetype-dev
   zlib1g-dev libsquish-dev
   xvfb xauth fonts-dejavu-core
+  pngquant  # a standard palette reduction, the yardstick of ImageToolsConvertBench
 )
 
 missing=()

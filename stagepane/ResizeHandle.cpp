@@ -97,3 +97,16 @@ void ResizeHandle::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         event->accept();
     }
 }
+
+bool ResizeHandle::sceneEvent(QEvent* event)
+{
+    if (event->type() == QEvent::UngrabMouse) {
+        if (resizing) {
+            resizing = false;
+            if (auto* selection = dynamic_cast<WidgetSelection*>(parentItem()))
+                selection->endResize();
+        }
+        aborted = false;
+    }
+    return QGraphicsItem::sceneEvent(event);
+}

@@ -39,6 +39,9 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    // A resize that loses the mouse before its release is recorded as the
+    // release would record it.
+    bool sceneEvent(QEvent* event) override;
 
 private:
     bool resizing;

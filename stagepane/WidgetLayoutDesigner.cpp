@@ -38,6 +38,24 @@ double zOf(const QSharedPointer<BaseObject>& object)
     return object->getProperty(QStringLiteral("_z")).toFloat();
 }
 
+// A widget's own rectangle in its parent, by the roles of its type; false
+// when its type lacks one of them.
+bool localRect(const QSharedPointer<BaseObject>& widget, QRectF& rect)
+{
+    const auto type = widget ? widget->getSafeType() : QSharedPointer<const MetaObject>();
+    if (!type)
+        return false;
+    const QString* x = type->findEditRole(MetaProperty::RoleX);
+    const QString* y = type->findEditRole(MetaProperty::RoleY);
+    const QString* width = type->findEditRole(MetaProperty::RoleWidth);
+    const QString* height = type->findEditRole(MetaProperty::RoleHeight);
+    if (!x || !y || !width || !height)
+        return false;
+    rect = QRectF(widget->getProperty(*x).toReal(), widget->getProperty(*y).toReal(),
+        widget->getProperty(*width).toReal(), widget->getProperty(*height).toReal());
+    return true;
+}
+
 } // namespace
 
 WidgetLayoutDesigner::WidgetLayoutDesigner(
@@ -162,6 +180,12 @@ void WidgetLayoutDesigner::modeSwitch(bool simulation)
     const bool wanted = !simulation;
     if (isInteractive() == wanted)
         return;
+    // A gesture on the edit scene would never see its release once the
+    // canvas stops forwarding the mouse: end it now.
+    if (!wanted) {
+        if (QGraphicsItem* grabber = editScene->mouseGrabberItem())
+            grabber->ungrabMouse();
+    }
     setInteractive(wanted);
     touching = false;
     // A touch that was never sent must not press the screen later, in
@@ -225,7 +249,11 @@ void WidgetLayoutDesigner::graphics(const QPixmap& pixmap, bool changed, bool)
     } else if (portal) {
         portal->touchResetXY(0);
     }
-    if (changed || framePending) {
+    // A frame kept while out of step (the first of a restarted program, say)
+    // is taken now although this one is unchanged; the viewport does not
+    // follow the scene by itself, so it is asked to show it too.
+    const bool taken = changed || framePending;
+    if (taken) {
         QGraphicsPixmapItem* target = isInteractive() ? editFrame : simulationFrame;
         const bool sizeChanged = target->pixmap().size() != pixmap.size();
         target->setPixmap(pixmap);
@@ -234,7 +262,7 @@ void WidgetLayoutDesigner::graphics(const QPixmap& pixmap, bool changed, bool)
             emit screenSizeChanged(pixmap.width(), pixmap.height());
         }
     }
-    if (changed || updateWanted) {
+    if (taken || updateWanted) {
         viewport()->update();
         updateWanted = false;
     }
@@ -557,6 +585,28 @@ QSharedPointer<ContainerObject> WidgetLayoutDesigner::findDropContainer(
     return {};
 }
 
+QSharedPointer<ContainerObject> WidgetLayoutDesigner::pageLayout(const QSharedPointer<ContainerObject>& widgets) const
+{
+    // What lies directly in a page's widget container is drawn over the
+    // whole screen: its layouts cover the screen. Until the running page
+    // reports them, their outlines are not known and a drop misses them,
+    // which would make the new widget a screen of its own; it goes into the
+    // top layout instead, as it would once the outlines are there.
+    if (!document || document->getProperty(QStringLiteral("purpose")).toString() != QLatin1String("Page"))
+        return widgets;
+    QSharedPointer<ContainerObject> top;
+    for (const auto& child : widgets->getChildren()) {
+        auto layout = child.dynamicCast<ContainerObject>();
+        auto type = child->getSafeType().dynamicCast<MetaWidgetObject const>();
+        if (!layout || !type || !type->layout)
+            continue;
+        // Of equal depths the first by name, whatever order they are kept in.
+        if (!top || zOf(child) > zOf(top) || (zOf(child) == zOf(top) && child->getName() < top->getName()))
+            top = layout;
+    }
+    return top ? top : widgets;
+}
+
 void WidgetLayoutDesigner::setHighlightedContainer(QSharedPointer<ContainerObject> container)
 {
     if (QSharedPointer<ContainerObject> old = highlightedContainer.toStrongRef()) {
@@ -625,6 +675,8 @@ void WidgetLayoutDesigner::dropEvent(QDropEvent* event)
         container = document->getWidgetContainer();
     if (!container)
         return;
+    if (container == document->getWidgetContainer())
+        container = pageLayout(container);
     auto containerType = container->getSafeType().dynamicCast<MetaWidgetObject const>();
     const bool backToFront = containerType && containerType->backToFront;
     const QString typeName = QString::fromUtf8(event->mimeData()->data(newObjectFormat()));
@@ -662,7 +714,78 @@ void WidgetLayoutDesigner::dropEvent(QDropEvent* event)
         false);
     object->setProperty(QStringLiteral("_z"), backToFront ? z + 1.0f : z - 1.0f);
     logicEditor->commandCreateFinish(object, container);
+    // Its node in the screen's logic would otherwise sit on the last one's.
+    logicEditor->placeApart({object});
     event->accept();
+}
+
+void WidgetLayoutDesigner::placeBesideOriginals(const QList<QSharedPointer<BaseObject>>& objects)
+{
+    constexpr qreal kGap = 8;
+    constexpr int kTries = 64;
+    const QSet<QSharedPointer<BaseObject>> pasted(objects.cbegin(), objects.cend());
+    QList<QSharedPointer<BaseObject>> moved;
+    QList<QRectF> movedRects;
+    QList<QRectF> taken;
+    QRectF group;
+    QSharedPointer<BaseObject> parent;
+    for (const auto& object : objects) {
+        QRectF rect;
+        if (!object->getSafeType().dynamicCast<const MetaWidgetObject>() || !localRect(object, rect))
+            continue;
+        const QSharedPointer<BaseObject> owner = object->getParent();
+        if (!owner || pasted.contains(owner) || !document || !owner->hasHierarchicalParent(document))
+            continue;
+        if (owner != parent) {
+            parent = owner;
+            const auto siblings = owner.dynamicCast<ContainerObject>();
+            for (const auto& sibling : siblings ? siblings->getChildren() : QSet<QSharedPointer<BaseObject>>()) {
+                QRectF other;
+                if (!pasted.contains(sibling) && localRect(sibling, other))
+                    taken.append(other);
+            }
+        }
+        moved.append(object);
+        movedRects.append(rect);
+        group |= rect;
+    }
+    auto onAnother = [&](const QPointF& shift) {
+        for (const QRectF& rect : qAsConst(movedRects)) {
+            if (taken.contains(rect.translated(shift)))
+                return true;
+        }
+        return false;
+    };
+    if (moved.isEmpty() || !onAnother(QPointF()))
+        return;
+    // Rows of places right of the copies, then below them, within their
+    // parent (or the screen); else steps down and to the right.
+    QRectF room;
+    if (!localRect(parent, room))
+        room = QRectF(QPointF(), QSizeF(editFrame->pixmap().size()));
+    const QPointF pitch(group.width() + kGap, group.height() + kGap);
+    QPointF shift;
+    bool placed = false;
+    for (int row = 0; !placed && group.bottom() + row * pitch.y() <= room.height(); ++row) {
+        for (int column = row == 0 ? 1 : 0; group.right() + column * pitch.x() <= room.width(); ++column) {
+            shift = QPointF(column * pitch.x(), row * pitch.y());
+            if (!onAnother(shift)) {
+                placed = true;
+                break;
+            }
+        }
+    }
+    for (int step = 1; !placed && step <= kTries; ++step) {
+        shift = QPointF(step * kGap, step * kGap);
+        placed = !onAnother(shift);
+    }
+    for (const auto& object : qAsConst(moved)) {
+        const auto type = object->getSafeType();
+        const QString x = *type->findEditRole(MetaProperty::RoleX);
+        const QString y = *type->findEditRole(MetaProperty::RoleY);
+        object->setProperty(x, object->getProperty(x).toReal() + shift.x());
+        object->setProperty(y, object->getProperty(y).toReal() + shift.y());
+    }
 }
 
 // --- Z order and context menu -----------------------------------------------

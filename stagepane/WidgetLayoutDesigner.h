@@ -68,6 +68,12 @@ public:
     void setHighlightedContainer(QSharedPointer<ContainerObject> container);
     QSharedPointer<ContainerObject> getHighlightedContainer() const { return highlightedContainer.toStrongRef(); }
 
+    // Moves pasted widgets of this screen that sit exactly on a widget of
+    // their parent (their original, when pasted where they were copied)
+    // beside it, keeping their arrangement. The positions are set directly:
+    // they belong to the paste's step.
+    void placeBesideOriginals(const QList<QSharedPointer<BaseObject>>& objects);
+
     // Z order of the selected widgets, each one undo step with `text`.
     void commandBringFront(const QString& text);
     void commandBringForward(const QString& text);
@@ -119,6 +125,9 @@ private:
     void addSelectionNodes(QSet<QSharedPointer<BaseObject>>& items);
     void removeSelectionNodes(QSet<QSharedPointer<BaseObject>>& items);
     bool acceptableDrag(const QMimeData* mime) const;
+    // For a drop into a page's widget container: the page's top layout, else
+    // the container itself.
+    QSharedPointer<ContainerObject> pageLayout(const QSharedPointer<ContainerObject>& widgets) const;
     void dragOver(QDragMoveEvent* event, bool move);
     void pushZ(const QString& text, const QList<QPair<QSharedPointer<BaseObject>, double>>& order,
         std::function<double(const QSharedPointer<BaseObject>&, double)> newZ);

@@ -467,6 +467,16 @@ void WidgetSelection::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     event->accept();
 }
 
+bool WidgetSelection::sceneEvent(QEvent* event)
+{
+    if (event->type() == QEvent::UngrabMouse && moving) {
+        moving = false;
+        endResize();
+        designer->setHighlightedContainer({});
+    }
+    return QGraphicsItem::sceneEvent(event);
+}
+
 WidgetView* WidgetSelection::topmostViewAt(const QPointF& scenePos) const
 {
     if (!scene())

@@ -18,8 +18,8 @@ class WidgetView;
 // The frame around the widgets selected in one designer, with eight resize
 // handles. Dragging a handle moves edges, dragging the frame moves the
 // widgets (with Shift: into another container); values are written live and
-// the gesture is recorded as one undo step at the release. A right click
-// during a drag puts everything back.
+// the gesture is recorded as one undo step at the release (or when the drag
+// loses the mouse). A right click during a drag puts everything back.
 class STAGEPANE_EXPORT WidgetSelection : public QGraphicsItem
 {
 public:
@@ -52,6 +52,9 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    // A drag that loses the mouse before its release ends as a release
+    // without Shift would: one step, nothing left half done.
+    bool sceneEvent(QEvent* event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:

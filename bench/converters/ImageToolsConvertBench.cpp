@@ -2,6 +2,8 @@
 #include "ChipFormat.h"
 #include "Dxt1Encoder.h"
 #include "ImageInput.h"
+#include "PaletteQuantiser.h"
+#include "TestImages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRadialGradient>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -121,6 +124,57 @@ void Dxt1EncodeOnly(benchmark::State& state)
         benchmark::DoNotOptimize(Dxt1Encoder::encode(image).b0.constData());
 }
 BENCHMARK(Dxt1EncodeOnly)->Unit(benchmark::kMillisecond);
+
+// Reduction to 256 colours, with the mean error of the result (0 to 255
+// a channel of premultiplied ARGB) beside two yardsticks: Qt's ordered
+// dither to its fixed palette (the former way), and pngquant without
+// dithering, a standard reduction, when installed (its time includes its
+// process and PNG files).
+enum Reducer {
+    Ours,
+    QtDither,
+    Pngquant
+};
+
+void Reduce(benchmark::State& state)
+{
+    QImage const image
+        = state.range(0) == 0 ? TestImages::icon() : QImage(fixture().png).convertToFormat(QImage::Format_ARGB32);
+    auto const reducer = Reducer(state.range(1));
+    static char const* const names[] = {"ours", "Qt dither", "pngquant"};
+    state.SetLabel(std::string(state.range(0) == 0 ? "icon 64x64, " : "screen 800x480, ") + names[reducer]);
+    QString const pngquant = QStandardPaths::findExecutable(QStringLiteral("pngquant"));
+    if (reducer == Pngquant && pngquant.isEmpty()) {
+        state.SkipWithError("pngquant is not installed");
+        return;
+    }
+    QTemporaryDir dir;
+    QString const in = dir.filePath(QStringLiteral("in.png"));
+    QString const out = dir.filePath(QStringLiteral("out.png"));
+    image.save(in);
+    QImage shown;
+    for (auto _ : state) {
+        switch (reducer) {
+        case Ours: {
+            PaletteQuantiser::Result const r = PaletteQuantiser::quantise(image, true);
+            benchmark::DoNotOptimize(r.indices.constData());
+            state.PauseTiming();
+            shown = PaletteQuantiser::render(r, image.width(), image.height());
+            state.ResumeTiming();
+            break;
+        }
+        case QtDither:
+            shown = image.convertToFormat(QImage::Format_Indexed8, Qt::OrderedDither | Qt::OrderedAlphaDither);
+            break;
+        case Pngquant:
+            QProcess::execute(pngquant, {"--nofs", "--force", "--output", out, "256", in});
+            shown = QImage(out);
+            break;
+        }
+    }
+    state.counters["error"] = PaletteQuantiser::meanError(image, shown);
+}
+BENCHMARK(Reduce)->ArgsProduct({{0, 1}, {Ours, QtDither, Pngquant}})->Unit(benchmark::kMillisecond);
 
 // The whole converter program, with the start of the tool.
 void ConverterProgram(benchmark::State& state)

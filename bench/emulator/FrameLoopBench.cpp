@@ -3,7 +3,7 @@
 // benchmark list, with one and with two render threads. The loop's waits are
 // left out, so the figure is what the loop can deliver, not the paced rate.
 #include "TestChip.h"
-#include "TypicalUiList.h"
+#include "UiScreenLists.h"
 
 #include "graphics/GraphicsProcessor.h"
 #include "runtime/BufferFrameOutput.h"
@@ -56,7 +56,7 @@ void BM_FrameLoop800x480(benchmark::State& state)
         FrameLoop::Settings());
 
     const ChipMap& m = memory.map();
-    const auto list = bench::typicalList();
+    const auto list = test::typicalList();
     std::copy(list.begin(), list.end(), reinterpret_cast<uint32_t*>(memory.ram() + m.RAM_DL));
     memory.store32(m.REG_SCREEN_WIDTH, 800);
     memory.store32(m.REG_SCREEN_HEIGHT, 480);

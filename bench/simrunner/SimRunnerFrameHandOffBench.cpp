@@ -1,8 +1,12 @@
-// Frames per second at 800×480 through the runner's lockstep hand-off,
+// Frames per second at 800×480 through the runner's frame hand-off,
 // against the emulator's own rate. Every frame is rendered (the callback
 // marks chip memory changed), so both cases pay for rendering; the
 // hand-off case adds the graphics message, the host's read-out of 1.5 MB of
-// pixels and the display list, and frameOk. The figure to compare is fps.
+// pixels and the display list, and frameOk. The figure to compare is fps;
+// callback_us, the time the emulator's graphics thread spends in the
+// runner's callback per frame, is the part of the hand-off the emulator
+// waits for (the rest runs beside its next frame), and is much less
+// sensitive to a busy machine than fps.
 #include "HostSymbols.h"
 #include "SimRunner.h"
 #include "TestHost.h"
@@ -15,7 +19,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -82,11 +88,19 @@ void BM_EmulatorOwnFrames800x480(benchmark::State& state)
 }
 BENCHMARK(BM_EmulatorOwnFrames800x480)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+std::atomic<int64_t> callbackNanoseconds{0};
+std::atomic<int64_t> callbacks{0};
+
 int32_t handOffCallback(QB2XXEMU_Emulator* e, void* context, int32_t output, uint32_t const* buffer, uint32_t hsize,
     uint32_t vsize, int32_t flags)
 {
     QB2XXEMU_poke(e);
-    return HostSymbols::graphicsCallback(e, context, output, buffer, hsize, vsize, flags);
+    auto const start = std::chrono::steady_clock::now();
+    int32_t const result = HostSymbols::graphicsCallback(e, context, output, buffer, hsize, vsize, flags);
+    callbackNanoseconds
+        += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    ++callbacks;
+    return result;
 }
 
 void BM_LockstepHandOff800x480(benchmark::State& state)
@@ -125,21 +139,24 @@ void BM_LockstepHandOff800x480(benchmark::State& state)
     runner.mainRunning = true;
     QB2XXEMU_Emulator* e = startEmulator(&handOffCallback);
     runner.emulatorMode = QB2XXEMU_MODE_QB215;
-    runner.trackedEmulator = e;
+    runner.retrackEmulator(nullptr, e);
 
+    callbackNanoseconds = 0;
+    callbacks = 0;
     for (auto _ : state) {
         int const seen = host->framesSeen();
         pumpUntil([&] { return host->framesSeen() > seen; });
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["callback_us"] = double(callbackNanoseconds) / 1000.0 / double(std::max<int64_t>(callbacks, 1));
 
     {
         std::lock_guard<std::mutex> lock(runner.frameMutex);
         runner.mainRunning = false;
-        runner.framePending = nullptr;
+        runner.framePending = false;
         runner.frameCondition.notify_all();
     }
-    runner.trackedEmulator = nullptr;
+    runner.retrackEmulator(e, nullptr);
     QB2XXEMU_destroy(e);
     QMetaObject::invokeMethod(
         &anchor, [host] { delete host; }, Qt::BlockingQueuedConnection);

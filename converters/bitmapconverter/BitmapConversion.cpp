@@ -130,6 +130,15 @@ int BitmapConversion::run()
         return deliver(record) ? 0 : 1;
     }
 
+    // The resource is checked here, so that a damaged one is named as the
+    // user knows it, not as the tool's copy.
+    QString error;
+    m_ImageSize = ImageInput::size(m_Settings.resourceFile, &error);
+    if (!m_ImageSize.isValid()) {
+        print(error);
+        return 1;
+    }
+
     // A fresh work folder of the system, else one in the cache folder,
     // removed at the end either way.
     auto temporary = std::make_unique<QTemporaryDir>();
@@ -157,10 +166,6 @@ int BitmapConversion::run()
     } cleanup{fallback ? work : QString()};
 
     QFileInfo const resource(m_Settings.resourceFile);
-    if (!resource.isFile()) {
-        print(QStringLiteral("Could not read file '%1'").arg(m_Settings.resourceFile));
-        return 1;
-    }
     QString const input = m_Options.name + QLatin1Char('.') + resource.suffix();
     if (!QFile::copy(m_Settings.resourceFile, work + QLatin1Char('/') + input)) {
         print(QStringLiteral("Could not copy '%1' into the work folder").arg(m_Settings.resourceFile));
@@ -177,7 +182,7 @@ bool BitmapConversion::passThrough(BitmapSourceText::Record* record)
 {
     QFile file(m_Settings.resourceFile);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Could not read file"));
+        return fail(QStringLiteral("Could not read file '%1'").arg(m_Settings.resourceFile));
     QByteArray const magic = file.read(4);
     file.close();
     // The content decides, not the configured format.
@@ -186,8 +191,11 @@ bool BitmapConversion::passThrough(BitmapSourceText::Record* record)
         png = false;
     else if (magic.size() >= 2 && uchar(magic[0]) == 0x89 && magic[1] == 'P')
         png = true;
+    else if (magic.isEmpty())
+        return fail(QStringLiteral("Unsupported input file format\nImage '%1' is empty").arg(m_Settings.resourceFile));
     else
-        return fail(QStringLiteral("Unsupported input file format"));
+        return fail(QStringLiteral("Unsupported input file format\nImage '%1' is neither a PNG nor a JPEG file")
+                        .arg(m_Settings.resourceFile));
     m_Settings.dataExtension = png ? QStringLiteral("png") : QStringLiteral("jpg");
 
     QString error;
@@ -277,11 +285,8 @@ bool BitmapConversion::convertWithTexsquash(QString const& work, QString const& 
         }
         m_Deliveries.append({delivered, m_Options.data(QLatin1String(part) + QLatin1Char('.') + e)});
     }
-    QSize const size = ImageInput::size(work + QLatin1Char('/') + input, &error);
-    if (!size.isValid())
-        return fail(QStringLiteral("Could not load image"));
-    int const w = (size.width() + 3) / 4 * 4;
-    int const h = (size.height() + 3) / 4 * 4;
+    int const w = (m_ImageSize.width() + 3) / 4 * 4;
+    int const h = (m_ImageSize.height() + 3) / 4 * 4;
     record->width = w;
     record->height = m_Settings.cellHeight ? int(m_Settings.cellHeight) : h;
     record->format = QStringLiteral("DXT1");
@@ -292,6 +297,9 @@ bool BitmapConversion::convertWithTexsquash(QString const& work, QString const& 
 bool BitmapConversion::deliver(BitmapSourceText::Record const& record)
 {
     BitmapSourceText const text(m_Options.name, m_Settings);
+    QString const clash = text.nameClash(record);
+    if (!clash.isEmpty())
+        return fail(clash);
     QString const header = m_Options.generated(QStringLiteral(".h"));
     QString const source = m_Options.generated(QStringLiteral(".c"));
     if (!GeneratedText::writeText(header, text.header(record.cells)))

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QList>
 #include <QPair>
+#include <QSize>
 #include <QString>
 
 // One run of the bitmap converter: reads the resource's settings, has our
@@ -37,5 +38,6 @@ private:
 
     ConverterOptions m_Options;
     BitmapSettings m_Settings;
+    QSize m_ImageSize; // of the resource, for the tool path
     QList<Delivery> m_Deliveries;
 };

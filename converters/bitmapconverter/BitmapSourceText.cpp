@@ -2,6 +2,8 @@
 
 #include "GeneratedText.h"
 
+#include <QHash>
+
 using GeneratedText::escapeString;
 using GeneratedText::toIdentifier;
 
@@ -19,16 +21,45 @@ BitmapSourceText::BitmapSourceText(QString const& name, BitmapSettings const& se
     , m_Settings(settings)
 { }
 
+bool BitmapSourceText::named(int i) const
+{
+    return i < m_Settings.cellNames.size() && !m_Settings.cellNames.at(i).isEmpty();
+}
+
 QString BitmapSourceText::cellFunction(int i) const
 {
-    bool const named = i < m_Settings.cellNames.size() && !m_Settings.cellNames.at(i).isEmpty();
-    return m_Name + QLatin1Char('_') + (named ? toIdentifier(m_Settings.cellNames.at(i)) : QString::number(i));
+    return m_Name + QLatin1Char('_') + (named(i) ? toIdentifier(m_Settings.cellNames.at(i)) : QString::number(i));
+}
+
+QString BitmapSourceText::nameClash(Record const& record) const
+{
+    // The names the generated text defines besides the cell functions.
+    QHash<QString, QString> reserved;
+    reserved.insert(m_Name + QStringLiteral("__H"), QStringLiteral("the header's guard"));
+    reserved.insert(m_Name + QStringLiteral("__Info"), QStringLiteral("the bitmap's record"));
+    if (record.dxt1)
+        reserved.insert(m_Name + QStringLiteral("__AdditionalInfo"), QStringLiteral("the bitmap's second record"));
+    QHash<QString, QString> cells; // C name: the cell that has it
+    for (int i = 0; i < record.cells; ++i) {
+        QString const function = cellFunction(i);
+        QString const cell = named(i) ? QStringLiteral("cell %1 \"%2\"").arg(i).arg(m_Settings.cellNames.at(i))
+                                      : QStringLiteral("cell %1").arg(i);
+        if (reserved.contains(function)) {
+            return QStringLiteral("The %1 makes the C name '%2', which is that of %3: rename the cell")
+                .arg(cell, function, reserved.value(function));
+        }
+        if (cells.contains(function)) {
+            return QStringLiteral("The %1 and the %2 both make the C name '%3': rename one of them")
+                .arg(cells.value(function), cell, function);
+        }
+        cells.insert(function, cell);
+    }
+    return {};
 }
 
 QString BitmapSourceText::cellDisplayName(int i, int cells) const
 {
-    bool const named = i < m_Settings.cellNames.size() && !m_Settings.cellNames.at(i).isEmpty();
-    if (named)
+    if (named(i))
         return m_Name + QStringLiteral(" (") + m_Settings.cellNames.at(i) + QLatin1Char(')');
     return cells < 2 ? m_Name : m_Name + QStringLiteral(" (Cell %1)").arg(i);
 }

@@ -27,12 +27,20 @@ public:
     QString header(int cells) const;
     QString source(Record const& record) const;
 
+    // Why the C names of the record's cells cannot be used: two cells, or a
+    // cell and a name the generated text defines itself, that come out as
+    // the same identifier. Empty when every name is its own.
+    QString nameClash(Record const& record) const;
+
     // Name, display name and category of cell i of cells.
     QString cellFunction(int i) const;
     QString cellDisplayName(int i, int cells) const;
     QString cellCategory(int cells) const;
 
 private:
+    // Whether cell i has a name of its own.
+    bool named(int i) const;
+
     QString m_Name;
     BitmapSettings const& m_Settings;
 };

@@ -1,11 +1,13 @@
 #include "ChipEncoder.h"
 
-#include <QHash>
+#include "PaletteQuantiser.h"
+
 #include <QVector>
 
 #include <zlib.h>
 
 #include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -46,31 +48,6 @@ uchar argb2(QRgb p)
         | ChipEncoder::quantise(qGreen(p), 2) << 2 | ChipEncoder::quantise(qBlue(p), 2));
 }
 
-// The indices and colour table of the image: exact when it has at most 256
-// colours, else Qt's reduction to 256.
-QImage indexed(QImage const& argb)
-{
-    QHash<QRgb, int> colours;
-    QVector<QRgb> table;
-    QImage out(argb.size(), QImage::Format_Indexed8);
-    for (int y = 0; y < argb.height(); ++y) {
-        QRgb const* row = reinterpret_cast<QRgb const*>(argb.constScanLine(y));
-        uchar* dst = out.scanLine(y);
-        for (int x = 0; x < argb.width(); ++x) {
-            auto it = colours.constFind(row[x]);
-            if (it == colours.constEnd()) {
-                if (table.size() == 256)
-                    return argb.convertToFormat(QImage::Format_Indexed8, Qt::OrderedDither | Qt::OrderedAlphaDither);
-                it = colours.insert(row[x], table.size());
-                table.append(row[x]);
-            }
-            dst[x] = uchar(*it);
-        }
-    }
-    out.setColorTable(table);
-    return out;
-}
-
 } // namespace
 
 int ChipEncoder::luminance(QRgb pixel)
@@ -87,10 +64,11 @@ ChipEncoder::Result ChipEncoder::encode(QImage const& image, ChipFormat const& f
     result.stride = format.stride(w);
     result.data = QByteArray(result.stride * h, '\0');
     if (format.paletted()) {
-        QImage const idx = indexed(argb);
+        // The palette of PALETTED565 has no opacity.
+        PaletteQuantiser::Result const reduced = PaletteQuantiser::quantise(argb, format.number != 10);
         for (int y = 0; y < h; ++y)
-            memcpy(result.data.data() + y * result.stride, idx.constScanLine(y), size_t(w));
-        QVector<QRgb> const table = idx.colorTable();
+            memcpy(result.data.data() + y * result.stride, reduced.indices.constData() + y * w, size_t(w));
+        QVector<QRgb> const& table = reduced.palette;
         int const entry = format.paletteEntryBytes();
         result.palette = QByteArray(256 * entry, '\0');
         auto* pal = reinterpret_cast<uchar*>(result.palette.data());
@@ -179,15 +157,18 @@ QByteArray deflatePiece(QByteArray const& data, int begin, int end, int level, b
 
 QByteArray ChipEncoder::deflate(QByteArray const& data, int level)
 {
-    // Large data is compressed in pieces on several threads, each primed
+    // Large data is compressed in pieces, one a processor, each primed
     // with the end of the piece before, and joined into one zlib stream
-    // (the pieces end on byte boundaries; only the last is final).
-    constexpr int PieceBytes = 128 * 1024;
-    int const pieces = qMax(1, (data.size() + PieceBytes - 1) / PieceBytes);
+    // (the pieces end on byte boundaries; only the last is final). A
+    // piece is no smaller than the window it is primed with.
+    constexpr int MinPieceBytes = 32 * 1024;
+    int const processors = qMax(1, int(std::thread::hardware_concurrency()));
+    int const pieces = qBound(1, data.size() / MinPieceBytes, processors);
+    int const pieceBytes = (data.size() + pieces - 1) / pieces;
     std::vector<std::future<QByteArray>> parts;
     for (int i = 0; i < pieces; ++i) {
-        int const begin = i * PieceBytes;
-        int const end = qMin(data.size(), begin + PieceBytes);
+        int const begin = i * pieceBytes;
+        int const end = qMin(data.size(), begin + pieceBytes);
         bool const last = i == pieces - 1;
         parts.push_back(std::async(pieces > 1 ? std::launch::async : std::launch::deferred,
             [&data, begin, end, level, last] { return deflatePiece(data, begin, end, level, last); }));

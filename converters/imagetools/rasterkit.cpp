@@ -15,7 +15,7 @@ namespace {
 void usage()
 {
     QString text = QStringLiteral("Usage: rasterkit -i IMAGE -f FORMAT\n"
-                                  "Converts IMAGE (any format Qt reads) into a chip format. The outputs go to\n"
+                                  "Converts IMAGE (a PNG, JPEG or BMP file) into a chip format. The outputs go to\n"
                                   "the folder NAME_FORMATNAME/ of the current folder, NAME being IMAGE's base name:\n"
                                   "  NAME.raw   the texels (NAME_index.raw for the paletted formats)\n"
                                   "  NAME.bin   the same as a zlib stream\n"

@@ -13,7 +13,7 @@ namespace {
 void usage()
 {
     std::fputs("Usage: texsquash -i IMAGE\n"
-               "Block-compresses IMAGE (any format Qt reads; padded to a multiple of 4\n"
+               "Block-compresses IMAGE (a PNG, JPEG or BMP file; padded to a multiple of 4\n"
                "pixels each way) into four files in the current folder, NAME being\n"
                "IMAGE's base name:\n"
                "  NAME_b0.raw, NAME_b1.raw  low and high bit of each texel's weight (L1)\n"

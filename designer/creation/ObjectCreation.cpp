@@ -71,10 +71,12 @@ QString capitalised(const QString& text)
 
 } // namespace
 
-const QString ObjectCreation::AddFilter = QObject::tr(
-    "All (*.actor; *.c; *.h; *.jpg; *.jpeg; *.logic; *.page; *.png; *.theme; *.widget);;\t\tActor (*.actor);;"
-    "C source file (*.c);;C header file (*.h);;\t\tLogic (*.logic);;PNG file (*.png);;JPG file (*.jpg);;"
-    "JPEG file (*.jpeg);;\t\tPage (*.page);;Theme file (*.theme);;Widget (*.widget)");
+// Patterns within one filter are separated by spaces: Qt's file dialog (and
+// the desktop's) split on nothing else.
+const QString ObjectCreation::AddFilter
+    = QObject::tr("All (*.actor *.c *.h *.jpg *.jpeg *.logic *.page *.png *.theme *.widget);;\t\tActor (*.actor);;"
+                  "C source file (*.c);;C header file (*.h);;\t\tLogic (*.logic);;PNG file (*.png);;JPG file (*.jpg);;"
+                  "JPEG file (*.jpeg);;\t\tPage (*.page);;Theme file (*.theme);;Widget (*.widget)");
 
 ObjectCreation::ObjectCreation(MetaLibrary* library, const SettingsConverter* converters, QWidget* window)
     : QObject(window)

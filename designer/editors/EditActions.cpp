@@ -9,6 +9,7 @@
 #include <LogicDocument.h>
 #include <LogicEditor.h>
 #include <ProjectFile.h>
+#include <WidgetLayoutDesigner.h>
 
 #include <QAction>
 #include <QApplication>
@@ -177,8 +178,15 @@ void EditActions::paste()
         return;
     const QSet<QSharedPointer<BaseObject>> pasted = LogicCommands::pasteLogic(document);
     LogicEditor* graph = m_Tabs->currentLogicEditor();
-    if (!pasted.isEmpty() && graph)
+    if (!pasted.isEmpty() && graph) {
+        // The copies come where their originals are: beside them instead,
+        // on the screen and in its logic.
+        QWidget* page = m_Tabs->editorPage(document);
+        if (auto* canvas = page ? page->findChild<WidgetLayoutDesigner*>() : nullptr)
+            canvas->placeBesideOriginals(pasted.values());
+        graph->placeApart(pasted.values());
         graph->syncSelectedWidgets(pasted.values());
+    }
 }
 
 void EditActions::deleteSelected()

@@ -73,11 +73,14 @@ QDomDocument projectDocument(const QString& projectName, QDomElement& links)
     return doc;
 }
 
-// `path` with the folder `folder` at its start replaced by `replacement`;
-// empty when the path does not lie inside the folder.
+// `path` with the folder `folder` at its start replaced by `replacement`
+// (the folder itself gives the replacement alone); empty when the path
+// does not lie inside the folder.
 QString relativeTo(const QString& path, const QString& folder, const QString& replacement)
 {
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (path == prefix || path + QLatin1Char('/') == prefix)
+        return replacement;
     if (!path.startsWith(prefix))
         return QString();
     return replacement + QLatin1Char('/') + path.mid(prefix.size());
@@ -247,10 +250,11 @@ bool EclipseExport::writeCProject(
     for (const QString& definition : context.definitions)
         definitionLines += indent + QStringLiteral("<listOptionValue builtIn=\"false\" value=\"")
             + ExportFiles::xmlEscaped(definition) + QStringLiteral("\"/>\n");
-    const QString libraries = inPlace ? ExportFiles::xmlEscaped(context.librariesDir) : QStringLiteral("../");
-    text = ExportFiles::replaced(text,
-        {{QStringLiteral("${KRO30_LIBRARIES}/"), libraries}, {QStringLiteral("${PROJECT_INCLUDE_XML}"), includeLines},
-            {QStringLiteral("${PROJECT_DEFINITIONS}"), definitionLines}});
+    const QString libraries = inPlace ? context.librariesDir : QStringLiteral("../");
+    text = ExportFiles::replacedInXml(text,
+        {{QStringLiteral("${KRO30_LIBRARIES}/"), libraries},
+            {QStringLiteral("${PROJECT_INCLUDE_XML}"), includeLines, true},
+            {QStringLiteral("${PROJECT_DEFINITIONS}"), definitionLines, true}});
     if (!ExportFiles::writeText(root + QStringLiteral(".cproject"), text)) {
         critical(m_DialogParent, tr("Cannot access or create Eclipse project file (2)"));
         return false;

@@ -47,4 +47,23 @@ public:
     // value, in one pass: a value is never searched for placeholders again.
     static QString replaced(const QString& text, const QList<QPair<QString, QString>>& placeholders,
         Qt::CaseSensitivity sensitivity = Qt::CaseSensitive);
+
+    // A placeholder of an XML template: a text is escaped for where it
+    // lands, markup (well-formed elements of our own) goes in as it is.
+    struct XmlPlaceholder
+    {
+        QString name;
+        QString value;
+        bool markup = false;
+    };
+    // `replaced` for an XML template: a text value is written as element
+    // text, attribute value, comment or CDATA content, whichever the
+    // template has at the placeholder, so that the file stays well-formed
+    // whatever the value holds.
+    static QString replacedInXml(const QString& xmlTemplate, const QList<XmlPlaceholder>& placeholders);
+
+    // The name as Windows takes it for a file or folder: characters it
+    // refuses (and control characters) become "_", and so does a dot or
+    // blank at the end, which it would drop.
+    static QString windowsFileName(const QString& name);
 };

@@ -58,6 +58,16 @@ QString filterDefinition(const QString& name)
     return doc.toString(2);
 }
 
+// A folder name of the project files (parts split by backslashes, as the
+// HAL's remapped names are) with every part named for Windows.
+QString windowsPath(const QString& name)
+{
+    QStringList parts = name.split(QLatin1Char('\\'));
+    for (QString& part : parts)
+        part = ExportFiles::windowsFileName(part);
+    return parts.join(QLatin1Char('\\'));
+}
+
 QString itemGroup(const QString& entries)
 {
     return QStringLiteral("  <ItemGroup>\n") + entries + QStringLiteral("  </ItemGroup>\n");
@@ -112,7 +122,10 @@ bool MsvcExport::exportTo(const QString& folderPath)
     }
     const QString rootFolder = QDir(folderPath).absolutePath();
     const QString root = rootFolder + QLatin1Char('/');
-    const QString solutionName = QFileInfo(context.projectFile).baseName() + QStringLiteral("_MSVC");
+    // The solution's files and folders are named for Windows, and the
+    // solution names them as they are written.
+    const QString solutionName
+        = ExportFiles::windowsFileName(QFileInfo(context.projectFile).baseName()) + QStringLiteral("_MSVC");
     const QString solutionFolder = root + QStringLiteral("Project/") + solutionName + QLatin1Char('/');
     const QString projectFolder = solutionFolder + solutionName + QLatin1Char('/');
     const QString definitions = definitionsText(context);
@@ -133,17 +146,15 @@ bool MsvcExport::exportTo(const QString& folderPath)
     ExportFiles::copyFiles(library(QStringLiteral("VX_Ixa_Hal/Bin/MSVC")), root + QStringLiteral("VX_Ixa_Hal/Bin"), {},
         &report.failures());
 
-    // The solution is a text format of its own: a name in it must not carry
-    // a double quote.
+    // The solution is a text format of its own, which quotes the name: a
+    // name fit for Windows holds no double quote.
     QString solution;
     if (!ExportFiles::readText(settings(QStringLiteral("MSVC.sln")), solution)) {
         critical(m_DialogParent, tr("Cannot access or create MSVC solution file (1)"));
         return false;
     }
-    QString quotedName = solutionName;
-    quotedName.replace(QLatin1Char('"'), QLatin1Char('_'));
     solution = ExportFiles::replaced(
-        solution, {{QStringLiteral("${PROJECT_Name}"), quotedName}, {QStringLiteral("${PROJECT_GUID}"), guid}});
+        solution, {{QStringLiteral("${PROJECT_Name}"), solutionName}, {QStringLiteral("${PROJECT_GUID}"), guid}});
     QDir().mkpath(projectFolder);
     if (!ExportFiles::writeText(solutionFolder + solutionName + QStringLiteral(".sln"), solution)) {
         critical(m_DialogParent, tr("Cannot access or create MSVC solution file (2)"));
@@ -155,7 +166,7 @@ bool MsvcExport::exportTo(const QString& folderPath)
     report.dropUnsafeNames(sources);
 
     // Names as the project files write them (backslashes); on disk the
-    // folders use "/".
+    // folders use "/". Filters keep the names as they are.
     QStringList names;
     QString filters;
     QString includeDirs;
@@ -163,23 +174,19 @@ bool MsvcExport::exportTo(const QString& folderPath)
         if (names.contains(pair.second))
             continue;
         names.append(pair.second);
-        QString onDisk = pair.second;
-        onDisk.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        QDir().mkpath(root + onDisk);
+        QDir().mkpath(root + windowsPath(pair.second).replace(QLatin1Char('\\'), QLatin1Char('/')));
         filters += filterDefinition(pair.second);
-        includeDirs
-            += QStringLiteral("$(SolutionDir)..\\..\\") + ExportFiles::xmlEscaped(pair.second) + QLatin1Char(';');
+        includeDirs += QStringLiteral("$(SolutionDir)..\\..\\") + windowsPath(pair.second) + QLatin1Char(';');
     }
 
     QHash<QString, QStringList> pathsByName;
     for (const auto& pair : sources) {
-        const QString fileName = QFileInfo(pair.first).fileName();
-        QString onDisk = pair.second;
-        onDisk.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QString destination = root + onDisk + QLatin1Char('/') + fileName;
+        const QString path = windowsPath(pair.second) + QLatin1Char('\\')
+            + ExportFiles::windowsFileName(QFileInfo(pair.first).fileName());
+        const QString destination = root + QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (!report.claim(destination, pair.first))
             continue;
-        pathsByName[pair.second].append(QStringLiteral("..\\..\\..\\") + pair.second + QLatin1Char('\\') + fileName);
+        pathsByName[pair.second].append(QStringLiteral("..\\..\\..\\") + path);
         ExportFiles::copyFile(pair.first, destination, &report.failures());
     }
 
@@ -202,16 +209,16 @@ bool MsvcExport::exportTo(const QString& folderPath)
         filterGroups += itemGroup(entries);
     }
     const QString projectItems = itemGroup(compiled) + itemGroup(included);
-    const QString escapedName = ExportFiles::xmlEscaped(solutionName);
 
     QString filterText;
     if (!ExportFiles::readText(settings(QStringLiteral("MSVC.vcxproj.filters")), filterText)) {
         critical(m_DialogParent, tr("Cannot access or create MSVC Project Filter file (1)"));
         return false;
     }
-    filterText = ExportFiles::replaced(filterText,
-        {{QStringLiteral("${PROJECT_Name}"), escapedName}, {QStringLiteral("${PROJECT_GUID}"), guid},
-            {QStringLiteral("${PROJECT_Filter}"), filters}, {QStringLiteral("${PROJECT_Item_Groups}"), filterGroups}});
+    filterText = ExportFiles::replacedInXml(filterText,
+        {{QStringLiteral("${PROJECT_Name}"), solutionName}, {QStringLiteral("${PROJECT_GUID}"), guid},
+            {QStringLiteral("${PROJECT_Filter}"), filters, true},
+            {QStringLiteral("${PROJECT_Item_Groups}"), filterGroups, true}});
     if (!ExportFiles::writeText(projectFolder + solutionName + QStringLiteral(".vcxproj.filters"), filterText)) {
         critical(m_DialogParent, tr("Cannot access or create MSVC Project Filter file (2)"));
         return false;
@@ -222,11 +229,12 @@ bool MsvcExport::exportTo(const QString& folderPath)
         critical(m_DialogParent, tr("Cannot access or create MSVC Project file (1)"));
         return false;
     }
-    projectText = ExportFiles::replaced(projectText,
-        {{QStringLiteral("${PROJECT_Name}"), escapedName}, {QStringLiteral("${PROJECT_GUID}"), guid},
-            {QStringLiteral("${PROJECT_DEFINITIONS}"), ExportFiles::xmlEscaped(definitions)},
-            {QStringLiteral("${PROJECT_Include_Dirs}"), includeDirs}, {QStringLiteral("${PROJECT_Filter}"), filters},
-            {QStringLiteral("${PROJECT_Item_Group}"), projectItems}});
+    projectText = ExportFiles::replacedInXml(projectText,
+        {{QStringLiteral("${PROJECT_Name}"), solutionName}, {QStringLiteral("${PROJECT_GUID}"), guid},
+            {QStringLiteral("${PROJECT_DEFINITIONS}"), definitions},
+            {QStringLiteral("${PROJECT_Include_Dirs}"), includeDirs},
+            {QStringLiteral("${PROJECT_Filter}"), filters, true},
+            {QStringLiteral("${PROJECT_Item_Group}"), projectItems, true}});
     if (!ExportFiles::writeText(projectFolder + solutionName + QStringLiteral(".vcxproj"), projectText)) {
         critical(m_DialogParent, tr("Cannot access or create MSVC Project file (2)"));
         return false;

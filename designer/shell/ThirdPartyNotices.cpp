@@ -38,6 +38,11 @@ const QList<ThirdPartyComponent>& ThirdPartyNotices::components()
             {QStringLiteral("libz.")}},
         {QStringLiteral("libsquish"), QStringLiteral("DXT1 compression in texsquash"), QStringLiteral("MIT licence"),
             QStringLiteral("Copyright (C) Simon Brown and contributors."), {QStringLiteral("libsquish")}},
+        {QStringLiteral("libjpeg-turbo"),
+            QStringLiteral("checks JPEG files whole in the bitmap converter and its tools"),
+            QStringLiteral("IJG licence and modified BSD licence"),
+            QStringLiteral("Copyright (C) the Independent JPEG Group and the libjpeg-turbo project contributors."),
+            {QStringLiteral("libjpeg")}},
         // Data: the emulator's ROM fonts are drawn from them at build time.
         {QStringLiteral("DejaVu fonts"), QStringLiteral("the glyphs of the emulated ROM fonts"),
             QStringLiteral("Bitstream Vera font licence"),

@@ -2,6 +2,7 @@
 
 #include "SettingsXml.h"
 
+#include <MetaEnum.h>
 #include <MetaLibrary.h>
 #include <MetaObject.h>
 #include <MetaVariable.h>
@@ -55,6 +56,21 @@ void SettingsConverter::registerConverterType(
     for (QDomElement child = properties.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         MetaProperty& property = meta->properties[child.tagName()];
         property.type = MetaVariable::standardizeType(child.attribute(QStringLiteral("Type")));
+        // A property whose values are a fixed set of texts names its own
+        // choice as its type: the property browser offers exactly these, so
+        // no value the converter does not know can be typed.
+        QStringList choices;
+        for (const QString& choice : child.attribute(QStringLiteral("Choices")).split(QLatin1Char('|'))) {
+            if (!choice.trimmed().isEmpty())
+                choices.append(choice.trimmed());
+        }
+        if (!choices.isEmpty() && !property.type.isEmpty()) {
+            auto choice = QSharedPointer<MetaEnum>::create();
+            choice->displayName = property.type;
+            choice->type = property.type;
+            choice->values = choices;
+            library->add(entry.MetaType, property.type, choice);
+        }
         property.array = child.hasAttribute(QStringLiteral("Array"))
             && SettingsXml::truthValue(child.attribute(QStringLiteral("Array")));
         property.defaultValue = QVariant(child.attribute(QStringLiteral("Default")));

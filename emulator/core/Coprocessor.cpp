@@ -19,12 +19,40 @@ namespace {
 constexpr unsigned kMove[4] = {0, 1, 30, 31};
 constexpr unsigned kStackMask = Coprocessor::STACK_DEPTH - 1;
 
+// The interpreter keeps both stack indices in one number, the data stack's
+// in bits 4:0 and the return stack's in bits 12:8, so that an instruction
+// moves both with one addition: a step of at most 31 on an index of at most
+// 31 stays below bit 8, and the mask takes both back modulo 32.
+namespace StackIndices {
+constexpr unsigned kMask = kStackMask | (kStackMask << 8);
+constexpr unsigned pack(unsigned data, unsigned ret)
+{
+    return data | (ret << 8);
+}
+constexpr unsigned data(unsigned indices)
+{
+    return indices & kStackMask;
+}
+constexpr unsigned ret(unsigned indices)
+{
+    return indices >> 8;
+}
+constexpr unsigned step(unsigned indices, unsigned moves)
+{
+    return (indices + moves) & kMask;
+}
+} // namespace StackIndices
+
 // Patch window: instructions from chip memory at PC 0x3C00 and above while
 // REG_COPRO_PATCH_MODE holds 3.
 constexpr uint32_t kPatchStart = 0x3C00;
 constexpr uint32_t kPatchEnabled = 3;
 // 32-bit writes to this address are dropped before they reach memory.
 constexpr uint32_t kDroppedWriteAddress = 0x600000;
+// The store fields that write N to [T] in 32 bits and read [T] into the
+// latch (the latter second and third generation only).
+constexpr unsigned kStoreWrite32 = 4;
+constexpr unsigned kStoreRead32 = 7;
 
 // CRC-32 (reflected polynomial 0xEDB88320) over a whole 32-bit word at a
 // time: entry[k][b] is the register change for byte b followed by k zero
@@ -67,8 +95,18 @@ enum : uint16_t {
     KIND_CALL,
     KIND_LITERAL,
     KIND_JUMP_IF_ZERO,
+    KIND_OUTSIDE_DECODED, // a PC whose word fetchOutsideDecoded gives
     KIND_COUNT
 };
+
+// PCs below this are fetched straight from the decoded program; the patch
+// window and PCs beyond program memory take the slow fetch.
+constexpr uint32_t decodedLimit(bool first)
+{
+    return first ? 0x2000 : kPatchStart;
+}
+// Every PC the 16-bit program counter can hold.
+constexpr size_t kPcValues = 0x10000;
 
 Generation generationOf(int mode)
 {
@@ -91,11 +129,16 @@ Coprocessor::Coprocessor(System& system, Memory& memory, const std::string& firm
     , m_memory(memory)
     , m_map(memory.map())
     , m_generation(generationOf(mode))
+    , m_crcRegister(
+          ChipMap::has(m_map.REG_COPRO_CRC) ? reinterpret_cast<uint32_t*>(memory.ram() + m_map.REG_COPRO_CRC) : nullptr)
 {
     const size_t words = m_generation == Generation::First ? 8192 : 16384;
     m_program.assign(words, 0);
     m_decoded.resize(words);
     m_programMask = static_cast<uint32_t>(words - 1);
+    Decoded outside{};
+    outside.kind = KIND_OUTSIDE_DECODED;
+    m_dispatch.assign(kPcValues, outside);
     decodeProgram(0, words);
     loadFirmware(firmwarePath, mode);
     if (m_generation != Generation::First)
@@ -187,8 +230,7 @@ Coprocessor::Decoded Coprocessor::decode(uint16_t w, uint32_t pc) const
         const unsigned shape = storeClass | ((w & 0x80) ? unsigned(SHAPE_RETURNS) : 0u);
         d.kind = static_cast<uint16_t>((((w >> 8) & 31) << 3) | shape);
         d.store = static_cast<uint8_t>(field);
-        d.dataMove = static_cast<uint8_t>(kMove[w & 3]);
-        d.returnMove = static_cast<uint8_t>(kMove[(w >> 2) & 3]);
+        d.moves = static_cast<uint16_t>(StackIndices::pack(kMove[w & 3], kMove[(w >> 2) & 3]));
         break;
     }
     }
@@ -199,7 +241,7 @@ void Coprocessor::decodeProgram(size_t begin, size_t end)
 {
     static_assert(sizeof(Decoded) == 8, "decoded instructions are kept small for the caches");
     for (size_t i = begin; i < end; ++i)
-        m_decoded[i] = decode(m_program[i], static_cast<uint32_t>(i));
+        setDecoded(i, decode(m_program[i], static_cast<uint32_t>(i)));
 }
 
 void Coprocessor::applyReset()
@@ -269,10 +311,17 @@ void Coprocessor::execute(uint16_t word)
         m_memory.store16(patchAddress, savedPatch);
     } else {
         const Decoded saved = m_decoded[at];
-        m_decoded[at] = decode(word, m_pc);
+        setDecoded(at, decode(word, m_pc));
         executeBatch(1);
-        m_decoded[at] = saved;
+        setDecoded(at, saved);
     }
+}
+
+void Coprocessor::setDecoded(size_t address, const Decoded& decoded)
+{
+    m_decoded[address] = decoded;
+    if (address < decodedLimit(m_generation == Generation::First))
+        m_dispatch[address] = decoded;
 }
 
 uint64_t Coprocessor::executeBatch(uint64_t count)
@@ -326,23 +375,18 @@ __attribute__((noinline)) const Coprocessor::Decoded* Coprocessor::fetchOutsideD
 template <bool FIRST>
 uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
 {
-    // PCs below this are fetched straight from the decoded program; the
-    // patch window and PCs beyond program memory take the slow fetch.
-    constexpr uint32_t kDecodedLimit = FIRST ? 0x2000 : kPatchStart;
-
     uint32_t pc = m_pc;
     uint32_t t = m_t;
-    unsigned dsp = m_dataIndex;
-    unsigned rsp = m_returnIndex;
+    unsigned indices = StackIndices::pack(m_dataIndex, m_returnIndex);
     uint32_t lastAlu = m_lastAluResult;
-    const Decoded* const code = m_decoded.data();
+    const Decoded* const code = m_dispatch.data();
     const Decoded* d;
     Decoded fetched;
     uint64_t remaining = count; // instructions still to start
 
     // The handlers in kind order: eight shapes of each ALU operation, then
     // the other classes.
-    static_assert(KIND_JUMP == 32 * SHAPES && KIND_COUNT == KIND_JUMP + 4, "handler table out of step with the kinds");
+    static_assert(KIND_JUMP == 32 * SHAPES && KIND_COUNT == KIND_JUMP + 5, "handler table out of step with the kinds");
 #define COPRO_ALU_LABELS(OP)                                                                                           \
     &&alu_##OP##_0, &&alu_##OP##_1, &&alu_##OP##_2, &&alu_##OP##_3, &&alu_##OP##_4, &&alu_##OP##_5, &&alu_##OP##_6,    \
         &&alu_##OP##_7
@@ -383,6 +427,7 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
         &&call,
         &&literal,
         &&jumpIfZero,
+        &&outsideDecoded,
     };
 #undef COPRO_ALU_LABELS
 
@@ -391,7 +436,7 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
         if (__builtin_expect(remaining == 0, 0))                                                                       \
             goto finish;                                                                                               \
         --remaining;                                                                                                   \
-        d = __builtin_expect(pc < kDecodedLimit, 1) ? &code[pc] : fetchOutsideDecoded<FIRST>(pc, fetched);             \
+        d = &code[pc];                                                                                                 \
         goto* kHandlers[d->kind];                                                                                      \
     } while (0)
 
@@ -402,28 +447,34 @@ jump:
     COPRO_NEXT();
 
 call:
-    rsp = (rsp + 1) & kStackMask;
-    m_returnStack[rsp] = 2 * ((pc + 1) & 0xFFFF);
+    indices = StackIndices::step(indices, StackIndices::pack(0, 1));
+    m_returnStack[StackIndices::ret(indices)] = 2 * ((pc + 1) & 0xFFFF);
     pc = d->operand;
     COPRO_NEXT();
 
 literal:
-    dsp = (dsp + 1) & kStackMask;
-    m_dataStack[dsp] = t;
+    indices = StackIndices::step(indices, StackIndices::pack(1, 0));
+    m_dataStack[StackIndices::data(indices)] = t;
     t = d->operand;
     pc = (pc + 1) & 0xFFFF;
     COPRO_NEXT();
 
 jumpIfZero : {
     const uint32_t v = t;
-    t = m_dataStack[dsp];
-    dsp = (dsp - 1) & kStackMask;
+    t = m_dataStack[StackIndices::data(indices)];
+    indices = StackIndices::step(indices, StackIndices::pack(kStackMask, 0));
     pc = v == 0 ? d->operand : (pc + 1) & 0xFFFF;
     COPRO_NEXT();
 }
 
+outsideDecoded:
+    // The instruction started above; it comes from the patch window or
+    // wraps into program memory.
+    d = fetchOutsideDecoded<FIRST>(pc, fetched);
+    goto* kHandlers[d->kind];
+
 #define COPRO_ALU_HANDLER(OP, SHAPE)                                                                                   \
-    alu_##OP##_##SHAPE : if (aluStep<FIRST, OP, SHAPE>(*d, pc, t, dsp, rsp, lastAlu, endBatch)) goto finish;           \
+    alu_##OP##_##SHAPE : if (aluStep<FIRST, OP, SHAPE>(*d, pc, t, indices, lastAlu, endBatch)) goto finish;            \
     COPRO_NEXT();
 #define COPRO_ALU_HANDLERS(OP)                                                                                         \
     COPRO_ALU_HANDLER(OP, 0)                                                                                           \
@@ -474,8 +525,8 @@ jumpIfZero : {
 finish:
     m_pc = pc;
     m_t = t;
-    m_dataIndex = dsp;
-    m_returnIndex = rsp;
+    m_dataIndex = StackIndices::data(indices);
+    m_returnIndex = StackIndices::ret(indices);
     m_lastAluResult = lastAlu;
     return count - remaining;
 }
@@ -487,23 +538,29 @@ finish:
 // REG_COPRO_RESET (endBatch is set) or started the flash sequencer.
 template <bool FIRST, unsigned OP, unsigned SHAPE>
 inline __attribute__((always_inline)) bool Coprocessor::aluStep(
-    const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& dsp, unsigned& rsp, uint32_t& lastAlu, bool& endBatch)
+    const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& indices, uint32_t& lastAlu, bool& endBatch)
 {
     constexpr unsigned storeClass = SHAPE & 3;
-    const uint32_t r = m_returnStack[rsp];
+    const uint32_t r = m_returnStack[StackIndices::ret(indices)];
     const uint32_t nextPc = (SHAPE & SHAPE_RETURNS) ? (r >> 1) & 0xFFFF : (pc + 1) & 0xFFFF;
-    const uint32_t n = m_dataStack[dsp];
+    const uint32_t n = m_dataStack[StackIndices::data(indices)];
     const uint32_t result = aluOperation<FIRST, OP>(t, n, r, lastAlu);
-    dsp = (dsp + d.dataMove) & kStackMask;
-    rsp = (rsp + d.returnMove) & kStackMask;
+    indices = StackIndices::step(indices, d.moves);
     bool stop = false;
     if (storeClass == STORE_T_TO_N) {
-        m_dataStack[dsp] = t;
+        m_dataStack[StackIndices::data(indices)] = t;
     } else if (storeClass == STORE_T_TO_R) {
-        m_returnStack[rsp] = t;
+        m_returnStack[StackIndices::ret(indices)] = t;
     } else if (storeClass == STORE_OTHER) {
         if (FIRST && d.store == 3) {
-            m_returnStack[rsp] += 1;
+            m_returnStack[StackIndices::ret(indices)] += 1;
+        } else if (!FIRST && __builtin_expect(d.store == kStoreRead32, OP == 16) && m_memory.isPlain(t)) {
+            // General memory, the loops' own reads and writes: no register
+            // behaviour and no side effect of the coprocessor's, so inline.
+            // The CRC step (crc-step) reads the next word as it goes.
+            m_latch = m_memory.coprocessorRead32(t);
+        } else if (d.store == kStoreWrite32 && m_memory.isPlain(t)) {
+            m_memory.coprocessorWrite32(t, n);
         } else {
             endBatch = store<FIRST>(d.store, t, n);
             stop = endBatch || m_sequencerActive;
@@ -563,7 +620,8 @@ inline __attribute__((always_inline)) uint32_t Coprocessor::aluOperation(
     case 16:
         if (FIRST)
             return n << (t & 31);
-        m_memory.store32(m_map.REG_COPRO_CRC, crc32NibbleStep(m_memory.load32(m_map.REG_COPRO_CRC), m_latch));
+        __atomic_store_n(m_crcRegister, crc32NibbleStep(__atomic_load_n(m_crcRegister, __ATOMIC_RELAXED), m_latch),
+            __ATOMIC_RELAXED);
         return t + 4;
     case 17:
         return n << (t & 31);
@@ -629,7 +687,7 @@ __attribute__((noinline)) bool Coprocessor::store(unsigned field, uint32_t t, ui
 {
     const ChipMap& m = m_map;
     switch (field) {
-    case 4:
+    case kStoreWrite32:
         if (FIRST) {
             m_memory.coprocessorWrite32(t, n);
             break;
@@ -654,7 +712,7 @@ __attribute__((noinline)) bool Coprocessor::store(unsigned field, uint32_t t, ui
         if (!FIRST && t == m.REG_JPEG_FEED_BYTE)
             m_jpeg->feed(8, n & 0xFF);
         break;
-    case 7:
+    case kStoreRead32:
         if (!FIRST)
             m_latch = m_memory.coprocessorRead32(t);
         return false;

@@ -110,8 +110,7 @@ private:
     {
         uint16_t kind; // the handler: an ALU operation with its shape, or another class (see the .cpp)
         uint16_t operand; // jump/call target, conditional jump target, or literal value
-        uint8_t dataMove; // ALU: data stack index step, modulo 32
-        uint8_t returnMove; // ALU: return stack index step, modulo 32
+        uint16_t moves; // ALU: the stack index steps, modulo 32, as a StackIndices step
         uint8_t store; // ALU: the store field
         uint8_t unused;
     };
@@ -123,6 +122,8 @@ private:
     Decoded decode(uint16_t word, uint32_t pc) const;
     // Brings the decoded copy of program words [begin, end) up to date.
     void decodeProgram(size_t begin, size_t end);
+    // Stores one decoded program word, for the fetch and the dispatch.
+    void setDecoded(size_t address, const Decoded& decoded);
     uint64_t executeBatch(uint64_t count);
     template <bool FIRST>
     uint64_t executeBatchOf(uint64_t count);
@@ -131,8 +132,7 @@ private:
     template <bool FIRST>
     const Decoded* fetchOutsideDecoded(uint32_t pc, Decoded& scratch) const;
     template <bool FIRST, unsigned OP, unsigned SHAPE>
-    bool aluStep(
-        const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& dsp, unsigned& rsp, uint32_t& lastAlu, bool& endBatch);
+    bool aluStep(const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& indices, uint32_t& lastAlu, bool& endBatch);
     template <bool FIRST, unsigned OP>
     uint32_t aluOperation(uint32_t t, uint32_t n, uint32_t r, uint32_t lastAlu);
     template <bool FIRST>
@@ -142,12 +142,22 @@ private:
     Memory& m_memory;
     const ChipMap& m_map;
     const Generation m_generation;
+    // REG_COPRO_CRC in chip memory (second and third generation), which the
+    // CRC step reads and writes directly, as the other direct paths do: an
+    // aligned word, loaded and stored as a relaxed atomic.
+    uint32_t* const m_crcRegister;
     std::vector<uint16_t> m_program;
     // m_program decoded, word for word; every change of m_program goes
-    // through decodeProgram. The patch window is not decoded: the host may
-    // rewrite it at any time, so it is read and decoded on each fetch.
+    // through decodeProgram, every change of m_decoded through setDecoded.
+    // The patch window is not decoded: the host may rewrite it at any time,
+    // so it is read and decoded on each fetch.
     std::vector<Decoded> m_decoded;
     uint32_t m_programMask;
+    // What the interpreter dispatches on, one entry for each PC value: the
+    // decoded program below the patch window (the first generation: all of
+    // it), elsewhere a mark that sends the fetch to fetchOutsideDecoded. So
+    // no fetch has to test the PC.
+    std::vector<Decoded> m_dispatch;
 
     uint32_t m_pc = 0;
     uint32_t m_t = 0;

@@ -54,6 +54,7 @@ Memory::Memory(System& system, int mode, std::mutex& frameLock, ThreadState& mcu
     , m_mcuThread(mcuThread)
     , m_coprocessorThread(coprocessorThread)
     , m_ram(new uint8_t[SIZE]())
+    , m_plainEnd(m_map.RAM_DL)
 {
     applyResetValues();
     loadImages(romFilePath, otpFilePath);
@@ -186,12 +187,8 @@ void Memory::hostPoll(uint32_t a)
     if (count) {
         if (count->fetch_add(1, std::memory_order_relaxed) + 1 > POLL_LIMIT)
             boostCoprocessor(true);
-    } else if (a == m_hostLastAddress) {
-        if (++m_hostRepeat > POLL_LIMIT)
-            boostCoprocessor(false);
     } else {
-        m_hostLastAddress = a;
-        m_hostRepeat = 0;
+        hostRepeatPoll(a);
     }
 }
 
@@ -212,28 +209,27 @@ void Memory::coprocessorPoll(uint32_t a)
         return;
     }
     if (m.inRamCommand(a)) {
-        m_coprocessorRingWritePolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_coprocessorRingWritePolls);
         m_commandIndex.store(static_cast<int>((a - m.RAM_COMMAND) / 4), std::memory_order_relaxed);
     }
-    if (a == m_coprocessorLastAddress
-        || (a == m.REG_TOUCH_POINT1_POSITION && m_coprocessorLastAddress == m.REG_TOUCH_PRESSURE)) {
+    if (a == m.REG_TOUCH_POINT1_POSITION && m_coprocessorLastAddress == m.REG_TOUCH_PRESSURE) {
+        // The touch registers read as a pair poll like one address.
         if (++m_coprocessorRepeat > POLL_LIMIT)
             boostMcu(false);
     } else {
-        m_coprocessorLastAddress = a;
-        m_coprocessorRepeat = 0;
+        coprocessorRepeatPoll(a);
     }
 }
 
 void Memory::resetSwapPolling()
 {
-    m_hostSwapPolls.store(0, std::memory_order_relaxed);
-    m_coprocessorSwapPolls.store(0, std::memory_order_relaxed);
+    resetPollCount(m_hostSwapPolls);
+    resetPollCount(m_coprocessorSwapPolls);
 }
 
 // --- Host paths -------------------------------------------------------------
 
-uint32_t Memory::hostRead32(uint32_t a)
+uint32_t Memory::hostRead32Registers(uint32_t a)
 {
     if (a >= SIZE)
         return 0;
@@ -256,7 +252,7 @@ uint32_t Memory::hostRead32(uint32_t a)
     return load32(a);
 }
 
-void Memory::hostWrite32(uint32_t a, uint32_t v)
+void Memory::hostWrite32Registers(uint32_t a, uint32_t v)
 {
     if (a >= SIZE)
         return;
@@ -271,11 +267,11 @@ void Memory::hostWrite32(uint32_t a, uint32_t v)
     }
 
     if (a == m.REG_RING_WRITE_OFFSET || a == m.REG_RING_APPEND)
-        m_coprocessorRingWritePolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_coprocessorRingWritePolls);
     else if (a < m.RAM_COMMAND)
-        addChange();
+        countAgentChange(m_hostChanges);
     if (a == m.REG_MEDIA_WRITE_OFFSET)
-        m_coprocessorMediaWritePolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_coprocessorMediaWritePolls);
 
     if (aligned)
         afterWrite32(a, v);
@@ -466,7 +462,7 @@ void Memory::clearCoprocessorWrites()
 
 // --- Coprocessor paths ------------------------------------------------------
 
-uint32_t Memory::coprocessorRead32(uint32_t a)
+uint32_t Memory::coprocessorRead32Registers(uint32_t a)
 {
     if (a >= SIZE)
         return 0;
@@ -478,7 +474,7 @@ uint32_t Memory::coprocessorRead32(uint32_t a)
         if (m.inRamCommand(a))
             m_commandIndex.store(static_cast<int>((a - m.RAM_COMMAND) / 4), std::memory_order_relaxed);
         if (a < GENERAL_MEMORY_LIMIT)
-            m_coprocessorMediaWritePolls.store(0, std::memory_order_relaxed);
+            resetPollCount(m_coprocessorMediaWritePolls);
     }
 
     if (a == m.REG_TOUCH_SCREEN_POSITION && m_touch)
@@ -505,11 +501,11 @@ void Memory::coprocessorNarrowRead(uint32_t a)
     if ((a & 3) != 0)
         return;
     if (m.inRamCommand(a)) {
-        m_coprocessorRingWritePolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_coprocessorRingWritePolls);
         m_commandIndex.store(static_cast<int>((a - m.RAM_COMMAND) / 4), std::memory_order_relaxed);
     }
     if (a < GENERAL_MEMORY_LIMIT)
-        m_coprocessorMediaWritePolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_coprocessorMediaWritePolls);
 }
 
 uint8_t Memory::coprocessorRead8(uint32_t a)
@@ -532,17 +528,17 @@ uint16_t Memory::coprocessorRead16(uint32_t a)
     return load16(a);
 }
 
-void Memory::coprocessorWrite32(uint32_t a, uint32_t v)
+void Memory::coprocessorWrite32Registers(uint32_t a, uint32_t v)
 {
     if (a >= SIZE)
         return;
     const ChipMap& m = m_map;
-    if (m.inRamDl(a)) {
+    const bool listWord = m.inRamDl(a);
+    if (listWord)
         m_coprocessorWrites[(a - m.RAM_DL) / 4] = m_commandIndex.load(std::memory_order_relaxed);
-    } else if (a < COPROCESSOR_REGISTER_LIMIT && a != m.REG_LIST_SWAP && a != m.REG_RING_READ_OFFSET
-        && a != m.REG_COPRO_LIST_OFFSET && a != m.REG_COPRO_INT_RAISE && a != m.REG_INTERRUPT_FLAGS) {
-        addChange();
-    }
+    const bool counted = !listWord && a < COPROCESSOR_REGISTER_LIMIT && a != m.REG_LIST_SWAP
+        && a != m.REG_RING_READ_OFFSET && a != m.REG_COPRO_LIST_OFFSET && a != m.REG_COPRO_INT_RAISE
+        && a != m.REG_INTERRUPT_FLAGS;
 
     const bool aligned = (a & 3) == 0;
     if (aligned) {
@@ -553,21 +549,27 @@ void Memory::coprocessorWrite32(uint32_t a, uint32_t v)
     } else {
         storeWritten(a, v, 4);
     }
+    if (counted)
+        countAgentChange(m_coprocessorChanges);
 
     if (a == m.REG_RING_READ_OFFSET || a == m.REG_RING_FREE_SPACE)
-        m_hostRingPolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_hostRingPolls);
     else if (a == m.REG_MEDIA_READ_OFFSET)
-        m_hostMediaPolls.store(0, std::memory_order_relaxed);
+        resetPollCount(m_hostMediaPolls);
 }
 
 void Memory::coprocessorNarrowWrite(uint32_t a, uint32_t v, int width)
 {
     if (a >= SIZE)
         return;
-    const ChipMap& m = m_map;
+    coprocessorNarrowStore(a, v, width);
     if (a < COPROCESSOR_REGISTER_LIMIT)
-        addChange();
+        countAgentChange(m_coprocessorChanges);
+}
 
+void Memory::coprocessorNarrowStore(uint32_t a, uint32_t v, int width)
+{
+    const ChipMap& m = m_map;
     if ((a & 3) != 0) {
         storeWidth(a, v, width);
         return;
@@ -600,7 +602,9 @@ void Memory::coprocessorWrite8(uint32_t a, uint8_t v)
 
 bool Memory::consumeCoprocessorReset()
 {
-    const bool latched = m_resetLatch.exchange(false, std::memory_order_relaxed);
+    // Looked at before every batch of instructions: exchanged only when set.
+    const bool latched
+        = m_resetLatch.load(std::memory_order_relaxed) && m_resetLatch.exchange(false, std::memory_order_relaxed);
     return latched || (load32(m_map.REG_COPRO_RESET) & 1) != 0;
 }
 

@@ -70,6 +70,11 @@ public:
     void store32(uint32_t address, uint32_t value);
 
     // --- The host's paths (SPI) ---------------------------------------------
+    // Each agent's paths are used by one thread at a time (the host's by the
+    // thread playing the microcontroller, the coprocessor's by the
+    // coprocessor thread). Below the display list (general RAM and ROM) no
+    // address has register behaviour: the 32-bit paths handle those
+    // addresses inline and leave the rest to the register paths.
     uint32_t hostRead32(uint32_t address);
     void hostWrite32(uint32_t address, uint32_t value);
 
@@ -80,6 +85,8 @@ public:
     void coprocessorWrite8(uint32_t address, uint8_t value);
     void coprocessorWrite16(uint32_t address, uint16_t value);
     void coprocessorWrite32(uint32_t address, uint32_t value);
+    // True for the addresses the 32-bit paths handle inline.
+    bool isPlain(uint32_t address) const { return address < m_plainEnd; }
 
     // --- Display lists ------------------------------------------------------
     // Shows the list in RAM_DL: it becomes the front copy, and RAM_DL and the
@@ -106,9 +113,20 @@ public:
     int currentCommandIndex() const { return m_commandIndex.load(std::memory_order_relaxed); }
 
     // --- Counters -----------------------------------------------------------
-    // Moves on every change that may alter the picture.
-    uint32_t changeCount() const { return m_changeCount.load(std::memory_order_relaxed); }
-    void addChange() { m_changeCount.fetch_add(1, std::memory_order_relaxed); }
+    // Moves on every change that may alter the picture. Several threads
+    // count changes while the frame loop reads the counter, so it is made
+    // of three atomic counts: the host's and the coprocessor's, each moved
+    // only by its agent's thread (a plain store, no locked increment, on a
+    // cache line of that agent's), and one for everyone else (touch, poke,
+    // swaps). Every count is stored with release ordering after what it
+    // counts, and read with acquire ordering: a reader that sees the
+    // counter move also sees the memory written before it.
+    uint32_t changeCount() const
+    {
+        return m_hostChanges.load(std::memory_order_acquire) + m_coprocessorChanges.load(std::memory_order_acquire)
+            + m_otherChanges.load(std::memory_order_acquire);
+    }
+    void addChange() { m_otherChanges.fetch_add(1, std::memory_order_release); }
     // Moves on every display-list swap.
     uint32_t swapCount() const { return m_swapCount.load(std::memory_order_relaxed); }
     // Resets the host's and the coprocessor's polling counts of REG_LIST_SWAP
@@ -147,6 +165,29 @@ private:
     void applyResetValues();
     bool loadFile(const std::string& path, uint32_t address, uint32_t maxSize, const char* what);
 
+    // The 32-bit paths for the addresses that are not plain.
+    uint32_t hostRead32Registers(uint32_t address);
+    void hostWrite32Registers(uint32_t address, uint32_t value);
+    uint32_t coprocessorRead32Registers(uint32_t address);
+    void coprocessorWrite32Registers(uint32_t address, uint32_t value);
+    // Direct access to a plain address (always inside the address space):
+    // an aligned word in one access, else byte by byte.
+    uint32_t loadPlain32(uint32_t address) const;
+    void storePlain32(uint32_t address, uint32_t value);
+    // Resets a polling count. Written only when it is not 0 already: most
+    // accesses find it 0, and the count may sit on the other agent's cache
+    // line. (A count the other agent moves meanwhile ends as if the reset
+    // came first.)
+    static void resetPollCount(std::atomic<int>& count)
+    {
+        if (count.load(std::memory_order_relaxed) != 0)
+            count.store(0, std::memory_order_relaxed);
+    }
+    // A change made by one agent's paths, counted after it is stored.
+    static void countAgentChange(std::atomic<uint32_t>& count)
+    {
+        count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
     // Register behaviour of an aligned write of the given width (1, 2, 4);
     // returns the value to store.
     uint32_t registerWrite(uint32_t address, uint32_t value, int width);
@@ -162,10 +203,18 @@ private:
     // them (the list swapped in, the commands of the ring).
     void storeWritten(uint32_t address, uint32_t value, int width);
     void coprocessorNarrowWrite(uint32_t address, uint32_t value, int width);
+    // The store and register behaviour of a narrow write, without its count.
+    void coprocessorNarrowStore(uint32_t address, uint32_t value, int width);
     void coprocessorNarrowRead(uint32_t address);
     uint32_t driveFlash(uint32_t value);
     void hostPoll(uint32_t address);
     void coprocessorPoll(uint32_t address);
+    // The repeated-read detectors: a read of the same address as the last
+    // one, more than POLL_LIMIT times in a row, hands the processor over.
+    void hostRepeatPoll(uint32_t address);
+    void coprocessorRepeatPoll(uint32_t address);
+    // One agent's detector: true when the read repeats too often.
+    static bool repeatsTooOften(uint32_t address, uint32_t& last, int& repeat);
     void boostCoprocessor(bool sleep);
     void boostMcu(bool sleep);
 
@@ -176,36 +225,44 @@ private:
     ThreadState& m_mcuThread;
     ThreadState& m_coprocessorThread;
 
+    // Read on every path, written at start-up only.
     std::unique_ptr<uint8_t[]> m_ram;
-    std::array<std::array<uint32_t, DISPLAY_LIST_WORDS>, 2> m_lists{};
-    std::atomic<int> m_front{0};
-    std::array<int, DISPLAY_LIST_WORDS> m_coprocessorWrites{};
-    std::atomic<int> m_commandIndex{-1};
-    std::atomic<uint32_t> m_swapCount{0};
-    std::atomic<uint32_t> m_changeCount{0};
-
-    // Polling counts. The repeat detectors belong to one agent each; the
-    // other counts are reset by the other agent too.
-    uint32_t m_hostLastAddress = ChipMap::ABSENT;
-    int m_hostRepeat = 0;
-    std::atomic<int> m_hostRingPolls{0};
-    std::atomic<int> m_hostSwapPolls{0};
-    std::atomic<int> m_hostMediaPolls{0};
-    uint32_t m_coprocessorLastAddress = ChipMap::ABSENT;
-    int m_coprocessorRepeat = 0;
-    std::atomic<int> m_coprocessorSwapPolls{0};
-    std::atomic<int> m_coprocessorRingWritePolls{0};
-    std::atomic<int> m_coprocessorMediaWritePolls{0};
-
-    std::atomic<uint32_t> m_renderStatusToggles{0};
+    const uint32_t m_plainEnd;
     std::atomic<bool> m_boost{false};
     std::atomic<bool> m_resetLatch{false};
-
     Touch* m_touch = nullptr;
     FlashDevice* m_flash = nullptr;
     Hook m_bitmapHandleUpdater;
     Hook m_synthStart;
     Hook m_sampleStart;
+
+    std::array<std::array<uint32_t, DISPLAY_LIST_WORDS>, 2> m_lists{};
+    std::atomic<int> m_front{0};
+    std::array<int, DISPLAY_LIST_WORDS> m_coprocessorWrites{};
+
+    // What the host's paths write, on cache lines of their own. The
+    // repeat detector belongs to the host alone; the other polling counts
+    // are reset by the coprocessor too.
+    alignas(64) std::atomic<uint32_t> m_hostChanges{0};
+    uint32_t m_hostLastAddress = ChipMap::ABSENT;
+    int m_hostRepeat = 0;
+    std::atomic<int> m_hostRingPolls{0};
+    std::atomic<int> m_hostSwapPolls{0};
+    std::atomic<int> m_hostMediaPolls{0};
+
+    // What the coprocessor's paths write, likewise.
+    alignas(64) std::atomic<uint32_t> m_coprocessorChanges{0};
+    uint32_t m_coprocessorLastAddress = ChipMap::ABSENT;
+    int m_coprocessorRepeat = 0;
+    std::atomic<int> m_commandIndex{-1};
+    std::atomic<int> m_coprocessorSwapPolls{0};
+    std::atomic<int> m_coprocessorRingWritePolls{0};
+    std::atomic<int> m_coprocessorMediaWritePolls{0};
+    std::atomic<uint32_t> m_renderStatusToggles{0};
+
+    // Changes counted by everyone else, and the swaps.
+    alignas(64) std::atomic<uint32_t> m_otherChanges{0};
+    std::atomic<uint32_t> m_swapCount{0};
 };
 
 // --- Direct access -----------------------------------------------------------
@@ -270,6 +327,85 @@ inline void Memory::store32(uint32_t address, uint32_t value)
     // it are dropped): byte by byte, each byte as atomic as a whole word.
     for (uint32_t i = 0; i < 4; ++i)
         store8(address + i, static_cast<uint8_t>(value >> (8 * i)));
+}
+
+inline __attribute__((always_inline)) uint32_t Memory::loadPlain32(uint32_t address) const
+{
+    if (__builtin_expect((address & 3) == 0, 1))
+        return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + address), __ATOMIC_RELAXED);
+    return load32(address);
+}
+
+inline __attribute__((always_inline)) void Memory::storePlain32(uint32_t address, uint32_t value)
+{
+    if (__builtin_expect((address & 3) == 0, 1))
+        __atomic_store_n(reinterpret_cast<uint32_t*>(m_ram.get() + address), value, __ATOMIC_RELAXED);
+    else
+        store32(address, value);
+}
+
+// --- The agents' 32-bit paths -------------------------------------------------
+// Always inlined: the coprocessor's interpreter and the SPI byte path are
+// large or hot enough that the compiler would otherwise keep them as calls.
+
+inline __attribute__((always_inline)) bool Memory::repeatsTooOften(uint32_t address, uint32_t& last, int& repeat)
+{
+    if (address != last) {
+        last = address;
+        repeat = 0;
+        return false;
+    }
+    return ++repeat > POLL_LIMIT;
+}
+
+inline __attribute__((always_inline)) void Memory::hostRepeatPoll(uint32_t address)
+{
+    if (repeatsTooOften(address, m_hostLastAddress, m_hostRepeat))
+        boostCoprocessor(false);
+}
+
+inline __attribute__((always_inline)) void Memory::coprocessorRepeatPoll(uint32_t address)
+{
+    if (repeatsTooOften(address, m_coprocessorLastAddress, m_coprocessorRepeat))
+        boostMcu(false);
+}
+
+inline __attribute__((always_inline)) uint32_t Memory::hostRead32(uint32_t address)
+{
+    if (!isPlain(address))
+        return hostRead32Registers(address);
+    if (m_boost.load(std::memory_order_relaxed))
+        hostRepeatPoll(address);
+    return loadPlain32(address);
+}
+
+inline __attribute__((always_inline)) void Memory::hostWrite32(uint32_t address, uint32_t value)
+{
+    if (!isPlain(address))
+        return hostWrite32Registers(address, value);
+    storePlain32(address, value);
+    countAgentChange(m_hostChanges);
+}
+
+inline __attribute__((always_inline)) uint32_t Memory::coprocessorRead32(uint32_t address)
+{
+    if (!isPlain(address))
+        return coprocessorRead32Registers(address);
+    if (m_boost.load(std::memory_order_relaxed)) {
+        coprocessorRepeatPoll(address);
+    } else {
+        // A read of general memory ends a poll of the media FIFO.
+        resetPollCount(m_coprocessorMediaWritePolls);
+    }
+    return loadPlain32(address);
+}
+
+inline __attribute__((always_inline)) void Memory::coprocessorWrite32(uint32_t address, uint32_t value)
+{
+    if (!isPlain(address))
+        return coprocessorWrite32Registers(address, value);
+    storePlain32(address, value);
+    countAgentChange(m_coprocessorChanges);
 }
 
 } // namespace qb2xxemu

@@ -32,7 +32,7 @@ void SpiInterface::cs(bool selected)
     m_addressBytes = 0;
 }
 
-uint8_t SpiInterface::transfer(uint8_t data)
+uint8_t SpiInterface::transferHeader(uint8_t data)
 {
     if (!m_selected)
         return 0;
@@ -71,14 +71,8 @@ uint8_t SpiInterface::transfer(uint8_t data)
             m_word = 0;
         return 0;
 
-    case ReadData: {
-        if ((m_address & 3) == 0)
-            m_word = m_memory.hostRead32(m_address);
-        const uint8_t result = static_cast<uint8_t>(m_word);
-        m_word >>= 8;
-        ++m_address;
-        return result;
-    }
+    case ReadData:
+        return readDataByte();
 
     case WriteAddress:
         if (m_addressBytes < 2) {
@@ -89,6 +83,7 @@ uint8_t SpiInterface::transfer(uint8_t data)
         // The first data byte.
         m_phase = WriteData;
         m_writeStart = m_address;
+        planTurn();
         if (m_address & 3) {
             const uint32_t shift = 8 * (m_address & 3);
             m_word = m_memory.load32(m_address & ~3u) & ((1u << shift) - 1);
@@ -97,34 +92,54 @@ uint8_t SpiInterface::transfer(uint8_t data)
             m_word = 0;
             m_bitCount = 0;
         }
-        writeDataByte(data);
-        return 0;
+        return writeDataByte(data);
 
     case WriteData:
-        writeDataByte(data);
-        return 0;
+        return writeDataByte(data);
     }
     return 0;
 }
 
-void SpiInterface::writeDataByte(uint8_t data)
+uint8_t SpiInterface::writeWord()
 {
-    m_word |= static_cast<uint32_t>(data) << m_bitCount;
-    m_bitCount += 8;
-    if (m_bitCount == 32) {
-        m_memory.hostWrite32(m_address - 3, m_word);
-        m_word = 0;
-        m_bitCount = 0;
-    }
+    m_memory.hostWrite32(m_address - 3, m_word);
+    m_word = 0;
+    m_bitCount = 0;
+    advance();
+    return 0;
+}
 
+uint8_t SpiInterface::readWord()
+{
+    m_word = m_memory.hostRead32(m_address);
+    const uint8_t result = static_cast<uint8_t>(m_word);
+    m_word >>= 8;
+    ++m_address;
+    return result;
+}
+
+void SpiInterface::planTurn()
+{
+    // Going up from the start, the first of the turning addresses that
+    // applies: REG_RING_APPEND's last byte (any burst), the ring's last byte
+    // (a burst that began at RAM_COMMAND or above). After a turn the burst
+    // circles below that address, so it meets no other.
     const ChipMap& map = m_memory.map();
     const uint32_t ringEnd = map.RAM_COMMAND + ChipMap::RAM_COMMAND_SIZE - 1;
-    if (m_address == ringEnd && m_writeStart >= map.RAM_COMMAND)
-        m_address = map.RAM_COMMAND;
-    else if (ChipMap::has(map.REG_RING_APPEND) && m_address == map.REG_RING_APPEND + 3)
-        m_address = map.REG_RING_APPEND;
-    else
-        ++m_address;
+    m_turnAddress = NoTurn;
+    uint32_t nearest = 0;
+    if (m_writeStart >= map.RAM_COMMAND) {
+        m_turnAddress = ringEnd;
+        m_turnTarget = map.RAM_COMMAND;
+        nearest = ringEnd - m_writeStart;
+    }
+    if (ChipMap::has(map.REG_RING_APPEND)) {
+        const uint32_t appendEnd = map.REG_RING_APPEND + 3;
+        if (m_turnAddress == NoTurn || appendEnd - m_writeStart < nearest) {
+            m_turnAddress = appendEnd;
+            m_turnTarget = map.REG_RING_APPEND;
+        }
+    }
 }
 
 } // namespace qb2xxemu

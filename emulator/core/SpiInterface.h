@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/Memory.h"
+
 #include <cstdint>
 
 namespace qb2xxemu {
-
-class Memory;
 
 // The chip's SPI slave: turns the host's byte stream under chip select into
 // 32-bit reads and writes of the Memory's host paths.
@@ -27,7 +27,17 @@ public:
     // Chip-select line; true = selected. Both edges start a new transaction.
     void cs(bool selected);
     // One byte each way; returns 0 except while reading data.
-    uint8_t transfer(uint8_t data);
+    uint8_t transfer(uint8_t data)
+    {
+        // The data bytes of a burst, the bulk of the traffic, inline; each
+        // fourth byte calls out to the memory. A data phase is only reached
+        // while selected: both edges of the line go back to the header.
+        if (m_phase == WriteData)
+            return writeDataByte(data);
+        if (m_phase == ReadData)
+            return readDataByte();
+        return transferHeader(data);
+    }
 
 private:
     enum Phase : uint8_t {
@@ -38,8 +48,47 @@ private:
         ReadData,
         WriteData,
     };
+    // No turn: an address beyond every 32-bit one.
+    static constexpr uint64_t NoTurn = uint64_t{1} << 32;
 
-    void writeDataByte(uint8_t data);
+    uint8_t transferHeader(uint8_t data);
+    // Where the burst that starts now turns back (see advance).
+    void planTurn();
+
+    // Returns 0, the byte the chip answers.
+    uint8_t writeDataByte(uint8_t data)
+    {
+        m_word |= static_cast<uint32_t>(data) << m_bitCount;
+        m_bitCount += 8;
+        if (m_bitCount == 32)
+            return writeWord();
+        advance();
+        return 0;
+    }
+    // Writes the full word and advances; returns 0.
+    uint8_t writeWord();
+    // A burst that began in RAM_COMMAND wraps inside the ring; one that
+    // reaches REG_RING_APPEND stays on it. Which of the two it meets first
+    // is known when it starts.
+    void advance()
+    {
+        if (m_address == m_turnAddress)
+            m_address = m_turnTarget;
+        else
+            ++m_address;
+    }
+
+    uint8_t readDataByte()
+    {
+        if ((m_address & 3) == 0)
+            return readWord();
+        const uint8_t result = static_cast<uint8_t>(m_word);
+        m_word >>= 8;
+        ++m_address;
+        return result;
+    }
+    // Reads the word at the (aligned) address and returns its first byte.
+    uint8_t readWord();
 
     Memory& m_memory;
     bool m_selected = false;
@@ -49,6 +98,8 @@ private:
     uint32_t m_word = 0;
     int m_bitCount = 0;
     uint32_t m_writeStart = 0;
+    uint64_t m_turnAddress = NoTurn;
+    uint32_t m_turnTarget = 0;
 };
 
 } // namespace qb2xxemu

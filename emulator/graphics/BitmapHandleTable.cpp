@@ -15,22 +15,6 @@ uint32_t orDefault(uint32_t value, uint32_t whenZero)
 
 } // namespace
 
-bool BitmapHandleTable::isBitmapEntry(uint32_t opcode)
-{
-    switch (opcode) {
-    case DisplayListEntry::BITMAP_ADDRESS:
-    case DisplayListEntry::BITMAP_FORMAT:
-    case DisplayListEntry::BITMAP_EXTENT:
-    case DisplayListEntry::BITMAP_FORMAT_HIGH:
-    case DisplayListEntry::BITMAP_EXTENT_HIGH:
-    case DisplayListEntry::BITMAP_FORMAT_EXT:
-    case DisplayListEntry::BITMAP_CHANNEL_ORDER:
-        return true;
-    default:
-        return false;
-    }
-}
-
 uint32_t BitmapHandleTable::rowsPerLayoutRow(uint32_t code)
 {
     if (code == BitmapFormat::CHAR_8X8)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/BitmapInfo.h"
+#include "graphics/DisplayListEntry.h"
 #include "graphics/GenerationRules.h"
 
 #include <array>
@@ -24,8 +25,16 @@ public:
     bool operator==(const BitmapHandleTable& o) const { return handles_ == o.handles_; }
     bool operator!=(const BitmapHandleTable& o) const { return !(*this == o); }
 
-    // True for the display-list opcodes that write a handle of this table.
-    static bool isBitmapEntry(uint32_t opcode);
+    // True for the display-list opcodes that write a handle of this table:
+    // BITMAP_ADDRESS, BITMAP_FORMAT, BITMAP_EXTENT, their high and extended
+    // forms and BITMAP_CHANNEL_ORDER.
+    static bool isBitmapEntry(uint32_t opcode)
+    {
+        using E = DisplayListEntry;
+        return opcode == E::BITMAP_ADDRESS || opcode == E::BITMAP_FORMAT || opcode == E::BITMAP_EXTENT
+            || opcode == E::BITMAP_FORMAT_HIGH || opcode == E::BITMAP_EXTENT_HIGH || opcode == E::BITMAP_FORMAT_EXT
+            || opcode == E::BITMAP_CHANNEL_ORDER;
+    }
 
     // Applies one bitmap entry (BITMAP_ADDRESS, BITMAP_FORMAT, BITMAP_EXTENT,
     // their high and extended forms, BITMAP_CHANNEL_ORDER) to the handle.

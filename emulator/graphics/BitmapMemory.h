@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "texels are read as little-endian host words");
+
 namespace qb2xxemu {
 
 // The memory a bitmap's texels are read from: the 4 MB chip memory, or the
@@ -17,7 +19,14 @@ struct BitmapMemory
     // write it meanwhile), so bytes are loaded as relaxed atomics, like the
     // Memory's own direct paths.
     uint32_t byte(uint64_t address) const { return __atomic_load_n(data + address, __ATOMIC_RELAXED); }
-    uint32_t word16(uint64_t address) const { return byte(address) | byte(address + 1) << 8; }
+    // Little-endian: one load where the two bytes form an aligned halfword.
+    uint32_t word16(uint64_t address) const
+    {
+        const uint8_t* at = data + address;
+        if ((reinterpret_cast<uintptr_t>(at) & 1) == 0)
+            return __atomic_load_n(reinterpret_cast<const uint16_t*>(at), __ATOMIC_RELAXED);
+        return byte(address) | byte(address + 1) << 8;
+    }
     uint32_t word32(uint64_t address) const { return word16(address) | word16(address + 2) << 16; }
 };
 

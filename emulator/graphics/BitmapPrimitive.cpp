@@ -20,26 +20,6 @@ BitmapPrimitive::BitmapPrimitive(const GenerationRules& rules, Memory& memory)
     chip_.inFlash = false;
 }
 
-uint32_t BitmapPrimitive::mix(uint32_t a, uint32_t b, uint32_t w)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        out |= (FragmentPipeline::product(ca, 255 - w) + FragmentPipeline::product(cb, w)) << shift;
-    }
-    return out;
-}
-
-uint32_t BitmapPrimitive::modulate(uint32_t texel, uint32_t color)
-{
-    if (color == 0xFFFFFFFFu)
-        return texel;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= FragmentPipeline::product((texel >> shift) & 0xFF, (color >> shift) & 0xFF) << shift;
-    return out;
-}
-
 uint32_t BitmapPrimitive::reorder(uint32_t colour, uint32_t swizzle)
 {
     auto select = [colour](uint32_t selector) -> uint32_t {
@@ -80,58 +60,124 @@ struct Span
     uint32_t color;
 };
 
-// Steps 7 to 11 for every pixel of the span, with fetch(tx, ty) giving texels.
-template <bool Trace, class Fetch>
-void drawSpan(const Span& s, const FragmentPipeline& pipeline, Fetch fetch)
+// Pixels are put together this many at a time before the fragment
+// pipeline takes them as a row.
+constexpr int64_t RowChunk = 64;
+
+// Steps 8 to 10 for the pixel at texel coordinates (u, v): the filter,
+// the channel order and the modulation.
+template <class Fetch>
+inline uint32_t pixelColour(const Span& s, int64_t u, int64_t v, Fetch& fetch)
 {
-    for (int64_t px = s.left; px <= s.right; ++px) {
-        // 7. Texel coordinates of the pixel's top-left corner.
-        const int64_t dx = 16 * px - s.x;
-        int64_t u, v;
-        if (s.wrapping) {
+    const int64_t tx = u >> s.fractionShift;
+    const int64_t ty = v >> s.fractionShift;
+    uint32_t colour;
+    if (!s.bilinear) {
+        colour = fetch(tx, ty);
+    } else {
+        const uint32_t fu = uint32_t(u >> s.weightShift) & 0xFFF;
+        const uint32_t fv = uint32_t(v >> s.weightShift) & 0xFFF;
+        const uint32_t wu = fu >> 4, wv = fv >> 4;
+        if (fu == 0 && fv == 0) {
+            colour = fetch(tx, ty);
+        } else if (fu == 0) {
+            const uint32_t t0 = fetch(tx, ty);
+            colour = BitmapPrimitive::mix(t0, fetch(tx, ty + 1), wv);
+        } else if (fv == 0) {
+            const uint32_t t0 = fetch(tx, ty);
+            colour = BitmapPrimitive::mix(t0, fetch(tx + 1, ty), wu);
+        } else {
+            const uint32_t t00 = fetch(tx, ty);
+            const uint32_t t10 = fetch(tx + 1, ty);
+            const uint32_t t01 = fetch(tx, ty + 1);
+            const uint32_t t11 = fetch(tx + 1, ty + 1);
+            colour = BitmapPrimitive::mix(BitmapPrimitive::mix(t00, t10, wu), BitmapPrimitive::mix(t01, t11, wu), wv);
+        }
+    }
+    if (s.reordered)
+        colour = BitmapPrimitive::reorder(colour, s.swizzle);
+    return BitmapPrimitive::modulate(colour, s.color);
+}
+
+// The texel coordinates of the pixels along the span (step 7): those of
+// the first pixel, then one step of 16·A and 16·D per pixel, which is the
+// same as forming every pixel's products (modulo 2^32 where the first
+// generation wraps).
+struct Walk
+{
+    Walk(const Span& s)
+        : wrapping(s.wrapping)
+        , du(16 * s.a)
+        , dv(16 * s.d)
+    {
+        const int64_t dx = 16 * s.left - s.x;
+        if (wrapping) {
             u = int32_t(uint32_t(dx * s.a) + uint32_t(s.u0));
             v = int32_t(uint32_t(dx * s.d) + uint32_t(s.v0));
         } else {
             u = dx * s.a + s.u0;
             v = dx * s.d + s.v0;
         }
-        const int64_t tx = u >> s.fractionShift;
-        const int64_t ty = v >> s.fractionShift;
-
-        // 8. Filter.
-        uint32_t colour;
-        if (!s.bilinear) {
-            colour = fetch(tx, ty);
+    }
+    void step(int64_t pixels = 1)
+    {
+        if (wrapping) {
+            u = int32_t(uint32_t(u) + uint32_t(pixels * du));
+            v = int32_t(uint32_t(v) + uint32_t(pixels * dv));
         } else {
-            const uint32_t fu = uint32_t(u >> s.weightShift) & 0xFFF;
-            const uint32_t fv = uint32_t(v >> s.weightShift) & 0xFFF;
-            const uint32_t wu = fu >> 4, wv = fv >> 4;
-            if (fu == 0 && fv == 0) {
-                colour = fetch(tx, ty);
-            } else if (fu == 0) {
-                const uint32_t t0 = fetch(tx, ty);
-                colour = BitmapPrimitive::mix(t0, fetch(tx, ty + 1), wv);
-            } else if (fv == 0) {
-                const uint32_t t0 = fetch(tx, ty);
-                colour = BitmapPrimitive::mix(t0, fetch(tx + 1, ty), wu);
-            } else {
-                const uint32_t t00 = fetch(tx, ty);
-                const uint32_t t10 = fetch(tx + 1, ty);
-                const uint32_t t01 = fetch(tx, ty + 1);
-                const uint32_t t11 = fetch(tx + 1, ty + 1);
-                colour
-                    = BitmapPrimitive::mix(BitmapPrimitive::mix(t00, t10, wu), BitmapPrimitive::mix(t01, t11, wu), wv);
-            }
+            u += pixels * du;
+            v += pixels * dv;
         }
+    }
+    const bool wrapping;
+    const int64_t du, dv;
+    int64_t u, v;
+};
 
-        // 9. Channel order, 10. modulation, 11. the fragment pipeline.
-        if (s.reordered)
-            colour = BitmapPrimitive::reorder(colour, s.swizzle);
-        pipeline.apply<Trace>(int32_t(px), BitmapPrimitive::modulate(colour, s.color));
+// Steps 7 to 11 for every pixel of the span, with fetch(tx, ty) giving
+// texels and row(tx, ty, count, out) a row of them from (tx, ty) on.
+template <bool Trace, class Fetch, class Row>
+void drawSpan(const Span& s, const FragmentPipeline& pipeline, Fetch fetch, Row row)
+{
+    Walk walk(s);
+    if (Trace || !pipeline.plain()) {
+        // Fragment by fragment: the pipeline may log or record, in the
+        // order of the pixels.
+        for (int64_t px = s.left; px <= s.right; ++px, walk.step())
+            pipeline.apply<Trace>(int32_t(px), pixelColour(s, walk.u, walk.v, fetch));
+        return;
+    }
+    // One texel per pixel along a row (the transform's scale is one and it
+    // neither rotates nor shears): the filter reads one texel per pixel, at
+    // the same fractions throughout, so whole rows of texels are read.
+    const int64_t unit = int64_t(1) << s.fractionShift;
+    const bool alongRow = !s.wrapping && walk.du == unit && walk.dv == 0
+        && (!s.bilinear || (((walk.u >> s.weightShift) & 0xFFF) == 0 && ((walk.v >> s.weightShift) & 0xFFF) == 0));
+    uint32_t colours[RowChunk];
+    for (int64_t px = s.left; px <= s.right;) {
+        const int64_t count = std::min<int64_t>(RowChunk, s.right - px + 1);
+        if (alongRow) {
+            row(walk.u >> s.fractionShift, walk.v >> s.fractionShift, count, colours);
+            if (s.reordered || s.color != 0xFFFFFFFFu) {
+                for (int64_t i = 0; i < count; ++i) {
+                    uint32_t colour = colours[i];
+                    if (s.reordered)
+                        colour = BitmapPrimitive::reorder(colour, s.swizzle);
+                    colours[i] = BitmapPrimitive::modulate(colour, s.color);
+                }
+            }
+            walk.step(count);
+        } else {
+            for (int64_t i = 0; i < count; ++i, walk.step())
+                colours[i] = pixelColour(s, walk.u, walk.v, fetch);
+        }
+        pipeline.applyRow<false>(px, colours, count);
+        px += count;
     }
 }
 
-// Texels of one plain format, read inline.
+// Texels of one plain format, read inline, one at a time or a row at a
+// time.
 template <uint32_t Format>
 struct PlainTexels
 {
@@ -144,26 +190,26 @@ struct PlainTexels
     {
         return TexelFetch::fetchPlain<Format>(info, memory, cellBase, tx, ty, addressMask);
     }
+    void operator()(int64_t tx, int64_t ty, int64_t count, uint32_t* out) const
+    {
+        TexelFetch::fetchPlainRow<Format>(info, memory, cellBase, tx, ty, count, addressMask, out);
+    }
 };
+
+template <bool Trace, uint32_t Format>
+void drawPlainSpan(const Span& s, const FragmentPipeline& pipeline, const PlainTexels<Format>& texels)
+{
+    drawSpan<Trace>(s, pipeline, texels, texels);
+}
 
 } // namespace
 
 template <bool Trace>
-void BitmapPrimitive::drawBitmap(GraphicsState& state, const LineTarget& line, int32_t x, int32_t y, int handle,
-    int cell, bool swapXY, const BitmapHandleTable& table)
+void BitmapPrimitive::drawCoveredLine(GraphicsState& state, const LineTarget& line, int32_t x, int32_t y,
+    const BitmapInfo& info, int cell, bool rotated, const BitmapHandleTable& table)
 {
-    const BitmapInfo& info = table[handle];
-    const bool rotated = swapXY && rules_.hasExchangedAxes;
-
-    // 1. Extent, exchanged on a rotated display.
+    // 1. and 2., the extent and whether the line is covered: drawBitmap.
     const int64_t w = rotated ? info.sizeHeight : info.sizeWidth;
-    const int64_t h = rotated ? info.sizeWidth : info.sizeHeight;
-
-    // 2. Is the line covered inside the scissor rectangle?
-    const int64_t top = std::max<int64_t>((int64_t(y) + 15) >> 4, state.scissorY);
-    const int64_t bottom = std::min<int64_t>((int64_t(y) - 1 + 16 * h) >> 4, int64_t(state.scissorBottom) - 1);
-    if (line.y < top || line.y > bottom)
-        return;
 
     // 3. The bitmap memory.
     BitmapMemory flash;
@@ -222,34 +268,38 @@ void BitmapPrimitive::drawBitmap(GraphicsState& state, const LineTarget& line, i
     const uint32_t mask = fetcher.addressMask();
     switch (fetcher.decodes(format) ? format : ~0u) {
     case TexelFetch::ARGB1555:
-        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::ARGB1555>{info, *memory, cellBase, mask});
+        return drawPlainSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::ARGB1555>{info, *memory, cellBase, mask});
     case TexelFetch::L1:
-        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::L1>{info, *memory, cellBase, mask});
+        return drawPlainSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::L1>{info, *memory, cellBase, mask});
     case TexelFetch::L2:
-        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::L2>{info, *memory, cellBase, mask});
+        return drawPlainSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::L2>{info, *memory, cellBase, mask});
     case TexelFetch::L4:
-        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::L4>{info, *memory, cellBase, mask});
+        return drawPlainSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::L4>{info, *memory, cellBase, mask});
     case TexelFetch::L8:
-        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::L8>{info, *memory, cellBase, mask});
+        return drawPlainSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::L8>{info, *memory, cellBase, mask});
     case TexelFetch::RGB332:
-        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::RGB332>{info, *memory, cellBase, mask});
+        return drawPlainSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::RGB332>{info, *memory, cellBase, mask});
     case TexelFetch::ARGB2:
-        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::ARGB2>{info, *memory, cellBase, mask});
+        return drawPlainSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::ARGB2>{info, *memory, cellBase, mask});
     case TexelFetch::ARGB4:
-        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::ARGB4>{info, *memory, cellBase, mask});
+        return drawPlainSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::ARGB4>{info, *memory, cellBase, mask});
     case TexelFetch::RGB565:
-        return drawSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::RGB565>{info, *memory, cellBase, mask});
+        return drawPlainSpan<Trace>(s, pipeline, PlainTexels<TexelFetch::RGB565>{info, *memory, cellBase, mask});
     default:
         break;
     }
-    drawSpan<Trace>(s, pipeline, [&](int64_t tx, int64_t ty) {
+    const auto fetch = [&](int64_t tx, int64_t ty) {
         return fetcher.fetchTexel(info, format, *memory, cellBase, tx, ty, state.paletteAddress, table);
+    };
+    drawSpan<Trace>(s, pipeline, fetch, [&](int64_t tx, int64_t ty, int64_t count, uint32_t* out) {
+        for (int64_t i = 0; i < count; ++i)
+            out[i] = fetch(tx + i, ty);
     });
 }
 
-template void BitmapPrimitive::drawBitmap<false>(
-    GraphicsState&, const LineTarget&, int32_t, int32_t, int, int, bool, const BitmapHandleTable&);
-template void BitmapPrimitive::drawBitmap<true>(
-    GraphicsState&, const LineTarget&, int32_t, int32_t, int, int, bool, const BitmapHandleTable&);
+template void BitmapPrimitive::drawCoveredLine<false>(
+    GraphicsState&, const LineTarget&, int32_t, int32_t, const BitmapInfo&, int, bool, const BitmapHandleTable&);
+template void BitmapPrimitive::drawCoveredLine<true>(
+    GraphicsState&, const LineTarget&, int32_t, int32_t, const BitmapInfo&, int, bool, const BitmapHandleTable&);
 
 } // namespace qb2xxemu

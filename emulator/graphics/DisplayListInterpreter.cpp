@@ -106,7 +106,7 @@ void DisplayListInterpreter::renderLine(
         ++count;
         if (Trace)
             context_.setTraceIndex(int32_t(index));
-        const int64_t next = dispatch<Trace>(list_[index], index, false, table);
+        const int64_t next = dispatch<Trace>(list_[index], index, table);
         if (next < 0 || next >= InterpreterLimits::ListWords)
             break;
         index = uint32_t(next);
@@ -115,83 +115,90 @@ void DisplayListInterpreter::renderLine(
 }
 
 template <bool Trace>
-int64_t DisplayListInterpreter::dispatch(uint32_t word, uint32_t index, bool fromMacro, BitmapHandleTable& table)
+int64_t DisplayListInterpreter::dispatch(uint32_t word, uint32_t index, BitmapHandleTable& table)
 {
     const int64_t next = int64_t(index) + 1;
-    switch (E::form(word)) {
-    case E::VertexFractional:
-    case E::VertexInteger:
-        vertex<Trace>(word, table);
-        return next;
-    case E::Ignored:
-        return next;
-    case E::Command:
-        break;
-    }
-    const uint32_t op = E::opcode(word);
-    if (op > rules_.highestOpcode || (op == E::MACRO_WORD && fromMacro)) {
-        // A macro word whose register holds a macro word would be
-        // substituted for ever; it is refused like an unknown entry.
-        context_.logError("%i: Invalid display list entry %i", int(index), int(op));
-        return next;
-    }
-    if (rules_.isIgnoredOpcode(op))
-        return next;
-    switch (op) {
-    case E::LIST_END:
-        return EndOfLine;
-    case E::CALL:
-        if (callDepth_ == InterpreterLimits::CallDepth) {
-            context_.logError("Invalid CALL() in display list");
-            return EndOfLine;
+    bool fromMacro = false;
+    for (;;) {
+        switch (E::form(word)) {
+        case E::VertexFractional:
+        case E::VertexInteger:
+            vertex<Trace>(word, table);
+            return next;
+        case E::Ignored:
+            return next;
+        case E::Command:
+            break;
         }
-        calls_[callDepth_++] = uint16_t(index);
-        return E::bits(word, 15, 0);
-    case E::JUMP:
-        return E::bits(word, 15, 0);
-    case E::RETURN:
-        if (callDepth_ == 0) {
-            context_.logError("Invalid RETURN() in display list");
+        if (state_.applyFieldEntry(word))
+            return next;
+        const uint32_t op = E::opcode(word);
+        if (op > rules_.highestOpcode || (op == E::MACRO_WORD && fromMacro)) {
+            // A macro word whose register holds a macro word would be
+            // substituted for ever; it is refused like an unknown entry.
+            context_.logError("%i: Invalid display list entry %i", int(index), int(op));
             return next;
         }
-        return int64_t(calls_[--callDepth_]) + 1;
-    case E::MACRO_WORD: {
-        const ChipMap& map = memory_.map();
-        const uint32_t macro = memory_.load32((word & 1) ? map.REG_DL_MACRO_1 : map.REG_DL_MACRO_0);
-        return dispatch<Trace>(macro, index, true, table);
-    }
-    case E::PRIMITIVE_BEGIN:
-        kind_ = uint8_t(E::bits(word, 3, 0));
-        pending_.clear();
-        return next;
-    case E::PRIMITIVE_END:
-        kind_ = E::PRIM_NONE;
-        return next;
-    case E::STATE_PUSH:
-        if (states_.size() == size_t(InterpreterLimits::StateDepth))
-            context_.logError("Invalid STATE_PUSH() in display list");
-        else
-            states_.push_back(state_);
-        return next;
-    case E::STATE_POP:
-        if (states_.empty()) {
-            state_ = popDefaults_;
-        } else {
-            state_ = states_.back();
-            states_.pop_back();
+        if (rules_.isIgnoredOpcode(op))
+            return next;
+        switch (op) {
+        case E::LIST_END:
+            return EndOfLine;
+        case E::CALL:
+            if (callDepth_ == InterpreterLimits::CallDepth) {
+                context_.logError("Invalid CALL() in display list");
+                return EndOfLine;
+            }
+            calls_[callDepth_++] = uint16_t(index);
+            return E::bits(word, 15, 0);
+        case E::JUMP:
+            return E::bits(word, 15, 0);
+        case E::RETURN:
+            if (callDepth_ == 0) {
+                context_.logError("Invalid RETURN() in display list");
+                return next;
+            }
+            return int64_t(calls_[--callDepth_]) + 1;
+        case E::MACRO_WORD: {
+            // The macro register's word in place of the entry, at its index.
+            const ChipMap& map = memory_.map();
+            word = memory_.load32((word & 1) ? map.REG_DL_MACRO_1 : map.REG_DL_MACRO_0);
+            fromMacro = true;
+            continue;
         }
-        return next;
-    case E::CLEAR_BUFFERS:
-        clearBuffers<Trace>(word);
-        return next;
-    default:
-        if (BitmapHandleTable::isBitmapEntry(op)) {
-            if (!table.applyEntry(rules_, state_.bitmapHandle, word))
-                context_.logError("Invalid bitmap layout format");
-        } else {
-            state_.applyEntry(rules_, word, swapXY_, hsize_);
+        case E::PRIMITIVE_BEGIN:
+            kind_ = uint8_t(E::bits(word, 3, 0));
+            pending_.clear();
+            return next;
+        case E::PRIMITIVE_END:
+            kind_ = E::PRIM_NONE;
+            return next;
+        case E::STATE_PUSH:
+            if (states_.size() == size_t(InterpreterLimits::StateDepth))
+                context_.logError("Invalid STATE_PUSH() in display list");
+            else
+                states_.push_back(state_);
+            return next;
+        case E::STATE_POP:
+            if (states_.empty()) {
+                state_ = popDefaults_;
+            } else {
+                state_ = states_.back();
+                states_.pop_back();
+            }
+            return next;
+        case E::CLEAR_BUFFERS:
+            clearBuffers<Trace>(word);
+            return next;
+        default:
+            if (BitmapHandleTable::isBitmapEntry(op)) {
+                if (!table.applyEntry(rules_, state_.bitmapHandle, word))
+                    context_.logError("Invalid bitmap layout format");
+            } else {
+                state_.applyEntry(rules_, word, swapXY_, hsize_);
+            }
+            return next;
         }
-        return next;
     }
 }
 
@@ -286,8 +293,11 @@ void DisplayListInterpreter::clearBuffers(uint32_t word)
     if (word & E::ClearStencil) {
         const uint8_t mask = state_.stencilWriteMask;
         const uint8_t value = state_.clearStencil & mask;
-        for (uint32_t i = first; i < end; ++i)
-            stencil_[i] = uint8_t(value | (stencil_[i] & ~mask));
+        if (mask == 0xFF)
+            std::fill(stencil_ + first, stencil_ + end, value);
+        else
+            for (uint32_t i = first; i < end; ++i)
+                stencil_[i] = uint8_t(value | (stencil_[i] & ~mask));
     }
     if ((word & E::ClearTag) && state_.tagWriteEnable == 1)
         std::fill(tag_ + first, tag_ + end, state_.clearTag);

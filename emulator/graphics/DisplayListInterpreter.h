@@ -56,10 +56,11 @@ private:
     template <bool Trace>
     void renderLine(const Frame& frame, uint32_t y, uint32_t* row, BitmapHandleTable& table, LimiterReport& report);
     void setUpLine(const Frame& frame, uint32_t* row);
+    // Inlined into the entry loop: every line runs the whole list.
     template <bool Trace>
-    int64_t dispatch(uint32_t word, uint32_t index, bool fromMacro, BitmapHandleTable& table);
+    __attribute__((always_inline)) inline int64_t dispatch(uint32_t word, uint32_t index, BitmapHandleTable& table);
     template <bool Trace>
-    void vertex(uint32_t word, BitmapHandleTable& table);
+    __attribute__((always_inline)) inline void vertex(uint32_t word, BitmapHandleTable& table);
     template <bool Trace>
     void clearBuffers(uint32_t word);
     void finishLine(uint32_t y, uint32_t* row);

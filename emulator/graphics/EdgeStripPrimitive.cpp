@@ -30,10 +30,7 @@ void EdgeStripPrimitive::fill(const GraphicsState& state, const LineTarget& line
 {
     if (first >= end)
         return;
-    FragmentPipeline pipeline(state, line);
-    const uint32_t color = state.color;
-    for (int64_t i = first; i < end; ++i)
-        pipeline.apply<Trace>(int32_t(i), color);
+    FragmentPipeline(state, line).applyRun<Trace>(first, end, state.color);
 }
 
 template <bool Trace, bool Right>

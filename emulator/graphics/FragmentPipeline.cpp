@@ -2,6 +2,28 @@
 
 namespace qb2xxemu {
 
+template <bool Trace>
+void FragmentPipeline::applyGeneral(int32_t x, uint32_t source) const
+{
+    const uint32_t sa = source >> 24;
+    if (!alphaAll_ && !compare(state_.alphaFunc, sa, state_.alphaRef))
+        return;
+    if (!stencilFree_ && !stencilStage(x))
+        return;
+    uint32_t& target = line_.color[x];
+    if (standardBlend_)
+        target = blend(source, target, sa, 255 - sa);
+    else
+        target = blendGeneric(source, target, sa);
+    if (state_.tagWriteEnable)
+        line_.tag[x] = state_.tag;
+    if (Trace)
+        state_.context->record(x);
+}
+
+template void FragmentPipeline::applyGeneral<false>(int32_t, uint32_t) const;
+template void FragmentPipeline::applyGeneral<true>(int32_t, uint32_t) const;
+
 bool FragmentPipeline::stencilStage(int32_t x) const
 {
     const uint8_t s = line_.stencil[x];

@@ -47,24 +47,14 @@ void GraphicsState::updateScissorEnds(uint32_t lineLength)
 void GraphicsState::applyEntry(const GenerationRules& rules, uint32_t word, bool swapXY, uint32_t lineLength)
 {
     using E = DisplayListEntry;
+    if (applyFieldEntry(word))
+        return;
     const bool first = rules.isFirst();
     const bool third = rules.generation == Generation::Third;
     swapXY = swapXY && rules.hasExchangedAxes;
     switch (E::opcode(word)) {
     case E::CLEAR_RGB:
         clearColor = (clearColor & 0xFF000000) | (word & 0x00FFFFFF);
-        break;
-    case E::TAG_VALUE:
-        tag = uint8_t(word);
-        break;
-    case E::DRAW_RGB:
-        color = (color & 0xFF000000) | (word & 0x00FFFFFF);
-        break;
-    case E::BITMAP_HANDLE:
-        bitmapHandle = uint8_t(E::bits(word, 4, 0));
-        break;
-    case E::BITMAP_CELL:
-        bitmapCell = uint8_t(E::bits(word, 6, 0));
         break;
     case E::ALPHA_TEST:
         alphaFunc = E::bits(word, 10, 8);
@@ -83,17 +73,8 @@ void GraphicsState::applyEntry(const GenerationRules& rules, uint32_t word, bool
         stencilFailOp = E::bits(word, 5, 3);
         stencilPassOp = E::bits(word, 2, 0);
         break;
-    case E::POINT_RADIUS:
-        pointSize = E::bits(word, 12, 0);
-        break;
-    case E::LINE_THICKNESS:
-        lineWidth = E::bits(word, 11, 0);
-        break;
     case E::CLEAR_ALPHA:
         clearColor = (clearColor & 0x00FFFFFF) | ((word & 0xFF) << 24);
-        break;
-    case E::DRAW_ALPHA:
-        color = (color & 0x00FFFFFF) | ((word & 0xFF) << 24);
         break;
     case E::CLEAR_STENCIL_VALUE:
         clearStencil = uint8_t(word);

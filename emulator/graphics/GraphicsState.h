@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/DisplayListEntry.h"
 #include "graphics/GenerationRules.h"
 
 #include <cstdint>
@@ -62,6 +63,39 @@ struct GraphicsState
     // With exchanged axes the transform slots and scissor fields go to the
     // other coordinate. Other entries change nothing.
     void applyEntry(const GenerationRules& rules, uint32_t word, bool swapXY, uint32_t lineLength);
+
+    // The entries that set one field from the word alone, the same in every
+    // generation and orientation (colour, alpha, tag, handle, cell, point
+    // radius, line width), which lists are full of: applied here, inline,
+    // and true; false for any other entry.
+    bool applyFieldEntry(uint32_t word)
+    {
+        switch (word >> 24) {
+        case DisplayListEntry::DRAW_RGB:
+            color = (color & 0xFF000000) | (word & 0x00FFFFFF);
+            return true;
+        case DisplayListEntry::DRAW_ALPHA:
+            color = (color & 0x00FFFFFF) | ((word & 0xFF) << 24);
+            return true;
+        case DisplayListEntry::TAG_VALUE:
+            tag = uint8_t(word);
+            return true;
+        case DisplayListEntry::BITMAP_HANDLE:
+            bitmapHandle = uint8_t(word & 0x1F);
+            return true;
+        case DisplayListEntry::BITMAP_CELL:
+            bitmapCell = uint8_t(word & 0x7F);
+            return true;
+        case DisplayListEntry::POINT_RADIUS:
+            pointSize = word & 0x1FFF;
+            return true;
+        case DisplayListEntry::LINE_THICKNESS:
+            lineWidth = word & 0xFFF;
+            return true;
+        default:
+            return false;
+        }
+    }
 
 private:
     void setTransform(int slot, int32_t value, bool swapXY);

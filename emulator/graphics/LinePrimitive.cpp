@@ -198,8 +198,7 @@ void LinePrimitive::drawLine(
     for (int64_t i = std::max(slabFirst, firstColumn(centreX - outerHalf)); i < leftRampEnd; ++i)
         rampFragment(i, (FinePerPixel * i - (centreX - outerHalf)) * FinePerPixel / ramp);
     const int64_t middleEnd = std::min(slabEnd, firstColumn(centreX + coreHalf));
-    for (int64_t i = std::max(slabFirst, firstColumn(centreX - coreHalf)); i < middleEnd; ++i)
-        pipeline.apply<Trace>(int32_t(i), state.color);
+    pipeline.applyRun<Trace>(std::max(slabFirst, firstColumn(centreX - coreHalf)), middleEnd, state.color);
     const int64_t rightRampEnd = std::min(slabEnd, firstColumn(centreX + outerHalf));
     for (int64_t i = std::max(slabFirst, firstColumn(centreX + coreHalf)); i < rightRampEnd; ++i)
         rampFragment(i, ((centreX + coreHalf) - FinePerPixel * i) * FinePerPixel / ramp + FinePerPixel);

@@ -41,23 +41,43 @@ void PointPrimitive::drawPoint(const GraphicsState& state, uint32_t r, int64_t l
     const int64_t dy = 16 * y - cy;
     const int64_t dy2 = dy * dy;
     FragmentPipeline pipeline(state, line);
-    for (int64_t i = first; i < end; ++i) {
-        const int64_t dx = 16 * i - cx;
-        const int64_t t = dy2 + dx * dx;
-        uint32_t alpha;
-        if (t <= inner) {
-            alpha = innerAlpha;
-        } else if (t <= edge) {
-            int64_t n = int64_t(std::sqrt(256.0 * double(t))) - 16 * (radius - 8);
-            n = std::clamp<int64_t>(n, 0, 256);
-            alpha = uint32_t((a * (256 - n)) >> 8);
-        } else if (t <= outer) {
-            alpha = 0;
-        } else {
-            continue;
-        }
-        pipeline.apply<Trace>(int32_t(i), rgb | (alpha << 24));
+
+    // The columns wholly inside the disc (t <= inner) are one run of the
+    // inner alpha: those whose offset from the centre, 16·i − cx, lies
+    // within ±reach.
+    int64_t runFirst = first, runEnd = first;
+    const int64_t room = inner - dy2;
+    if (room >= 0) {
+        int64_t reach = int64_t(std::sqrt(double(room)));
+        while (reach * reach > room)
+            --reach;
+        while ((reach + 1) * (reach + 1) <= room)
+            ++reach;
+        runFirst = std::clamp<int64_t>((cx - reach + 15) >> 4, first, end);
+        runEnd = std::clamp<int64_t>(((cx + reach) >> 4) + 1, runFirst, end);
     }
+    auto edgeColumns = [&](int64_t from, int64_t to) {
+        for (int64_t i = from; i < to; ++i) {
+            const int64_t dx = 16 * i - cx;
+            const int64_t t = dy2 + dx * dx;
+            uint32_t alpha;
+            if (t <= inner) {
+                alpha = innerAlpha;
+            } else if (t <= edge) {
+                int64_t n = int64_t(std::sqrt(256.0 * double(t))) - 16 * (radius - 8);
+                n = std::clamp<int64_t>(n, 0, 256);
+                alpha = uint32_t((a * (256 - n)) >> 8);
+            } else if (t <= outer) {
+                alpha = 0;
+            } else {
+                continue;
+            }
+            pipeline.apply<Trace>(int32_t(i), rgb | (alpha << 24));
+        }
+    };
+    edgeColumns(first, runFirst);
+    pipeline.applyRun<Trace>(runFirst, runEnd, rgb | (innerAlpha << 24));
+    edgeColumns(runEnd, end);
 }
 
 template void PointPrimitive::drawPoint<false>(

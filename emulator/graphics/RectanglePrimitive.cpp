@@ -65,8 +65,7 @@ void RectanglePrimitive::drawCornerRow(const GraphicsState& state, const LineTar
     FragmentPipeline pipeline(state, line);
     if (!edgeRow) {
         const int64_t end = std::min(clipRight, std::max(clipLeft, rightEnd));
-        for (int64_t i = std::max(clipLeft, std::min(clipRight, leftPixel)); i < end; ++i)
-            pipeline.apply<Trace>(int32_t(i), state.color);
+        pipeline.applyRun<Trace>(std::max(clipLeft, std::min(clipRight, leftPixel)), end, state.color);
         return;
     }
 
@@ -103,9 +102,7 @@ void RectanglePrimitive::drawCornerRow(const GraphicsState& state, const LineTar
             = corner(end, right) * rightCornerShare + (Subpixel::PerPixel - rightCornerShare) * edgeCover;
         pipeline.apply<Trace>(int32_t(end), withAlpha(rgb, (alpha * coverage) >> Subpixel::WeightedAreaShift));
     }
-    const uint32_t inner = withAlpha(rgb, (alpha * edgeCover) >> Subpixel::AreaShift);
-    for (int64_t i = first; i < end; ++i)
-        pipeline.apply<Trace>(int32_t(i), inner);
+    pipeline.applyRun<Trace>(first, end, withAlpha(rgb, (alpha * edgeCover) >> Subpixel::AreaShift));
 }
 
 template <bool Trace>
@@ -166,8 +163,7 @@ void RectanglePrimitive::drawRectangle(
             --end;
             pipeline.apply<Trace>(int32_t(end), withAlpha(rgb, lastAlpha));
         }
-        for (int64_t i = first; i < end; ++i)
-            pipeline.apply<Trace>(int32_t(i), inner);
+        pipeline.applyRun<Trace>(first, end, inner);
     };
 
     const bool leftPartial = Subpixel::within(outerLeft) != 0;

@@ -7,6 +7,7 @@
 #include "graphics/GenerationRules.h"
 #include "graphics/TexelExpansion.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace qb2xxemu {
@@ -103,6 +104,91 @@ public:
             return TexelExpansion::rgb332(byte);
         default:
             return TexelExpansion::argb2(byte);
+        }
+    }
+
+    // Texels tx0, tx0 + 1, ... (count of them) of row ty of a plain format,
+    // each as fetchPlain gives it: a row of a bitmap that neither wraps
+    // horizontally nor reaches past the memory is read in one pass, each
+    // byte once; any other row texel by texel.
+    template <uint32_t Format>
+    static void fetchPlainRow(const BitmapInfo& info, const BitmapMemory& memory, uint32_t cellBase, int64_t tx0,
+        int64_t ty, int64_t count, uint32_t addressMask, uint32_t* out)
+    {
+        static_assert(isPlain(Format), "a plain format");
+        constexpr bool wide = Format == ARGB1555 || Format == ARGB4 || Format == RGB565;
+        // log2 of the texels in a byte (narrow formats).
+        constexpr int perByte = Format == L1 ? 3 : Format == L2 ? 2 : Format == L4 ? 1 : 0;
+        const auto oneByOne = [&](int64_t from, int64_t to) {
+            for (int64_t i = from; i < to; ++i)
+                out[i] = fetchPlain<Format>(info, memory, cellBase, tx0 + i, ty, addressMask);
+        };
+        if (info.wrapX != 0)
+            return oneByOne(0, count);
+        if (info.wrapY == 0) {
+            if (ty < 0 || ty >= int64_t(info.layoutPixelHeight)) {
+                std::fill(out, out + count, TexelExpansion::TransparentBlack);
+                return;
+            }
+        } else {
+            ty &= int64_t(info.layoutPixelHeight) - 1;
+        }
+        // The texels whose byte offset lies within the stride; the others
+        // are transparent black.
+        const int64_t stride = info.layoutStride;
+        const int64_t inRow = wide ? (stride + 1) / 2 : stride << perByte;
+        const int64_t first = std::clamp<int64_t>(-tx0, 0, count);
+        const int64_t end = std::clamp<int64_t>(inRow - tx0, first, count);
+        std::fill(out, out + first, TexelExpansion::TransparentBlack);
+        std::fill(out + end, out + count, TexelExpansion::TransparentBlack);
+        if (first == end)
+            return;
+        const uint64_t rowStart = uint64_t(cellBase) + uint64_t(ty) * uint64_t(stride);
+        const uint64_t base = wide ? rowStart & ~uint64_t{1} : rowStart;
+        const int64_t txFirst = tx0 + first, txLast = tx0 + end - 1;
+        const uint64_t firstByte = base + (wide ? 2 * uint64_t(txFirst) : uint64_t(txFirst) >> perByte);
+        const uint64_t lastByte = base + (wide ? 2 * uint64_t(txLast) + 1 : uint64_t(txLast) >> perByte);
+        if (lastByte > addressMask || !memory.holds(firstByte, lastByte - firstByte + 1))
+            return oneByOne(first, end);
+        uint64_t loaded = ~uint64_t{0};
+        uint32_t byte = 0;
+        for (int64_t i = first; i < end; ++i) {
+            const int64_t tx = tx0 + i;
+            if (wide) {
+                const uint32_t v = memory.word16(base + 2 * uint64_t(tx));
+                if (Format == ARGB1555)
+                    out[i] = TexelExpansion::argb1555(v);
+                else if (Format == ARGB4)
+                    out[i] = TexelExpansion::argb4(v);
+                else
+                    out[i] = TexelExpansion::rgb565(v);
+                continue;
+            }
+            const uint64_t at = base + (uint64_t(tx) >> perByte);
+            if (at != loaded) {
+                loaded = at;
+                byte = memory.byte(at);
+            }
+            switch (Format) {
+            case L1:
+                out[i] = TexelExpansion::l1(byte, tx);
+                break;
+            case L2:
+                out[i] = TexelExpansion::l2(byte, tx);
+                break;
+            case L4:
+                out[i] = TexelExpansion::l4(byte, tx);
+                break;
+            case L8:
+                out[i] = TexelExpansion::l8(byte);
+                break;
+            case RGB332:
+                out[i] = TexelExpansion::rgb332(byte);
+                break;
+            default:
+                out[i] = TexelExpansion::argb2(byte);
+                break;
+            }
         }
     }
 

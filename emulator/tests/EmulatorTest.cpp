@@ -398,9 +398,10 @@ TEST(EmulatorInterface, AMainCallbackThatIgnoresTheEndIsLeftRunningNotKilled)
         std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(emulatorThreads().empty());
     // The emulator stays allocated for the rest of the process, as a host
-    // would find it (held here, so that the leak check agrees).
-    static QB2XXEMU_Emulator* const kept = e;
-    EXPECT_EQ(kept, e);
+    // would find it (held here, every one of a repeated run, so that the
+    // leak check agrees).
+    static std::vector<QB2XXEMU_Emulator*> kept;
+    kept.push_back(e);
 }
 
 TEST(EmulatorInterface, StopAndDestroyEndEveryThread)

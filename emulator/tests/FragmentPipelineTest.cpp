@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,81 @@ TEST_F(FragmentPipelineTest, BlendProductIsRoundedDownDivisionBy255)
     for (uint32_t c = 0; c < 256; ++c)
         for (uint32_t f = 0; f < 256; ++f)
             ASSERT_EQ(FragmentPipeline::product(c, f), c * f / 255) << c << "*" << f;
+}
+
+TEST_F(FragmentPipelineTest, FourChannelBlendIsTheProductOfEachChannel)
+{
+    for (uint32_t c = 0; c < 256; ++c)
+        for (uint32_t f = 0; f < 256; ++f)
+            ASSERT_EQ(FragmentPipeline::blend(c * 0x01010101u, 0, f, 0), FragmentPipeline::product(c, f) * 0x01010101u)
+                << c << "*" << f;
+    std::mt19937 random(42);
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t s = random(), d = random(), fs = random() & 255, fd = random() & 255;
+        uint32_t expected = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t sum
+                = FragmentPipeline::product((s >> shift) & 255, fs) + FragmentPipeline::product((d >> shift) & 255, fd);
+            expected |= std::min(sum, 255u) << shift;
+        }
+        ASSERT_EQ(FragmentPipeline::blend(s, d, fs, fd), expected)
+            << std::hex << s << " " << d << " " << fs << " " << fd;
+    }
+}
+
+// Runs and rows of fragments give what the same fragments give one by one,
+// left to right, for any state: the defaults with opaque, transparent and
+// translucent colours, and random tests, operations, factors and masks.
+TEST_F(FragmentPipelineTest, RunsAndRowsEqualFragmentByFragment)
+{
+    std::mt19937 random(7);
+    const auto any = [&] { return uint32_t(random()); };
+    LineCanvas byFragment;
+    byFragment.state.context = &context;
+    constexpr int64_t width = LineCanvas::Width;
+    for (int round = 0; round < 400; ++round) {
+        GraphicsState state = GraphicsState::defaults(GenerationRules::of(Generation::Third), width, false, &context);
+        if (round % 2) {
+            state.alphaFunc = any() & 7;
+            state.alphaRef = uint8_t(any());
+            state.stencilFunc = any() & 7;
+            state.stencilRef = uint8_t(any());
+            state.stencilMask = uint8_t(any());
+            state.stencilPassOp = any() % 6;
+            state.stencilFailOp = any() % 6;
+            state.stencilWriteMask = uint8_t(any());
+            state.blendSrc = any() % 6;
+            state.blendDst = any() % 6;
+            state.colorWriteMask = any() % 2 ? 0xFFFFFFFF : any();
+        }
+        state.tagWriteEnable = uint8_t(any() & 1);
+        state.tag = uint8_t(any());
+        std::vector<uint32_t> colours(width);
+        const uint32_t alphas[] = {0, 255, any() & 255};
+        for (uint32_t& c : colours)
+            c = (any() & 0x00FFFFFF) | (alphas[any() % 3] << 24);
+        const int64_t first = any() % width, end = first + any() % (width - first + 1);
+        for (int64_t i = 0; i < width; ++i) {
+            canvas.color[size_t(i)] = byFragment.color[size_t(i)] = any();
+            canvas.stencil[size_t(i)] = byFragment.stencil[size_t(i)] = uint8_t(any());
+            canvas.tag[size_t(i)] = byFragment.tag[size_t(i)] = uint8_t(any());
+        }
+        canvas.state = byFragment.state = state;
+        const LineTarget line = canvas.line(0), reference = byFragment.line(0);
+        FragmentPipeline pipeline(canvas.state, line), one(byFragment.state, reference);
+        if (round % 4 < 2) {
+            pipeline.applyRun<false>(first, end, colours[0]);
+            for (int64_t i = first; i < end; ++i)
+                one.apply<false>(int32_t(i), colours[0]);
+        } else {
+            pipeline.applyRow<false>(first, colours.data(), end - first);
+            for (int64_t i = first; i < end; ++i)
+                one.apply<false>(int32_t(i), colours[size_t(i - first)]);
+        }
+        ASSERT_EQ(canvas.color, byFragment.color) << "round " << round;
+        ASSERT_EQ(canvas.stencil, byFragment.stencil) << "round " << round;
+        ASSERT_EQ(canvas.tag, byFragment.tag) << "round " << round;
+    }
 }
 
 TEST_F(FragmentPipelineTest, DefaultBlendOfHalfAlphaRedOnOpaqueBlack)

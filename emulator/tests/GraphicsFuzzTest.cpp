@@ -1,10 +1,10 @@
 #include "DisplayListEncoder.h"
 #include "FuzzKnobs.h"
 #include "GraphicsChip.h"
+#include "SeededDraws.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
 namespace qb2xxemu::test {
@@ -18,15 +18,12 @@ using D = DisplayListEncoder;
 // outside the frame, and must leave the chip memory outside the registers
 // it reports to untouched. QB2XXEMU_FUZZ_ITERATIONS (lists per chip mode)
 // and QB2XXEMU_FUZZ_SEED (the first list's seed) run it longer or otherwise.
-class GraphicsFuzz
+class GraphicsFuzz : public SeededDraws
 {
 public:
     explicit GraphicsFuzz(uint32_t seed)
-        : rng(seed)
+        : SeededDraws(seed)
     { }
-
-    uint32_t any() { return uint32_t(rng()); }
-    uint32_t below(uint32_t n) { return any() % n; }
 
     uint32_t word(uint32_t length)
     {
@@ -61,8 +58,6 @@ public:
             w = word(length);
         return words;
     }
-
-    std::mt19937 rng;
 };
 
 struct Size

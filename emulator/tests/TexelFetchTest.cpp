@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -337,4 +338,57 @@ TEST(TexelFetch, AstcErrorTexelsAreMagenta)
     info.layoutPixelHeight = 4;
     EXPECT_EQ(f.fetch(info, 1, 1, 0x5000), TexelExpansion::Magenta);
     EXPECT_TRUE(f.log.empty());
+}
+
+// A row of a plain format read at once gives what the texels give one by
+// one: rows partly or wholly outside the bitmap, in both wrap modes, at
+// either end of a small memory (odd-sized, at an odd host address) and of
+// the address space.
+template <uint32_t Format>
+void checkRows(std::mt19937& random)
+{
+    std::vector<uint8_t> bytes(4101);
+    for (uint8_t& b : bytes)
+        b = uint8_t(random());
+    BitmapMemory memory;
+    memory.data = bytes.data() + 1;
+    memory.size = bytes.size() - 1;
+    for (int round = 0; round < 300; ++round) {
+        BitmapInfo info;
+        info.format = Format;
+        info.wrapX = random() % 4 == 0;
+        info.wrapY = random() % 4 == 0;
+        info.layoutStride = info.wrapX ? 1u << (random() % 8) : 1 + random() % 300;
+        info.layoutHeight = info.layoutPixelHeight = info.wrapY ? 1u << (random() % 6) : 1 + random() % 40;
+        // Rows that end near the address mask (the memory goes on past
+        // it), near the end of the memory, or anywhere.
+        const uint32_t mask = random() % 2 ? 0x3FFFFF : 0xFFF;
+        const uint32_t near = uint32_t(random() % 24);
+        const int place = int(random() % 3);
+        const uint32_t cellBase = place == 0 ? 0xFFF - near
+            : place == 1                     ? uint32_t(memory.size) - near
+                                             : random() % 4200;
+        const int64_t tx0 = place < 2 ? int64_t(random() % 40) - 8 : int64_t(random() % 700) - 200;
+        const int64_t ty = place < 2 ? int64_t(random() % 2) : int64_t(random() % 60) - 10;
+        const int64_t count = 1 + random() % 64;
+        std::vector<uint32_t> row(size_t(count), 0xDEADBEEF);
+        TexelFetch::fetchPlainRow<Format>(info, memory, cellBase, tx0, ty, count, mask, row.data());
+        for (int64_t i = 0; i < count; ++i)
+            ASSERT_EQ(row[size_t(i)], TexelFetch::fetchPlain<Format>(info, memory, cellBase, tx0 + i, ty, mask))
+                << "format " << Format << " round " << round << " texel " << i;
+    }
+}
+
+TEST(TexelFetch, RowsOfPlainFormatsEqualTexelByTexel)
+{
+    std::mt19937 random(3);
+    checkRows<TexelFetch::ARGB1555>(random);
+    checkRows<TexelFetch::L1>(random);
+    checkRows<TexelFetch::L2>(random);
+    checkRows<TexelFetch::L4>(random);
+    checkRows<TexelFetch::L8>(random);
+    checkRows<TexelFetch::RGB332>(random);
+    checkRows<TexelFetch::ARGB2>(random);
+    checkRows<TexelFetch::ARGB4>(random);
+    checkRows<TexelFetch::RGB565>(random);
 }

@@ -31,18 +31,123 @@
 #include <QUndoCommand>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
 
 namespace {
 
 const QString kLockedRecursive = QStringLiteral("_lockedRecursive");
+// The longest list a count row makes: every entry gets a row of its own, and
+// a count typed by mistake (the spin box takes two thousand million) would
+// freeze the designer or exhaust its memory. Longer lists from a file are
+// shown and may shrink, but do not grow.
+constexpr int kMaxArrayCount = 1024;
 const QString kName = QStringLiteral("_name");
 
-QStringList enumPieces(const QString& text)
+// The names a stored value holds: a flag row's are joined by "|"; a plain
+// enumeration holds one name, so "A|B" there is one (unlisted) value, never
+// just "A".
+QStringList enumPieces(const QString& text, bool flag)
 {
+    if (!flag)
+        return QStringList{text};
     QStringList pieces = text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     if (pieces.isEmpty())
         pieces << text;
     return pieces;
+}
+
+// A colour row's value read from what is stored: a colour, a number or a
+// "0x" text as C writes it (0xRRGGBB for an RGB type, which is opaque, or
+// 0xAARRGGBB), or a colour name. `unreadable` tells of a text that is none
+// of these; it is handed on as it is, so the row shows it.
+QVariant readColour(const QVariant& value, bool alpha, bool& unreadable)
+{
+    unreadable = false;
+    if (!value.isValid() || value.userType() == QMetaType::QColor)
+        return value;
+    bool ok = false;
+    quint64 number = 0;
+    if (value.userType() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            number = text.mid(2).toULongLong(&ok, 16);
+        else
+            number = text.toULongLong(&ok, 10);
+        if (!ok) {
+            const QColor named(text);
+            if (named.isValid())
+                return named;
+            unreadable = !text.isEmpty();
+            return value;
+        }
+    } else {
+        number = static_cast<quint64>(value.toLongLong(&ok));
+        if (!ok)
+            return value;
+    }
+    const QRgb rgb = static_cast<QRgb>(number & 0xFFFFFFFFu);
+    return alpha ? QColor::fromRgba(rgb) : QColor::fromRgb(rgb);
+}
+
+// The values a C type holds, for the whole-number and decimal rows that
+// edit it; invalid where the type sets no bound of its own.
+void typeLimits(const MetaType& type, QVariant& minimum, QVariant& maximum)
+{
+    using V = MetaVariable;
+    if (type.nativeType == V::NativeChar && type.editType == V::EditInteger) {
+        // Signed on one compiler, unsigned on another: either byte is taken.
+        minimum = -128;
+        maximum = 255;
+        return;
+    }
+    if (type.nativeType == V::NativeFloat && type.editType == V::EditReal) {
+        minimum = -double(FLT_MAX);
+        maximum = double(FLT_MAX);
+        return;
+    }
+    static const struct
+    {
+        int native;
+        int width;
+        bool isSigned;
+    } widths[] = {
+        {V::NativeInt64, 64, true},
+        {V::NativeIntPtr, 64, true},
+        {V::NativeInt32, 32, true},
+        {V::NativeInt16, 16, true},
+        {V::NativeInt8, 8, true},
+        {V::NativeUInt64, 64, false},
+        {V::NativeUIntPtr, 64, false},
+        {V::NativeUInt32, 32, false},
+        {V::NativeUInt16, 16, false},
+        {V::NativeUInt8, 8, false},
+    };
+    const auto found = std::find_if(
+        std::begin(widths), std::end(widths), [&](const auto& w) { return w.native == type.nativeType; });
+    if (found == std::end(widths))
+        return;
+    const int width = found->width;
+    const bool isSigned = found->isSigned;
+    if (type.editType == V::EditInteger) {
+        if (width == 64) {
+            minimum = isSigned ? QVariant(std::numeric_limits<qlonglong>::min()) : QVariant(qulonglong(0));
+            maximum = isSigned ? QVariant(std::numeric_limits<qlonglong>::max())
+                               : QVariant(std::numeric_limits<qulonglong>::max());
+        } else {
+            minimum = isSigned ? -(qlonglong(1) << (width - 1)) : qlonglong(0);
+            maximum = isSigned ? (qlonglong(1) << (width - 1)) - 1 : (qlonglong(1) << width) - 1;
+        }
+    } else if (type.editType == V::EditFixed && type.fixedBits > 0) {
+        // The raw integer scaled down by its fraction bits (at most 62, as
+        // the generator writes them).
+        const int bits = qMin(type.fixedBits, 62);
+        const double lowest = isSigned ? -std::ldexp(1.0, width - 1) : 0.0;
+        const double highest = isSigned ? std::ldexp(1.0, width - 1) - 1.0 : std::ldexp(1.0, width) - 1.0;
+        minimum = std::ldexp(lowest, -bits);
+        maximum = std::ldexp(highest, -bits);
+    }
 }
 
 QVariantList resized(QVariantList list, int n)
@@ -132,6 +237,10 @@ void PropertyBrowser::setCurrentObject(
 {
     if (suppressed || (object && object == currentObject))
         return;
+    // The widget shown now, handed in again for the next object, stays: the
+    // owner reuses one preview for every object and must not lose it.
+    if (widget && widget == extraWidget)
+        extraWidget = nullptr;
     detachCurrentObject();
     currentObject = object;
     extraWidget = widget;
@@ -173,6 +282,7 @@ void PropertyBrowser::resetCurrentObject()
     pairSlot.clear();
     proxiedRows.clear();
     countRows.clear();
+    opaqueColourRows.clear();
     // Every row is gone from the grid; free them. Open editors are released
     // by the grid and deleted later.
     manager->clear();
@@ -299,7 +409,7 @@ QtVariantProperty* PropertyBrowser::createEnumProperty(QSharedPointer<BaseObject
 {
     const QString text = value.toString();
     QList<int> indices;
-    for (const QString& raw : enumPieces(text)) {
+    for (const QString& raw : enumPieces(text, flag)) {
         QString piece = raw.trimmed();
         if (!names.contains(piece)) {
             if (piece.isEmpty() && names.contains(QStringLiteral("0"))) {
@@ -416,7 +526,19 @@ QtVariantProperty* PropertyBrowser::createVariantProperty(bool proxied, QSharedP
                     + name + QStringLiteral("'"));
             return nullptr;
         }
-        row->setValue(value);
+        if (type == QVariant::Color) {
+            const bool alpha = metaType->editType != MetaVariable::EditColorRgb;
+            if (!alpha)
+                opaqueColourRows.insert(row);
+            bool unreadable = false;
+            row->setValue(readColour(value, alpha, unreadable));
+            if (unreadable)
+                object->log(ErrorTypeError,
+                    QStringLiteral("Invalid colour value '") + value.toString() + QStringLiteral("' in object '")
+                        + object->getName() + QStringLiteral("' property '") + name + QStringLiteral("'"));
+        } else {
+            row->setValue(value);
+        }
     }
 
     row->setPropertyDefault(object->isPropertyDefault(name));
@@ -429,10 +551,20 @@ QtVariantProperty* PropertyBrowser::createVariantProperty(bool proxied, QSharedP
     if (meta.readOnly)
         row->setAttribute(QStringLiteral("readOnly"), true);
     if (!meta.array) {
-        if (meta.minimum.isValid())
-            row->setAttribute(QStringLiteral("minimum"), meta.minimum.toDouble());
-        if (meta.maximum.isValid())
-            row->setAttribute(QStringLiteral("maximum"), meta.maximum.toDouble());
+        // The property's own bounds, within what its C type holds.
+        QVariant minimum;
+        QVariant maximum;
+        const int rowType = row->propertyType();
+        if (metaType && (rowType == QVariant::Int || rowType == QVariant::Double))
+            typeLimits(*metaType, minimum, maximum);
+        if (meta.minimum.isValid() && (!minimum.isValid() || meta.minimum.toDouble() > minimum.toDouble()))
+            minimum = meta.minimum.toDouble();
+        if (meta.maximum.isValid() && (!maximum.isValid() || meta.maximum.toDouble() < maximum.toDouble()))
+            maximum = meta.maximum.toDouble();
+        if (minimum.isValid())
+            row->setAttribute(QStringLiteral("minimum"), minimum);
+        if (maximum.isValid())
+            row->setAttribute(QStringLiteral("maximum"), maximum);
         if (meta.singleStep.isValid())
             row->setAttribute(QStringLiteral("singleStep"), meta.singleStep.toDouble());
     }
@@ -461,7 +593,7 @@ int PropertyBrowser::enumIndexFromString(QtVariantProperty* row, QString& text)
     const QStringList names
         = row->attributeValue(flag ? QStringLiteral("flagNames") : QStringLiteral("enumNames")).toStringList();
     QList<int> indices;
-    for (const QString& raw : enumPieces(text)) {
+    for (const QString& raw : enumPieces(text, flag)) {
         QString piece = raw.trimmed();
         if (!names.contains(piece) && piece.isEmpty() && names.contains(QStringLiteral("0")))
             piece = QStringLiteral("0");
@@ -486,6 +618,11 @@ void PropertyBrowser::showValue(QtVariantProperty* row, const QVariant& value)
         QString text = value.toString();
         if (enumStringFromIndex(row, row->value().toInt()) != text)
             row->setValue(enumIndexFromString(row, text));
+    } else if (type == QVariant::Color) {
+        bool unreadable = false;
+        const QVariant colour = readColour(value, !opaqueColourRows.contains(row), unreadable);
+        if (row->value() != colour)
+            row->setValue(colour);
     } else if (row->value() != value) {
         row->setValue(value);
     }
@@ -565,14 +702,21 @@ void PropertyBrowser::valueChanged(QtProperty* prop, const QVariant& value)
         newValue = enumStringFromIndex(row, value.toInt());
 
     if (countRows.contains(prop)) {
-        const int n = value.toInt();
+        const qint64 wanted = value.toLongLong();
         QVariantList list = object->getProperty(name).toList();
         const QString pairName = object->getSafeType()->properties.value(name).pairedArray;
         QVariantList pairList = pairName.isEmpty() ? QVariantList() : object->getProperty(pairName).toList();
+        const bool paired = pairSlot.contains(RowKey(proxied, name)) && !pairName.isEmpty();
+        if (wanted > kMaxArrayCount && wanted > list.size()) {
+            warnLater(tr("Too many entries"), tr("A list can have at most %1 entries.").arg(kMaxArrayCount));
+            showValue(row, paired ? qMin(list.size(), pairList.size()) : list.size());
+            return;
+        }
+        const int n = static_cast<int>(qMax<qint64>(wanted, 0));
         auto* gesture = new QUndoCommand(tr("Set Property"));
         if (n != list.size())
             new CommandSetProperty(object, name, resized(list, n), gesture);
-        if (pairSlot.contains(RowKey(proxied, name)) && !pairName.isEmpty() && n != pairList.size())
+        if (paired && n != pairList.size())
             new CommandSetProperty(object, pairName, resized(pairList, n), gesture);
         if (gesture->childCount() > 0)
             UndoPush::push(object, gesture);

@@ -111,6 +111,8 @@ private:
     QHash<RowKey, int> pairSlot;
     QSet<QtProperty*> proxiedRows;
     QSet<QtProperty*> countRows;
+    // Colour rows of RGB types: a number read for them is opaque.
+    QSet<QtProperty*> opaqueColourRows;
     const MetaLibrary* library;
     // The object behind the current proxy whose signals are connected.
     QSharedPointer<BaseObject> connectedProxied;

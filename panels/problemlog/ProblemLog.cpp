@@ -134,12 +134,14 @@ void ProblemLog::add(
     item->setData(UserDataRole, QVariant::fromValue(userData));
     item->setData(CollapseCountRole, 1);
 
-    const QString key = getCollapseString(item);
+    const EntryKey key = getCollapseString(item);
     auto marked = markedKeys.find(key);
     if (marked != markedKeys.end()) {
-        // Reported again by the job that is re-running: the entry already
-        // shown stays, with its first time.
-        markedKeys.erase(marked);
+        // Reported again by the job that is re-running: an entry already
+        // shown stays, with its first time. Each shown entry stands for one
+        // report; reports beyond them are new entries.
+        if (--marked->second <= 0)
+            markedKeys.erase(marked);
         delete item;
         return;
     }
@@ -170,18 +172,49 @@ void ProblemLog::forgetDetail()
     detailPane->hide();
 }
 
+void ProblemLog::leaveCollapseSet(ProblemLogItem* item)
+{
+    const EntryKey key = getCollapseString(item);
+    const int count = item->data(CollapseCountRole).toInt();
+    auto registered = collapseItems.find(key);
+    if (registered == collapseItems.end())
+        return;
+    if (registered.value() == item) {
+        collapseItems.erase(registered);
+        if (count <= 1)
+            return;
+        // The next repeat stands for the rest now.
+        for (int row = entryList->row(item) + 1; row < entryList->count(); ++row) {
+            auto* next = static_cast<ProblemLogItem*>(entryList->item(row));
+            if (next->data(CollapseCountRole).toInt() != 0 || getCollapseString(next) != key)
+                continue;
+            next->setData(CollapseCountRole, count - 1);
+            if (count - 1 > 1)
+                updateCollapseText(next);
+            else
+                next->setText(next->data(PlainTextRole).toString());
+            next->setHidden(!filterEnabled[kindOf(next)]);
+            collapseItems.insert(key, next);
+            break;
+        }
+    } else if (count == 0) {
+        ProblemLogItem* representative = registered.value();
+        const int left = representative->data(CollapseCountRole).toInt() - 1;
+        representative->setData(CollapseCountRole, left);
+        if (left > 1)
+            updateCollapseText(representative);
+        else
+            representative->setText(representative->data(PlainTextRole).toString());
+    }
+}
+
 void ProblemLog::removeRow(int row)
 {
-    QListWidgetItem* item = entryList->item(row);
+    auto* item = static_cast<ProblemLogItem*>(entryList->item(row));
     if (item == detailItem)
         forgetDetail();
-    if (collapseEnabled) {
-        // Only the entry that stands for its key is registered; a collapsed
-        // repeat must not take its representative's registration away.
-        auto found = collapseItems.find(getCollapseString(item));
-        if (found != collapseItems.end() && found.value() == item)
-            collapseItems.erase(found);
-    }
+    if (collapseEnabled)
+        leaveCollapseSet(item);
     --filterCounts[kindOf(item)];
     delete entryList->takeItem(row);
 }
@@ -189,16 +222,14 @@ void ProblemLog::removeRow(int row)
 void ProblemLog::clear(const QString& group)
 {
     qInfo() << "Clear ProblemLog Group[" << group << "] ";
-    for (int row = 0; row < entryList->count();) {
+    // From the last row: repeats go before the entry that stands for them.
+    for (int row = entryList->count() - 1; row >= 0; --row) {
         if (entryList->item(row)->data(GroupRole).toString() == group)
             removeRow(row);
-        else
-            ++row;
     }
     // Marks of this group are settled: an entry it reports later is new.
-    const QString prefix = group + QStringLiteral(" / ");
     for (auto it = markedKeys.begin(); it != markedKeys.end();) {
-        if (it->startsWith(prefix))
+        if (it->first.first == group)
             it = markedKeys.erase(it);
         else
             ++it;
@@ -223,20 +254,31 @@ void ProblemLog::clear()
 
 void ProblemLog::markClear(const QString& group)
 {
+    for (auto it = markedKeys.begin(); it != markedKeys.end();) {
+        if (it->first.first == group)
+            it = markedKeys.erase(it);
+        else
+            ++it;
+    }
     for (int row = 0; row < entryList->count(); ++row) {
         QListWidgetItem* item = entryList->item(row);
         if (item->data(GroupRole).toString() == group)
-            markedKeys.insert(getCollapseString(item));
+            ++markedKeys[getCollapseString(item)];
     }
 }
 
 void ProblemLog::clearMarked()
 {
-    for (int row = 0; row < entryList->count();) {
-        if (markedKeys.count(getCollapseString(entryList->item(row))))
-            removeRow(row);
-        else
-            ++row;
+    // Each key keeps as many entries as the re-run reported again; the
+    // others go, the latest first, so the entry that stands for its repeats
+    // goes only with the last of them.
+    for (int row = entryList->count() - 1; row >= 0 && !markedKeys.empty(); --row) {
+        auto marked = markedKeys.find(getCollapseString(entryList->item(row)));
+        if (marked == markedKeys.end())
+            continue;
+        removeRow(row);
+        if (--marked->second <= 0)
+            markedKeys.erase(marked);
     }
     // The marks are used up: a key left marked would swallow the next report
     // of a fault that comes back, and the log would show nothing.
@@ -268,41 +310,12 @@ void ProblemLog::update(const QString& group, const QString& message)
 
     // The text is part of the collapse key: take the entry out of its old
     // collapse set before it changes.
-    const QString oldKey = getCollapseString(item);
-    const int count = item->data(CollapseCountRole).toInt();
-    auto registered = collapseItems.find(oldKey);
-    if (registered != collapseItems.end() && registered.value() == item) {
-        collapseItems.erase(registered);
-        if (count > 1) {
-            // The next repeat stands for the rest now.
-            for (int row = entryList->row(item) + 1; row < entryList->count(); ++row) {
-                auto* next = static_cast<ProblemLogItem*>(entryList->item(row));
-                if (next->data(CollapseCountRole).toInt() != 0 || getCollapseString(next) != oldKey)
-                    continue;
-                next->setData(CollapseCountRole, count - 1);
-                if (count - 1 > 1)
-                    updateCollapseText(next);
-                else
-                    next->setText(next->data(PlainTextRole).toString());
-                next->setHidden(!filterEnabled[kindOf(next)]);
-                collapseItems.insert(oldKey, next);
-                break;
-            }
-        }
-    } else if (count == 0 && registered != collapseItems.end()) {
-        ProblemLogItem* representative = registered.value();
-        const int left = representative->data(CollapseCountRole).toInt() - 1;
-        representative->setData(CollapseCountRole, left);
-        if (left > 1)
-            updateCollapseText(representative);
-        else
-            representative->setText(representative->data(PlainTextRole).toString());
-    }
+    leaveCollapseSet(item);
 
     item->setData(MessageRole, message);
     item->setData(PlainTextRole, plain);
     item->setText(plain);
-    const QString newKey = getCollapseString(item);
+    const EntryKey newKey = getCollapseString(item);
     auto found = collapseItems.constFind(newKey);
     if (found != collapseItems.constEnd()) {
         ProblemLogItem* representative = found.value();
@@ -329,7 +342,7 @@ void ProblemLog::collapse(bool on)
     if (on) {
         for (int row = 0; row < entryList->count(); ++row) {
             auto* item = static_cast<ProblemLogItem*>(entryList->item(row));
-            const QString key = getCollapseString(item);
+            const EntryKey key = getCollapseString(item);
             auto found = collapseItems.constFind(key);
             if (found != collapseItems.constEnd()) {
                 ProblemLogItem* representative = found.value();
@@ -410,9 +423,9 @@ void ProblemLog::listItemDoubleClicked(QListWidgetItem* item)
     emit request(item->data(GroupRole).toString(), item->data(UserDataRole).toMap());
 }
 
-QString ProblemLog::getCollapseString(QListWidgetItem* item)
+ProblemLog::EntryKey ProblemLog::getCollapseString(QListWidgetItem* item)
 {
-    return item->data(GroupRole).toString() + QStringLiteral(" / ") + item->data(PlainTextRole).toString();
+    return EntryKey(item->data(GroupRole).toString(), item->data(PlainTextRole).toString());
 }
 
 void ProblemLog::updateCollapseText(QListWidgetItem* item)

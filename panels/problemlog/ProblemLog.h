@@ -5,12 +5,12 @@
 
 #include <QIcon>
 #include <QMap>
-#include <QSet>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
-#include <set>
+#include <map>
 
 class ProblemLogItem;
 class QListWidget;
@@ -70,19 +70,27 @@ private slots:
     void listItemDoubleClicked(QListWidgetItem* item);
 
 private:
-    static QString getCollapseString(QListWidgetItem* item);
+    // Entries with equal keys (group, plain text) are repeats of each other.
+    // The two stay apart: a group name may itself hold " / ".
+    using EntryKey = QPair<QString, QString>;
+
+    static EntryKey getCollapseString(QListWidgetItem* item);
     static void updateCollapseText(QListWidgetItem* item);
     static QString plainTextOf(const QString& message);
     static int kindOf(QListWidgetItem* item);
     void updateFilterCount(int type);
     // Deletes the entry at `row` as the clear operations do.
     void removeRow(int row);
+    // Takes an entry out of its collapse set: a representative hands the
+    // rest of its repeats to the next one, a collapsed repeat lowers its
+    // representative's count.
+    void leaveCollapseSet(ProblemLogItem* item);
     void forgetDetail();
     // A kind the tables can index; anything else is shown as a message.
     static int checkedKind(int type);
 
     QListWidget* entryList;
-    QMap<QString, ProblemLogItem*> collapseItems;
+    QMap<EntryKey, ProblemLogItem*> collapseItems;
     bool collapseEnabled;
     QPushButton* collapseButton;
     bool filterEnabled[3];
@@ -90,6 +98,8 @@ private:
     int filterCounts[3];
     QTextEdit* detailPane;
     ProblemLogItem* detailItem;
-    std::set<QString> markedKeys;
+    // For each key marked by markClear: how many of its entries the re-run
+    // has not reported again yet.
+    std::map<EntryKey, int> markedKeys;
     QIcon typeIcons[3];
 };

@@ -33,14 +33,39 @@ ColorEditor::ColorEditor(QWidget* parent)
 void ColorEditor::setColor(const QColor& color)
 {
     m_Color = color;
-    QPixmap swatch(12, 12);
-    swatch.fill(Qt::transparent);
-    QPainter painter(&swatch);
-    painter.fillRect(swatch.rect(), Qt::white);
-    painter.fillRect(swatch.rect(), color);
-    painter.setPen(Qt::darkGray);
-    painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
-    painter.end();
-    m_Swatch->setPixmap(swatch);
+    m_Swatch->setPixmap(swatch(color));
     m_Text->setText(QtVariantPropertyManager::colorText(color));
+}
+
+void ColorEditor::setUnreadable(const QString& text)
+{
+    m_Color = QColor();
+    m_Swatch->setPixmap(swatch(m_Color));
+    m_Text->setText(text);
+}
+
+QPixmap ColorEditor::swatch(const QColor& color)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintSwatch(&painter, pixmap.rect(), color);
+    return pixmap;
+}
+
+void ColorEditor::paintSwatch(QPainter* painter, const QRect& rect, const QColor& color)
+{
+    painter->save();
+    painter->fillRect(rect, Qt::white);
+    if (color.isValid()) {
+        painter->fillRect(rect, color);
+    } else {
+        // No colour could be read: a crossed box, never a made-up black.
+        painter->setPen(QColor(200, 40, 40));
+        painter->drawLine(rect.topLeft(), rect.bottomRight());
+        painter->drawLine(rect.topRight(), rect.bottomLeft());
+    }
+    painter->setPen(Qt::darkGray);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->restore();
 }

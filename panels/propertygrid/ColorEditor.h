@@ -6,6 +6,9 @@
 #include <QWidget>
 
 class QLabel;
+class QPainter;
+class QPixmap;
+class QRect;
 class QToolButton;
 
 // The in-place editor of a colour row: a swatch, the colour's text and a
@@ -18,7 +21,14 @@ public:
 
     QColor color() const { return m_Color; }
     void setColor(const QColor& color);
+    // A stored text that names no colour: shown as it is, beside a crossed
+    // swatch; color() is then invalid.
+    void setUnreadable(const QString& text);
     QToolButton* button() const { return m_Button; }
+
+    // The swatch of a colour (crossed when it is invalid), as the editor and
+    // the grid's rows draw it.
+    static void paintSwatch(QPainter* painter, const QRect& rect, const QColor& color);
 
 signals:
     // The user wants the dialog. It is opened by the factory once this
@@ -27,6 +37,8 @@ signals:
     void pickRequested();
 
 private:
+    static QPixmap swatch(const QColor& color);
+
     QColor m_Color;
     QLabel* m_Swatch;
     QLabel* m_Text;

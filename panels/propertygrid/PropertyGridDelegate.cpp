@@ -1,5 +1,6 @@
 #include "PropertyGridDelegate.h"
 
+#include "ColorEditor.h"
 #include "QtTreePropertyBrowser.h"
 
 #include <QApplication>
@@ -38,6 +39,18 @@ void PropertyGridDelegate::updateEditorGeometry(
     editor->setGeometry(option.rect.adjusted(0, 0, 0, -1));
 }
 
+QColor PropertyGridDelegate::headerBackground(const QPalette& palette)
+{
+    // A quarter of the way from the base to the text: clearly apart from
+    // the rows (and their alternate colour), far enough from the text to
+    // read it.
+    constexpr double kTint = 0.25;
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    auto mix = [](int a, int b) { return qRound(a + (b - a) * kTint); };
+    return QColor(mix(base.red(), text.red()), mix(base.green(), text.green()), mix(base.blue(), text.blue()));
+}
+
 QSize PropertyGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -51,7 +64,7 @@ void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     initStyleOption(&opt, index);
     const int kind = index.data(KindRole).toInt();
     if (kind == GroupKind) {
-        painter->fillRect(option.rect, option.palette.color(QPalette::Midlight));
+        painter->fillRect(option.rect, headerBackground(option.palette));
         opt.font.setBold(true);
         opt.backgroundBrush = Qt::NoBrush;
         opt.features &= ~QStyleOptionViewItem::Alternate;
@@ -77,12 +90,7 @@ void PropertyGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                 = QStyle::State_Enabled | (index.data(CheckedRole).toBool() ? QStyle::State_On : QStyle::State_Off);
             style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
         } else {
-            painter->save();
-            painter->fillRect(mark, Qt::white);
-            painter->fillRect(mark, index.data(ColorRole).value<QColor>());
-            painter->setPen(QColor(Qt::darkGray));
-            painter->drawRect(mark.adjusted(0, 0, -1, -1));
-            painter->restore();
+            ColorEditor::paintSwatch(painter, mark, index.data(ColorRole).value<QColor>());
         }
         QRect textRect = opt.rect.adjusted(mark.width() + 10, 0, -2, 0);
         painter->save();

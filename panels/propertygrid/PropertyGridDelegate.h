@@ -36,6 +36,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // The background of a header row: the base tinted toward the text
+    // colour, so the text (in the palette's own text colour) stays legible
+    // in a light palette and in a dark one alike.
+    static QColor headerBackground(const QPalette& palette);
+
 private:
     QtTreePropertyBrowser* m_Browser;
 };

@@ -1,12 +1,24 @@
 #include "PropertyGridView.h"
 
+#include "PropertyGridDelegate.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QPainter>
+
+namespace {
+
+// The label column's width at first, and the least the value column keeps.
+constexpr int kLabelWidth = 160;
+constexpr int kLeastValueWidth = 48;
+
+} // namespace
 
 PropertyGridView::PropertyGridView(QWidget* parent)
     : QTreeWidget(parent)
+    , m_LabelWidth(kLabelWidth)
 {
     setColumnCount(2);
     setHeaderLabels({tr("Property"), tr("Value")});
@@ -19,8 +31,43 @@ PropertyGridView::PropertyGridView(QWidget* parent)
     setRootIsDecorated(true);
     setIndentation(14);
     header()->setSectionsMovable(false);
-    header()->setStretchLastSection(true);
-    header()->resizeSection(0, 160);
+    // The value column takes what the labels leave (see fitColumns).
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    header()->setMinimumSectionSize(1);
+    header()->resizeSection(0, kLabelWidth);
+    // Nothing is wider than the view, so there is nothing to scroll to.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (section == 0 && !m_Fitting) {
+            m_LabelWidth = size;
+            fitColumns();
+        }
+    });
+}
+
+bool PropertyGridView::viewportEvent(QEvent* event)
+{
+    const bool handled = QTreeWidget::viewportEvent(event);
+    // Also when a scroll bar comes or goes: the viewport changes, not the view.
+    if (event->type() == QEvent::Resize)
+        fitColumns();
+    return handled;
+}
+
+void PropertyGridView::fitColumns()
+{
+    const int available = viewport()->width();
+    if (available <= 0)
+        return;
+    const int label = qMax(1, qMin(m_LabelWidth, available - qMin(kLeastValueWidth, available / 2)));
+    m_Fitting = true;
+    if (header()->sectionSize(0) != label)
+        header()->resizeSection(0, label);
+    if (header()->sectionSize(1) != available - label)
+        header()->resizeSection(1, available - label);
+    m_Fitting = false;
+    horizontalScrollBar()->setValue(0);
 }
 
 bool PropertyGridView::editRow(QTreeWidgetItem* item)
@@ -92,7 +139,7 @@ void PropertyGridView::drawRow(QPainter* painter, const QStyleOptionViewItem& op
 {
     // A group header spans the whole row, the branch area included.
     if (isFirstColumnSpanned(index.row(), index.parent()))
-        painter->fillRect(option.rect, option.palette.color(QPalette::Midlight));
+        painter->fillRect(option.rect, PropertyGridDelegate::headerBackground(option.palette));
     QTreeWidget::drawRow(painter, option, index);
     // Thin grid lines under every row and between the two columns.
     painter->save();

@@ -2,20 +2,20 @@
 
 #include "ColorEditor.h"
 #include "FlagComboBox.h"
+#include "IntegerSpinBox.h"
 #include "Prompt.h"
 #include "QtVariantProperty.h"
 #include "QtVariantPropertyManager.h"
+#include "RealSpinBox.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSpinBox>
 
 #include <cfloat>
-#include <climits>
+#include <limits>
 
 namespace {
 
@@ -78,19 +78,19 @@ QWidget* QtVariantEditorFactory::createEditor(QtProperty* property, QWidget* par
         connect(box, &QCheckBox::toggled, this, [this, box] { editorChanged(box); });
         editor = box;
     } else if (type == QVariant::Int) {
-        auto* spin = new QSpinBox(parent);
-        spin->setKeyboardTracking(false);
-        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, [this, spin] { editorChanged(spin); });
+        auto* spin = new IntegerSpinBox(parent);
+        connect(spin, &IntegerSpinBox::valueChanged, this, [this, spin] { editorChanged(spin); });
         editor = spin;
     } else if (type == QVariant::Double) {
-        auto* spin = new QDoubleSpinBox(parent);
-        spin->setKeyboardTracking(false);
-        spin->setDecimals(6);
+        auto* spin = new RealSpinBox(parent);
         connect(
             spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, spin] { editorChanged(spin); });
         editor = spin;
     } else if (type == QVariant::String) {
         auto* line = new QLineEdit(parent);
+        // A text is edited whole, however long (the line edit would cut it
+        // at 32767 characters).
+        line->setMaxLength(std::numeric_limits<int>::max());
         line->setEchoMode(manager->echoMode(property));
         connect(line, &QLineEdit::textEdited, this, [line] { markTouched(line, true); });
         editor = line;
@@ -137,11 +137,10 @@ void QtVariantEditorFactory::setEditorValue(QWidget* editor, QtProperty* propert
     if (auto* box = qobject_cast<QCheckBox*>(editor)) {
         box->setChecked(value.toBool());
         box->setText(manager->displayText(property));
-    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
-        spin->setRange(minimum.isValid() ? static_cast<int>(qMax<double>(INT_MIN, minimum.toDouble())) : INT_MIN,
-            maximum.isValid() ? static_cast<int>(qMin<double>(INT_MAX, maximum.toDouble())) : INT_MAX);
-        spin->setSingleStep(step.isValid() && step.toInt() > 0 ? step.toInt() : 1);
-        spin->setValue(value.toInt());
+    } else if (auto* spin = qobject_cast<IntegerSpinBox*>(editor)) {
+        spin->setRange(minimum, maximum);
+        spin->setSingleStep(step);
+        spin->setValue(value);
     } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(editor)) {
         dspin->setRange(
             minimum.isValid() ? minimum.toDouble() : -DBL_MAX, maximum.isValid() ? maximum.toDouble() : DBL_MAX);
@@ -151,7 +150,10 @@ void QtVariantEditorFactory::setEditorValue(QWidget* editor, QtProperty* propert
         if (line->text() != value.toString())
             line->setText(value.toString());
     } else if (auto* color = qobject_cast<ColorEditor*>(editor)) {
-        color->setColor(value.value<QColor>());
+        if (value.userType() == QMetaType::QString)
+            color->setUnreadable(value.toString());
+        else
+            color->setColor(value.value<QColor>());
     } else if (auto* flags = qobject_cast<FlagComboBox*>(editor)) {
         const QStringList names = manager->attributeValue(property, QStringLiteral("flagNames")).toStringList();
         if (flags->names() != names)
@@ -175,7 +177,7 @@ QVariant QtVariantEditorFactory::editorValue(QWidget* editor, int type)
 {
     if (auto* box = qobject_cast<QCheckBox*>(editor))
         return box->isChecked();
-    if (auto* spin = qobject_cast<QSpinBox*>(editor))
+    if (auto* spin = qobject_cast<IntegerSpinBox*>(editor))
         return spin->value();
     if (auto* dspin = qobject_cast<QDoubleSpinBox*>(editor))
         return dspin->value();
@@ -208,7 +210,9 @@ void QtVariantEditorFactory::commitEditor(QWidget* editor)
         return;
     // A typed number counts once editing is finished: taking the text in
     // emits the spin box's change, which marks the editor.
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+    if (auto* wide = qobject_cast<IntegerSpinBox*>(editor))
+        wide->interpret();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
         spin->interpretText();
     if (!m_Editors.contains(editor))
         return;

@@ -1,12 +1,12 @@
 #include "QtVariantPropertyManager.h"
 
+#include "IntegerValue.h"
 #include "QtVariantProperty.h"
+#include "RealSpinBox.h"
 
 #include <QColor>
 #include <QLocale>
 #include <QStringList>
-
-#include <cmath>
 
 // Marker types that give enumeration, flag and group rows type ids of their
 // own, distinct from every QVariant type.
@@ -28,11 +28,6 @@ const QString kMinimum = QStringLiteral("minimum");
 const QString kMaximum = QStringLiteral("maximum");
 const QString kReadOnly = QStringLiteral("readOnly");
 const QString kWaitFinished = QStringLiteral("waitFinished");
-
-QString numberText(double value)
-{
-    return QLocale::c().toString(value, 'g', 12);
-}
 
 } // namespace
 
@@ -165,8 +160,10 @@ QString QtVariantPropertyManager::displayText(const QtProperty* property) const
     case QVariant::Bool:
         return data.value.toBool() ? tr("True") : tr("False");
     case QVariant::Double:
-        return numberText(data.value.toDouble());
+        return RealSpinBox::shortestText(data.value.toDouble());
     case QVariant::Color:
+        if (data.value.userType() == QMetaType::QString)
+            return data.value.toString();
         return colorText(data.value.value<QColor>());
     default:
         return data.value.toString();
@@ -181,12 +178,13 @@ QVariant QtVariantPropertyManager::normalized(const Data& data, const QVariant& 
     case QVariant::Bool:
         return value.toBool();
     case QVariant::Int: {
-        qint64 v = value.toLongLong();
-        if (minimum.isValid())
-            v = qMax<qint64>(v, static_cast<qint64>(std::ceil(minimum.toDouble())));
-        if (maximum.isValid())
-            v = qMin<qint64>(v, static_cast<qint64>(std::floor(maximum.toDouble())));
-        return static_cast<int>(qBound<qint64>(INT_MIN, v, INT_MAX));
+        // Every C width, unsigned 64 bits included; the narrowest variant
+        // that holds the number, so plain numbers stay int.
+        using IntegerValue::fromVariant;
+        IntegerValue::Wide v = fromVariant(value, 0);
+        v = qMax(v, fromVariant(minimum, IntegerValue::kLowest, 1));
+        v = qMin(v, fromVariant(maximum, IntegerValue::kHighest, -1));
+        return IntegerValue::toVariant(v);
     }
     case QVariant::Double: {
         double v = value.toDouble();
@@ -202,7 +200,13 @@ QVariant QtVariantPropertyManager::normalized(const Data& data, const QVariant& 
         QColor color = value.value<QColor>();
         if (!color.isValid() && value.canConvert<QString>())
             color = QColor(value.toString());
-        return color.isValid() ? color : data.value;
+        if (color.isValid())
+            return color;
+        // A text that names no colour is kept and shown as it is, so the
+        // user sees what is stored instead of a made-up black.
+        if (value.userType() == QMetaType::QString && !value.toString().isEmpty())
+            return value.toString();
+        return data.value;
     }
     default:
         break;

@@ -14,7 +14,13 @@ bool FileNameCheck::followsRule(const QString& typed)
 {
     static const QRegularExpression rule(
         QRegularExpression::anchoredPattern(QStringLiteral("[_a-zA-Z][ _a-zA-Z0-9]{0,30}")));
-    if (typed.contains(QLatin1Char('/')) || typed.contains(QLatin1Char('\\')) || typed.contains(QLatin1String("..")))
+    // The whole name: spaces only around the base name, then dot-separated
+    // extensions of letters, digits and underscores. No control character,
+    // wildcard, ";" (the project-files drag separates names with it), path
+    // separator or empty extension (as in "..") gets through.
+    static const QRegularExpression whole(
+        QRegularExpression::anchoredPattern(QStringLiteral("[ _a-zA-Z0-9]*(\\.[_a-zA-Z0-9]+)*")));
+    if (!whole.match(typed).hasMatch())
         return false;
     return rule.match(QFileInfo(typed).baseName().trimmed()).hasMatch();
 }

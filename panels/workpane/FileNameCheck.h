@@ -11,10 +11,12 @@ class ProjectFile;
 class WORKPANE_EXPORT FileNameCheck
 {
 public:
-    // The name rule: the base name (before the first dot), without white
-    // space at its ends, is a letter or underscore and at most 30 more
-    // letters, digits, underscores or spaces. A name holding "/", "\" or ".."
-    // could reach outside the file's folder and never passes.
+    // The name rule: the base name (before the first dot), without spaces
+    // at its ends, is a letter or underscore and at most 30 more letters,
+    // digits, underscores or spaces; each extension after it is letters,
+    // digits and underscores. Nothing else passes: a name holding "/", "\"
+    // or ".." could reach outside the file's folder, and control characters,
+    // wildcards or ";" make names no other tool handles.
     static bool followsRule(const QString& typed);
 
     // The collisions, in order: a catalogue type of the base name (unless

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
+
 SimPortal::SimPortal(QObject* parent)
     : QObject(parent)
     , m_serverName(QUuid::createUuid().toString())
@@ -176,11 +178,17 @@ void SimPortal::suppressSyncInt()
 void SimPortal::resumeSyncInt()
 {
     m_syncSuppressed = false;
+    // Only the newest marker's answer is awaited.
+    m_unansweredSyncInts.erase(
+        std::remove_if(m_unansweredSyncInts.begin(), m_unansweredSyncInts.end(), [](int value) { return value < 0; }),
+        m_unansweredSyncInts.end());
     reqSyncInt(m_suppressionSyncInt);
 }
 
 void SimPortal::reqSyncInt(int value)
 {
+    if (!m_unansweredSyncInts.contains(value))
+        m_unansweredSyncInts.append(value);
     if (m_socket)
         send(SimMessageWriter(PortalMessageType::ReqSyncInt).int32(value).finish());
 }

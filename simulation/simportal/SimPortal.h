@@ -7,7 +7,6 @@
 #include <ErrorType.h>
 
 #include <QElapsedTimer>
-#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -124,7 +123,10 @@ private:
     void onProcessError(int error);
     void forwardOutput();
     void dropConnection();
-    void killRunner();
+    void readWhatIsLeft();
+    // Kills the runner; `requested` when the designer asked for it, which
+    // restarts at once instead of backing off.
+    void killRunner(bool requested);
     void init();
     void hardResetForMessage(QString const& message);
 
@@ -170,13 +172,16 @@ private:
     QLocalSocket* m_socket = nullptr;
     QString m_serverName;
     SimMessageReader* m_reader;
-    QImage m_image;
     QPixmap m_pixmap;
     QList<QSharedPointer<BaseObject>> m_previewInstances;
     QSharedPointer<ContainerObject> m_previewContainer;
     int m_syncCounter = 0;
     bool m_syncSuppressed = false;
     int m_suppressionSyncInt = -1;
+    // Sync values asked for and not answered yet, each once, in the order
+    // first asked: a runner that ends takes its answers with it, so the
+    // next one is asked again after its replay.
+    QList<int> m_unansweredSyncInts;
     QStringList m_toolchainDefinitions;
     QStringList m_projectDefinitions;
     QString m_currentDataPath;
@@ -189,7 +194,8 @@ private:
     RestartBackoff m_backoff;
     QTimer* m_restartTimer = nullptr;
     QElapsedTimer m_runnerClock;
-    bool m_killRequested = false;
+    bool m_killed = false; // this end killed the runner
+    bool m_killRequested = false; // ... because the designer asked for it
     bool m_startFailureReported = false;
     bool m_readFailureReported = false;
 };

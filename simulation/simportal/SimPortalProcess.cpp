@@ -44,6 +44,8 @@ QString exitCodeName(int code)
         return QStringLiteral("stop did not finish");
     case RunnerExitCode::BadMessage:
         return QStringLiteral("bad message");
+    case RunnerExitCode::ProgramExit:
+        return QStringLiteral("the simulated program called exit");
     }
     return QStringLiteral("unknown cause");
 }
@@ -87,12 +89,13 @@ void SimPortal::start()
 void SimPortal::hardReset()
 {
     if (m_runnerProcess && m_runnerProcess->state() != QProcess::NotRunning)
-        killRunner();
+        killRunner(true);
 }
 
-void SimPortal::killRunner()
+void SimPortal::killRunner(bool requested)
 {
-    m_killRequested = true;
+    m_killed = true;
+    m_killRequested = requested;
     m_runnerProcess->kill();
 }
 
@@ -117,6 +120,7 @@ void SimPortal::startProcess()
         m_runnerProcess->deleteLater();
         m_runnerProcess = nullptr;
     }
+    m_killed = false;
     m_killRequested = false;
 
     m_runnerProcess = new QProcess(this);
@@ -154,15 +158,17 @@ void SimPortal::onProcessError(int error)
 
 void SimPortal::onProcessFinished(int exitCode, int exitStatus)
 {
+    readWhatIsLeft(); // its last words come before the news of its end
     bool const requested = m_killRequested;
     qint64 const ran = m_runnerClock.elapsed();
     int const delay = m_backoff.delayAfter(ran, requested);
     QString const when
         = delay == 0 ? QStringLiteral("restarting at once") : QStringLiteral("restarting in %1 ms").arg(delay);
     if (exitStatus == QProcess::CrashExit) {
-        emit log(runnerGroup, requested ? ErrorTypeMessage : ErrorTypeError,
+        ErrorType const type = requested ? ErrorTypeMessage : m_killed ? ErrorTypeWarning : ErrorTypeError;
+        emit log(runnerGroup, type,
             QStringLiteral("Simulation runner %1 (signal %2), %3")
-                .arg(requested ? QStringLiteral("killed") : QStringLiteral("crashed"))
+                .arg(m_killed ? QStringLiteral("killed") : QStringLiteral("crashed"))
                 .arg(exitCode)
                 .arg(when));
     } else {
@@ -205,6 +211,10 @@ void SimPortal::onNewConnection()
         connect(m_socket, &QLocalSocket::disconnected, this, &SimPortal::onSocketDisconnected);
         ping();
         init();
+        // After the replay, so that each answer still follows everything
+        // asked before it.
+        for (int value : QList<int>(m_unansweredSyncInts))
+            reqSyncInt(value);
         // Bytes that came with the connection.
         if (m_socket && m_socket->bytesAvailable() > 0)
             QMetaObject::invokeMethod(this, "socketRead", Qt::QueuedConnection);
@@ -215,6 +225,7 @@ void SimPortal::onSocketDisconnected()
 {
     // The runner ends itself without its connection; until the new one
     // connects, operations only store state.
+    readWhatIsLeft();
     dropConnection();
 }
 
@@ -222,8 +233,10 @@ void SimPortal::hardResetForMessage(QString const& message)
 {
     emit log(runnerGroup, ErrorTypeError, message);
     dropConnection();
+    // A runner that garbles its stream may do so again at once: its restart
+    // backs off like any other end the designer did not ask for.
     if (m_runnerProcess && m_runnerProcess->state() != QProcess::NotRunning)
-        killRunner();
+        killRunner(false);
 }
 
 void SimPortal::init()

@@ -11,7 +11,9 @@
 #include <ContainerObject.h>
 #include <UuidLookup.h>
 
+#include <QImage>
 #include <QLocalSocket>
+#include <QSignalBlocker>
 
 namespace {
 QString const runnerGroup = QStringLiteral("SimRunner");
@@ -48,6 +50,43 @@ void SimPortal::socketRead()
     QMetaObject::invokeMethod(this, "socketRead", Qt::QueuedConnection);
 }
 
+void SimPortal::readWhatIsLeft()
+{
+    // A runner that ends may have written its last words just before (the
+    // exit status of its program, say); the reader takes one message per
+    // pass, so they may still wait here. They are handled now, all but
+    // frames, whose memory went with the runner. Nothing is sent back: the
+    // socket is out of reach of the writers meanwhile, and its signals are
+    // blocked: the end of the connection, found while reading, would reset
+    // the reader halfway (the callers drop the connection next anyway).
+    QLocalSocket* const socket = m_socket;
+    if (!socket)
+        return;
+    QSignalBlocker const quiet(socket);
+    m_socket = nullptr;
+    for (bool more = true; more;) {
+        switch (m_reader->step(*socket)) {
+        case SimMessageReader::Step::NeedMore:
+            more = socket->waitForReadyRead(0);
+            break;
+        case SimMessageReader::Step::TooLarge:
+        case SimMessageReader::Step::Empty:
+            more = false;
+            break;
+        case SimMessageReader::Step::LengthRead:
+            break;
+        case SimMessageReader::Step::MessageRead: {
+            qint32 const type = m_reader->type();
+            QByteArray const payload = m_reader->payload();
+            if (type != RunnerMessageType::Graphics)
+                handleMessage(type, payload);
+            break;
+        }
+        }
+    }
+    m_socket = socket;
+}
+
 void SimPortal::handleMessage(qint32 type, QByteArray const& payload)
 {
     SimFieldReader r(payload);
@@ -76,6 +115,7 @@ void SimPortal::handleMessage(qint32 type, QByteArray const& payload)
         break;
     case RunnerMessageType::ResSyncInt: {
         int const value = r.int32();
+        m_unansweredSyncInts.removeOne(value);
         if (m_syncSuppressed) {
             if (value == m_suppressionSyncInt) {
                 m_syncSuppressed = false;
@@ -159,8 +199,8 @@ void SimPortal::handleGraphics(QByteArray const& payload)
                         m_peerPid, frameBuffer + quint64(row) * rowBytes, frame.scanLine(row), rowBytes);
             }
             if (read) {
-                m_image = frame;
-                m_pixmap = QPixmap::fromImage(m_image);
+                // Handed over, not copied: the pixmap takes the image's pixels.
+                m_pixmap = QPixmap::fromImage(std::move(frame));
                 if (m_readFailureReported)
                     emit clearLog(frameGroup);
                 m_readFailureReported = false;

@@ -76,7 +76,7 @@ void runWrapper(uint32_t version, QB2XXEMU_Emulator** out, QB2XXEMU_EmulatorPara
                 ? "QB2XXEMU started more than once, stopping previous instance"
                 : "QB2XXEMU started more than once, previous instance was not destroyed");
         QB2XXEMU_stop(previous);
-        r.trackedEmulator = nullptr;
+        r.retrackEmulator(previous, nullptr);
     }
     if (version != QB2XXEMU_VERSION_API || !params) {
         *out = nullptr;
@@ -104,9 +104,8 @@ void destroyWrapper(QB2XXEMU_Emulator* emulator)
     std::lock_guard<std::recursive_mutex> lock(r.simulationMutex);
     if (!emulator)
         return;
+    r.retrackEmulator(emulator, nullptr);
     QB2XXEMU_destroy(emulator);
-    QB2XXEMU_Emulator* expected = emulator;
-    r.trackedEmulator.compare_exchange_strong(expected, nullptr);
 }
 
 int mainRunningHook()
@@ -336,7 +335,7 @@ void mainReadyHook(QB2XXEMU_Emulator* emulator)
         HostSymbols::reportRuntimeError("Emulator reported by application does not match tracked emulator");
         return;
     }
-    r.trackedEmulator = emulator;
+    r.retrackEmulator(tracked, emulator);
 }
 
 int fflushRedirect(FILE* stream)
@@ -371,6 +370,13 @@ int putsRedirect(char const* text)
     int const result = std::puts(text);
     std::fflush(stdout);
     return result;
+}
+
+// exit and its kin end the whole runner, not only the program: the status
+// is reported as the program's before the runner ends with its own code.
+[[noreturn]] void exitRedirect(int status)
+{
+    runner().programExit(status);
 }
 
 FILE* fopenRedirect(char const* path, char const* mode)
@@ -437,22 +443,9 @@ int32_t graphicsCallback(QB2XXEMU_Emulator* emulator, void*, int32_t output, uin
                                "emulator which is not active, stopping inactive emulator")));
         return 0;
     }
-    if (r.mainRunning && output) {
-        std::unique_lock<std::mutex> lock(r.frameMutex);
-        r.framePending = buffer;
-        r.frameWidth = uint16_t(hsize);
-        r.frameHeight = uint16_t(vsize);
-        r.frameFlags = frameFlags;
-        QMetaObject::invokeMethod(&r, "graphics", Qt::QueuedConnection);
-        r.frameCondition.wait(lock, [&r] { return !r.mainRunning || !r.framePending; });
-        r.framePending = nullptr;
-    }
-    if (r.touchPressed || r.touchChanged) {
-        r.touchChanged = false;
-        QB2XXEMU_touchSetXY(emulator, 0, r.touchX, r.touchY, 0);
-    } else {
-        QB2XXEMU_touchResetXY(emulator, 0);
-    }
+    // A frame handed over gets the touch once the designer has answered it.
+    if (!(r.mainRunning && output && r.handOverFrame(emulator, buffer, hsize, vsize, frameFlags)))
+        r.applyTouch(emulator);
     return 1;
 }
 
@@ -494,6 +487,10 @@ void addTo(TCCState* state)
         {"printf", reinterpret_cast<void const*>(&printfRedirect)},
         {"puts", reinterpret_cast<void const*>(&putsRedirect)},
         {"fopen", reinterpret_cast<void const*>(&fopenRedirect)},
+        {"exit", reinterpret_cast<void const*>(&exitRedirect)},
+        {"_exit", reinterpret_cast<void const*>(&exitRedirect)},
+        {"_Exit", reinterpret_cast<void const*>(&exitRedirect)},
+        {"quick_exit", reinterpret_cast<void const*>(&exitRedirect)},
     };
     for (Symbol const& symbol : symbols)
         tcc_add_symbol(state, symbol.name, symbol.address);

@@ -6,8 +6,9 @@ struct TCCState;
 
 // The thirty symbols every compiled program is linked against: fifteen
 // emulator functions (the run and destroy ones wrapped), the main-loop
-// hooks, logging, sleeping, standard output and the data-folder fopen; and
-// the callbacks the run wrapper puts into every emulator the program starts.
+// hooks, logging, sleeping, standard output and the data-folder fopen; exit
+// and its kin; and the callbacks the run wrapper puts into every emulator
+// the program starts.
 namespace HostSymbols {
 
 void addTo(TCCState* state);

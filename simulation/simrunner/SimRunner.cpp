@@ -13,6 +13,7 @@
 #include <libtcc.h>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -330,7 +331,14 @@ void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
     }
     case PortalMessageType::FrameOk: {
         std::lock_guard<std::mutex> lock(frameMutex);
-        framePending = nullptr;
+        if (framePending) {
+            framePending = false;
+            // The touch the designer sent with its answer reaches the chip
+            // now, before the frame after the one it saw, as if the emulator
+            // had waited for the answer.
+            if (QB2XXEMU_Emulator* emulator = trackedEmulator.load())
+                applyTouch(emulator);
+        }
         frameCondition.notify_one();
         return;
     }
@@ -400,32 +408,64 @@ void SimRunner::syncInt(qint32 value)
     });
 }
 
+bool SimRunner::handOverFrame(
+    QB2XXEMU_Emulator* emulator, uint32_t const* buffer, uint32_t hsize, uint32_t vsize, int32_t flags)
+{
+    std::unique_lock<std::mutex> lock(frameMutex);
+    frameCondition.wait(lock, [this] { return !mainRunning || !framePending; });
+    if (!mainRunning)
+        return false;
+    // Unchanged frames are not read by the designer: nothing to copy.
+    if (flags & QB2XXEMU_FRAME_CHANGED) {
+        std::size_t const pixels = std::size_t(hsize) * vsize;
+        framePixels.resize(pixels);
+        std::memcpy(framePixels.data(), buffer, pixels * sizeof(uint32_t));
+        if (uint32_t const* list = QB2XXEMU_getDisplayList(emulator))
+            std::memcpy(frameDisplayList.data(), list, sizeof frameDisplayList);
+    }
+    framePending = true;
+    frameWidth = uint16_t(hsize);
+    frameHeight = uint16_t(vsize);
+    frameFlags = flags;
+    QMetaObject::invokeMethod(this, "graphics", Qt::QueuedConnection);
+    return true;
+}
+
+void SimRunner::applyTouch(QB2XXEMU_Emulator* emulator)
+{
+    if (touchPressed || touchChanged) {
+        touchChanged = false;
+        QB2XXEMU_touchSetXY(emulator, 0, touchX, touchY, 0);
+    } else {
+        QB2XXEMU_touchResetXY(emulator, 0);
+    }
+}
+
+bool SimRunner::retrackEmulator(QB2XXEMU_Emulator* expected, QB2XXEMU_Emulator* next)
+{
+    std::lock_guard<std::mutex> lock(frameMutex);
+    return trackedEmulator.compare_exchange_strong(expected, next);
+}
+
 void SimRunner::graphics()
 {
-    uint32_t const* buffer;
-    uint16_t width, height;
-    int32_t flags;
-    {
-        // The emulator thread waits with the frame until frameOk; a stop may
-        // have released it meanwhile, and then nothing is sent.
-        std::lock_guard<std::mutex> lock(frameMutex);
-        buffer = framePending;
-        width = frameWidth;
-        height = frameHeight;
-        flags = frameFlags;
-    }
-    if (!buffer)
-        return;
-    QB2XXEMU_Emulator* const emulator = trackedEmulator.load();
     SimMessageWriter w(RunnerMessageType::Graphics);
-    w.int16(qint16(width))
-        .int16(qint16(height))
-        .int64(qint64(reinterpret_cast<quintptr>(buffer)))
-        .boolean(flags & QB2XXEMU_FRAME_CHANGED)
-        .boolean(flags & QB2XXEMU_FRAME_SWAPPED)
-        .int16(qint16(emulatorMode.load()))
-        .int64(emulator ? qint64(reinterpret_cast<quintptr>(QB2XXEMU_getDisplayList(emulator))) : 0)
-        .int64(emulator ? qint64(reinterpret_cast<quintptr>(QB2XXEMU_getRam(emulator))) : 0);
+    {
+        // A stop may have released the frame meanwhile; then nothing is
+        // sent. The copies stay put until the designer answers.
+        std::lock_guard<std::mutex> lock(frameMutex);
+        if (!framePending)
+            return;
+        QB2XXEMU_Emulator* const emulator = trackedEmulator.load();
+        w.int16(qint16(frameWidth))
+            .int16(qint16(frameHeight))
+            .int64(qint64(reinterpret_cast<quintptr>(framePixels.data())))
+            .boolean(frameFlags & QB2XXEMU_FRAME_CHANGED)
+            .boolean(frameFlags & QB2XXEMU_FRAME_SWAPPED)
+            .int16(qint16(emulatorMode.load()))
+            .int64(emulator ? qint64(reinterpret_cast<quintptr>(frameDisplayList.data())) : 0)
+            .int64(emulator ? qint64(reinterpret_cast<quintptr>(QB2XXEMU_getRam(emulator))) : 0);
+    }
     send(w.finish());
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class QLocalSocket;
 class QTimer;
@@ -122,6 +124,9 @@ public:
     void startMain();
     void runMain(int (*entry)(int, char**));
     void hardReset(int stopNumber);
+    // The compiled program called exit (any thread): reports its status and
+    // ends the process with RunnerExitCode::ProgramExit. Never returns.
+    [[noreturn]] void programExit(int status);
 
 public slots:
     void socketRead();
@@ -181,13 +186,29 @@ public:
     QPair<int, int> reportedHandleTotals{0, 0};
     QPair<int, int> reportedAllocTotals{0, 0};
 
-    // Frame hand-off.
+    // Frame hand-off (all under frameMutex). The emulator's frame is copied
+    // and the emulator goes on at once: the designer's read-out and answer
+    // overlap the next frame's rendering instead of holding it up. At most
+    // one frame is in flight; the next one waits for the designer's answer.
     std::mutex frameMutex;
     std::condition_variable frameCondition;
-    uint32_t const* framePending = nullptr;
+    bool framePending = false; // a frame awaits frameOk
     uint16_t frameWidth = 0;
     uint16_t frameHeight = 0;
     int32_t frameFlags = 0;
+    std::vector<uint32_t> framePixels; // the last changed frame, read by the designer
+    std::array<uint32_t, 2048> frameDisplayList{}; // its display list
+    // Emulator thread: waits until the frame before was answered, copies
+    // this one and has it sent. False when the simulation stops meanwhile.
+    bool handOverFrame(
+        QB2XXEMU_Emulator* emulator, uint32_t const* buffer, uint32_t hsize, uint32_t vsize, int32_t flags);
+    // Puts the designer's touch on touch point 0 (once per frame).
+    void applyTouch(QB2XXEMU_Emulator* emulator);
+    // Every change of trackedEmulator goes through here, under frameMutex,
+    // so that the main thread may touch the tracked emulator under it (an
+    // emulator is destroyed only once it is no longer tracked). Sets `next`
+    // when `expected` is tracked; true when it did.
+    bool retrackEmulator(QB2XXEMU_Emulator* expected, QB2XXEMU_Emulator* next);
 
     // The designer's touch, written on the main thread, read per frame.
     std::atomic<int32_t> touchX{0};

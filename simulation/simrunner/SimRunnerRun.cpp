@@ -103,7 +103,7 @@ void SimRunner::stopSimulation()
         {
             std::lock_guard<std::mutex> lock(frameMutex);
             mainRunning = false;
-            framePending = nullptr;
+            framePending = false;
             frameCondition.notify_all();
         }
         postToMain([this] { sendClearLog(QStringLiteral("THREAD__DEBUG")); });
@@ -139,7 +139,8 @@ void SimRunner::stopSimulation()
             simulationMutex.lock();
             programJobsMutex.lock();
             mainThread.reset();
-            if (QB2XXEMU_Emulator* emulator = trackedEmulator.exchange(nullptr))
+            QB2XXEMU_Emulator* const emulator = trackedEmulator.load();
+            if (emulator && retrackEmulator(emulator, nullptr))
                 QB2XXEMU_destroy(emulator);
         } else {
             programJobsMutex.unlock();
@@ -174,6 +175,22 @@ void SimRunner::hardReset(int stopNumber)
     sendLog(QStringLiteral("WATCHDOG"), 0,
         QStringLiteral("Timeout while waiting for emulator to stop (%1), hard reset").arg(stopNumber));
     terminate(RunnerExitCode::StopWatchdog);
+}
+
+void SimRunner::programExit(int status)
+{
+    // The main thread writes the status and ends the process; should it not
+    // get to it, the calling thread ends it after the stop watchdog's time.
+    // The program's thread never comes back: exit does not return.
+    postToMain([this, status] {
+        sendLog(QStringLiteral("RUN"), status == 0 ? 2 : 1,
+            QStringLiteral("Simulation program called exit with exit code '%1'; the runner restarts").arg(status));
+        terminate(RunnerExitCode::ProgramExit);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    terminate(RunnerExitCode::ProgramExit);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 void SimRunner::stopAndClear()

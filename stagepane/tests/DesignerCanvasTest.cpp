@@ -1,8 +1,12 @@
 #include "DesignerFixture.h"
 
+#include "PixelProbe.h"
 #include "ViewEvents.h"
 
+#include <QCoreApplication>
 #include <QGraphicsPixmapItem>
+#include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -192,6 +196,49 @@ TEST_F(DesignerCanvasTest, DeleteKeyDeletesThroughThePairedEditor)
     EXPECT_TRUE(ViewEvents::keyRelease(designer.get(), Qt::Key_Delete));
     EXPECT_FALSE(node->getParent());
     EXPECT_EQ(stack->undoText(), QStringLiteral("Delete"));
+}
+
+// The colour the window shows at the middle of the canvas once the pending
+// repaints are done: the screen's picture of the window, not a fresh
+// rendering of the widget.
+QColor shownAtCentre(QWidget* canvas)
+{
+    // A repaint asked for while painting (the first expose) comes a pass later.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    QWidget* window = canvas->window();
+    const QImage shown = window->windowHandle()->screen()->grabWindow(window->winId()).toImage();
+    return PixelProbe::at(shown, canvas->mapTo(window, canvas->rect().center()));
+}
+
+TEST_F(DesignerCanvasTest, FirstFrameOfARestartedProgramReplacesTheOldOne)
+{
+    // The application's canvas shows a frame of the running program.
+    TestDesigner canvas(QSharedPointer<WidgetDocument>(), nullptr, &portal);
+    canvas.resize(200, 100);
+    ASSERT_TRUE(HeadlessRules::showActive(&canvas));
+    const QPixmap before = framePixmap(200, 100, Qt::red);
+    portal.frame(before, true);
+    portal.reply(canvas.getSyncIdA());
+    portal.reply(canvas.getSyncIdB());
+    portal.frame(before, true);
+    shownAtCentre(&canvas); // the showing's own resizes and repaints
+    portal.frame(before, false); // takes the last repaint they asked for
+    ASSERT_FALSE(canvas.isUpdateWanted());
+    ASSERT_EQ(shownAtCentre(&canvas), QColor(Qt::red));
+
+    // Off and on again: the set-up suppresses the exchange, and the restarted
+    // program's first frame, its only changed one, comes before the canvas is
+    // back in step; the frames after it are unchanged.
+    portal.reply(0);
+    const QPixmap after = framePixmap(200, 100, Qt::green);
+    portal.frame(after, true);
+    ASSERT_TRUE(canvas.isFramePending());
+    portal.reply(canvas.getSyncIdA());
+    portal.reply(canvas.getSyncIdB());
+    portal.frame(after, false);
+    EXPECT_EQ(canvas.currentPixmap().toImage().pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(shownAtCentre(&canvas), QColor(Qt::green));
 }
 
 TEST_F(DesignerCanvasTest, NoDocumentIsFixedInSimulationMode)

@@ -228,6 +228,61 @@ TEST_F(Gestures, FrameDragIsOneStepAndACancelLeavesNone)
     EXPECT_EQ(stack->index(), steps);
 }
 
+// A drag that loses the mouse before its release (the canvas switches to
+// simulation, or the selection's grab is taken away) ends as a release
+// would: one step, and the next drag starts afresh.
+TEST_F(Gestures, AnInterruptedDragEndsAsAReleaseWould)
+{
+    struct Case
+    {
+        const char* what;
+        bool handle; // a resize handle, else the frame
+        bool simulation; // interrupted by the mode switch, else by a lost grab
+        const char* name;
+        double after;
+    };
+    const Case cases[] = {
+        {"frame, mode switch", false, true, "_widgetX", 130},
+        {"frame, lost grab", false, false, "_widgetX", 130},
+        {"handle, mode switch", true, true, "_widgetWidth", 90},
+        {"handle, lost grab", true, false, "_widgetWidth", 90},
+    };
+    auto a = add(container, QStringLiteral("TestWidget"), QStringLiteral("a"), QRect(100, 100, 60, 40));
+    ready();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a->setProperty(QStringLiteral("_widgetX"), 100.0);
+        a->setProperty(QStringLiteral("_widgetWidth"), 60.0);
+        stack->clear();
+        select({a});
+        const QPointF from = c.handle ? sel()->getHandle(ResizeHandle::Right)->scenePos() : QPointF(120, 120);
+        ViewEvents::press(designer.get(), viewAt(from), Qt::LeftButton);
+        ViewEvents::move(designer.get(), viewAt(from + QPointF(30, 0)), Qt::LeftButton);
+        ASSERT_EQ(num(a, c.name), c.after);
+        if (c.simulation) {
+            screen->setProperty(QStringLiteral("simulation"), true);
+            screen->setProperty(QStringLiteral("simulation"), false);
+        } else {
+            ASSERT_NE(designer->scene()->mouseGrabberItem(), nullptr);
+            designer->scene()->mouseGrabberItem()->ungrabMouse();
+        }
+        EXPECT_EQ(num(a, c.name), c.after);
+        EXPECT_FALSE(sel()->isMoving());
+        EXPECT_EQ(designer->scene()->mouseGrabberItem(), nullptr);
+        ASSERT_EQ(stack->count(), 1);
+        EXPECT_EQ(stack->undoText(), QStringLiteral("Widget position and size"));
+        stack->undo();
+        EXPECT_EQ(num(a, "_widgetX"), 100);
+        EXPECT_EQ(num(a, "_widgetWidth"), 60);
+
+        // The next drag of the frame works from where the widget is.
+        stack->clear();
+        dragOn(QPointF(120, 120), QPointF(110, 120));
+        EXPECT_EQ(num(a, "_widgetX"), 90);
+        EXPECT_EQ(stack->count(), 1);
+    }
+}
+
 TEST_F(Gestures, ClickWithoutMovingSelectsTheWidgetUnderThePointer)
 {
     auto big = add(container, QStringLiteral("TestLayout"), QStringLiteral("big"), QRect(0, 0, 200, 200));

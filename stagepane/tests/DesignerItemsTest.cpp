@@ -1,6 +1,9 @@
 #include "DesignerFixture.h"
 
 #include "ViewEvents.h"
+#include "WidgetEditor.h"
+
+#include <ObjectNode.h>
 
 #include <QMenu>
 
@@ -357,6 +360,57 @@ TEST_F(DesignerItemsTest, DropsFindTheLayoutContainerAndStackNewWidgets)
     EXPECT_FALSE(ViewEvents::dropMime(designer.get(), viewAt(QPointF(125, 75)), *data));
     EXPECT_EQ(stack->count(), steps);
     EXPECT_EQ(designer->getHighlightedContainer(), nullptr);
+}
+
+// A page covers the screen with its top layout: a widget dropped on it
+// before the running page has reported where that layout is (its outline is
+// not known yet) goes into the layout, where it was dropped, and not beside
+// it into the widget container, where it would cover the whole screen.
+TEST_F(DesignerItemsTest, ADropOnAPageWhoseLayoutIsNotReportedYetGoesIntoTheLayout)
+{
+    screen->setProperty(QStringLiteral("purpose"), QStringLiteral("Page"));
+    auto body
+        = PanelDocuments::addWidget(container, QStringLiteral("TestLayout"), QStringLiteral("Body"), 0, 0, 480, 272)
+              .dynamicCast<ContainerObject>();
+    makeDesigner();
+    designer->setSceneRect(QRectF(0, 0, 480, 272));
+    std::unique_ptr<QMimeData> data(newWidgetData(QStringLiteral("TestWidget")));
+    const QPoint at = viewAt(QPointF(300, 200));
+    ASSERT_TRUE(ViewEvents::dropMime(designer.get(), at, *data));
+    ASSERT_EQ(container->getChildren().size(), 1);
+    ASSERT_EQ(body->getChildren().size(), 1);
+    const auto made = body->getChildren().values().first();
+    EXPECT_EQ(num(made, "_widgetX"), designer->mapToScene(at).x());
+    EXPECT_EQ(num(made, "_widgetY"), designer->mapToScene(at).y());
+}
+
+// Each widget dropped gets a node of its own place in the screen's logic,
+// overlapping no other; the drop stays one step.
+TEST_F(DesignerItemsTest, DroppedWidgetsNodesOverlapNoOtherNode)
+{
+    editor = std::make_unique<WidgetEditor>(screen);
+    editor->init();
+    makeDesigner();
+    designer->setSceneRect(QRectF(0, 0, 480, 272));
+    std::unique_ptr<QMimeData> data(newWidgetData(QStringLiteral("TestWidget")));
+    for (const QPointF at : {QPointF(20, 20), QPointF(200, 30), QPointF(60, 150), QPointF(300, 200)})
+        ASSERT_TRUE(ViewEvents::dropMime(designer.get(), viewAt(at), *data));
+    ASSERT_EQ(container->getChildren().size(), 4);
+    QList<ObjectNode*> nodes;
+    for (const auto& widget : container->getChildren()) {
+        ObjectNode* node = editor->getNode(widget);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->pos(), QPointF(widget->getX(), widget->getY())) << "the node shows its object's place";
+        nodes.append(node);
+    }
+    for (int a = 0; a < nodes.size(); ++a) {
+        for (int b = a + 1; b < nodes.size(); ++b)
+            EXPECT_FALSE(nodes[a]->sceneBoundingRect().intersects(nodes[b]->sceneBoundingRect())) << a << " " << b;
+    }
+    const int steps = stack->count();
+    stack->undo();
+    EXPECT_EQ(container->getChildren().size(), 3);
+    EXPECT_EQ(stack->count(), steps);
 }
 
 TEST_F(DesignerItemsTest, ZoomedDropGivesFractionalPositions)

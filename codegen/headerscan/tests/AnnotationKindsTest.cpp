@@ -14,6 +14,7 @@
 #include <MetaWidgetObject.h>
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
@@ -279,11 +280,14 @@ TEST_F(AnnotationKindsTest, CategoryIsAGroupAndClosesAtOnce)
 
 TEST_F(AnnotationKindsTest, IconsComeFromTheKindOrTheIconKey)
 {
-    // The test resources hold a red script icon and a blue custom one.
+    // A function's own icon is the catalogue's script icon; the test
+    // resources hold a blue custom one.
     parseClean(QStringLiteral("KRO_FUNCTION(Plain)\n"
                               "KRO_FUNCTION(Custom, Icon = \":/icons/custom.png\")\n"
                               "KRO_FUNCTION(NoIcon, Icon = \"\")\n"));
-    EXPECT_EQ(iconColour(meta<MetaFunction>("Plain")->icon), 0xff0000u);
+    const QImage script = QIcon(QStringLiteral(":/icons/script.png")).pixmap(16, 16).toImage();
+    ASSERT_FALSE(script.isNull());
+    EXPECT_EQ(meta<MetaFunction>("Plain")->icon.pixmap(16, 16).toImage(), script);
     EXPECT_EQ(iconColour(meta<MetaFunction>("Custom")->icon), 0x0000ffu);
     EXPECT_TRUE(meta<MetaFunction>("NoIcon")->icon.isNull());
 }

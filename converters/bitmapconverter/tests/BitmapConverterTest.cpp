@@ -1,17 +1,14 @@
 // The bitmap converter as a real process on temporary folders, driven by
 // .properties fixtures.
 #include "ConverterRun.h"
+#include "TestImages.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QtEndian>
-
-#include <zlib.h>
 
 namespace {
 
@@ -34,23 +31,32 @@ QString golden(QString const& file)
     return QString::fromUtf8(f.readAll());
 }
 
-QByteArray pngBytes(QImage const& image)
+// The middle third of a file overwritten with fixed noise.
+QByteArray scrambledMiddle(QByteArray bytes)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    quint32 noise = 12345;
+    for (int i = bytes.size() / 3; i < bytes.size() * 2 / 3; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        bytes[i] = char(noise >> 24);
+    }
     return bytes;
 }
 
-// A PNG whose header announces another size (its checksum mended).
-QByteArray withAnnouncedSize(QByteArray png, quint32 w, quint32 h)
+// The data of an earlier conversion, which a failed one leaves alone.
+void writeOldData(ConverterRun& run)
 {
-    qToBigEndian(w, png.data() + 16);
-    qToBigEndian(h, png.data() + 20);
-    quint32 const crc = quint32(crc32(0, reinterpret_cast<Bytef const*>(png.constData() + 12), 17));
-    qToBigEndian(crc, png.data() + 29);
-    return png;
+    QFile old(run.data("pic.bin"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+}
+
+void expectNothingWritten(ConverterRun const& run)
+{
+    EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
+    EXPECT_FALSE(QFileInfo::exists(run.generated("pic.h")));
+    EXPECT_FALSE(QFileInfo::exists(run.generated("pic.c")));
+    EXPECT_EQ(run.dataFiles(), QStringList{"pic.bin"});
+    EXPECT_EQ(run.text(run.data("pic.bin")), QStringLiteral("old"));
 }
 
 // The value of one field of the generated bitmap record.
@@ -205,7 +211,7 @@ TEST(BitmapConverterTest, PassThroughDecidedByTheFileContent)
 {
     ConverterRun run;
     // A PNG configured as JPEG is delivered as a PNG, dated by this run.
-    QString const resource = run.writeResource(QStringLiteral("pic.jpg"), pngBytes(picture(12, 8)));
+    QString const resource = run.writeResource(QStringLiteral("pic.jpg"), TestImages::encoded(picture(12, 8), "PNG"));
     QFile file(resource);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
@@ -228,7 +234,7 @@ TEST(BitmapConverterTest, PassThroughDecidedByTheFileContent)
 TEST(BitmapConverterTest, AResourceInTheDataFolderSurvivesItsOwnDelivery)
 {
     ConverterRun run;
-    QByteArray const png = pngBytes(picture(12, 8));
+    QByteArray const png = TestImages::encoded(picture(12, 8), "PNG");
     QString const resource = run.path("data/pic.png");
     QFile file(resource);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -242,15 +248,28 @@ TEST(BitmapConverterTest, AResourceInTheDataFolderSurvivesItsOwnDelivery)
     EXPECT_EQ(file.readAll(), png);
 }
 
+// Only the kinds of image a bitmap resource can be made of are taken, by
+// their content: a GIF file fails on either path, named.
 TEST(BitmapConverterTest, UnsupportedInputFailsWithoutFilesList)
 {
-    ConverterRun run;
-    run.writeResource(QStringLiteral("pic.png"), QByteArray("GIF89a\x01\x00\x01\x00", 10));
-    run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", "PNG"}});
-    EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
-    EXPECT_EQ(run.output(), QStringLiteral("Unsupported input file format\n"));
-    EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
-    EXPECT_FALSE(QFileInfo::exists(run.generated("pic.c")));
+    struct Case
+    {
+        char const* format;
+        char const* firstLine;
+    } const cases[] = {
+        {"PNG", "Unsupported input file format\n"},
+        {"RGB565", "Could not load image '"},
+    };
+    for (Case const& c : cases) {
+        ConverterRun run;
+        QString const resource = run.writeResource(QStringLiteral("pic.png"), QByteArray("GIF89a\x01\x00\x01\x00", 10));
+        run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", c.format}});
+        EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
+        EXPECT_TRUE(run.output().startsWith(QLatin1String(c.firstLine))) << run.output().toStdString();
+        EXPECT_TRUE(run.output().contains(QStringLiteral("'%1'").arg(resource))) << run.output().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
+        EXPECT_FALSE(QFileInfo::exists(run.generated("pic.c")));
+    }
 }
 
 TEST(BitmapConverterTest, StaleDataFilesOfAnotherFormatAreRemoved)
@@ -266,36 +285,77 @@ TEST(BitmapConverterTest, StaleDataFilesOfAnotherFormatAreRemoved)
     }
 }
 
-TEST(BitmapConverterTest, BadImagesFailWithAMessageAndNothingWritten)
+// Every kind of image file the converter takes, whole and damaged, into
+// the pass-through and both tool paths: a damaged file fails with a
+// message naming it, and nothing of an earlier conversion is touched.
+TEST(BitmapConverterTest, DamagedImagesFailWithAMessageAndNothingWritten)
 {
-    QByteArray const good = pngBytes(picture(40, 30));
-    struct Case
+    QImage const image = picture(40, 30);
+    struct Input
     {
         char const* name;
+        char const* file;
         QByteArray bytes;
-        char const* message;
-    } const cases[] = {
-        {"zero-size", QByteArray(), "is empty"},
-        {"truncated", good.left(good.size() / 2), "Could not load image"},
-        {"corrupt", good.left(8) + QByteArray(good.size() - 8, 'x'), "Could not load image"},
-        {"huge", withAnnouncedSize(good, 16384, 16384), "is too large: 16384 x 16384 pixels"},
+        bool compressed; // damage inside the data shows
+    } const inputs[] = {
+        {"PNG", "pic.png", TestImages::encoded(image, "PNG"), true},
+        {"JPEG", "pic.jpg", TestImages::encoded(image, "JPEG"), true},
+        {"BMP", "pic.bmp", TestImages::encoded(image, "BMP"), false},
+        {"BMP RLE8", "pic.bmp", TestImages::rle8Bitmap(), false},
     };
-    for (Case const& c : cases) {
-        for (char const* format : {"PNG", "RGB565", "DXT1"}) {
-            ConverterRun run;
-            run.writeResource(QStringLiteral("pic.png"), c.bytes);
-            run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", format}});
-            EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1) << c.name << " " << format;
-            QString expected = QLatin1String(c.message);
-            // The pass-through path reads the first bytes itself.
-            if (QByteArray(c.name) == "zero-size" && QByteArray(format) == "PNG")
-                expected = QStringLiteral("Unsupported input file format");
-            EXPECT_TRUE(run.output().contains(expected))
-                << c.name << " " << format << ": " << run.output().toStdString();
-            EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files"))) << c.name << " " << format;
-            EXPECT_FALSE(QFileInfo::exists(run.generated("pic.h"))) << c.name << " " << format;
-            EXPECT_TRUE(run.dataFiles().isEmpty()) << c.name << " " << format;
+    struct Damage
+    {
+        char const* name;
+        QByteArray (*apply)(QByteArray const&);
+        bool onlyCompressed;
+    } const damages[] = {
+        {"whole", [](QByteArray const& b) { return b; }, false},
+        {"zero-size", [](QByteArray const&) { return QByteArray(); }, false},
+        {"cut in half", [](QByteArray const& b) { return b.left(b.size() / 2); }, false},
+        {"last bytes missing", [](QByteArray const& b) { return b.chopped(2); }, false},
+        {"header kept, rest garbage", [](QByteArray const& b) { return b.left(2) + QByteArray(b.size() - 2, 'x'); },
+            false},
+        {"middle overwritten", [](QByteArray const& b) { return scrambledMiddle(b); }, true},
+    };
+    for (Input const& input : inputs) {
+        for (Damage const& damage : damages) {
+            if (damage.onlyCompressed && !input.compressed)
+                continue;
+            for (char const* format : {"JPEG", "RGB565", "DXT1"}) {
+                SCOPED_TRACE(std::string(input.name) + ", " + damage.name + ", " + format);
+                ConverterRun run;
+                QString const resource = run.writeResource(QLatin1String(input.file), damage.apply(input.bytes));
+                run.writeProperties(
+                    QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", QLatin1String(format)}});
+                writeOldData(run);
+                int const code = run.run(kProgram, QStringLiteral("pic"));
+                // A whole BMP has no pass-through.
+                bool const whole = QByteArray(damage.name) == "whole";
+                if (whole && !(QByteArray(format) == "JPEG" && !input.compressed)) {
+                    EXPECT_EQ(code, 0) << run.output().toStdString();
+                    continue;
+                }
+                EXPECT_EQ(code, 1) << run.output().toStdString();
+                EXPECT_TRUE(run.output().contains(QStringLiteral("'%1'").arg(resource))) << run.output().toStdString();
+                expectNothingWritten(run);
+            }
         }
+    }
+}
+
+TEST(BitmapConverterTest, ImagesTooLargeForTheChipFail)
+{
+    QByteArray const huge = TestImages::withAnnouncedSize(TestImages::encoded(picture(40, 30), "PNG"), 16384, 16384);
+    for (char const* format : {"PNG", "RGB565", "DXT1"}) {
+        SCOPED_TRACE(format);
+        ConverterRun run;
+        run.writeResource(QStringLiteral("pic.png"), huge);
+        run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"), {{"FORMAT", format}});
+        writeOldData(run);
+        EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
+        EXPECT_TRUE(run.output().contains(QStringLiteral("is too large: 16384 x 16384 pixels")))
+            << run.output().toStdString();
+        expectNothingWritten(run);
     }
 }
 
@@ -321,8 +381,42 @@ TEST(BitmapConverterTest, UnknownFormatNameRunsTheToolWithFormatZeroAndFails)
     EXPECT_FALSE(QFileInfo::exists(run.cache("pic.files")));
 }
 
+// Cell names that come out as one C name, or as a name the generated text
+// defines itself, would give C that does not build: the conversion fails
+// naming both, on every path.
+TEST(BitmapConverterTest, CellNamesClashingInCFailNamingBoth)
+{
+    struct Case
+    {
+        char const* format;
+        char const* names;
+        char const* first;
+        char const* second;
+    } const cases[] = {
+        {"RGB565", "<li>On</li><li>On</li>", "cell 0 \"On\"", "cell 1 \"On\""},
+        {"RGB565", "<li>a b</li><li>a-b</li>", "cell 0 \"a b\"", "cell 1 \"a-b\""},
+        {"PNG", "<li></li><li>x</li><li></li><li>x</li>", "cell 1 \"x\"", "cell 3 \"x\""},
+        {"RGB565", "<li>_Info</li>", "cell 0 \"_Info\"", "the bitmap's record"},
+        {"RGB565", "<li></li><li>_H</li>", "cell 1 \"_H\"", "the header's guard"},
+        {"DXT1", "<li>_AdditionalInfo</li>", "cell 0 \"_AdditionalInfo\"", "the bitmap's second record"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.names);
+        ConverterRun run;
+        run.saveImage(picture(8, 16), QStringLiteral("pic.png"));
+        run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
+            {{"FORMAT", QLatin1String(c.format)},
+                {"MORE", QStringLiteral("<CellHeight>4</CellHeight><CellNames>%1</CellNames>").arg(c.names)}});
+        writeOldData(run);
+        EXPECT_EQ(run.run(kProgram, QStringLiteral("pic")), 1);
+        EXPECT_TRUE(run.output().contains(QLatin1String(c.first))) << run.output().toStdString();
+        EXPECT_TRUE(run.output().contains(QLatin1String(c.second))) << run.output().toStdString();
+        expectNothingWritten(run);
+    }
+}
+
 // Every generated source names constants and fields the framework's
-// headers define: it compiles.
+// headers define, and cell names that differ in C stay apart: it compiles.
 TEST(BitmapConverterTest, GeneratedSourcesCompileAgainstTheFramework)
 {
     for (char const* format : {"ARGB1555", "L1", "L2", "L4", "L8", "RGB332", "ARGB2", "ARGB4", "RGB565", "PALETTED",
@@ -330,11 +424,12 @@ TEST(BitmapConverterTest, GeneratedSourcesCompileAgainstTheFramework)
         ConverterRun run;
         run.saveImage(picture(13, 12), QStringLiteral("pic.png"));
         run.writeProperties(QStringLiteral("format.properties"), QStringLiteral("pic"),
-            {{"FORMAT", QLatin1String(format)}, {"MORE", "<CellHeight>4</CellHeight>"}});
+            {{"FORMAT", QLatin1String(format)},
+                {"MORE", "<CellHeight>4</CellHeight><CellNames><li>On</li><li>on</li><li>_info</li></CellNames>"}});
         ASSERT_EQ(run.run(kProgram, QStringLiteral("pic")), 0) << format << run.output().toStdString();
         QProcess cc;
         cc.setProcessChannelMode(QProcess::MergedChannels);
-        cc.start(QStringLiteral("cc"),
+        cc.start(QStringLiteral("gcc"),
             {"-std=c11", "-fsyntax-only", "-Wall", "-Werror", "-DKRO_SIMULATION", "-I" FRAMEWORK_DIR,
                 "-I" + run.path("gen"), run.generated("pic.c")});
         ASSERT_TRUE(cc.waitForFinished(120000));

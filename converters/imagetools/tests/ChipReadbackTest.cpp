@@ -3,6 +3,7 @@
 // format's precision.
 #include "ChipEncoder.h"
 #include "ChipFormat.h"
+#include "TestImages.h"
 #include "ToolRun.h"
 
 #include "core/ChipMap.h"

@@ -1,37 +1,15 @@
 // The tools' command line and their answers to bad input.
 #include "ImageInput.h"
+#include "TestImages.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
-
-#include <zlib.h>
 
 namespace {
-
-QByteArray pngBytes(QImage const& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// A PNG whose header announces another size (its checksum mended).
-QByteArray withAnnouncedSize(QByteArray png, quint32 w, quint32 h)
-{
-    qToBigEndian(w, png.data() + 16);
-    qToBigEndian(h, png.data() + 20);
-    quint32 const crc = quint32(crc32(0, reinterpret_cast<Bytef const*>(png.constData() + 12), 17));
-    qToBigEndian(crc, png.data() + 29);
-    return png;
-}
 
 void writeFile(QString const& path, QByteArray const& bytes)
 {
@@ -65,7 +43,11 @@ TEST(ToolInputTest, UsageTextAndExitCodeForWrongArguments)
 
 TEST(ToolInputTest, BadImagesFailWithAMessageAndNoOutput)
 {
-    QByteArray const good = pngBytes(QImage(40, 30, QImage::Format_RGB32));
+    QImage const image(40, 30, QImage::Format_RGB32);
+    QByteArray const good = TestImages::encoded(image, "PNG");
+    // The decoders would fill in what these lack.
+    QByteArray const jpeg = TestImages::encoded(image, "JPEG");
+    QByteArray const bmp = TestImages::encoded(image, "BMP");
     struct Case
     {
         char const* name;
@@ -75,7 +57,9 @@ TEST(ToolInputTest, BadImagesFailWithAMessageAndNoOutput)
         {"zero-size", QByteArray(), "is empty"},
         {"truncated", good.left(good.size() / 2), "Could not load image"},
         {"corrupt", QByteArray(good.size(), 'x'), "Could not load image"},
-        {"huge", withAnnouncedSize(good, 16384, 16384), "is too large: 16384 x 16384 pixels"},
+        {"truncated jpeg", jpeg.chopped(2), "the file is truncated"},
+        {"truncated bmp", bmp.chopped(2), "the file is truncated"},
+        {"huge", TestImages::withAnnouncedSize(good, 16384, 16384), "is too large: 16384 x 16384 pixels"},
         {"missing", QByteArray(), "Could not read file"},
     };
     for (Case const& c : cases) {

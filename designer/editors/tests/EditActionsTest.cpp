@@ -8,9 +8,11 @@
 #include <ContainerObject.h>
 #include <LogicDocument.h>
 #include <LogicEditor.h>
+#include <ObjectNode.h>
 #include <ProjectFileLink.h>
 #include <ProjectFileResource.h>
 #include <ScriptedPrompts.h>
+#include <WidgetDocument.h>
 
 #include <QAction>
 #include <QApplication>
@@ -187,6 +189,44 @@ TEST_F(EditActionsTest, TextTravelsAsTextAndLogicAsLogic)
     actions.action(EditActions::SelectAll)->trigger();
     actions.action(EditActions::Delete)->trigger();
     EXPECT_EQ(code->text(), "");
+}
+
+// A copy pasted where its original is comes beside it, on the screen and
+// in the screen's logic, within the paste's one step; the next copy comes
+// beside both.
+TEST_F(EditActionsTest, PastedWidgetsComeBesideTheirOriginalsOnTheScreenAndInItsLogic)
+{
+    const QSharedPointer<WidgetDocument> page = documents.page(QStringLiteral("Screen.page"));
+    const QSharedPointer<ContainerObject> widgets = page->getWidgetContainer();
+    const QSharedPointer<BaseObject> lamp
+        = PanelDocuments::addWidget(widgets, QStringLiteral("TestWidget"), "Lamp", 20, 30, 60, 40);
+    tabWidget->setCurrentWidget(tabs->editorPage(page));
+    LogicEditor* graph = tabs->logicEditor(page);
+    ASSERT_TRUE(graph);
+    graph->syncSelectedWidgets({lamp});
+    actions.action(EditActions::Copy)->trigger();
+    QUndoStack* stack = PanelDocuments::undoStackOf(page);
+    QList<QSharedPointer<BaseObject>> placed{lamp};
+    for (int copy = 0; copy < 2; ++copy) {
+        const QSet<QSharedPointer<BaseObject>> before = widgets->getChildren();
+        actions.action(EditActions::Paste)->trigger();
+        const QList<QSharedPointer<BaseObject>> added = (widgets->getChildren() - before).values();
+        ASSERT_EQ(added.size(), 1);
+        placed.append(added.first());
+    }
+    for (int i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(placed[i]->getProperty("_widgetX").toDouble(), 20 + i * (60 + 8)) << i;
+        EXPECT_EQ(placed[i]->getProperty("_widgetY").toDouble(), 30) << i;
+        for (int j = i + 1; j < placed.size(); ++j) {
+            EXPECT_FALSE(graph->getNode(placed[i])->sceneBoundingRect().intersects(
+                graph->getNode(placed[j])->sceneBoundingRect()))
+                << i << " " << j;
+        }
+    }
+    const int steps = stack->count();
+    stack->undo();
+    EXPECT_EQ(widgets->getChildren().size(), 2);
+    EXPECT_EQ(stack->count(), steps);
 }
 
 TEST_F(EditActionsTest, SearchesFollowThePanelsTermsAndClearItsFlag)

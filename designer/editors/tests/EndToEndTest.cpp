@@ -1,6 +1,7 @@
 // The document tabs against the real simulation runner: the page tab's canvas
 // shows the page as the runner draws it, follows an edit, and the simulation
-// toggle runs the page's own type.
+// toggle runs the page's own type; widgets dropped on it sit where they were
+// dropped.
 #include "EditorsFixture.h"
 
 #include "EditorTabs.h"
@@ -13,6 +14,7 @@
 #include <LibraryRoot.h>
 #include <LogicDocument.h>
 #include <MetaLibrary.h>
+#include <MetaWidgetObject.h>
 #include <ProblemLog.h>
 #include <ProjectFileLink.h>
 #include <ProjectFolder.h>
@@ -21,6 +23,7 @@
 #include <SimPortalSourceSink.h>
 #include <SourceFile.h>
 #include <SourceManager.h>
+#include <ViewEvents.h>
 #include <WidgetDocument.h>
 #include <WidgetLayoutDesigner.h>
 #include <WorkcoreMetaObjects.h>
@@ -29,10 +32,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUndoStack>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -93,72 +100,92 @@ qint64 centreColour(WidgetLayoutDesigner* canvas)
     return qint64(pixmap.toImage().pixel(pixmap.width() / 2, pixmap.height() / 2) & 0xFFFFFF);
 }
 
-TEST(EditorTabsEndToEnd, APageTabShowsTheRunnersFrameFollowsEditsAndSimulatesItsOwnType)
+// How far beyond its outline a widget of a kind may draw: the coprocessor's
+// antialiased edges, and the slider's knob, which stands out of its bar by
+// half the bar's radius.
+int drawingMargin(const QString& kind, const QSize& size)
 {
-    qputenv("KRO30_TINYCC", SIMRUNNER_TINYCC_DIR);
-    qputenv("KRO30_LIBRARIES", LOOMWRIGHT_LIBRARIES_DIR "/");
-    qputenv("SDL_AUDIODRIVER", "dummy");
+    constexpr int kAntialiasing = 2;
+    const int knob = kind == QLatin1String("Vx_Kro_Slider") ? std::min(size.width(), size.height()) / 4 : 0;
+    return kAntialiasing + knob;
+}
 
-    MetaLibrary library;
-    registerWorkcoreMetaObjects(&library);
-    LogicDocument::registerMetaObjects(&library);
-    SourceFile::registerMetaObjects(&library);
-    ActorDocument::registerMetaObjects(&library);
-    WidgetDocument::registerMetaObjects(&library);
-    ApplicationDocument::registerMetaObjects(&library);
+// A project on a temporary folder with the three libraries and one page
+// whose widgets sit in a fixed layout ("Body"), the source manager and the
+// tabs over the real runner.
+class LivePage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("KRO30_TINYCC", SIMRUNNER_TINYCC_DIR);
+        qputenv("KRO30_LIBRARIES", LOOMWRIGHT_LIBRARIES_DIR "/");
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        registerWorkcoreMetaObjects(&library);
+        LogicDocument::registerMetaObjects(&library);
+        SourceFile::registerMetaObjects(&library);
+        ActorDocument::registerMetaObjects(&library);
+        WidgetDocument::registerMetaObjects(&library);
+        ApplicationDocument::registerMetaObjects(&library);
 
-    // The project as the models write it: a page and the three libraries.
-    QTemporaryDir dir;
-    auto project = library.createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
-    project->setFileName(dir.filePath(QStringLiteral("Demo.kro")));
-    project->setObject(library.createObject(QStringLiteral("_ProjectRoot")));
-    auto root = project->getObject().dynamicCast<ProjectFolder>();
-    for (const char* name : {"VX_Ixa_Hal", "VX_Kro_Framework", "VX_Kro_Widgets"}) {
-        auto link = library.createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
-        link->setFileName(root,
-            LibraryRoot::placeholder() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/') + QLatin1String(name)
-                + QStringLiteral(".kro"));
-        link->setProperty(QStringLiteral("type"), QStringLiteral("_ProjectRoot"));
-        root->add(link);
-        link->open();
-        ASSERT_TRUE(link->getObject()) << name;
+        // The project as the models write it: a page and the three libraries.
+        project = library.createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
+        project->setFileName(dir.filePath(QStringLiteral("Demo.kro")));
+        project->setObject(library.createObject(QStringLiteral("_ProjectRoot")));
+        auto root = project->getObject().dynamicCast<ProjectFolder>();
+        for (const char* name : {"VX_Ixa_Hal", "VX_Kro_Framework", "VX_Kro_Widgets"}) {
+            auto link = library.createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
+            link->setFileName(root,
+                LibraryRoot::placeholder() + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/')
+                    + QLatin1String(name) + QStringLiteral(".kro"));
+            link->setProperty(QStringLiteral("type"), QStringLiteral("_ProjectRoot"));
+            root->add(link);
+            link->open();
+            ASSERT_TRUE(link->getObject()) << name;
+        }
+        auto page = library.createObject(QStringLiteral("_WidgetDocument")).dynamicCast<WidgetDocument>();
+        page->validate();
+        page->setProperty(QStringLiteral("purpose"), QStringLiteral("Page"));
+        pageLink = library.createObject(QStringLiteral("_ProjectFileLink")).dynamicCast<ProjectFileLink>();
+        pageLink->setFileName(root, dir.filePath(QStringLiteral("Main.page")));
+        root->add(pageLink);
+        pageLink->setObject(page);
+        ASSERT_TRUE(pageLink->save());
+        pageLink->close();
+        ASSERT_TRUE(project->save());
+
+        window.resize(1200, 700);
+        tabs = std::make_unique<EditorTabs>(new QTabWidget(&window), &library, &window);
+        tabs->setSimPortal(&portal);
+        tabs->setPreviewHost(&host);
+        sources.setProject(project);
+        tabs->setProject(project);
+        portal.start();
+        ASSERT_TRUE(waitUntil([&] { return library.get(QStringLiteral("Vx_Kro_Rectangle")); }, 60000))
+            << "the widget library's headers were not read";
+
+        pageLink->open();
+        document = pageLink->getObject().dynamicCast<WidgetDocument>();
+        ASSERT_TRUE(document);
+        body = addWidget(
+            document->getWidgetContainer(), QStringLiteral("Vx_Kro_Layout_Fixed"), QStringLiteral("Body"), QRect())
+                   .dynamicCast<ContainerObject>();
+        ASSERT_TRUE(body);
+        canvas = tabs->editorPage(document)->findChild<WidgetLayoutDesigner*>();
+        ASSERT_TRUE(canvas);
     }
-    auto page = library.createObject(QStringLiteral("_WidgetDocument")).dynamicCast<WidgetDocument>();
-    page->validate();
-    page->setProperty(QStringLiteral("purpose"), QStringLiteral("Page"));
-    auto pageLink = library.createObject(QStringLiteral("_ProjectFileLink")).dynamicCast<ProjectFileLink>();
-    pageLink->setFileName(root, dir.filePath(QStringLiteral("Main.page")));
-    root->add(pageLink);
-    pageLink->setObject(page);
-    ASSERT_TRUE(pageLink->save());
-    pageLink->close();
-    ASSERT_TRUE(project->save());
 
-    BuildRunnerPortal portal;
-    SimPortalSourceSink sink(&portal);
-    SettingsConverter converters;
-    ProblemLog problems;
-    SourceManager sources(&library, &problems, &sink, &converters);
-    ForwardingHost host(&portal);
-    QWidget window;
-    window.resize(1200, 700);
-    auto* tabWidget = new QTabWidget(&window);
-    EditorTabs tabs(tabWidget, &library, &window);
-    tabs.setSimPortal(&portal);
-    tabs.setPreviewHost(&host);
-    sources.setProject(project);
-    tabs.setProject(project);
-    portal.start();
-    ASSERT_TRUE(waitUntil([&] { return library.get(QStringLiteral("Vx_Kro_Rectangle")); }, 60000))
-        << "the widget library's headers were not read";
+    void TearDown() override
+    {
+        if (tabs)
+            tabs->clearProject();
+        sources.setProject(QSharedPointer<BaseObject>());
+        tabs.reset();
+    }
 
-    // The page opens with a coloured box in its middle.
-    pageLink->open();
-    const QSharedPointer<BaseObject> document = pageLink->getObject();
-    ASSERT_TRUE(document);
-    auto container = document.dynamicCast<WidgetDocument>()->getWidgetContainer();
-    auto addWidget = [&library](const QSharedPointer<ContainerObject>& parent, const QString& type, const QString& name,
-                         const QRect& rect) {
+    QSharedPointer<BaseObject> addWidget(
+        const QSharedPointer<ContainerObject>& parent, const QString& type, const QString& name, const QRect& rect)
+    {
         QSharedPointer<BaseObject> widget = library.createObjectEx(type, QStringLiteral("_Widget"));
         widget->setName(name);
         widget->setProperty(QStringLiteral("_allocation"), QStringLiteral("Static"));
@@ -170,16 +197,33 @@ TEST(EditorTabsEndToEnd, APageTabShowsTheRunnersFrameFollowsEditsAndSimulatesIts
         }
         parent->add(widget);
         return widget;
-    };
-    auto body = addWidget(container, QStringLiteral("Vx_Kro_Layout_Fixed"), QStringLiteral("Body"), QRect());
-    ASSERT_TRUE(body);
-    auto box = addWidget(body.dynamicCast<ContainerObject>(), QStringLiteral("Vx_Kro_Rectangle"), QStringLiteral("Box"),
-        QRect(40, 40, 400, 200));
+    }
+
+    QImage frame() const { return canvas->currentPixmap().toImage(); }
+
+    MetaLibrary library;
+    QTemporaryDir dir;
+    QSharedPointer<ProjectFileLink> project;
+    QSharedPointer<ProjectFileLink> pageLink;
+    QSharedPointer<WidgetDocument> document;
+    QSharedPointer<ContainerObject> body;
+    BuildRunnerPortal portal;
+    SimPortalSourceSink sink{&portal};
+    SettingsConverter converters;
+    ProblemLog problems;
+    SourceManager sources{&library, &problems, &sink, &converters};
+    ForwardingHost host{&portal};
+    QWidget window;
+    std::unique_ptr<EditorTabs> tabs;
+    WidgetLayoutDesigner* canvas = nullptr;
+};
+
+TEST_F(LivePage, APageTabShowsTheRunnersFrameFollowsEditsAndSimulatesItsOwnType)
+{
+    // The page opens with a coloured box in its middle.
+    auto box = addWidget(body, QStringLiteral("Vx_Kro_Rectangle"), QStringLiteral("Box"), QRect(40, 40, 400, 200));
     box->setProperty(QStringLiteral("Color"), QColor(QRgb(0x30C060)));
     ASSERT_TRUE(pageLink->save());
-
-    auto* canvas = tabs.editorPage(document)->findChild<WidgetLayoutDesigner*>();
-    ASSERT_TRUE(canvas);
     window.show();
     EXPECT_TRUE(waitUntil([&] { return centreColour(canvas) == 0x30C060; }, 90000))
         << "centre " << std::hex << centreColour(canvas);
@@ -194,12 +238,113 @@ TEST(EditorTabsEndToEnd, APageTabShowsTheRunnersFrameFollowsEditsAndSimulatesIts
     ASSERT_TRUE(waitUntil([&] { return library.get(QStringLiteral("Main")); }, 60000))
         << "the page's own type was not made";
     host.calls.clear();
-    tabs.preview()->setSimulationMode(true);
+    tabs->preview()->setSimulationMode(true);
     EXPECT_TRUE(host.calls.contains(QStringLiteral("instance Main"))) << host.calls.join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return centreColour(canvas) == 0xC03030; }, 90000))
         << "centre " << std::hex << centreColour(canvas);
-    tabs.clearProject();
-    sources.setProject(QSharedPointer<BaseObject>());
+}
+
+// A widget of every kind the libraries offer, dropped on the page, sits where
+// it was dropped: its own position says so (no property of its type takes
+// the drop point instead), the running program reports it there, and all it
+// draws lies inside that outline.
+TEST_F(LivePage, EveryLibraryWidgetDroppedSitsWhereItWasDroppedAndDrawsInsideItsOutline)
+{
+    window.show();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !frame().isNull() && body->getProperty("_widgetGlobalRect").toRect().isValid(); }, 90000))
+        << "the empty page is drawn";
+    // The empty page, once it stays so for a frame of its own.
+    QImage empty;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QImage now = frame();
+            const bool same = !empty.isNull() && now == empty;
+            empty = now;
+            return same;
+        },
+        30000));
+
+    QStringList kinds;
+    library.listNames(kinds, [](const QString& name, QSharedPointer<const MetaObject> meta) {
+        return name.startsWith(QLatin1String("Vx_Kro_")) && meta.dynamicCast<const MetaWidgetObject>();
+    });
+    kinds.sort();
+    ASSERT_GE(kinds.size(), 14);
+    QUndoStack* stack = pageLink->getUndoStack();
+    ASSERT_TRUE(stack);
+    const QPoint dropAt = canvas->mapFromScene(QPointF(56, 48));
+    for (const QString& kind : kinds) {
+        SCOPED_TRACE(kind.toStdString());
+        const QSet<QSharedPointer<BaseObject>> before = body->getChildren();
+        QMimeData data;
+        data.setData(WidgetLayoutDesigner::newObjectFormat(), kind.toLatin1());
+        ASSERT_TRUE(ViewEvents::dropMime(canvas, dropAt, data));
+        const QList<QSharedPointer<BaseObject>> added = (body->getChildren() - before).values();
+        ASSERT_EQ(added.size(), 1);
+        const QSharedPointer<BaseObject> widget = added.first();
+        ASSERT_EQ(widget->getTypeName(), kind);
+        const QPointF at = canvas->mapToScene(dropAt);
+        const QRect bodyRect = body->getProperty("_widgetGlobalRect").toRect();
+        EXPECT_EQ(widget->getProperty("_widgetX").toDouble(), at.x() - bodyRect.x());
+        EXPECT_EQ(widget->getProperty("_widgetY").toDouble(), at.y() - bodyRect.y());
+        const auto type = widget->getSafeType();
+        for (auto it = type->properties.cbegin(); it != type->properties.cend(); ++it) {
+            // Set by the drop: its name and depth, its place on the screen
+            // and its node's in the logic.
+            static const QStringList placed
+                = {"_uuid", "_name", "_z", "_widgetX", "_widgetY", "_allocation", "_x", "_y"};
+            if (!placed.contains(it.key())) {
+                EXPECT_TRUE(widget->isPropertyDefault(it.key())) << it.key().toStdString();
+            }
+        }
+
+        // The program reports the widget at the drop point in its own size,
+        // and what it draws differs from the empty page only inside that.
+        const QRect outline(at.toPoint(),
+            QSize(widget->getProperty("_widgetWidth").toInt(), widget->getProperty("_widgetHeight").toInt()));
+        ASSERT_TRUE(waitUntil([&] { return widget->getProperty("_widgetGlobalRect").toRect() == outline; }, 30000))
+            << "the program reports it elsewhere";
+        // A frame that two redraws in a row show, so that no frame still
+        // on its way from before the drop is judged.
+        const bool container = !widget.dynamicCast<ContainerObject>().isNull();
+        const QRect allowed = outline.marginsAdded(QMargins() + drawingMargin(kind, outline.size()));
+        QImage previous;
+        int inside = 0;
+        int outside = 0;
+        auto settled = [&] {
+            const QImage now = frame();
+            const bool stable = now == previous;
+            previous = now;
+            inside = outside = 0;
+            for (int y = 0; y < now.height() && y < empty.height(); ++y) {
+                for (int x = 0; x < now.width() && x < empty.width(); ++x) {
+                    if (now.pixel(x, y) != empty.pixel(x, y))
+                        ++(allowed.contains(x, y) ? inside : outside);
+                }
+            }
+            return stable && (container || inside > 0);
+        };
+        int frames = 0;
+        const QMetaObject::Connection counting
+            = QObject::connect(canvas, &WidgetLayoutDesigner::redrawn, [&] { ++frames; });
+        int judged = -1;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                if (frames == judged)
+                    return false;
+                judged = frames;
+                return settled();
+            },
+            30000))
+            << "it draws nothing";
+        QObject::disconnect(counting);
+        EXPECT_EQ(outside, 0) << "pixels drawn outside its outline, " << inside << " inside";
+
+        stack->undo();
+        ASSERT_EQ(body->getChildren(), before);
+        ASSERT_TRUE(waitUntil([&] { return frame() == empty; }, 30000)) << "the page is empty again";
+    }
 }
 
 } // namespace

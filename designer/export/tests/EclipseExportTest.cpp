@@ -185,6 +185,7 @@ TEST_F(EclipseExportTest, FilesThatCannotBeReadOrWrittenStopTheExportWithTheirMe
 // sources where they are.
 TEST_F(EclipseExportTest, ExportInPlaceLinksTheSourcesWhereTheyAre)
 {
+    addSource(QStringLiteral("Proj/top.h"), QStringLiteral("Demo"));
     ASSERT_TRUE(exporter.exportTo(QString()));
     const QString root = path(QStringLiteral("Proj/Project"));
     const QMap<QString, QString> found = links(root);
@@ -201,4 +202,8 @@ TEST_F(EclipseExportTest, ExportInPlaceLinksTheSourcesWhereTheyAre)
     EXPECT_TRUE(
         text.contains(QStringLiteral("&quot;") + context.librariesDir + QStringLiteral("VX_Ixa_Hal/Hdr&quot;")));
     EXPECT_FALSE(text.contains(QStringLiteral("&quot;../Demo&quot;")));
+    // A header in the project folder itself: the folder, not an empty path.
+    EXPECT_EQ(found.value(QStringLiteral("Demo/top.h")), QStringLiteral("locationURI:PARENT-1-PROJECT_LOC/top.h"));
+    EXPECT_TRUE(text.contains(QStringLiteral("&quot;../..&quot;")));
+    EXPECT_FALSE(text.contains(QStringLiteral("&quot;&quot;")));
 }

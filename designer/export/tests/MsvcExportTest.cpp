@@ -74,8 +74,8 @@ TEST_F(MsvcExportTest, ExportWritesSolutionProjectAndFiltersFromTheTemplates)
     const QString solution = text(root + QStringLiteral("/Project/Demo_MSVC/Demo_MSVC.sln"));
     const QString guid = guidIn(solution);
     ASSERT_FALSE(guid.isEmpty());
-    EXPECT_TRUE(
-        solution.contains(QStringLiteral("\"Demo_MSVC\", \"Demo_MSVC.vcxproj\", \"") + guid + QLatin1Char('"')));
+    EXPECT_TRUE(solution.contains(
+        QStringLiteral("\"Demo_MSVC\", \"Demo_MSVC\\Demo_MSVC.vcxproj\", \"") + guid + QLatin1Char('"')));
 
     const QString project = text(folder + QStringLiteral("Demo_MSVC.vcxproj"));
     EXPECT_TRUE(project.contains(QStringLiteral("<ProjectGuid>") + guid + QStringLiteral("</ProjectGuid>")));

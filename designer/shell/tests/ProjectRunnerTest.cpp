@@ -2,6 +2,7 @@
 // disk reaches the runner through the source manager, and the runner builds
 // it together with the widget libraries of the data folder.
 #include "NewProjectAnswers.h"
+#include "RunnerWindow.h"
 
 #include <EditorTabs.h>
 #include <MainWindow.h>
@@ -38,73 +39,16 @@
 
 namespace {
 
-// The runner of the build, started from the program folder beside the tests.
-class BuiltRunnerPortal : public SimPortal
-{
-protected:
-    QString processPath() const override
-    {
-        return QFileInfo(QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath() + "/SimRunner").absoluteFilePath();
-    }
-};
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// The build's data folder (the designer's own), with a settings store of the
-// test's own in `dir`.
-QString useBuiltDataFolder(const QTemporaryDir& dir)
-{
-    const QString dataFolder = QFileInfo(LOOMWRIGHT_DESIGNER).absolutePath();
-    DataFolderEnvironment::set(dataFolder);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
-    QCoreApplication::setOrganizationName("LoomwrightRunnerTests");
-    return dataFolder;
-}
-
-// Shows the window at a user's size and waits until its runner has
-// connected; the converters live beside the designer, not beside the tests.
-bool showConnected(MainWindow& window, SimPortalHost* host, const QString& dataFolder)
-{
-    window.resize(1400, 900);
-    window.show();
-    window.sourceManager()->converterQueue()->setProgramFolder(dataFolder);
-    return waitFor([host] { return host->isConnected(); }, 60000);
-}
-
-// File > New Project of the window's menus; null when there is none.
-QAction* newProjectAction(MainWindow& window)
-{
-    for (QAction* menu : window.menuBar()->actions()) {
-        for (QAction* action : menu->menu() ? menu->menu()->actions() : QList<QAction*>()) {
-            if (action->text() == "New Project")
-                return action;
-        }
-    }
-    return nullptr;
-}
-
 // A main window on the real runner with the starter project that File > New
 // Project writes, made in the test's folder as the user would ("Shop").
-class StarterProjectRunnerTest : public ::testing::Test
+class StarterProjectRunnerTest : public RunnerWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        dataFolder = useBuiltDataFolder(dir);
-        host = new SimPortalHost(nullptr, new BuiltRunnerPortal);
-        window = std::make_unique<MainWindow>(host);
-        ASSERT_TRUE(showConnected(*window, host, dataFolder)) << "the runner connects";
+        RunnerWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         QAction* newProject = newProjectAction(*window);
         ASSERT_TRUE(newProject);
         {
@@ -113,11 +57,6 @@ protected:
         }
         ASSERT_EQ(window->currentProjectPath(), dir.filePath("Shop/Shop.kro"));
     }
-
-    QTemporaryDir dir;
-    QString dataFolder;
-    SimPortalHost* host = nullptr;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST(ProjectRunnerTest, AnOpenedProjectIsBuiltByTheRunnerWithTheLibraries)
@@ -204,17 +143,7 @@ TEST_F(StarterProjectRunnerTest, ANewProjectsFirstPageIsDrawnLiveInItsTab)
         // the page's tab whenever another one has come to the front.
         if (tabs->currentWidget() != tab)
             tabs->setCurrentWidget(tab);
-        const QImage image = canvas->currentPixmap().toImage();
-        if (image.isNull())
-            return false;
-        const QRgb first = image.pixel(0, 0);
-        for (int y = 0; y < image.height(); y += 2) {
-            for (int x = 0; x < image.width(); x += 2) {
-                if (image.pixel(x, y) != first)
-                    return true;
-            }
-        }
-        return false;
+        return drawsSomething(canvas->currentPixmap().toImage());
     };
     EXPECT_TRUE(waitFor(drawn, 120000)) << "the page's frame reaches its canvas";
 
@@ -347,11 +276,7 @@ TEST(ProjectRunnerTest, ANewProjectOnEachChipRunsOnThatChipAtItsDisplaySize)
         // The page's label on the theme's clear colour: more than one colour.
         const QImage image = pixmap.toImage();
         frameSize = image.size();
-        drawn = false;
-        for (int y = 0; y < image.height() && !drawn; y += 2) {
-            for (int x = 0; x < image.width() && !drawn; x += 2)
-                drawn = image.pixel(x, y) != image.pixel(0, 0);
-        }
+        drawn = drawsSomething(image);
     });
     ScriptedPrompts prompts;
     MainWindow window(host);

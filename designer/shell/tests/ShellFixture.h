@@ -28,6 +28,20 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
     *out << "{ " << list.join(", ").toStdString() << " }";
 }
 
+// Runs the event loop until the condition holds; false when it still does
+// not after that many milliseconds.
+inline bool waitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
 // Stands for the simulation host: tests emit its signals and count requests.
 class FakeHost : public SimulationHost
 {
@@ -129,14 +143,7 @@ protected:
 
     static bool waitFor(const std::function<bool()>& condition, int milliseconds = 10000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > milliseconds)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
+        return ::waitFor(condition, milliseconds);
     }
 
     QTemporaryDir m_Dir;

@@ -6,8 +6,10 @@
 #include <ContainerObject.h>
 #include <ConverterEntry.h>
 #include <ConverterQueue.h>
+#include <MetaEnum.h>
 #include <MetaLibrary.h>
 #include <MetaObject.h>
+#include <MetaType.h>
 #include <ProjectFileLink.h>
 #include <ProjectFileResource.h>
 #include <ProjectFolder.h>
@@ -380,6 +382,53 @@ TEST_F(ConverterQueueTest, TheBitmapConverterRunsBehindTheQueue)
     EXPECT_TRUE(failed[0].contains("is empty")) << failed[0].toStdString();
     for (const QString& path : sink.updates[0].added)
         EXPECT_FALSE(path.contains("Empty")) << path.toStdString();
+}
+
+// The data folder's converter settings: every property type resolves
+// against the framework's headers or is a choice the file declares, and
+// every format the bitmap converter's choice offers converts a picture.
+TEST_F(ConverterQueueTest, TheShippedConverterSettingsResolveAndEveryOfferedFormatConverts)
+{
+    const QByteArray settings = qgetenv("KRO30_SETTINGS");
+    qputenv("KRO30_SETTINGS", LOOMWRIGHT_SHIPPED_SETTINGS);
+    converters.load(library.get());
+    qputenv("KRO30_SETTINGS", settings);
+    ASSERT_TRUE(converters.convertersByMetaType.contains("_BitmapResource"));
+    for (const ConverterEntry& entry : qAsConst(converters.converters)) {
+        auto type = library->get(entry.MetaType);
+        ASSERT_TRUE(type) << entry.MetaType.toStdString();
+        for (auto it = type->properties.cbegin(); it != type->properties.cend(); ++it) {
+            if (it.key().startsWith(QLatin1Char('_')))
+                continue;
+            auto meta = library->get(it.value().type);
+            EXPECT_TRUE(meta.dynamicCast<const MetaType>() || meta.dynamicCast<const MetaEnum>())
+                << entry.Name.toStdString() << " " << it.key().toStdString() << ": " << it.value().type.toStdString();
+        }
+    }
+    const QString formatType = library->get("_BitmapResource")->properties.value("Format").type;
+    const QStringList formats = library->getEnum(formatType);
+    ASSERT_FALSE(formats.isEmpty());
+
+    converters.converters = {converters.convertersByMetaType.value("_BitmapResource")};
+    manager->converterQueue()->setProgramFolder(QStringLiteral(LOOMWRIGHT_CONVERTER_DIR));
+    auto project = newProject();
+    QImage image(20, 12, QImage::Format_ARGB32);
+    image.fill(qRgba(40, 120, 200, 160));
+    for (const QString& format : formats) {
+        ASSERT_TRUE(image.save(path(format + ".png")));
+        auto resource = library->createObject("_ProjectFileResource").dynamicCast<ProjectFileResource>();
+        resource->setFileName(rootOf(project), path(format + ".png"));
+        resource->open();
+        resource->setObject(library->createObject("_BitmapResource"));
+        resource->getObject()->setProperty("Format", format);
+        rootOf(project)->add(resource);
+    }
+    manager->setProject(project);
+    ASSERT_TRUE(waitForHandOvers(1));
+    for (const QString& format : formats) {
+        EXPECT_TRUE(entries("CONVERTER::" + path(format + ".png")).isEmpty()) << format.toStdString();
+        EXPECT_TRUE(sink.updates[0].added.contains(generated(format + ".c"))) << format.toStdString();
+    }
 }
 
 } // namespace

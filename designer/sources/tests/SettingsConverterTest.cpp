@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include <BaseObject.h>
+#include <MetaEnum.h>
 #include <MetaLibrary.h>
 #include <MetaObject.h>
 #include <SettingsConverter.h>
@@ -63,6 +64,28 @@ TEST_F(SettingsConverterTest, BrokenFileRegistersNothingAndReloadRemovesOldTypes
     EXPECT_TRUE(settings.converters.isEmpty());
     EXPECT_FALSE(library.get("_Bmp"));
     EXPECT_EQ(warnings().size(), 1);
+}
+
+TEST_F(SettingsConverterTest, ChoicesDeclareAnEnumerationNamedByTheTypeThatGoesWithTheConverter)
+{
+    write("Converter.config",
+        "<C><Converter Name=\"B\" MetaType=\"_Bmp\"><Properties>"
+        "<Format Type=\"_Fmt\" Default=\"L8\" Choices=\" L8 | RGB565||PNG \"/><Plain Type=\"int\" Choices=\"\"/>"
+        "</Properties></Converter></C>");
+    MetaLibrary library;
+    SettingsConverter settings;
+    settings.load(&library);
+    auto format = library.get("_Fmt").dynamicCast<const MetaEnum>();
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->values, (QStringList{"L8", "RGB565", "PNG"}));
+    EXPECT_EQ(format->type, "_Fmt") << "a choice of texts needs no other type";
+    EXPECT_EQ(library.get("_Bmp")->properties.value("Format").type, "_Fmt");
+    EXPECT_FALSE(library.get("int")) << "no choices, no enumeration";
+
+    write("Converter.config", "<C/>");
+    settings.load(&library);
+    EXPECT_FALSE(library.get("_Fmt"));
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join("\n").toStdString();
 }
 
 TEST(SourceFileTest, RegisteredOnceAndCreatedByType)

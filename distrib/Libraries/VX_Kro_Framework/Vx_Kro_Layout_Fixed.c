@@ -7,6 +7,10 @@
 void Vx_Kro_Layout_Fixed__Initializer(Vx_Kro_Layout_Fixed *context)
 {
 	Vx_Kro_Widget__Initializer(&context->Widget);
+	/* The size its type declares, as the designer shows it before it is
+	   resized; a page's top-level layout is given the screen instead. */
+	context->Widget.LocalWidth = 480;
+	context->Widget.LocalHeight = 272;
 }
 
 #ifdef KRO_SIMULATION

@@ -20,6 +20,10 @@ static Vx_Kro_WidgetSlots s_Vx_Kro_Layout_Switch__Slots = {
 void Vx_Kro_Layout_Switch__Initializer(Vx_Kro_Layout_Switch *context)
 {
 	Vx_Kro_Widget__Initializer(&context->Widget);
+	/* The size its type declares, as the designer shows it before it is
+	   resized; a page's top-level layout is given the screen instead. */
+	context->Widget.LocalWidth = 480;
+	context->Widget.LocalHeight = 272;
 	context->Widget.Slots = &s_Vx_Kro_Layout_Switch__Slots;
 	context->Current = 0;
 }

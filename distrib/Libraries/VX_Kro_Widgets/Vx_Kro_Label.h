@@ -21,11 +21,12 @@ typedef struct
 	// The text shown
 	KRO_VARIABLE(Text, Type = char *, Default = "Label")
 	char *Text;
-	// Position of the text in the label
-	KRO_VARIABLE(X, Type = vx_int16_t, Default = 0, DisplayName = "Text X")
+	// Position of the text in the label (not the label's own position,
+	// which a drop or a drag sets)
+	KRO_VARIABLE(X, Type = vx_int16_t, Default = 0, DisplayName = "Text X", EditRole = None)
 	vx_int16_t X;
 	// Position of the text in the label
-	KRO_VARIABLE(Y, Type = vx_int16_t, Default = 0, DisplayName = "Text Y")
+	KRO_VARIABLE(Y, Type = vx_int16_t, Default = 0, DisplayName = "Text Y", EditRole = None)
 	vx_int16_t Y;
 	// Font: 16 to 34 are the chip's own
 	KRO_VARIABLE(Font, Type = vx_int16_t, Default = 27)

@@ -2,7 +2,9 @@
 // and every change of the model comes back into the rows.
 #include "PropertyBrowserFixture.h"
 
+#include "IntegerSpinBox.h"
 #include "LogicDocument.h"
+#include "MetaType.h"
 #include "ProjectFileLink.h"
 #include "ProjectFolder.h"
 #include "ProxyObject.h"
@@ -10,14 +12,17 @@
 #include "ScriptedPrompts.h"
 #include "UndoInspector.h"
 
+#include <QAbstractSpinBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QSpinBox>
 #include <QTimer>
 #include <QUndoStack>
+
+#include <cfloat>
+#include <limits>
 
 namespace {
 
@@ -138,6 +143,167 @@ TEST_F(PropertyBrowserEdit, CountRowsResizeBothListsInOneStep)
     EXPECT_EQ(node->getProperty("values").toList(), (QVariantList{1, 20, 3}));
 }
 
+TEST_F(PropertyBrowserEdit, ACountBeyondTheCapIsRefusedWithAMessage)
+{
+    // The cap holds for growing a list; a longer list from a file is shown
+    // as it is and may shrink.
+    struct Case
+    {
+        int entries;
+        int typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {3, 1024, true},
+        {3, 1025, false},
+        {3, 2147483647, false},
+        {2000, 1999, true},
+        {2000, 2001, false},
+    };
+    QSharedPointer<BaseObject> object = rowsObject();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QVariantList entries;
+        for (int i = 0; i < c.entries; ++i)
+            entries << i;
+        object->setProperty("list", entries);
+        browser->setCurrentObject(QSharedPointer<BaseObject>());
+        browser->setCurrentObject(object);
+        ASSERT_EQ(browser->propertyRow("list")->value().toInt(), c.entries);
+        ScriptedPrompts prompts;
+        browser->propertyRow("list")->setValue(c.typed);
+        settle();
+        const int expected = c.accepted ? c.typed : c.entries;
+        EXPECT_EQ(object->getProperty("list").toList().size(), expected);
+        EXPECT_EQ(browser->propertyRow("list")->value().toInt(), expected);
+        EXPECT_EQ(browser->propertyRow("list")->subProperties().size(), expected);
+        if (c.accepted) {
+            EXPECT_TRUE(prompts.asked().isEmpty());
+        } else {
+            EXPECT_EQ(prompts.asked().size(), 1);
+            for (const PromptRequest& box : prompts.asked()) {
+                EXPECT_EQ(box.title, QStringLiteral("Too many entries"));
+                EXPECT_EQ(box.text, QStringLiteral("A list can have at most 1024 entries."));
+            }
+        }
+    }
+}
+
+// Each whole-number or decimal row edits the full range of its C type and
+// nothing beyond it.
+TEST_F(PropertyBrowserEdit, RowsHoldTheRangeOfTheirCType)
+{
+    MetaLibrary* library = catalogue.library();
+    using V = MetaVariable;
+    const struct
+    {
+        const char* name;
+        int native;
+        int edit;
+    } types[] = {
+        {"uint8_t", V::NativeUInt8, V::EditInteger},
+        {"int8_t", V::NativeInt8, V::EditInteger},
+        {"uint32_t", V::NativeUInt32, V::EditInteger},
+        {"int64_t", V::NativeInt64, V::EditInteger},
+        {"uint64_t", V::NativeUInt64, V::EditInteger},
+    };
+    auto widths = QSharedPointer<MetaObject>::create();
+    widths->displayName = QStringLiteral("Widths");
+    for (const auto& t : types) {
+        auto type = QSharedPointer<MetaType>::create();
+        type->nativeType = t.native;
+        type->editType = t.edit;
+        library->add(QStringLiteral("test"), QString::fromLatin1(t.name), type);
+        MetaProperty& p = widths->properties[QString::fromLatin1(t.name)];
+        p.displayName = QString::fromLatin1(t.name);
+        p.type = QString::fromLatin1(t.name);
+        p.defaultValue = 0;
+    }
+    for (const char* name : {"vx_fixed16_t", "float"}) {
+        MetaProperty& p = widths->properties[QString::fromLatin1(name)];
+        p.displayName = QString::fromLatin1(name);
+        p.type = QString::fromLatin1(name);
+        p.defaultValue = 0.0;
+    }
+    library->add(QStringLiteral("test"), QStringLiteral("TestWidths"), widths);
+    QSharedPointer<BaseObject> object = library->createObject(QStringLiteral("TestWidths"));
+
+    struct Case
+    {
+        const char* name;
+        QVariant stored;
+        QString shown;
+        QVariant minimum;
+        QVariant maximum;
+        QString afterStepDown;
+    };
+    const Case cases[] = {
+        {"uint8_t", 7, "7", 0, 255, "6"},
+        {"int8_t", -128, "-128", -128, 127, "-128"},
+        {"uint32_t", qlonglong(4000000000LL), "4000000000", 0, qlonglong(4294967295LL), "3999999999"},
+        {"int64_t", std::numeric_limits<qlonglong>::max(), "9223372036854775807", std::numeric_limits<qlonglong>::min(),
+            std::numeric_limits<qlonglong>::max(), "9223372036854775806"},
+        {"uint64_t", std::numeric_limits<qulonglong>::max(), "18446744073709551615", 0,
+            std::numeric_limits<qulonglong>::max(), "18446744073709551614"},
+        {"vx_fixed16_t", 1.5, "1.5", -32768.0, 2147483647.0 / 65536.0, "0.5"},
+        {"float", 2.0, "2", -double(FLT_MAX), double(FLT_MAX), "1"},
+    };
+    auto same = [](const QVariant& a, const QVariant& b) {
+        return b.userType() == QMetaType::Double ? a.toDouble() == b.toDouble() : a.toString() == b.toString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        object->setProperty(QString::fromLatin1(c.name), c.stored);
+        browser->setCurrentObject(QSharedPointer<BaseObject>());
+        browser->setCurrentObject(object);
+        ASSERT_TRUE(HeadlessRules::showActive(browser.get()));
+        QtVariantProperty* row = browser->propertyRow(QString::fromLatin1(c.name));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->valueText(), c.shown);
+        EXPECT_TRUE(same(row->attributeValue("minimum"), c.minimum))
+            << qPrintable(row->attributeValue("minimum").toString());
+        EXPECT_TRUE(same(row->attributeValue("maximum"), c.maximum))
+            << qPrintable(row->attributeValue("maximum").toString());
+        ASSERT_TRUE(browser->editItem(browser->items(row).value(0)));
+        auto* spin = qobject_cast<QAbstractSpinBox*>(browser->treeView()->openEditor());
+        ASSERT_NE(spin, nullptr);
+        spin->stepDown();
+        EXPECT_EQ(object->getProperty(QString::fromLatin1(c.name)).toString(), c.afterStepDown);
+        settle();
+    }
+
+    // What the type cannot hold cannot be typed, and is never stored.
+    auto type = [&](const char* name, const QString& keys) {
+        browser->setCurrentObject(QSharedPointer<BaseObject>());
+        browser->setCurrentObject(object);
+        QtVariantProperty* row = browser->propertyRow(QString::fromLatin1(name));
+        EXPECT_TRUE(browser->editItem(browser->items(row).value(0)));
+        auto* spin = qobject_cast<QAbstractSpinBox*>(browser->treeView()->openEditor());
+        if (!spin)
+            return QString();
+        spin->selectAll();
+        for (QChar ch : keys) {
+            QKeyEvent key(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(spin, &key);
+        }
+        const QString shown = spin->text();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(spin, &enter);
+        settle();
+        return shown;
+    };
+    object->setProperty("uint8_t", 1);
+    EXPECT_EQ(type("uint8_t", "300"), QStringLiteral("30"));
+    EXPECT_EQ(object->getProperty("uint8_t").toInt(), 30);
+    EXPECT_EQ(type("uint8_t", "-5"), QStringLiteral("5"));
+    EXPECT_EQ(object->getProperty("uint8_t").toInt(), 5);
+    object->setProperty("vx_fixed16_t", 1.5);
+    type("vx_fixed16_t", "1000000");
+    EXPECT_EQ(object->getProperty("vx_fixed16_t").toDouble(), 1.5);
+    type("vx_fixed16_t", "-32768");
+    EXPECT_EQ(object->getProperty("vx_fixed16_t").toDouble(), -32768.0);
+}
+
 TEST_F(PropertyBrowserEdit, CountChangeFromItsOwnEditorReloadsLater)
 {
     QSharedPointer<BaseObject> object = rowsObject();
@@ -147,7 +313,7 @@ TEST_F(PropertyBrowserEdit, CountChangeFromItsOwnEditorReloadsLater)
     QtVariantProperty* count = browser->propertyRow("list");
     ASSERT_NE(count, nullptr);
     ASSERT_TRUE(browser->editItem(browser->items(count).value(0)));
-    QPointer<QSpinBox> spin = qobject_cast<QSpinBox*>(browser->treeView()->openEditor());
+    QPointer<IntegerSpinBox> spin = qobject_cast<IntegerSpinBox*>(browser->treeView()->openEditor());
     ASSERT_TRUE(spin);
     spin->stepUp(); // the count's change asks for a reload inside the spin box's signal
     EXPECT_TRUE(spin);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRect>
+#include <QSplitter>
 
 namespace {
 
@@ -77,8 +78,9 @@ TEST_F(PropertyBrowserRows, EveryKindOfPropertyGetsItsRow)
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->propertyType(), c.type);
         EXPECT_EQ(row->valueText(), c.text);
-        if (!c.names.isEmpty())
+        if (!c.names.isEmpty()) {
             EXPECT_EQ(row->attributeValue(c.type == flagId() ? "flagNames" : "enumNames").toStringList(), c.names);
+        }
     }
 
     EXPECT_EQ(browser->propertyRow("style")->value().toInt(), 6);
@@ -104,6 +106,69 @@ TEST_F(PropertyBrowserRows, EveryKindOfPropertyGetsItsRow)
     EXPECT_TRUE(log.contains("0: Missing property type 'NoSuchType' in object 'Rows' property 'mystery'"))
         << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains("0: Invalid enum value 'Bogus' in object 'Rows' property 'align'"));
+}
+
+// A stored value the row cannot read is shown as it is stored, and logged.
+TEST_F(PropertyBrowserRows, UnreadableValuesShowTheirTextAndAreLogged)
+{
+    struct Case
+    {
+        const char* name;
+        QString stored;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"tint", "notacolour", "0: Invalid colour value 'notacolour' in object 'Rows' property 'tint'"},
+        {"align", "TestAlignLeft|TestAlignRight",
+            "0: Invalid enum value 'TestAlignLeft|TestAlignRight' in object 'Rows' property 'align'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        QSharedPointer<BaseObject> object = rowsObject();
+        object->setProperty(QString::fromLatin1(c.name), c.stored);
+        browser->setCurrentObject(object);
+        QtVariantProperty* row = browser->propertyRow(QString::fromLatin1(c.name));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->valueText(), c.stored);
+        EXPECT_TRUE(log.contains(c.logged)) << log.join('\n').toStdString();
+        EXPECT_EQ(object->getProperty(QString::fromLatin1(c.name)).toString(), c.stored) << "nothing is written";
+    }
+}
+
+// Colours stored as numbers or hexadecimal text, as headers give defaults,
+// are read by the row's C type: RGB ones are opaque.
+TEST_F(PropertyBrowserRows, ColoursStoredAsNumbersAreRead)
+{
+    PanelDocuments docs(catalogue.library());
+    QSharedPointer<BaseObject> node = PanelDocuments::addNode(docs.logic(), "TestAllKinds", "Node");
+    struct Case
+    {
+        const char* name; // "paper" is RGB, "tint" ARGB
+        QVariant stored;
+        QColor shown;
+    };
+    const Case cases[] = {
+        {"paper", QStringLiteral("0xFFFFFF"), QColor(255, 255, 255)},
+        {"paper", 0x2070D0, QColor(0x20, 0x70, 0xD0)},
+        {"paper", QStringLiteral("#102030"), QColor(0x10, 0x20, 0x30)},
+        {"paper", QColor(1, 2, 3), QColor(1, 2, 3)},
+        {"tint", QStringLiteral("0x80FF0000"), QColor(255, 0, 0, 128)},
+        {"tint", qlonglong(0xFF00FF00), QColor(0, 255, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        node->setProperty(QString::fromLatin1(c.name), c.stored);
+        browser->setCurrentObject(QSharedPointer<BaseObject>());
+        browser->setCurrentObject(node);
+        QtVariantProperty* row = browser->propertyRow(QString::fromLatin1(c.name));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->value().value<QColor>(), c.shown);
+        // A change from the model is read the same way.
+        node->setProperty(QString::fromLatin1(c.name), QColor(9, 9, 9));
+        node->setProperty(QString::fromLatin1(c.name), c.stored);
+        EXPECT_EQ(row->value().value<QColor>(), c.shown);
+    }
 }
 
 TEST_F(PropertyBrowserRows, SelectionsMessagesAndTheSameObjectAgain)
@@ -147,6 +212,22 @@ TEST_F(PropertyBrowserRows, ExtrasAndTheExtraWidget)
     settle();
     EXPECT_FALSE(extra);
     EXPECT_TRUE(topLabels().contains("Size")) << "the extra rows stay";
+
+    // The same widget handed in again with the next object stays: the
+    // owner reuses one preview for every object it shows.
+    QPointer<QLabel> preview = new QLabel(QStringLiteral("preview"));
+    browser->setCurrentObject(rowsObject(), extras, preview);
+    browser->setCurrentObject(rowsObject(), extras, preview);
+    settle();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->parentWidget(), browser->findChild<QSplitter*>());
+    EXPECT_FALSE(preview->isHidden());
+    // Another widget in its place takes over; the one before goes.
+    QPointer<QLabel> next = new QLabel(QStringLiteral("next"));
+    browser->setCurrentObject(rowsObject(), extras, next);
+    settle();
+    EXPECT_FALSE(preview);
+    EXPECT_TRUE(next && next->parentWidget());
 }
 
 TEST_F(PropertyBrowserRows, LockingDisablesTheBrowser)

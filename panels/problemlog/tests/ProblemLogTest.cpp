@@ -203,6 +203,53 @@ TEST_F(ProblemLogTest, AFaultThatComesBackIsShownAfterEveryWayOfClearing)
     }
 }
 
+TEST_F(ProblemLogTest, EveryRerunShowsWhatItFound)
+{
+    // Each case: how often each build reports the same warning; after every
+    // build the log shows exactly that many, and a warning the build fixed
+    // is gone.
+    const QList<QList<int>> cases = {{3, 3, 3, 3}, {3, 1, 2}, {1, 3, 1}, {2, 0, 2}};
+    for (const QList<int>& builds : cases) {
+        log->clear();
+        bool first = true;
+        for (int reports : builds) {
+            SCOPED_TRACE(QString::number(reports).toStdString());
+            if (!first)
+                log->markClear(QStringLiteral("build"));
+            first = false;
+            for (int i = 0; i < reports; ++i)
+                log->add(ErrorTypeWarning, QStringLiteral("build"), i, QStringLiteral("unused variable"));
+            log->clearMarked();
+            QList<Row> expected;
+            if (reports > 0)
+                expected << Row{reports > 1 ? QStringLiteral("(%1x) unused variable").arg(reports)
+                                            : QStringLiteral("unused variable"),
+                    false, reports};
+            for (int i = 1; i < reports; ++i)
+                expected << Row{QStringLiteral("unused variable"), true, 0};
+            EXPECT_EQ(rows(), expected);
+            EXPECT_EQ(button(1), QStringLiteral(" %1 Warnings").arg(reports));
+        }
+    }
+}
+
+TEST_F(ProblemLogTest, GroupsWhoseNamesHoldTheSeparatorStayApart)
+{
+    // The same text in "a" as "b / c" and in "a / b" as "c" are two faults.
+    log->add(ErrorTypeError, QStringLiteral("a"), 1, QStringLiteral("b / c"));
+    log->add(ErrorTypeError, QStringLiteral("a / b"), 2, QStringLiteral("c"));
+    EXPECT_EQ(rows(), (QList<Row>{{"b / c", false, 1}, {"c", false, 1}}));
+
+    // Clearing "a" keeps the marks of "a / b": its re-run still keeps its
+    // entry in place instead of adding a second one.
+    log->markClear(QStringLiteral("a / b"));
+    log->clear(QStringLiteral("a"));
+    log->add(ErrorTypeError, QStringLiteral("a / b"), 3, QStringLiteral("c"));
+    log->clearMarked();
+    EXPECT_EQ(rows(), (QList<Row>{{"c", false, 1}}));
+    EXPECT_EQ(list->item(0)->data(ProblemLog::TimeRole).toLongLong(), 2);
+}
+
 TEST_F(ProblemLogTest, DetailPaneFollowsClicksAndClears)
 {
     HeadlessRules::showActive(log.get());

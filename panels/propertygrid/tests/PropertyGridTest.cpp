@@ -3,6 +3,8 @@
 #include "ColorEditor.h"
 #include "FlagComboBox.h"
 #include "HeadlessRules.h"
+#include "PixelProbe.h"
+#include "IntegerSpinBox.h"
 #include "Prompt.h"
 #include "PromptResponder.h"
 #include "PropertyGridView.h"
@@ -22,9 +24,20 @@
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QPalette>
 #include <QPointer>
-#include <QSpinBox>
+#include <QStyle>
+#include <QScrollBar>
 #include <QToolButton>
+
+#include <limits>
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -183,14 +196,14 @@ TEST_F(PropertyGridTest, EditorsCommitAtOnceOrWhenEditingIsFinished)
     QtVariantProperty* late = add(QVariant::Int, "wait");
     late->setAttribute("waitFinished", true);
 
-    auto* spin = qobject_cast<QSpinBox*>(openEditor(at));
+    auto* spin = qobject_cast<IntegerSpinBox*>(openEditor(at));
     ASSERT_NE(spin, nullptr);
     spin->stepUp();
     EXPECT_EQ(at->value().toInt(), 1) << "a step is written at once";
     settle();
 
     // With waitFinished: nothing until Enter; Escape drops the change.
-    spin = qobject_cast<QSpinBox*>(openEditor(late));
+    spin = qobject_cast<IntegerSpinBox*>(openEditor(late));
     ASSERT_NE(spin, nullptr);
     spin->stepUp();
     spin->stepUp();
@@ -199,7 +212,7 @@ TEST_F(PropertyGridTest, EditorsCommitAtOnceOrWhenEditingIsFinished)
     settle();
     EXPECT_EQ(late->value().toInt(), 0);
 
-    spin = qobject_cast<QSpinBox*>(openEditor(late));
+    spin = qobject_cast<IntegerSpinBox*>(openEditor(late));
     ASSERT_NE(spin, nullptr);
     spin->stepUp();
     ViewEvents::keyPress(spin, Qt::Key_Return);
@@ -220,6 +233,155 @@ TEST_F(PropertyGridTest, EditorsCommitAtOnceOrWhenEditingIsFinished)
     settle();
     EXPECT_EQ(text->value().toString(), QString("abc"));
     EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(PropertyGridTest, LongTextSurvivesAnEdit)
+{
+    QtVariantProperty* text = add(QVariant::String, "text");
+    const QString longText = QString(100000, QLatin1Char('x')) + QStringLiteral("end");
+    text->setValue(longText);
+    auto* line = qobject_cast<QLineEdit*>(openEditor(text));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text().size(), longText.size());
+    line->setFocus();
+    ViewEvents::keyPress(line, Qt::Key_End);
+    ViewEvents::keyPress(line, Qt::Key_Backspace);
+    ViewEvents::keyPress(line, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(text->value().toString(), longText.left(longText.size() - 1));
+}
+
+// Whole-number rows hold every C width; a step goes from the value held.
+TEST_F(PropertyGridTest, WholeNumberRowsHoldEveryWidth)
+{
+    struct Case
+    {
+        const char* what;
+        QVariant minimum;
+        QVariant maximum;
+        QVariant set;
+        const char* shown;
+        const char* afterStepDown;
+    };
+    const qlonglong int64Min = std::numeric_limits<qint64>::min();
+    const Case cases[] = {
+        {"uint32", qlonglong(0), qlonglong(4294967295LL), qlonglong(4000000000LL), "4000000000", "3999999999"},
+        {"int64", int64Min, std::numeric_limits<qlonglong>::max(), int64Min + 1, "-9223372036854775807",
+            "-9223372036854775808"},
+        {"uint64", 0, std::numeric_limits<qulonglong>::max(), std::numeric_limits<qulonglong>::max(),
+            "18446744073709551615", "18446744073709551614"},
+        {"uint8 above", 0, 255, 300, "255", "254"},
+        {"uint8 below", 0, 255, -5, "0", "0"},
+        {"limits as doubles", 0.5, 10.5, 20, "10", "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QtVariantProperty* row = add(QVariant::Int, QString::fromLatin1(c.what));
+        row->setAttribute("minimum", c.minimum);
+        row->setAttribute("maximum", c.maximum);
+        row->setValue(c.set);
+        EXPECT_EQ(row->value().toString(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(row->valueText(), QString::fromLatin1(c.shown));
+        auto* spin = qobject_cast<QAbstractSpinBox*>(openEditor(row));
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(spin->text(), QString::fromLatin1(c.shown));
+        spin->stepDown();
+        EXPECT_EQ(row->value().toString(), QString::fromLatin1(c.afterStepDown));
+        settle();
+    }
+    // Numbers that fit stay plain ints.
+    QtVariantProperty* plain = add(QVariant::Int, "plain");
+    plain->setValue(qlonglong(12));
+    EXPECT_EQ(plain->value().userType(), QMetaType::Int);
+}
+
+TEST_F(PropertyGridTest, DecimalsKeepTheirDigitsUnlessTyped)
+{
+    QtVariantProperty* row = add(QVariant::Double, "ratio");
+    row->setValue(0.123456789);
+    EXPECT_EQ(row->valueText(), QStringLiteral("0.123456789"));
+    auto* spin = qobject_cast<QAbstractSpinBox*>(openEditor(row));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->text(), QStringLiteral("0.123456789"));
+    spin->stepUp();
+    EXPECT_EQ(row->value().toDouble(), 1.123456789);
+    spin->stepDown();
+    EXPECT_EQ(row->value().toDouble(), 0.123456789) << "the very same double";
+    settle();
+
+    row->setValue(1.0000000000001);
+    EXPECT_EQ(row->valueText(), QStringLiteral("1.0000000000001"));
+    EXPECT_EQ(spin->text(), QStringLiteral("1.0000000000001"));
+
+    // A typed number replaces the digits.
+    spin->selectAll();
+    for (QChar ch : QStringLiteral("0.25")) {
+        QKeyEvent key(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(spin, &key);
+    }
+    EXPECT_EQ(spin->text(), QStringLiteral("0.25"));
+    ViewEvents::keyPress(spin, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(row->value().toDouble(), 0.25);
+}
+
+// However narrow the grid, its two columns share its width: nothing can
+// scroll it sideways and cut the labels ("roperty").
+TEST_F(PropertyGridTest, ColumnsShareANarrowWidthAndNeverScrollSideways)
+{
+    for (int i = 0; i < 30; ++i)
+        add(QVariant::Int, QStringLiteral("A rather long label %1").arg(i))->setValue(i);
+    PropertyGridView* view = browser->treeView();
+    for (int width : {170, 120, 400, 170}) {
+        SCOPED_TRACE(width);
+        browser->resize(width, 300);
+        settle();
+        QtVariantProperty* row = manager->addProperty(QVariant::Int, "last");
+        browser->addProperty(row);
+        browser->setCurrentItem(browser->items(row).value(0));
+        ASSERT_NE(openEditor(row), nullptr);
+        settle();
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(view->header()->offset(), 0);
+        EXPECT_EQ(view->header()->sectionSize(0) + view->header()->sectionSize(1), view->viewport()->width());
+        EXPECT_GT(view->header()->sectionSize(1), 0);
+    }
+    // Wide again, the label column has the width it had before.
+    browser->resize(400, 300);
+    settle();
+    EXPECT_EQ(view->header()->sectionSize(0), 160);
+}
+
+// Header rows stand out from the rows and their text is legible, in the
+// light test palette and in a dark one like the designer's, whose Midlight
+// stays the light default.
+TEST_F(PropertyGridTest, HeaderRowsAreLegibleInLightAndDarkPalettes)
+{
+    QPalette dark = QApplication::style()->standardPalette();
+    dark.setColor(QPalette::Window, QColor(64, 64, 64));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(48, 48, 48));
+    dark.setColor(QPalette::AlternateBase, QColor(64, 64, 64));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(64, 64, 64));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    const QPalette palettes[] = {QApplication::style()->standardPalette(), dark};
+    for (const QPalette& palette : palettes) {
+        SCOPED_TRACE(palette.color(QPalette::Base).name().toStdString());
+        browser->clear();
+        browser->setPalette(palette);
+        add(QtVariantPropertyManager::groupTypeId(), QStringLiteral("Multiple Items Selected"));
+        add(QVariant::Int, QStringLiteral("plain"));
+        settle();
+        const QImage image = PixelProbe::grab(browser->treeView()->viewport());
+        const QRect header = browser->treeView()->visualItemRect(browser->treeItem(browser->topLevelItems().at(0)));
+        const QRect plain = browser->treeView()->visualItemRect(browser->treeItem(browser->topLevelItems().at(1)));
+        const QColor background = PixelProbe::at(image, QPoint(header.right() - 4, header.center().y()));
+        const QRect text(header.left(), header.top() + 2, header.width() / 2, header.height() - 4);
+        EXPECT_GE(PixelProbe::strongestContrast(image, text, background), 4.5);
+        const QColor row = PixelProbe::at(image, QPoint(plain.right() - 4, plain.center().y()));
+        EXPECT_FALSE(PixelProbe::near(background, row, 12)) << "the header stands out";
+    }
 }
 
 TEST_F(PropertyGridTest, ChoiceEditorsWriteIndexAndMask)
@@ -286,7 +448,7 @@ TEST_F(PropertyGridTest, ColourDialogGoesThroughThePromptLayer)
 TEST_F(PropertyGridTest, RebuildingInsideAnEditorsSignalDeletesTheEditorLater)
 {
     QtVariantProperty* row = add(QVariant::Int, "value");
-    QPointer<QSpinBox> spin = qobject_cast<QSpinBox*>(openEditor(row));
+    QPointer<IntegerSpinBox> spin = qobject_cast<IntegerSpinBox*>(openEditor(row));
     ASSERT_TRUE(spin);
     // The row and every other row go while the spin box is still emitting.
     QObject::connect(manager, &QtVariantPropertyManager::valueChanged, browser.get(), [this] {
@@ -317,7 +479,7 @@ TEST_F(PropertyGridTest, KeyboardWorksAsInItemViews)
 
     // Enter opens the editor, Tab commits it and edits the next row.
     ViewEvents::keyPress(view, Qt::Key_Return);
-    auto* spin = qobject_cast<QSpinBox*>(view->openEditor());
+    auto* spin = qobject_cast<IntegerSpinBox*>(view->openEditor());
     ASSERT_NE(spin, nullptr);
     spin->setValue(4);
     // The key goes where a real one goes: to the focused editor.
@@ -329,13 +491,13 @@ TEST_F(PropertyGridTest, KeyboardWorksAsInItemViews)
     settle();
     EXPECT_EQ(b->value().toInt(), 4);
     EXPECT_EQ(browser->currentItem()->property(), c);
-    EXPECT_NE(qobject_cast<QSpinBox*>(view->openEditor()), nullptr) << "Tab goes on editing the next row";
+    EXPECT_NE(qobject_cast<IntegerSpinBox*>(view->openEditor()), nullptr) << "Tab goes on editing the next row";
 
     // F2 edits the current row; Escape closes without writing.
     settle();
     view->setFocus();
     ViewEvents::keyPress(view, Qt::Key_F2);
-    spin = qobject_cast<QSpinBox*>(view->openEditor());
+    spin = qobject_cast<IntegerSpinBox*>(view->openEditor());
     ASSERT_NE(spin, nullptr);
     spin->setValue(9);
     ViewEvents::keyPress(spin, Qt::Key_Escape);

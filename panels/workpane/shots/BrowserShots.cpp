@@ -1,13 +1,18 @@
-// Renders the browsers as a user sees them, for a look by eye:
+// Renders the browsers as a user sees them, for a look by eye, in the
+// designer's own look (its style and dark palette):
 //   projectbrowser.png  the project browser on a small project, one opened
-//                       screen, with the context menu of a file open
-//   librarybrowser.png  the library browser with the widget library loaded
+//                       screen, an empty folder, with the context menu of a
+//                       file open
+//   librarybrowser.png  the library browser with the framework and the
+//                       widget library loaded, as the designer loads them
 // Usage: BrowserShots <folder>
 #include "HeadlessRules.h"
 #include "LibraryBrowser.h"
+#include "LibraryFilters.h"
 #include "PanelCatalogue.h"
 #include "PanelDocuments.h"
 #include "ProjectBrowser.h"
+#include "ReviewShots.h"
 
 #include "ActorDocument.h"
 #include "ApplicationDocument.h"
@@ -50,6 +55,7 @@ bool projectBrowser(const QString& folder)
     documents.widget(QStringLiteral("Widgets/Gauge.widget"));
     documents.logic(QStringLiteral("Logic/Timers.logic"));
     documents.application(QStringLiteral("Application.kro"));
+    documents.projectRoot()->subFolder(QStringLiteral("Sounds"));
     documents.saveAll();
     for (const QString& name : {QStringLiteral("Screens/Settings.page"), QStringLiteral("Widgets/Gauge.widget"),
              QStringLiteral("Logic/Timers.logic"), QStringLiteral("Application.kro")}) {
@@ -98,7 +104,7 @@ bool projectBrowser(const QString& folder)
     return save(shot, QDir(folder).filePath(QStringLiteral("projectbrowser.png")));
 }
 
-bool libraryBrowser(const QString& folder, const QString& framework)
+bool libraryBrowser(const QString& folder, const QString& libraries)
 {
     MetaLibrary library;
     // The browser first, as in the designer: it shows what is registered
@@ -109,23 +115,34 @@ bool libraryBrowser(const QString& folder, const QString& framework)
     WidgetDocument::registerMetaObjects(&library);
     ApplicationDocument::registerMetaObjects(&library);
     MetaParser parser(&library);
-    const QDir dir(framework);
-    for (const QString& header : dir.entryList({QStringLiteral("*.h")}, QDir::Files, QDir::Name))
-        parser.parseFile(dir.filePath(header));
+    // The framework first, then the widget library built on it.
+    for (const QString& name : {QStringLiteral("VX_Kro_Framework"), QStringLiteral("VX_Kro_Widgets")}) {
+        const QDir dir(QDir(libraries).filePath(name));
+        for (const QString& header : dir.entryList({QStringLiteral("*.h")}, QDir::Files, QDir::Name))
+            parser.parseFile(dir.filePath(header));
+    }
+    if (!library.get(QStringLiteral("Vx_Kro_Button"))) {
+        QTextStream(stderr) << "the widget library's types were not read from " << libraries << '\n';
+        return false;
+    }
 
-    auto shown = [](const QString&, const MetaObject* meta) {
-        return meta && !meta->group.isEmpty() && meta->group != QLatin1String("_GroupHidden");
+    // What the designer's Library dock lists for a screen's tab.
+    const auto forScreen
+        = libraryFilterFor(library.createObject(QStringLiteral("_WidgetDocument")), QStringLiteral("Home"), {});
+    auto shown = [&forScreen](const QString& name, const MetaObject* meta) {
+        return meta && !meta->group.isEmpty() && meta->group != QLatin1String("_GroupHidden") && forScreen(name, meta);
     };
-    auto used = [&library](const QString& name, const MetaObject*) {
+    auto used = [&library, &shown](const QString& name, const MetaObject*) {
         QStringList members;
-        library.listNames(
-            members, [&name](const QString&, QSharedPointer<const MetaObject> meta) { return meta->group == name; });
-        return !members.isEmpty() && name != QLatin1String("_GroupHidden");
+        library.listNames(members, [&](const QString& member, QSharedPointer<const MetaObject> meta) {
+            return meta->group == name && shown(member, meta.data());
+        });
+        return !members.isEmpty();
     };
     browser.setFilter(shown);
     browser.setGroupFilter(used);
     browser.expandAll();
-    browser.resize(300, 560);
+    browser.resize(300, 780);
     HeadlessRules::showActive(&browser);
     QApplication::processEvents();
     return save(browser.grab().toImage(), QDir(folder).filePath(QStringLiteral("librarybrowser.png")));
@@ -137,9 +154,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     HeadlessRules::apply();
+    ReviewShots::useDesignerLook(QStringLiteral("LoomwrightPanelShots"));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
     bool ok = projectBrowser(folder);
-    ok = libraryBrowser(folder, QStringLiteral(LOOMWRIGHT_FRAMEWORK_DIR)) && ok;
+    ok = libraryBrowser(folder, QStringLiteral(LOOMWRIGHT_LIBRARIES_DIR)) && ok;
     return ok ? 0 : 1;
 }

@@ -214,9 +214,18 @@ TEST_F(ProjectBrowserTest, RenameChecksTheNameWithTheExactMessages)
         {QStringLiteral("Sub/Inside.kro"), ruleTitle, ruleText},
         {QStringLiteral("Back\\slash.kro"), ruleTitle, ruleText},
         {QStringLiteral("Dots..kro"), ruleTitle, ruleText},
+        // The whole name counts, its extension too: no control characters,
+        // wildcards or list separators anywhere.
+        {QStringLiteral("Line.k\nro"), ruleTitle, ruleText},
+        {QStringLiteral("Tab\t.kro"), ruleTitle, ruleText},
+        {QStringLiteral("Star.*"), ruleTitle, ruleText},
+        {QStringLiteral("Semi.k;ro"), ruleTitle, ruleText},
+        {QStringLiteral("Trailing.kro "), ruleTitle, ruleText},
+        {QStringLiteral("Empty."), ruleTitle, ruleText},
         {QStringLiteral("TestAllKinds.c"), QString(), QString()},
         {QString(31, QLatin1Char('b')) + QStringLiteral(".kro"), QString(), QString()},
         {QStringLiteral("  Inner space .kro"), QString(), QString()},
+        {QStringLiteral("Two_parts.kro.bak2"), QString(), QString()},
     };
     for (const Case& c : cases) {
         const QString before = screen->getFileName();
@@ -468,3 +477,36 @@ TEST_F(ProjectBrowserTest, FileDragsCarryTheFilesAndATypeTheyName)
 } // namespace
 
 #include "ProjectBrowserTest.moc"
+
+namespace {
+
+// Every item of a project shows an icon: folders, files, documents, their
+// containers and built-in nodes; an empty folder does not look like a file.
+TEST_F(ProjectBrowserTest, EveryItemHasAnIconAndFoldersDoNotLookLikeFiles)
+{
+    auto opened = documents.logic(QStringLiteral("Opened.kro"));
+    PanelDocuments::addNode(opened, QStringLiteral("_LogicBlockInput"), QStringLiteral("In"));
+    documents.actor(QStringLiteral("Actor.kro"));
+    documents.page(QStringLiteral("Page.kro"));
+    documents.application(QStringLiteral("Application.kro"));
+    documents.projectRoot()->subFolder(QStringLiteral("Empty"));
+    browser.setRoot(documents.projectLink());
+
+    QList<QTreeWidgetItem*> items;
+    for (int i = 0; i < browser.topLevelItemCount(); ++i)
+        items << browser.topLevelItem(i);
+    for (int i = 0; i < items.size(); ++i)
+        for (int c = 0; c < items.at(i)->childCount(); ++c)
+            items << items.at(i)->child(c);
+    ASSERT_GT(items.size(), 10);
+    for (QTreeWidgetItem* item : items)
+        EXPECT_FALSE(item->icon(0).pixmap(16, 16).isNull()) << qPrintable(item->text(0));
+
+    const QImage folder = browser.itemOf(sub.data())->icon(0).pixmap(16, 16).toImage();
+    const QImage file = browser.itemOf(screen.data())->icon(0).pixmap(16, 16).toImage();
+    const QImage document = browser.itemOf(link(opened).data())->icon(0).pixmap(16, 16).toImage();
+    EXPECT_NE(folder, file);
+    EXPECT_NE(folder, document);
+}
+
+} // namespace

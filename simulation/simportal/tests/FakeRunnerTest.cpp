@@ -248,6 +248,58 @@ TEST_F(PortalFake, SyncNumbersAndTheirSuppression)
     EXPECT_EQ(markers, (QList<int>{-2, -255, -1, -2}));
 }
 
+TEST_F(PortalFake, SyncRequestsARunnerDidNotAnswerGoToTheNextOne)
+{
+    portal->setRestartPolicy({20, 20, 60000});
+    connect();
+    // The values a connection's requests carry, after its replay.
+    auto requested = [this](int from = 0) {
+        QList<int> values;
+        for (int i = runner.find(P::Build, from); i >= 0 && i < runner.messages.size(); ++i)
+            if (runner.messages[i].type == P::ReqSyncInt)
+                values.append(SimFieldReader(runner.messages[i].payload).int32());
+        return values;
+    };
+    // The runner dies; `meanwhile` runs while there is none; a new one
+    // connects and receives the replay.
+    auto restart = [this](std::function<void()> const& meanwhile) {
+        qint64 const pid = portal->runnerPid();
+        ASSERT_GT(pid, 0);
+        QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), QString::number(pid)});
+        ASSERT_TRUE(waitUntil([&] { return !portal->isConnected(); }));
+        meanwhile();
+        ASSERT_TRUE(waitUntil([&] { return portal->runnerPid() > 0 && portal->runnerPid() != pid; }));
+        ASSERT_TRUE(runner.connectTo(portal->serverName()));
+        ASSERT_TRUE(runner.waitForReplay());
+        settle();
+    };
+
+    portal->setSyncInt(5);
+    portal->setSyncInt(7);
+    portal->setSyncInt(5);
+    ASSERT_TRUE(waitUntil([&] { return requested().size() == 3; }));
+    answer(SimMessageWriter(RunnerMessageType::ResSyncInt).int32(5).finish());
+    // Seven is never answered: the next runner is asked for it once, after
+    // the replay, and so is a request made while there was no runner; each
+    // stays asked for until a runner answers it.
+    restart([this] {
+        portal->suppressSyncInt();
+        portal->resumeSyncInt(); // the marker -2
+    });
+    EXPECT_EQ(requested(), (QList<int>{7, -2}));
+    // Only the newest marker is awaited.
+    restart([this] {
+        portal->suppressSyncInt();
+        portal->resumeSyncInt(); // the marker -3
+    });
+    EXPECT_EQ(requested(), (QList<int>{7, -3}));
+    answer(SimMessageWriter(RunnerMessageType::ResSyncInt).int32(7).finish());
+    answer(SimMessageWriter(RunnerMessageType::ResSyncInt).int32(-3).finish());
+    EXPECT_EQ(recorder->sync, (QList<int>{5, 0, 0, 7, -3}));
+    restart([] {});
+    EXPECT_EQ(requested(), QList<int>{});
+}
+
 TEST_F(PortalFake, PreviewContainerAndInstances)
 {
     connect();
@@ -544,6 +596,36 @@ TEST_F(PortalFake, RunnerMessagesBecomeSignals)
     EXPECT_TRUE(portal->isConnected());
 }
 
+TEST_F(PortalFake, LastWordsOfARunnerThatEndsAreHeard)
+{
+    connect();
+    // Written in one go just before the connection ends: more than the
+    // reader takes in one pass. The frame's memory is gone with the runner.
+    QByteArray words;
+    for (char const* text : {"one", "two", "three"})
+        words += SimMessageWriter(RunnerMessageType::Log).string(QStringLiteral("RUN")).int32(1).string(text).finish();
+    words += SimMessageWriter(RunnerMessageType::Graphics)
+                 .int16(64)
+                 .int16(32)
+                 .int64(0x1000)
+                 .boolean(true)
+                 .boolean(false)
+                 .int16(0x815)
+                 .int64(0x2000)
+                 .int64(0)
+                 .finish();
+    words += SimMessageWriter(RunnerMessageType::Log).string(QStringLiteral("RUN")).int32(0).string("four").finish();
+    runner.send(words);
+    runner.close();
+    ASSERT_TRUE(waitUntil([&] { return !portal->isConnected(); }));
+    settle();
+    QStringList heard;
+    for (auto const& log : recorder->logs)
+        heard << log.message;
+    EXPECT_EQ(heard.join(QLatin1Char(' ')).toStdString(), "one two three four");
+    EXPECT_TRUE(recorder->frames.isEmpty());
+}
+
 TEST_F(PortalFake, SizeRuleKillsRestartsAndReplays)
 {
     struct Case
@@ -559,11 +641,9 @@ TEST_F(PortalFake, SizeRuleKillsRestartsAndReplays)
         {"zero", 0, "Empty message size received from emulator process, invalid format, hard reset"},
     };
     portal->setDataPath(QStringLiteral("/kept"));
+    portal->setRestartPolicy({50, 400, 60000});
     connect();
-    // A good frame after a failure takes the failure's entry away; the
-    // runner's other messages are in a group of their own and stay.
-    QStringList cleared;
-    QObject::connect(portal.get(), &SimPortal::clearLog, [&cleared](QString group) { cleared.append(group); });
+    QList<int> delays;
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         qint64 const pid = portal->runnerPid();
@@ -585,10 +665,12 @@ TEST_F(PortalFake, SizeRuleKillsRestartsAndReplays)
         }
         ASSERT_TRUE(waitUntil([&] { return recorder->hasLog(QString::fromLatin1(c.log)); }));
         EXPECT_FALSE(portal->isConnected());
-        // The runner is killed and a new one started; the next connection
-        // receives the whole state again.
+        // The runner is killed and a new one started, after a delay that
+        // grows with each garbled stream (the designer did not ask for
+        // these kills); the next connection receives the whole state again.
         ASSERT_TRUE(waitUntil([&] { return portal->runnerPid() > 0 && portal->runnerPid() != pid; }));
         EXPECT_TRUE(recorder->hasLog(QStringLiteral("killed")));
+        delays += recorder->restartDelays();
         ASSERT_TRUE(runner.connectTo(portal->serverName()));
         ASSERT_TRUE(runner.waitForReplay());
         int const path = runner.find(P::DataPath);
@@ -596,6 +678,7 @@ TEST_F(PortalFake, SizeRuleKillsRestartsAndReplays)
         EXPECT_EQ(SimFieldReader(runner.messages[path].payload).string(), QStringLiteral("/kept"));
         recorder->logs.clear();
     }
+    EXPECT_EQ(delays, (QList<int>{50, 100, 200}));
 }
 
 TEST_F(PortalFake, ForeignLocalClientIsRefused)

@@ -67,6 +67,21 @@ int PortalRecorder::countLogs(QString const& part) const
     return n;
 }
 
+QList<int> PortalRecorder::restartDelays() const
+{
+    QList<int> result;
+    for (Log const& log : logs) {
+        if (log.message.endsWith(QStringLiteral("restarting at once"))) {
+            result.append(0);
+            continue;
+        }
+        int const at = log.message.indexOf(QStringLiteral("restarting in "));
+        if (at >= 0)
+            result.append(log.message.mid(at + 14).section(QLatin1Char(' '), 0, 0).toInt());
+    }
+    return result;
+}
+
 bool FakeRunner::connectTo(QString const& serverName)
 {
     m_socket = std::make_unique<QLocalSocket>();
@@ -81,6 +96,11 @@ void FakeRunner::send(QByteArray const& frame)
 {
     m_socket->write(frame);
     m_socket->flush();
+}
+
+void FakeRunner::close()
+{
+    m_socket->disconnectFromServer();
 }
 
 void FakeRunner::sendPlain(qint32 type)

@@ -52,6 +52,9 @@ struct PortalRecorder
 
     bool hasLog(QString const& part) const;
     int countLogs(QString const& part) const;
+    // The restart delays the runner's end logs announced so far, in
+    // milliseconds ("at once" is 0).
+    QList<int> restartDelays() const;
 
     QList<Log> logs;
     QList<int> sync;
@@ -77,6 +80,8 @@ public:
     bool isConnected() const { return m_socket && m_socket->state() == QLocalSocket::ConnectedState; }
     void send(QByteArray const& frame);
     void sendPlain(qint32 type);
+    // Ends the connection as a runner that ends would.
+    void close();
     void read();
     QList<qint32> types(int from = 0) const;
     int find(qint32 type, int from = 0) const;

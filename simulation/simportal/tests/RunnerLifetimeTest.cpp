@@ -3,7 +3,9 @@
 #include "PortalTestKit.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/types.h>
@@ -15,22 +17,6 @@ class RunnerLifetime : public ::testing::Test
 protected:
     void SetUp() override { qunsetenv("SIMPORTAL_STUB"); }
     void TearDown() override { qunsetenv("SIMPORTAL_STUB"); }
-
-    // The delays announced by the end logs so far ("at once" is 0).
-    static QList<int> delays(PortalRecorder const& recorder)
-    {
-        QList<int> result;
-        for (auto const& log : recorder.logs) {
-            if (log.message.endsWith(QStringLiteral("restarting at once"))) {
-                result.append(0);
-                continue;
-            }
-            int const at = log.message.indexOf(QStringLiteral("restarting in "));
-            if (at >= 0)
-                result.append(log.message.mid(at + 14).section(QLatin1Char(' '), 0, 0).toInt());
-        }
-        return result;
-    }
 };
 
 TEST_F(RunnerLifetime, DyingRunnerIsRestartedWithGrowingDelaysResetAfterAHealthyRun)
@@ -40,8 +26,8 @@ TEST_F(RunnerLifetime, DyingRunnerIsRestartedWithGrowingDelaysResetAfterAHealthy
     portal.setRestartPolicy({50, 200, 4000});
     PortalRecorder recorder(&portal);
     portal.start();
-    ASSERT_TRUE(waitUntil([&] { return delays(recorder).size() >= 5; }, 60000));
-    EXPECT_EQ(delays(recorder).mid(0, 5), (QList<int>{50, 100, 200, 200, 200}));
+    ASSERT_TRUE(waitUntil([&] { return recorder.restartDelays().size() >= 5; }, 60000));
+    EXPECT_EQ(recorder.restartDelays().mid(0, 5), (QList<int>{50, 100, 200, 200, 200}));
     for (auto const& log : recorder.logs) {
         SCOPED_TRACE(qPrintable(log.message));
         EXPECT_EQ(log.group, QStringLiteral("SimRunner"));
@@ -56,10 +42,10 @@ TEST_F(RunnerLifetime, DyingRunnerIsRestartedWithGrowingDelaysResetAfterAHealthy
     waitUntil([] { return false; }, 4500);
     ASSERT_EQ(portal.runnerPid(), healthy);
     qputenv("SIMPORTAL_STUB", "exit:5");
-    int const before = delays(recorder).size();
+    int const before = recorder.restartDelays().size();
     ::kill(pid_t(healthy), SIGKILL);
-    ASSERT_TRUE(waitUntil([&] { return delays(recorder).size() >= before + 2; }, 60000));
-    EXPECT_EQ(delays(recorder).mid(before, 2), (QList<int>{0, 50}));
+    ASSERT_TRUE(waitUntil([&] { return recorder.restartDelays().size() >= before + 2; }, 60000));
+    EXPECT_EQ(recorder.restartDelays().mid(before, 2), (QList<int>{0, 50}));
     EXPECT_TRUE(recorder.hasLog(QStringLiteral("crashed (signal 9)")));
     EXPECT_TRUE(recorder.hasLog(QStringLiteral("exit code 5 (stop did not finish)")));
 }
@@ -73,7 +59,7 @@ TEST_F(RunnerLifetime, HardResetKillsAndRestartsAtOnce)
     qint64 const first = portal.runnerPid();
     portal.hardReset();
     ASSERT_TRUE(waitUntil([&] { return portal.runnerPid() > 0 && portal.runnerPid() != first; }));
-    EXPECT_EQ(delays(recorder), QList<int>{0});
+    EXPECT_EQ(recorder.restartDelays(), QList<int>{0});
     EXPECT_TRUE(recorder.hasLog(QStringLiteral("killed (signal 9)")));
 }
 
@@ -93,6 +79,35 @@ TEST_F(RunnerLifetime, MissingRunnerProgramIsReportedOnceAndNotRetried)
     portal.setDataPath(QStringLiteral("/d"));
     portal.setRunState(SimPortal::Running);
     EXPECT_EQ(portal.getRunState(), SimPortal::Running);
+}
+
+TEST_F(RunnerLifetime, AProgramsOwnExitIsReportedAsTheProgramsStatus)
+{
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("main.c"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // 3 is also the code the runner ends with when it loses its connection.
+    file.write("#include <stdlib.h>\nint main(void) { exit(3); }\n");
+    file.close();
+    qputenv("KRO30_TINYCC", SIMRUNNER_TINYCC_DIR);
+    TestPortal portal;
+    portal.program = QStringLiteral(SIMRUNNER_PROGRAM);
+    portal.acceptSelf = false;
+    portal.setRestartPolicy({60000, 60000, 60000}); // one run is enough
+    PortalRecorder recorder(&portal);
+    portal.updateSourceFiles({path}, {});
+    portal.setRunState(SimPortal::Running);
+    portal.start();
+    ASSERT_TRUE(waitUntil([&] { return !recorder.restartDelays().isEmpty(); }, 60000));
+    QStringList lines;
+    for (auto const& log : recorder.logs)
+        if (log.group == QStringLiteral("RUN") || log.group == QStringLiteral("SimRunner"))
+            lines << log.group + QStringLiteral(": ") + log.message;
+    EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(),
+        "RUN: Simulation program called exit with exit code '3'; the runner restarts\n"
+        "SimRunner: Simulation runner ended with exit code 7 (the simulated program called exit), "
+        "restarting in 60000 ms");
 }
 
 TEST_F(RunnerLifetime, RunnerOutputIsForwardedWithoutCarriageReturns)

@@ -5,6 +5,11 @@
 //                             list, changed (bold) and target-specific
 //                             (marked) values, a read-only extra row
 //   propertybrowser-edit.png  the same with a colour row being edited
+//   propertybrowser-edit-number.png  ... and with a number row being edited
+//   propertybrowser-headers.png  the header rows of no selection and of
+//                             several objects, and a narrow browser as in a
+//                             docked panel
+// All in the designer's own look (its style and dark palette).
 // Usage: PropertyBrowserShots <folder>
 #include "BaseObject.h"
 #include "ContainerObject.h"
@@ -18,11 +23,13 @@
 #include "PropertyGridView.h"
 #include "QtBrowserItem.h"
 #include "QtVariantProperty.h"
+#include "ReviewShots.h"
 #include "WidgetDocument.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTextStream>
 
@@ -43,6 +50,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     HeadlessRules::apply();
+    ReviewShots::useDesignerLook(QStringLiteral("LoomwrightPanelShots"));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(folder);
 
@@ -90,5 +98,27 @@ int main(int argc, char** argv)
     if (!tint || !browser.editItem(browser.items(tint).value(0)))
         return 1;
     ok = save(&browser, QDir(folder).filePath(QStringLiteral("propertybrowser-edit.png"))) && ok;
+    QtVariantProperty* count = browser.propertyRow(QStringLiteral("count"));
+    if (!count || !browser.editItem(browser.items(count).value(0)))
+        return 1;
+    ok = save(&browser, QDir(folder).filePath(QStringLiteral("propertybrowser-edit-number.png"))) && ok;
+
+    // The header rows side by side, the last one in a browser as narrow as
+    // a docked panel.
+    QWidget strip;
+    auto* layout = new QHBoxLayout(&strip);
+    PropertyBrowser none(library, &strip);
+    none.setCurrentObjects({});
+    PropertyBrowser several(library, &strip);
+    several.setCurrentObjects({gauge, document->getWidgetContainer()});
+    PropertyBrowser narrow(library, &strip);
+    narrow.setCurrentObject(gauge);
+    for (PropertyBrowser* shown : {&none, &several, &narrow}) {
+        shown->setFixedSize(shown == &narrow ? 170 : 260, 220);
+        layout->addWidget(shown);
+    }
+    if (!HeadlessRules::showActive(&strip))
+        return 1;
+    ok = save(&strip, QDir(folder).filePath(QStringLiteral("propertybrowser-headers.png"))) && ok;
     return ok ? 0 : 1;
 }

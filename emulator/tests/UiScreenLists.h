@@ -1,8 +1,8 @@
 #pragma once
 
-// The graphics engine's benchmark list: one screen of a typical user
-// interface for an 800 × 480 display, the same list the graphics frame
-// benchmark renders.
+// Screens of user interfaces for an 800 × 480 display, as display lists:
+// the lists the graphics engine's benchmarks render, and whose frames the
+// frame digest test holds.
 
 #include "DisplayListEncoder.h"
 
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace qb2xxemu::bench {
+namespace qb2xxemu::test {
 
-using D = qb2xxemu::test::DisplayListEncoder;
+using D = DisplayListEncoder;
 
 // Whole pixels as a fractional vertex (1/16 pixel, up to 1023 pixels).
 inline uint32_t at(uint32_t x, uint32_t y)
@@ -222,4 +222,4 @@ inline std::vector<uint32_t> fullerList(Memory& memory)
     return l;
 }
 
-} // namespace qb2xxemu::bench
+} // namespace qb2xxemu::test
