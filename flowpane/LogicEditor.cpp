@@ -39,12 +39,19 @@ LogicEditor::~LogicEditor()
         // Every wire forgets its nodes and every node its wires, its glide,
         // a wire or guides being dragged and its object's signals, so that
         // the items can go in any order without reaching each other, the
-        // editor or the document.
-        for (ConnectionLine* line : qAsConst(connectionLines))
+        // editor or the document. An item someone took out of the scene is
+        // still the editor's to delete.
+        for (ConnectionLine* line : qAsConst(connectionLines)) {
             line->letGo();
+            if (line->scene() != s)
+                delete line;
+        }
         for (ObjectNode* node : qAsConst(nodes)) {
-            if (node)
-                node->letGo();
+            if (!node)
+                continue;
+            node->letGo();
+            if (node->scene() != s)
+                delete node;
         }
         connectionLines.clear();
         nodes.clear();
