@@ -8,6 +8,8 @@
 #include "RandomUuid.h"
 #include "VariantXml.h"
 
+#include <QColor>
+
 int BaseObject::m_ObjectCount = 0;
 
 namespace {
@@ -84,10 +86,16 @@ bool BaseObject::sameValue(QVariant const& typed, QVariant const& other)
     // a typed value by converting a copy through its general machinery. The
     // types of the built-in attributes are converted here directly, by the
     // same rules: text is a bool unless empty, "0" or "false" in any case; an
-    // int when it reads as a whole number, cut to int; a uuid as QUuid reads it.
+    // int when it reads as a whole number, cut to int; a uuid as QUuid reads it;
+    // a colour as QColor reads it, when that gives one. An invalid value
+    // equals only another invalid one.
+    if (!typed.isValid())
+        return !other.isValid();
     if (other.userType() == QMetaType::QString) {
         QString const& text = *static_cast<QString const*>(other.constData());
         switch (typed.userType()) {
+        case QMetaType::QString:
+            return *static_cast<QString const*>(typed.constData()) == text;
         case QMetaType::Bool: {
             QString const lower = text.toLower();
             bool const value = !(lower.isEmpty() || lower == QLatin1String("0") || lower == QLatin1String("false"));
@@ -105,6 +113,10 @@ bool BaseObject::sameValue(QVariant const& typed, QVariant const& other)
             if (!uuid.isNull() && differsFromUuid(text, uuid))
                 return false;
             return QUuid(text) == uuid;
+        }
+        case QMetaType::QColor: {
+            QColor const color(text);
+            return color.isValid() && color == *static_cast<QColor const*>(typed.constData());
         }
         default:
             break;
@@ -142,6 +154,11 @@ BaseObject::BaseObject(BaseObject const& other)
 BaseObject& BaseObject::operator=(BaseObject const& other)
 {
     if (this != &other) {
+        // The parent counts this container under its type name.
+        QSharedPointer<BaseObject> const parent
+            = m_IsContainer && m_TypeName != other.m_TypeName ? getRealParent() : QSharedPointer<BaseObject>();
+        if (parent)
+            parent->countContainers(*this, -1);
         m_MetaLibrary = other.m_MetaLibrary;
         m_TypeName = other.m_TypeName;
         m_SuperTypeName = other.m_SuperTypeName;
@@ -149,6 +166,8 @@ BaseObject& BaseObject::operator=(BaseObject const& other)
         m_Properties = other.m_Properties;
         m_CachedType.reset();
         m_CachedTypeStamp = 0;
+        if (parent)
+            parent->countContainers(*this, 1);
     }
     return *this;
 }
@@ -222,6 +241,27 @@ QVariant BaseObject::getPropertyDefault(QString const& name) const
 {
     MetaObject const* meta = cachedType();
     return meta ? defaultOf(meta->properties.value(name)) : QVariant();
+}
+
+QString BaseObject::getPropertyText(QString const& name) const
+{
+    auto textOf = [](QVariant const& value) {
+        switch (value.userType()) {
+        case QMetaType::QString:
+            return *static_cast<QString const*>(value.constData());
+        case QMetaType::UnknownType:
+            return QString();
+        default:
+            return value.toString();
+        }
+    };
+    if (QVariant const* stored = storedProperty(name))
+        return textOf(*stored);
+    MetaObject const* meta = cachedType();
+    if (!meta)
+        return QString();
+    MetaProperty const& property = meta->properties.value(name);
+    return property.array ? defaultOf(property).toString() : textOf(property.defaultValue);
 }
 
 QVariant BaseObject::defaultOf(MetaProperty const& property)

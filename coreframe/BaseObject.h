@@ -41,6 +41,7 @@ class COREFRAME_EXPORT BaseObject : public QEnableSharedFromThis<BaseObject>
     friend class BaseObjectRecursive;
     friend class ContainerObject;
     friend class ProxyObject;
+    friend class UuidLookup;
 
 public:
     BaseObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName);
@@ -79,6 +80,9 @@ public:
     QVariant getProperty(QString const& name) const;
     QVariant getPropertyTarget(QString const& name, QString const& target) const;
     QVariant getPropertyDefault(QString const& name) const;
+    // getProperty(name).toString(), without copying the value: texts and
+    // unset values are read in place.
+    QString getPropertyText(QString const& name) const;
     void setProperty(QString const& name, QVariant const& value);
     void setPropertyDefault(QString const& name);
     // Forgets every stored value of the property, for all targets, so that
@@ -138,6 +142,11 @@ public:
     void updateLockedRecursive();
     BaseObjectRecursive recursive(bool sorted, bool includeRoot);
     QSharedPointer<BaseObject> findChildByType(QString const& typeName);
+    // The first container of the type in a depth-first walk in sorted order,
+    // this object included; null when there is none. Every object keeps count
+    // of the containers below it, so this takes the path to the container
+    // straight away, whatever else the tree holds.
+    QSharedPointer<ContainerObject> findContainerByType(QString const& typeName);
     void watchChildren(QObject* context, std::function<void(QSharedPointer<BaseObject>)> added,
         std::function<void(QSharedPointer<BaseObject>)> removed, bool includeSelf);
 
@@ -183,6 +192,21 @@ protected:
     QVariant const* storedProperty(QString const& name) const;
     QString const& getTarget() const;
     bool processTargetChanged(QString const& target);
+    // Adds `sign` times the containers of `subtree` (itself and those below
+    // it) to the counts of this object and of each ancestor: called as a
+    // subtree comes (+1) and goes (-1).
+    void countContainers(BaseObject const& subtree, int sign)
+    {
+        // Most objects that come and go are nodes with nothing below them.
+        if (subtree.m_IsContainer || subtree.m_ContainerCountsUnsure || !subtree.m_ContainersBelow.isEmpty())
+            addContainerCounts(subtree, sign);
+    }
+    void addContainerCounts(BaseObject const& subtree, int sign);
+    // Stops this object and its ancestors from trusting their counts: an
+    // object below is also held elsewhere (a container took a proxy's
+    // object, which the proxy keeps), so changes inside it no longer reach
+    // every holder.
+    void distrustContainerCounts();
     QSharedPointer<BaseObject> getRealParent() const;
     static void targetChangedStatic(BaseObject* object, QString const& target);
 
@@ -235,6 +259,14 @@ private:
 
     // The carrier is to be made by createQObject (disconnectSignals ran).
     bool m_CarrierFromCreateQObject = false;
+    // The object is a ContainerObject, so findContainerByType may return it.
+    bool m_IsContainer = false;
+    // Type name to the number of containers of that type below the object
+    // (through containers and proxies); types without one have no entry.
+    QHash<QString, int> m_ContainersBelow;
+    // The counts may miss containers below (distrustContainerCounts): a
+    // search walks every child.
+    bool m_ContainerCountsUnsure = false;
     mutable QSharedPointer<MetaObject const> m_CachedType;
     mutable quint64 m_CachedTypeStamp = 0;
 

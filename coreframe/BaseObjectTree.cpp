@@ -159,6 +159,58 @@ QSharedPointer<BaseObject> BaseObject::findChildByType(QString const& typeName)
     return found;
 }
 
+QSharedPointer<ContainerObject> BaseObject::findContainerByType(QString const& typeName)
+{
+    if (m_IsContainer && m_TypeName == typeName)
+        return getSharedPointer().staticCast<ContainerObject>();
+    int const below = m_ContainersBelow.value(typeName);
+    if (below == 0 && !m_ContainerCountsUnsure)
+        return {};
+    // A single container is the first in any order: no sorting on the way.
+    QList<QSharedPointer<BaseObject>> const children
+        = below == 1 && !m_ContainerCountsUnsure ? getUnsortedChildren() : getSortedChildren();
+    for (QSharedPointer<BaseObject> const& child : children) {
+        if (child->m_ContainerCountsUnsure || child->m_ContainersBelow.contains(typeName)
+            || (child->m_IsContainer && child->m_TypeName == typeName)) {
+            if (QSharedPointer<ContainerObject> found = child->findContainerByType(typeName))
+                return found;
+        }
+    }
+    return {};
+}
+
+void BaseObject::addContainerCounts(BaseObject const& subtree, int sign)
+{
+    if (subtree.m_ContainerCountsUnsure && sign > 0)
+        distrustContainerCounts();
+    if (!subtree.m_IsContainer && subtree.m_ContainersBelow.isEmpty())
+        return;
+    QHash<QString, int> change;
+    for (auto it = subtree.m_ContainersBelow.cbegin(); it != subtree.m_ContainersBelow.cend(); ++it)
+        change.insert(it.key(), sign * it.value());
+    if (subtree.m_IsContainer)
+        change[subtree.m_TypeName] += sign;
+    QSharedPointer<BaseObject> parent;
+    for (BaseObject* at = this; at; at = parent.data()) {
+        for (auto it = change.cbegin(); it != change.cend(); ++it) {
+            int& count = at->m_ContainersBelow[it.key()];
+            count += it.value();
+            if (count <= 0)
+                at->m_ContainersBelow.remove(it.key());
+        }
+        parent = at->getRealParent();
+    }
+}
+
+void BaseObject::distrustContainerCounts()
+{
+    QSharedPointer<BaseObject> parent;
+    for (BaseObject* at = this; at; at = parent.data()) {
+        at->m_ContainerCountsUnsure = true;
+        parent = at->getRealParent();
+    }
+}
+
 void BaseObject::watchChildren(QObject* context, std::function<void(QSharedPointer<BaseObject>)> added,
     std::function<void(QSharedPointer<BaseObject>)> removed, bool includeSelf)
 {

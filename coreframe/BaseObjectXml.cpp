@@ -282,7 +282,7 @@ void BaseObject::internalise(XmlElement& element)
         QString const& name = element.attributeName(i);
         // The stream reader takes attribute names XML forbids; such a name
         // could never be written again, so its value is not taken.
-        if (!XmlNames::isValid(name)) {
+        if (!element.namesValid() && !XmlNames::isValid(name)) {
             reportNameNotLoaded(*this, name, element.lineNumber());
             continue;
         }
@@ -304,7 +304,7 @@ void BaseObject::internalise(XmlElement& element)
     while (current) {
         QString const name = current->tagName();
         XmlElement* next = current->nextSiblingElement();
-        if (!XmlNames::isValid(name)) {
+        if (!current->namesValid() && !XmlNames::isValid(name)) {
             reportNameNotLoaded(*this, name, current->lineNumber());
             while (next && next->tagName() == name)
                 next = next->nextSiblingElement();
@@ -362,7 +362,7 @@ QSharedPointer<BaseObject> BaseObject::internaliseChild(XmlElement& element, QSt
     QString const& type = element.tagName();
     // A name that could not be written again (a reader took what another
     // refuses): the object is left out.
-    if (!XmlNames::isValid(type)) {
+    if (!element.namesValid() && !XmlNames::isValid(type)) {
         log(ErrorTypeWarning,
             QStringLiteral("<h1>Object not loaded</h1><p><b>Type: </b>") + printableName(type)
                 + QStringLiteral("<br><b>Line: </b>") + QString::number(element.lineNumber())

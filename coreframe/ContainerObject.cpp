@@ -9,11 +9,15 @@
 
 ContainerObject::ContainerObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName)
     : BaseObject(library, typeName, superTypeName)
-{ }
+{
+    m_IsContainer = true;
+}
 
 ContainerObject::ContainerObject(ContainerObject const& other)
     : BaseObject(other)
-{ }
+{
+    m_IsContainer = true;
+}
 
 ContainerObject& ContainerObject::operator=(ContainerObject const& other)
 {
@@ -89,13 +93,19 @@ void ContainerObject::add(QSharedPointer<BaseObject> child)
     QSharedPointer<ContainerObject> previous = child->getParent().dynamicCast<ContainerObject>();
     if (previous.data() == this && m_Children.contains(child))
         return;
-    if (previous)
+    if (previous) {
         previous->remove(child);
+    } else if (!child->m_Parent.isNull()) {
+        // A proxy keeps its object.
+        if (QSharedPointer<BaseObject> holder = child->getRealParent())
+            holder->distrustContainerCounts();
+    }
     child->m_Parent = weakSelf();
     targetChangedStatic(child.data(), m_Target);
     child->updateLockedRecursive();
     m_Children.insert(child);
     m_Arrival.insert(child.data(), m_NextArrival++);
+    countContainers(*child, 1);
     announceChildAdded(this, child);
 }
 
@@ -127,6 +137,7 @@ void ContainerObject::removeFound(QSharedPointer<BaseObject> child)
     }
     m_Children.remove(child);
     m_Arrival.remove(child.data());
+    countContainers(*child, -1);
     announceChildRemoved(this, child);
     child->m_Parent.clear();
     child->disconnectSignals();
@@ -136,6 +147,7 @@ void ContainerObject::clear()
 {
     QList<QSharedPointer<BaseObject>> const children = m_Children.values();
     for (QSharedPointer<BaseObject> const& child : children) {
+        countContainers(*child, -1);
         announceChildRemoved(this, child);
         child->m_Parent.clear();
         child->disconnectSignals();

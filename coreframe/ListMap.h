@@ -103,23 +103,12 @@ class ListMap
     using ConstPosition = Position<Block const*, Entry const*>;
 
 public:
-    // Returned by value() for a key the map does not hold.
-    V defaultValue{};
-
     using iterator = EntryIterator<MutablePosition, K, V>;
     using const_iterator = EntryIterator<ConstPosition, K, V const>;
 
     ListMap() = default;
-    ListMap(ListMap const& other)
-        : defaultValue(other.defaultValue)
-    {
-        copyEntries(other);
-    }
-    ListMap(ListMap&& other) noexcept
-        : defaultValue(std::move(other.defaultValue))
-    {
-        take(other);
-    }
+    ListMap(ListMap const& other) { copyEntries(other); }
+    ListMap(ListMap&& other) noexcept { take(other); }
     ListMap& operator=(ListMap const& other)
     {
         if (this != &other) {
@@ -132,7 +121,6 @@ public:
     {
         if (this != &other) {
             clear();
-            defaultValue = std::move(other.defaultValue);
             take(other);
         }
         return *this;
@@ -142,7 +130,6 @@ public:
     void swap(ListMap& other) noexcept
     {
         using std::swap;
-        swap(defaultValue, other.defaultValue);
         swap(m_First, other.m_First);
         swap(m_Last, other.m_Last);
         swap(m_Size, other.m_Size);
@@ -159,11 +146,11 @@ public:
         return append(key, h)->value;
     }
 
-    // The value of a key, or defaultValue when the key is missing.
+    // The value of a key, or a default-made value when the key is missing.
     V const& value(K const& key) const
     {
         Entry const* entry = lookup(key, hashOf(key));
-        return entry ? entry->value : defaultValue;
+        return entry ? entry->value : missing();
     }
 
     // The insertion index of a key, or -1.
@@ -236,6 +223,13 @@ private:
     // Seeded as QHash is, so that keys chosen to collide cannot make
     // lookups slow.
     static uint hashOf(K const& key) { return qHash(key, static_cast<uint>(qGlobalQHashSeed())); }
+    // What value() gives for a missing key: one for all maps of a type, so
+    // that the tens of thousands of maps of a catalogue do not carry one each.
+    static V const& missing()
+    {
+        static V const value{};
+        return value;
+    }
 
     Entry* lookup(K const& key, uint h) const
     {

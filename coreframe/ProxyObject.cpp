@@ -60,6 +60,12 @@ void ProxyObject::setObject(QSharedPointer<BaseObject> object)
     clearOwnUndoStack(this);
     if (QSharedPointer<BaseObject> current = m_Object) {
         clearOwnUndoStack(current.data());
+        // An object that another holder took meanwhile stays there, but
+        // loses its parent below.
+        if (current->getParent().data() == this)
+            countContainers(*current, -1);
+        else if (QSharedPointer<BaseObject> holder = current->getRealParent())
+            holder->distrustContainerCounts();
         announceChildRemoved(this, current);
         current->m_Parent.clear();
         current->disconnectSignals();
@@ -70,7 +76,10 @@ void ProxyObject::setObject(QSharedPointer<BaseObject> object)
         // not asked: its object is replaced only through its own setObject).
         if (auto previous = object->getParent().dynamicCast<ContainerObject>())
             previous->remove(object);
+        else if (QSharedPointer<BaseObject> holder = object->getRealParent())
+            holder->distrustContainerCounts(); // another proxy keeps its object
         object->m_Parent = weakSelf();
+        countContainers(*object, 1);
         object->disconnectSignals();
         targetChangedStatic(object.data(), m_SubTarget);
         object->updateLockedRecursive();

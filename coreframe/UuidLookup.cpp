@@ -4,6 +4,9 @@
 #include "ContainerObject.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
+#include <vector>
 
 UuidLookup::UuidLookup(QSharedPointer<BaseObject> root)
     : QObject(nullptr)
@@ -49,15 +52,58 @@ QSharedPointer<BaseObject> UuidLookup::get(QUuid const& uuid) const
     return {};
 }
 
+BaseObject* UuidLookup::find(QUuid const& uuid) const
+{
+    auto it = m_Map.constFind(uuid);
+    if (it == m_Map.constEnd())
+        return nullptr;
+    for (int i = it->size() - 1; i >= 0; --i) {
+        if (!it->at(i).object.isNull())
+            return it->at(i).pointer;
+    }
+    return nullptr;
+}
+
 void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
 {
     ++m_Step;
-    QVector<QSharedPointer<BaseObject>> objects;
-    for (QSharedPointer<BaseObject> const& object : top->recursive(false, true))
-        objects.append(object);
-    m_Map.reserve(m_Map.size() + objects.size());
-    for (QSharedPointer<BaseObject> const& object : qAsConst(objects))
+    // The walk takes no reference of its own to the children of containers,
+    // which it reads where they are held. The order it meets objects in does
+    // not matter: enter orders the objects of a step that share a uuid by
+    // the tree.
+    std::vector<QSharedPointer<BaseObject> const*> pending{&top};
+    // Children of other objects (a proxy's object) are handed out as copies,
+    // kept here while the walk lasts.
+    std::deque<QList<QSharedPointer<BaseObject>>> held;
+    while (!pending.empty()) {
+        QSharedPointer<BaseObject> const& object = *pending.back();
+        pending.pop_back();
         enter(object);
+        if (auto const* container = dynamic_cast<ContainerObject const*>(object.data())) {
+            QSet<QSharedPointer<BaseObject>> const& children = container->getChildren();
+            // Room for twice as many: the next container of a document is
+            // then entered without making room again.
+            if (m_Map.capacity() < m_Map.size() + children.size())
+                m_Map.reserve(2 * (m_Map.size() + children.size()));
+            // Taken in the order they lie in memory, which for a tree just
+            // read is the order they were made in: the set's own order jumps
+            // about, and in a large tree every jump misses the caches.
+            auto const from = pending.size();
+            for (QSharedPointer<BaseObject> const& child : children)
+                pending.push_back(&child);
+            std::sort(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end(),
+                [](QSharedPointer<BaseObject> const* a, QSharedPointer<BaseObject> const* b) {
+                    return std::greater<BaseObject const*>()(a->data(), b->data());
+                });
+            continue;
+        }
+        QList<QSharedPointer<BaseObject>> children = object->getUnsortedChildren();
+        if (children.isEmpty())
+            continue;
+        held.push_back(std::move(children));
+        for (QSharedPointer<BaseObject> const& child : qAsConst(held.back()))
+            pending.push_back(&child);
+    }
 }
 
 void UuidLookup::leaveTree(QSharedPointer<BaseObject> const& top)
@@ -79,7 +125,7 @@ void UuidLookup::enter(QSharedPointer<BaseObject> const& object)
     int at = entries.size();
     while (at > 0 && entries.at(at - 1).step == m_Step && before(object, entries.at(at - 1).object.toStrongRef()))
         --at;
-    entries.insert(at, Entry{object, m_Step});
+    entries.insert(at, Entry{object, object.data(), m_Step});
 }
 
 void UuidLookup::leave(QSharedPointer<BaseObject> const& object)

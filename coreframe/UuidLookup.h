@@ -32,6 +32,9 @@ public:
     ~UuidLookup() override;
 
     QSharedPointer<BaseObject> get(QUuid const& uuid) const;
+    // The object get() answers, without taking a reference to it: for a
+    // reader that holds the tree meanwhile and asks many times.
+    BaseObject* find(QUuid const& uuid) const;
 
     // Follows the root's current signal carrier. The owner calls it when the
     // root's carrier was renewed: the tree itself did not change then, so
@@ -42,6 +45,8 @@ private:
     struct Entry
     {
         QWeakPointer<BaseObject> object;
+        // The object itself, for as long as `object` says that it lives.
+        BaseObject* pointer = nullptr;
         // The step that entered it: objects entered in one step are ordered
         // by the tree, earlier steps come first.
         quint64 step = 0;

@@ -41,6 +41,11 @@ public:
     XmlElement* nextSiblingElement() const { return m_Next; }
     XmlElement* nextSiblingElement(QString const& name) const;
 
+    // True when the element's name and its attribute names are all names
+    // XmlNames accepts, as the quick reader's always are; false when that is
+    // not known.
+    bool namesValid() const { return m_NamesValid; }
+
     // The text of every text node below this element, in document order.
     QString text() const;
 
@@ -73,4 +78,5 @@ private:
     int m_Column = 0;
     // Where this element stands in its parent's own text.
     int m_TextBefore = 0;
+    bool m_NamesValid = false;
 };

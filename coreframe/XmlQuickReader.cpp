@@ -331,6 +331,8 @@ bool XmlQuickReader::readElement()
     int column = 0;
     position(line, column);
     XmlElement* element = m_Document.newElement(intern(name), line, column);
+    // readName takes ASCII names of the form XmlNames accepts at once.
+    element->m_NamesValid = true;
     int const count = static_cast<int>(attributes.size());
     element->m_AttributeCount = count;
     element->m_Attributes = m_Document.newAttributes(count);

@@ -1,10 +1,15 @@
-// Generating a document of 200 nodes: inputs, variables, chains of
-// operators, outputs, slots, signals, conditions and variable writers, all
-// wired. Reports documents per second as items_per_second; the goal is
-// 2,000 documents/s. Generate is one whole generation through the
-// generator's entry point, both files included (unchanged after the first
-// round, so they are compared and left alone). The last two split the time:
-// the emitters without the type-dependency walk, and that walk alone.
+// Generating a document of nodes of every common kind: inputs, variables,
+// chains of operators, outputs, slots, signals, conditions and variable
+// writers, all wired, in groups of twenty. Each case runs at 200 nodes (the
+// size a page's logic usually has; items_per_second is documents per second
+// there, the goal being 5,000) and at 2,000, 5,000 and 10,000 nodes, where
+// time_per_node shows whether the time grows in proportion to the size (the
+// goal: the same figure at every size).
+//
+// Generate is one whole generation through the generator's entry point,
+// both files included (unchanged after the first round, so they are
+// compared and left alone). The other two split the time: the emitters
+// without the type-dependency walk, and that walk alone.
 #include "BenchApplication.h"
 #include "GenerationRun.h"
 #include "LogicCodesmith.h"
@@ -26,6 +31,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -35,19 +41,23 @@ QGuiApplication& application()
     return benchApplication<QGuiApplication>("CodesmithGenerateBench");
 }
 
-std::unique_ptr<MetaLibrary> makeCatalogue()
+// The catalogue with the framework's headers, made once for the program.
+MetaLibrary* catalogue()
 {
-    application();
-    auto library = std::make_unique<MetaLibrary>();
-    LogicDocument::registerMetaObjects(library.get());
-    ActorDocument::registerMetaObjects(library.get());
-    WidgetDocument::registerMetaObjects(library.get());
-    ApplicationDocument::registerMetaObjects(library.get());
-    MetaParser parser(library.get());
-    QDir const framework(QStringLiteral(LOOMWRIGHT_FRAMEWORK_DIR));
-    for (QString const& header : framework.entryList({QStringLiteral("*.h")}, QDir::Files, QDir::Name))
-        parser.parseFile(framework.filePath(header));
-    return library;
+    static std::unique_ptr<MetaLibrary> const library = [] {
+        application();
+        auto made = std::make_unique<MetaLibrary>();
+        LogicDocument::registerMetaObjects(made.get());
+        ActorDocument::registerMetaObjects(made.get());
+        WidgetDocument::registerMetaObjects(made.get());
+        ApplicationDocument::registerMetaObjects(made.get());
+        MetaParser parser(made.get());
+        QDir const framework(QStringLiteral(LOOMWRIGHT_FRAMEWORK_DIR));
+        for (QString const& header : framework.entryList({QStringLiteral("*.h")}, QDir::Files, QDir::Name))
+            parser.parseFile(framework.filePath(header));
+        return made;
+    }();
+    return library.get();
 }
 
 class DocumentBuilder
@@ -56,6 +66,8 @@ public:
     explicit DocumentBuilder(MetaLibrary* library)
         : m_Library(library)
         , m_Document(library->createObject(QStringLiteral("_ActorDocument")).dynamicCast<LogicDocument>())
+        , m_NodeContainer(m_Document->getNodeContainer())
+        , m_ConnectionContainer(m_Document->getConnectionContainer())
     { }
 
     QSharedPointer<BaseObject> node(QString const& type, QString const& name,
@@ -66,7 +78,7 @@ public:
         object->setY(m_Row++);
         for (auto const& property : properties)
             object->setProperty(QString::fromLatin1(property.first), property.second);
-        m_Document->getNodeContainer()->add(object);
+        m_NodeContainer->add(object);
         ++m_Nodes;
         return object;
     }
@@ -80,7 +92,7 @@ public:
         connection->setSourceConnector(QString::fromLatin1(sc));
         connection->setTargetObject(target->getUuid());
         connection->setTargetConnector(QString::fromLatin1(tc));
-        m_Document->getConnectionContainer()->add(connection);
+        m_ConnectionContainer->add(connection);
     }
 
     QSharedPointer<LogicDocument> document() const { return m_Document; }
@@ -89,18 +101,23 @@ public:
 private:
     MetaLibrary* m_Library;
     QSharedPointer<LogicDocument> m_Document;
+    // Held, not looked up per node: building is not what is measured here.
+    QSharedPointer<ContainerObject> m_NodeContainer;
+    QSharedPointer<ContainerObject> m_ConnectionContainer;
     int m_Row = 0;
     int m_Nodes = 0;
 };
 
-// Ten groups of twenty nodes: two inputs, two variables, eight operators in
-// a chain, two outputs, a slot, a signal, a condition and two variable
+// Groups of twenty nodes: two inputs, two variables, eight operators in a
+// chain, two outputs, a slot, a signal, a condition and two variable
 // writers, and a watcher.
-QSharedPointer<LogicDocument> makeDocument(MetaLibrary* library, int& nodes)
+constexpr int kGroupNodes = 20;
+
+QSharedPointer<LogicDocument> makeDocument(MetaLibrary* library, int groups)
 {
     using C = Connection;
     DocumentBuilder b(library);
-    for (int g = 0; g < 10; ++g) {
+    for (int g = 0; g < groups; ++g) {
         QString const n = QString::number(g);
         auto in1 = b.node("_LogicBlockInput", "In" + n, {{"_type", "int"}, {"default", g}});
         auto in2 = b.node("_LogicBlockInput", "Gain" + n, {{"_type", "vx_fixed16_t"}, {"default", 1.5}});
@@ -138,16 +155,40 @@ QSharedPointer<LogicDocument> makeDocument(MetaLibrary* library, int& nodes)
         b.wire(var1, "value", watcher, "variables:0", C::VariableInput);
         b.wire(watcher, "changed", signal, "slot", C::SignalSlot);
     }
-    nodes = b.nodes();
+    Q_ASSERT(b.nodes() == groups * kGroupNodes);
     return b.document();
+}
+
+// The document of `nodes` nodes, made once per size for the program.
+QSharedPointer<LogicDocument> document(int nodes)
+{
+    static std::map<int, QSharedPointer<LogicDocument>> documents;
+    QSharedPointer<LogicDocument>& made = documents[nodes];
+    if (!made)
+        made = makeDocument(catalogue(), nodes / kGroupNodes);
+    return made;
+}
+
+// Documents per second as items_per_second, and the time per node.
+void report(benchmark::State& state, int nodes)
+{
+    state.SetItemsProcessed(state.iterations());
+    state.counters["nodes"] = nodes;
+    state.counters["time_per_node"] = benchmark::Counter(
+        double(nodes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(200)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }
 
 void Generate(benchmark::State& state)
 {
-    auto library = makeCatalogue();
-    int nodes = 0;
-    auto document = makeDocument(library.get(), nodes);
-    LogicCodesmith codesmith(library.get());
+    int const nodes = int(state.range(0));
+    MetaLibrary* library = catalogue();
+    QSharedPointer<LogicDocument> const document = ::document(nodes);
+    LogicCodesmith codesmith(library);
     int errors = 0;
     QObject::connect(&codesmith, &LogicCodesmith::log,
         [&errors](QString const&, ErrorType type, QString const&) { errors += type == ErrorTypeError ? 1 : 0; });
@@ -156,42 +197,39 @@ void Generate(benchmark::State& state)
     QString const header = dir.filePath(QStringLiteral("Bench.h"));
     for (auto _ : state)
         codesmith.generate(document, QStringLiteral("Bench"), source, header);
-    state.SetItemsProcessed(state.iterations());
-    state.counters["nodes"] = nodes;
+    report(state, nodes);
     state.counters["errors"] = errors;
     state.counters["chars_per_document"] = double(QFileInfo(source).size() + QFileInfo(header).size());
 }
-BENCHMARK(Generate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Generate)->Apply(sizes);
 
 void GenerateTextWithoutIncludes(benchmark::State& state)
 {
-    auto library = makeCatalogue();
-    int nodes = 0;
-    auto document = makeDocument(library.get(), nodes);
+    int const nodes = int(state.range(0));
+    QSharedPointer<LogicDocument> const document = ::document(nodes);
     WidgetPropertyTables const tables;
-    GenerationRun run(library.get(), tables, [](ErrorType, QString const&) {}, {});
+    GenerationRun run(catalogue(), tables, [](ErrorType, QString const&) {}, {});
     for (auto _ : state) {
         GenerationRun::Output const output = run.run(document, QStringLiteral("Bench"), QStringLiteral("Bench.h"));
         benchmark::DoNotOptimize(output);
     }
-    state.SetItemsProcessed(state.iterations());
+    report(state, nodes);
 }
-BENCHMARK(GenerateTextWithoutIncludes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GenerateTextWithoutIncludes)->Apply(sizes);
 
 void TypeDependencies(benchmark::State& state)
 {
-    auto library = makeCatalogue();
-    int nodes = 0;
-    auto document = makeDocument(library.get(), nodes);
-    LogicCodesmith codesmith(library.get());
+    int const nodes = int(state.range(0));
+    QSharedPointer<LogicDocument> const document = ::document(nodes);
+    LogicCodesmith codesmith(catalogue());
     for (auto _ : state) {
         QSet<QString> headerNames;
         QSet<QString> sourceNames;
         codesmith.listTypeDependencies(document, headerNames, sourceNames);
         benchmark::DoNotOptimize(headerNames);
     }
-    state.SetItemsProcessed(state.iterations());
+    report(state, nodes);
 }
-BENCHMARK(TypeDependencies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypeDependencies)->Apply(sizes);
 
 } // namespace

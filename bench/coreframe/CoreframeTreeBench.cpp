@@ -1,6 +1,10 @@
 // Building, saving and loading a tree of about 100,000 objects: a document
 // root with 100 containers of 999 nodes each. Each benchmark reports objects
 // per second as items_per_second; the goal for loading is 500,000 objects/s.
+// Loading the file also reports a bare QXmlStreamReader pass over it, made
+// in the same iterations, as its yardstick (`reader_ms`, `ratio`).
+#include "ReaderYardstick.h"
+
 #include "BaseObject.h"
 #include "ContainerObject.h"
 #include "MetaLibrary.h"
@@ -105,15 +109,25 @@ void BM_LoadTree(benchmark::State& state)
     QTemporaryDir dir;
     QString const path = dir.filePath(QStringLiteral("tree.xml"));
     buildTree(library.get(), objects)->externaliseFile(path);
+    LoadAgainstReader times;
+    bool readerFirst = false;
     for (auto _ : state) {
+        // The pass goes first or second by turns, so that both meet the
+        // same machine.
+        readerFirst = !readerFirst;
+        if (readerFirst && !times.timeReaderPass(path))
+            state.SkipWithError("read failed");
+        Stopwatch const watch;
         QSharedPointer<BaseObject> tree = BaseObject::internaliseFile(library.get(), path, {});
+        state.SetIterationTime(times.addLoad(watch));
         if (!tree)
             state.SkipWithError("load failed");
-        state.PauseTiming();
         tree.reset();
-        state.ResumeTiming();
+        if (!readerFirst && !times.timeReaderPass(path))
+            state.SkipWithError("read failed");
     }
     state.SetItemsProcessed(state.iterations() * objects);
+    times.report(state);
 }
 
 // The tree-building part of loading alone, from an already parsed document.
@@ -170,6 +184,6 @@ void BM_LoadTreeFromXml(benchmark::State& state)
 
 BENCHMARK(BM_BuildTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveTree)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTree)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LoadTreeFromDom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTreeFromXml)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
-// Opening a large logic document in the logic editor, and repainting it.
+// Opening a large logic document in the logic editor (closing it reported
+// apart), and repainting it.
 #include "BenchApplication.h"
 #include "LogicEditor.h"
 
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -75,24 +77,30 @@ LargeDocument& largeDocument()
     return large;
 }
 
+// The open alone is the measured time; closing the editor again (its
+// destruction, with the events it leaves) is reported beside it as
+// `close_ms`.
 void BM_OpenLogicDocument(benchmark::State& state)
 {
     LargeDocument& large = largeDocument();
+    double closing = 0;
     for (auto _ : state) {
-        LogicEditor editor(large.document);
-        editor.init();
+        auto const opened = std::chrono::steady_clock::now();
+        auto editor = std::make_unique<LogicEditor>(large.document);
+        editor->init();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(editor.getNodes().size());
-        state.PauseTiming();
-        {
-            // Closing is not part of opening.
-        }
-        state.ResumeTiming();
+        benchmark::DoNotOptimize(editor->getNodes().size());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count());
+        auto const closed = std::chrono::steady_clock::now();
+        editor.reset();
+        QApplication::processEvents();
+        closing += std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count();
     }
     state.counters["nodes"] = 2000;
     state.counters["wires"] = 3000;
+    state.counters["close_ms"] = 1e3 * closing / double(state.iterations());
 }
-BENCHMARK(BM_OpenLogicDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLogicDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // Opening a document whose one sequence node has as many branches as the
 // range argument: each branch is a pin the node lays out.

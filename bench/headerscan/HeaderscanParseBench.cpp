@@ -1,20 +1,35 @@
 // Reads annotated headers into a catalogue: a 5,000-line header of the mix
 // widget libraries have (types, enumerations, functions with parameters,
 // widgets with inputs, variables and connectors, comments and plain C
-// between them), and a 10 MB one as a project with many images gives,
-// where the image converter's cell functions, one annotation each, make up
-// most of the catalogue. The large case also reports the memory the reading
-// takes: the catalogue it leaves, and the peak above what the process held
-// before.
+// between them), and large ones (1, 10 and 100 MB) as a project with many
+// images gives, where the image converter's cell functions, one annotation
+// each, make up most of the catalogue.
+//
+// The large headers are read beside `tcc -E` on the same file, the
+// yardstick (`tcc_ms`, and `ratio`, reading over tcc): the goal is a ratio
+// below 1 at every size, for the first reading of a fresh process
+// (BM_FirstReading, each made by a process of its own, which also reports
+// the memory the reading leaves in the catalogue and its peak) as well as
+// for a reading into a new catalogue in a process that has read before
+// (BM_Reading).
 #include <MetaLibrary.h>
 #include <MetaParser.h>
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -177,79 +192,186 @@ void BM_ParseAnnotatedHeader(benchmark::State& state)
 }
 BENCHMARK(BM_ParseAnnotatedHeader)->Unit(benchmark::kMillisecond);
 
-// Goal: at least 20 MB/s, and memory in proportion to the catalogue, for
-// a first reading and for reading the same header again (which replaces the
-// group the previous reading left). The first reading's peak is the one that
-// counts; run this case alone, in a fresh process, for a meaningful peak:
-// --benchmark_filter=Large.
-class LargeHeader
+double secondsSince(std::chrono::steady_clock::time_point start)
 {
-public:
-    LargeHeader()
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A large header of `megabytes` MB in a folder of its own, with the file it
+// includes (empty) beside it for tcc. Made once per size.
+struct LargeHeader
+{
+    explicit LargeHeader(int megabytes)
     {
-        ensureApplication();
         path = dir.filePath(QStringLiteral("Images.h"));
-        size = writeLargeHeader(path, 10 * 1024 * 1024);
+        size = writeLargeHeader(path, qint64(megabytes) * 1024 * 1024);
+        QFile included(dir.filePath(QStringLiteral("Vx_Kro_Widget.h")));
+        included.open(QIODevice::WriteOnly);
     }
     QTemporaryDir dir;
     QString path;
     qint64 size = 0;
+
+    static LargeHeader const& get(int megabytes)
+    {
+        static std::map<int, std::unique_ptr<LargeHeader>> headers;
+        std::unique_ptr<LargeHeader>& header = headers[megabytes];
+        if (!header)
+            header = std::make_unique<LargeHeader>(megabytes);
+        return *header;
+    }
 };
 
-LargeHeader const& largeHeader()
+// The yardstick: the wall-clock seconds of `tcc -E` on the file, output
+// thrown away; negative when tcc is missing or fails.
+double tccSeconds(QString const& path)
 {
-    static LargeHeader const header;
-    return header;
+    static QString const tcc = QStandardPaths::findExecutable(QStringLiteral("tcc"));
+    if (tcc.isEmpty())
+        return -1;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    auto const start = std::chrono::steady_clock::now();
+    process.start(
+        tcc, {QStringLiteral("-E"), QStringLiteral("-xc"), path, QStringLiteral("-o"), QStringLiteral("/dev/null")});
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return secondsSince(start);
 }
 
-// Each iteration reads the header into a new catalogue; making and
-// destroying the catalogue is not timed.
-void BM_ParseLargeHeader(benchmark::State& state)
+// What a first reading in a process of its own reports: seconds, and the
+// catalogue's and the peak's MB.
+struct FirstReading
 {
-    LargeHeader const& header = largeHeader();
-    state.counters["MB"] = header.size / 1e6;
-    // The first reading of the process is measured; the framework calls
-    // this function more than once.
-    static bool measured = false;
-    static double catalogueMB = 0;
-    static double peakMB = 0;
-    static double objects = 0;
+    double seconds = -1;
+    double catalogueMB = 0;
+    double peakMB = 0;
+};
+
+// Reads `path` once into a new catalogue and prints what FirstReading holds;
+// the benchmark program does this alone when started with --first-reading.
+int readOnce(char const* path)
+{
+    ensureApplication();
+    std::size_t const heapBefore = heapInUse();
+    long const peakBefore = peakResidentKiB();
+    MetaLibrary library;
+    MetaParser parser(&library);
     int problems = 0;
+    QObject::connect(&parser, &MetaParser::log, [&problems] { ++problems; });
+    auto const start = std::chrono::steady_clock::now();
+    bool const ok = parser.parseFile(QString::fromLocal8Bit(path));
+    double const seconds = secondsSince(start);
+    if (!ok || problems != 0)
+        return 1;
+    std::printf("%.6f %.3f %.3f\n", seconds, (heapInUse() - heapBefore) / 1e6, (peakResidentKiB() - peakBefore) / 1e3);
+    return 0;
+}
+
+FirstReading firstReadingOf(QString const& path)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-reading"), path});
+    FirstReading reading;
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return reading;
+    QList<QByteArray> const fields = process.readAllStandardOutput().simplified().split(' ');
+    if (fields.size() == 3) {
+        reading.seconds = fields.at(0).toDouble();
+        reading.catalogueMB = fields.at(1).toDouble();
+        reading.peakMB = fields.at(2).toDouble();
+    }
+    return reading;
+}
+
+// The counters of a large header read beside tcc -E: summed seconds of both.
+void reportAgainstTcc(benchmark::State& state, LargeHeader const& header, double reading, double tcc)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * header.size);
+    state.counters["MB"] = header.size / 1e6;
+    state.counters["tcc_ms"] = 1e3 * tcc / double(state.iterations());
+    state.counters["ratio"] = reading / tcc;
+}
+
+// The sizes of the large headers; each iteration reads one whole.
+void largeSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("MB")->Arg(1)->Arg(10)->Arg(100)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+
+// Each iteration starts a process that reads the header once (its first
+// reading, fresh memory and all), and runs tcc -E on it, by turns first or
+// second.
+void BM_FirstReading(benchmark::State& state)
+{
+    ensureApplication();
+    LargeHeader const& header = LargeHeader::get(static_cast<int>(state.range(0)));
+    double reading = 0;
+    double tcc = 0;
+    FirstReading last;
+    bool tccFirst = false;
     for (auto _ : state) {
-        state.PauseTiming();
-        std::size_t const heapBefore = heapInUse();
-        long const peakBefore = peakResidentKiB();
-        {
-            MetaLibrary library;
-            MetaParser parser(&library);
-            QObject::connect(&parser, &MetaParser::log, [&problems] { ++problems; });
-            state.ResumeTiming();
-            bool const ok = parser.parseFile(header.path);
-            benchmark::DoNotOptimize(ok);
-            state.PauseTiming();
-            objects = library.list(header.path).size();
-            if (!measured) {
-                measured = true;
-                peakMB = (peakResidentKiB() - peakBefore) / 1e3;
-                catalogueMB = (heapInUse() - heapBefore) / 1e6;
-            }
+        tccFirst = !tccFirst;
+        double const before = tccFirst ? tccSeconds(header.path) : 0;
+        last = firstReadingOf(header.path);
+        double const after = tccFirst ? 0 : tccSeconds(header.path);
+        double const yardstick = tccFirst ? before : after;
+        if (last.seconds < 0 || yardstick < 0) {
+            state.SkipWithError(last.seconds < 0 ? "the header did not read cleanly" : "tcc -E failed");
+            return;
         }
-        state.ResumeTiming();
+        state.SetIterationTime(last.seconds);
+        reading += last.seconds;
+        tcc += yardstick;
+    }
+    reportAgainstTcc(state, header, reading, tcc);
+    state.counters["catalogue_MB"] = last.catalogueMB;
+    state.counters["peak_MB"] = last.peakMB;
+}
+BENCHMARK(BM_FirstReading)->Apply(largeSizes);
+
+// Each iteration reads the header into a new catalogue, in a process that
+// has read it before, beside tcc -E; making and destroying the catalogue is
+// not timed.
+void BM_Reading(benchmark::State& state)
+{
+    ensureApplication();
+    LargeHeader const& header = LargeHeader::get(static_cast<int>(state.range(0)));
+    int problems = 0;
+    auto readOnceHere = [&] {
+        auto library = std::make_unique<MetaLibrary>();
+        MetaParser parser(library.get());
+        QObject::connect(&parser, &MetaParser::log, [&problems] { ++problems; });
+        auto const start = std::chrono::steady_clock::now();
+        parser.parseFile(header.path);
+        return secondsSince(start);
+    };
+    readOnceHere();
+    double reading = 0;
+    double tcc = 0;
+    for (auto _ : state) {
+        double const seconds = readOnceHere();
+        double const yardstick = tccSeconds(header.path);
+        if (yardstick < 0) {
+            state.SkipWithError("tcc -E failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        reading += seconds;
+        tcc += yardstick;
     }
     if (problems != 0)
         state.SkipWithError("the header did not read cleanly");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * header.size);
-    state.counters["objects"] = objects;
-    state.counters["catalogue_MB"] = catalogueMB;
-    state.counters["peak_MB"] = peakMB;
+    reportAgainstTcc(state, header, reading, tcc);
 }
-BENCHMARK(BM_ParseLargeHeader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reading)->Apply(largeSizes);
 
-// Each iteration reads the header again into a catalogue that holds it
-// already, as when a changed library header is read anew.
+// Each iteration reads the 10 MB header again into a catalogue that holds
+// it already, as when a changed library header is read anew.
 void BM_RereadLargeHeader(benchmark::State& state)
 {
-    LargeHeader const& header = largeHeader();
+    ensureApplication();
+    LargeHeader const& header = LargeHeader::get(10);
     state.counters["MB"] = header.size / 1e6;
     MetaLibrary library;
     MetaParser parser(&library);
@@ -268,3 +390,17 @@ void BM_RereadLargeHeader(benchmark::State& state)
 BENCHMARK(BM_RereadLargeHeader)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// With --first-reading PATH the program reads that header once and prints
+// what it took (see readOnce); otherwise it runs the benchmarks.
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--first-reading") == 0)
+        return readOnce(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

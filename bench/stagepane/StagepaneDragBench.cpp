@@ -1,4 +1,8 @@
-// Dragging a selection over a large page in the screen editor's canvas.
+// Dragging a selection over a large page in the screen editor's canvas, as
+// the user sees it: each mouse move is followed by the runner's next frame
+// and the repaint of the canvas it brings (the paint events are counted:
+// `paints_per_move`). The yardstick is a repaint of the same canvas with
+// nothing moved (`repaintOnly`), which shows what the painting alone costs.
 #include "BenchApplication.h"
 #include "WidgetLayoutDesigner.h"
 #include "WidgetView.h"
@@ -16,6 +20,7 @@
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QMouseEvent>
+#include <QPixmap>
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +37,22 @@ QApplication& application()
     }();
     return app;
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 // A host link that records nothing and talks to no runner.
 class QuietPortal : public SimPortal
@@ -72,6 +93,16 @@ struct LargePage
         HeadlessRules::showActive(designer.get());
         designer->setSceneRect(QRectF(0, 0, 800, 480));
         designer->syncSelectedItems(selected);
+        // The runner's frames: the canvas draws only once it has answered
+        // both sync requests.
+        for (int i = 0; i < 2; ++i) {
+            frames[i] = QPixmap(800, 480);
+            frames[i].fill(i ? Qt::darkGray : Qt::gray);
+        }
+        emit portal.resSyncInt(designer->getSyncIdA());
+        emit portal.resSyncInt(designer->getSyncIdB());
+        emit portal.graphics(frames[0], true, false);
+        QCoreApplication::processEvents();
         // The press inside the first selected widget starts the drag.
         const QRect first = selected.first()->getProperty(QStringLiteral("_widgetGlobalRect")).toRect();
         pressAt = designer->mapFromScene(QPointF(first.center()));
@@ -104,19 +135,26 @@ struct LargePage
     }
 
     // One mouse move of the drag; with followRendered, also the rectangles
-    // the running program would report for the moved widgets.
+    // the running program would report for the moved widgets. Then the
+    // runner's next frame (a new picture when the program follows the
+    // widgets, else the same one), on which the canvas repaints what the
+    // move changed, and the repaint itself, as the event loop makes it.
     void moveTo(QPoint at)
     {
         send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-        if (!followRendered)
-            return;
-        for (const auto& w : selected) {
-            const QRect local(w->getProperty(QStringLiteral("_widgetX")).toInt(),
-                w->getProperty(QStringLiteral("_widgetY")).toInt(),
-                w->getProperty(QStringLiteral("_widgetWidth")).toInt(),
-                w->getProperty(QStringLiteral("_widgetHeight")).toInt());
-            w->setProperty(QStringLiteral("_widgetGlobalRect"), local.translated(origins.value(w.data())));
+        if (followRendered) {
+            for (const auto& w : selected) {
+                const QRect local(w->getProperty(QStringLiteral("_widgetX")).toInt(),
+                    w->getProperty(QStringLiteral("_widgetY")).toInt(),
+                    w->getProperty(QStringLiteral("_widgetWidth")).toInt(),
+                    w->getProperty(QStringLiteral("_widgetHeight")).toInt());
+                w->setProperty(QStringLiteral("_widgetGlobalRect"), local.translated(origins.value(w.data())));
+            }
         }
+        if (followRendered)
+            frameIndex = 1 - frameIndex;
+        emit portal.graphics(frames[frameIndex], followRendered, false);
+        QCoreApplication::processEvents();
     }
 
     PanelCatalogue catalogue;
@@ -129,6 +167,8 @@ struct LargePage
     QHash<BaseObject*, QPoint> origins;
     QPoint pressAt;
     bool followRendered;
+    QPixmap frames[2];
+    int frameIndex = 0;
 };
 
 void dragMove(benchmark::State& state)
@@ -141,15 +181,33 @@ void dragMove(benchmark::State& state)
         state.SkipWithError("the drag does not move the selection");
         return;
     }
+    PaintCounter paints(page.designer->viewport());
     int step = 0;
     for (auto _ : state) {
         ++step;
         page.moveTo(page.pressAt + QPoint(step % 40, (step / 40) % 30));
     }
+    if (paints.count < step)
+        state.SkipWithError("a mouse move was not repainted");
+    state.counters["paints_per_move"] = double(paints.count) / step;
     state.SetLabel(state.range(0) ? "with rendered rectangles" : "positions only");
+}
+
+// The yardstick: the same canvas, with the same selection held by the same
+// pressed button, repainted whole with nothing moved.
+void repaintOnly(benchmark::State& state)
+{
+    application();
+    LargePage page(false);
+    PaintCounter paints(page.designer->viewport());
+    for (auto _ : state)
+        page.designer->viewport()->repaint();
+    if (paints.count < state.iterations())
+        state.SkipWithError("the canvas was not repainted");
 }
 
 } // namespace
 
-// Goal: under 8 ms per mouse move.
+// Goal: under 8 ms per mouse move, repaint included.
 BENCHMARK(dragMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(repaintOnly)->Unit(benchmark::kMillisecond);

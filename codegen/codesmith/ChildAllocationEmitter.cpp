@@ -28,7 +28,7 @@ QString ChildAllocationEmitter::readAllocation(BaseObject const& node, NodeRecor
 {
     QString allocation;
     if (record.widget)
-        allocation = node.getProperty(QStringLiteral("_allocation")).toString();
+        allocation = node.getPropertyText(QStringLiteral("_allocation"));
     record.instanced = allocation == QLatin1String("Instanced");
     record.persistent = allocation == QLatin1String("Lazy Persistent");
     record.dynamic = allocation == QLatin1String("Lazy") || record.persistent || record.instanced;
@@ -124,7 +124,7 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
             continue;
         bool const builtinWidget = name.startsWith(QLatin1String("_widget"));
         bool const set = builtinWidget || (!property.variable && record.hasWire(NodeRecord::InputWire, name))
-            || node->getProperty(name).toString() != property.defaultValue.toString();
+            || node->getPropertyText(name) != property.defaultValue.toString();
         if (!set)
             continue;
         if (property.variable) {

@@ -4,62 +4,117 @@
 #include <QString>
 #include <QStringBuilder>
 
+#include <algorithm>
+#include <cstring>
 #include <type_traits>
 
-// Appends generated code to a text: the shape of a QTextStream on a QString
+// Collects generated code: the shape of a QTextStream on a QString
 // (character strings are Latin-1, numbers in the C locale), without its
 // formatting and buffering, which generated code never uses. A generation
-// writes tens of thousands of small pieces.
+// writes tens of thousands of small pieces, so they go into a buffer of its
+// own that grows rarely and takes each piece without a call into QString.
 class CodeStream
 {
 public:
-    explicit CodeStream(QString* text)
-        : m_Text(text)
-    { }
+    CodeStream() = default;
+    CodeStream(CodeStream const&) = delete;
+    CodeStream& operator=(CodeStream const&) = delete;
+
+    // Room for a text of about this many characters.
+    void reserve(int length)
+    {
+        if (length > m_Capacity - m_Size)
+            grow(length);
+    }
+
+    // The text written so far; the stream is empty afterwards.
+    QString take()
+    {
+        m_Text.resize(m_Size);
+        QString text = std::move(m_Text);
+        m_Text = QString();
+        m_Data = nullptr;
+        m_Size = m_Capacity = 0;
+        return text;
+    }
 
     CodeStream& operator<<(QString const& text)
     {
-        m_Text->append(text);
+        append(text.utf16(), text.size());
         return *this;
     }
     CodeStream& operator<<(QLatin1String text)
     {
-        m_Text->append(text);
+        appendLatin1(text.data(), text.size());
         return *this;
     }
     CodeStream& operator<<(char const* text)
     {
-        m_Text->append(QLatin1String(text));
+        appendLatin1(text, static_cast<int>(std::strlen(text)));
         return *this;
     }
     CodeStream& operator<<(char c)
     {
-        m_Text->append(QLatin1Char(c));
+        appendUnit(static_cast<uchar>(c));
         return *this;
     }
     CodeStream& operator<<(QChar c)
     {
-        m_Text->append(c);
+        appendUnit(c.unicode());
         return *this;
     }
     CodeStream& operator<<(QLatin1Char c)
     {
-        m_Text->append(c);
+        appendUnit(static_cast<uchar>(c.toLatin1()));
         return *this;
     }
     template <typename A, typename B>
     CodeStream& operator<<(QStringBuilder<A, B> const& text)
     {
-        *m_Text += text;
-        return *this;
+        return *this << QString(text);
     }
     template <typename Number, typename = std::enable_if_t<std::is_integral<Number>::value>>
     CodeStream& operator<<(Number number)
     {
-        m_Text->append(QString::number(number));
-        return *this;
+        return *this << QString::number(number);
     }
 
 private:
-    QString* m_Text;
+    void append(ushort const* text, int length)
+    {
+        if (length > m_Capacity - m_Size)
+            grow(length);
+        std::memcpy(m_Data + m_Size, text, sizeof(ushort) * static_cast<size_t>(length));
+        m_Size += length;
+    }
+    void appendLatin1(char const* text, int length)
+    {
+        if (length > m_Capacity - m_Size)
+            grow(length);
+        ushort* out = m_Data + m_Size;
+        for (int i = 0; i < length; ++i)
+            out[i] = static_cast<uchar>(text[i]);
+        m_Size += length;
+    }
+    void appendUnit(ushort unit)
+    {
+        if (m_Size == m_Capacity)
+            grow(1);
+        m_Data[m_Size++] = unit;
+    }
+    // Room for `length` more units at least, and as many again as there are.
+    // The text is as long as its room: what lies beyond what was written is
+    // not yet written.
+    void grow(int length)
+    {
+        m_Capacity = std::max(2 * m_Capacity, m_Size + length);
+        m_Text.resize(m_Capacity);
+        m_Data = m_Text.data() ? reinterpret_cast<ushort*>(m_Text.data()) : nullptr;
+    }
+
+    QString m_Text;
+    // Where the units of m_Text lie, and how many were written.
+    ushort* m_Data = nullptr;
+    int m_Size = 0;
+    int m_Capacity = 0;
 };

@@ -26,6 +26,9 @@ QString CodeText::lineComment(QString const& text)
 
 bool CodeText::needsQuotes(QString const& text)
 {
+    // One pass: the characters that end or break an annotation value, and
+    // the comment marks "/*", "//" and "*/".
+    ushort previous = 0;
     for (QChar c : text) {
         ushort const u = c.unicode();
         if (u < 0x20 || u == 0x7f)
@@ -39,12 +42,17 @@ bool CodeText::needsQuotes(QString const& text)
         case ',':
         case '=':
             return true;
+        case '*':
+        case '/':
+            if (previous == '/' || (previous == '*' && u == '/'))
+                return true;
+            break;
         default:
             break;
         }
+        previous = u;
     }
-    return text.contains(QLatin1String("/*")) || text.contains(QLatin1String("//"))
-        || text.contains(QLatin1String("*/"));
+    return false;
 }
 
 QString CodeText::value(QString const& text)

@@ -84,7 +84,7 @@ DeclarationEmitter::DeclarationEmitter(
     , m_Children(children)
 { }
 
-Declarations DeclarationEmitter::write(NodeSummary const& summary, std::vector<ResolvedConnection> const& wires)
+Declarations DeclarationEmitter::write(NodeSummary const& summary, std::vector<ResolvedConnection const*> const& wires)
 {
     m_Declared = Declarations();
     writeNoopAndExterns();
@@ -207,7 +207,7 @@ void DeclarationEmitter::writeInstanceGetters()
             s.literal(node, p.key(), type, literal);
             if (it.value().hasWire(NodeRecord::InputWire, p.key()))
                 s.source() << "static " << type << ' ' << function << "(void *context);\n";
-            else if (node->getProperty(p.key()).toString() != property.defaultValue.toString())
+            else if (node->getPropertyText(p.key()) != property.defaultValue.toString())
                 s.source() << "static " << type << ' ' << function << "(void *context) { return " << literal << "; }\n";
         }
     }
@@ -307,7 +307,7 @@ void DeclarationEmitter::writeClassId()
 void DeclarationEmitter::writeTypeAnnotation()
 {
     QSharedPointer<LogicDocument> const& document = s.document;
-    QString const comment = document->getProperty(QStringLiteral("comment")).toString().trimmed();
+    QString const comment = document->getPropertyText(QStringLiteral("comment")).trimmed();
     if (!comment.isEmpty())
         s.header() << "/* " << CodeText::blockComment(comment) << " */\n";
 
@@ -317,17 +317,16 @@ void DeclarationEmitter::writeTypeAnnotation()
                                         : "KRO_LOGIC";
     s.header() << macro << '(' << s.typeName << ", Include = " << AnnotationText::quoted(s.headerFileName);
     s.header() << ", Callback";
-    QString const displayName = document->getProperty(QStringLiteral("displayName")).toString();
+    QString const displayName = document->getPropertyText(QStringLiteral("displayName"));
     if (!displayName.isEmpty())
         s.header() << ", DisplayName = " << AnnotationText::quoted(displayName);
-    QString const category = CodeText::identifier(document->getProperty(QStringLiteral("category")).toString());
+    QString const category = CodeText::identifier(document->getPropertyText(QStringLiteral("category")));
     if (!category.isEmpty())
         s.header() << ", Category = " << category;
-    QString const defaultSignal
-        = CodeText::identifier(document->getProperty(QStringLiteral("defaultSignal")).toString());
+    QString const defaultSignal = CodeText::identifier(document->getPropertyText(QStringLiteral("defaultSignal")));
     if (!defaultSignal.isEmpty())
         s.header() << ", DefaultSignal = " << defaultSignal;
-    QString const icon = document->getProperty(QStringLiteral("icon")).toString();
+    QString const icon = document->getPropertyText(QStringLiteral("icon"));
     if (!icon.isEmpty())
         s.header() << ", Icon = " << AnnotationText::quoted(icon);
     if (s.isWidget) {
@@ -337,7 +336,7 @@ void DeclarationEmitter::writeTypeAnnotation()
             s.header() << ", Width = " << container->getProperty(QStringLiteral("width")).toInt();
             s.header() << ", Height = " << container->getProperty(QStringLiteral("height")).toInt();
         }
-        QString const purpose = document->getProperty(QStringLiteral("purpose")).toString();
+        QString const purpose = document->getPropertyText(QStringLiteral("purpose"));
         if (purpose == QLatin1String("Layout"))
             s.header() << ", Layout";
         else if (purpose == QLatin1String("Page"))
@@ -514,7 +513,7 @@ QString DeclarationEmitter::functionPrototype(QString const& name, MetaFunction 
         + parameters.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection> const& wires)
+void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection const*> const& wires)
 {
     // In the order of the wires, all wires to one connector of one target
     // uuid are next to each other (the order compares the target and its
@@ -523,7 +522,8 @@ void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection
     // data wire before it.
     m_Declared.dataInputs.reserve(s.records().size());
     ResolvedConnection const* previous = nullptr;
-    for (ResolvedConnection const& resolved : wires) {
+    for (ResolvedConnection const* wire : wires) {
+        ResolvedConnection const& resolved = *wire;
         switch (resolved.kind) {
         case Connection::OutputInput:
         case Connection::InputInput:

@@ -29,7 +29,7 @@ public:
     // `summary` is what the passes over the nodes found; `wires` are the
     // document's wires in order, which the records refer to. Returns what the
     // bodies must follow.
-    Declarations write(NodeSummary const& summary, std::vector<ResolvedConnection> const& wires);
+    Declarations write(NodeSummary const& summary, std::vector<ResolvedConnection const*> const& wires);
 
 private:
     void writeNoopAndExterns();
@@ -46,7 +46,7 @@ private:
     void writeMember(QSharedPointer<BaseObject> const& node);
     void writeEnds();
     void writeHelperPrototypes();
-    void checkDuplicateDataInputs(std::vector<ResolvedConnection> const& wires);
+    void checkDuplicateDataInputs(std::vector<ResolvedConnection const*> const& wires);
     // The prototype of a library function, without the semicolon, as its
     // header declares it: return type, name and the parameters' types.
     QString functionPrototype(QString const& name, MetaFunction const& function) const;

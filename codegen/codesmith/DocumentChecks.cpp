@@ -23,7 +23,7 @@ void DocumentChecks::check(QVector<QSharedPointer<BaseObject>> const& nodes)
         NodeRecord const* record = s.findRecord(node);
         if (!record)
             continue;
-        if (record->meta && record->meta->properties.contains(kType))
+        if (record->hasValueType)
             checkValueType(node);
         switch (record->tag) {
         case NodeRecord::Watcher:
@@ -48,7 +48,11 @@ void DocumentChecks::check(QVector<QSharedPointer<BaseObject>> const& nodes)
 void DocumentChecks::checkValueType(QSharedPointer<BaseObject> const& node)
 {
     QString const text = s.propertyText(node, kType);
-    if (isTypeText(text))
+    // Nodes mostly share a few type texts, and copies share characters.
+    bool const* known = m_TypeTexts.find(text);
+    if (!known)
+        known = &m_TypeTexts.insert(text, isTypeText(text));
+    if (*known)
         return;
     s.log(ErrorTypeError,
         QStringLiteral("Type '") + text + QStringLiteral("' of '") + node->getName()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextKeyedCache.h"
+
 #include <QSharedPointer>
 #include <QVector>
 
@@ -28,4 +30,6 @@ private:
     void checkSequence(QSharedPointer<BaseObject> const& node);
 
     GenerationState& s;
+    // Whether a text is a type text (isTypeText), by text.
+    TextKeyedCache<bool> m_TypeTexts;
 };

@@ -59,7 +59,7 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
     if (!input)
         return emitUnconnected(node, connector, target, declaredType, asReturn);
 
-    QSharedPointer<BaseObject> const& source = input->source;
+    QSharedPointer<BaseObject> const& source = input->sourceNode();
     if (!source) {
         s.source() << s.indentation() << "// ERROR: Connection links to non-existing object\n";
         return QString();

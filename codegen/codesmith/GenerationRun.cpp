@@ -32,9 +32,13 @@
 #include <WidgetDocument.h>
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace {
+
+QString const kType = QStringLiteral("_type");
+QString const kOperator = QStringLiteral("operator");
 
 void seedNames(GenerationState& s)
 {
@@ -113,9 +117,8 @@ private:
 
     bool isWordType(QString const& type)
     {
-        auto known = m_WordTypes.constFind(type);
-        if (known != m_WordTypes.constEnd())
-            return known.value();
+        if (bool const* known = m_WordTypes.find(type))
+            return *known;
         bool word = false;
         QSharedPointer<MetaObject const> const entry = s.library->get(type);
         if (auto const* enumeration = dynamic_cast<MetaEnum const*>(entry.data())) {
@@ -131,7 +134,7 @@ private:
 
     GenerationState& s;
     QHash<MetaObject const*, QVector<Candidate>> m_Candidates;
-    QHash<QString, bool> m_WordTypes;
+    TextKeyedCache<bool> m_WordTypes;
 };
 
 void reservePropertyLiterals(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& nodes)
@@ -153,6 +156,19 @@ NodeSummary recordPass(
         NodeRecord& record = records[node];
         s.learnType(record, node);
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
+        // What the later passes read of every node, read while the node is
+        // at hand: in a large document each pass that goes back to the
+        // nodes waits for memory again.
+        record.documentName = node->getName();
+        record.uuid = node->getUuid();
+        record.y = node->getY();
+        record.yKnown = true;
+        record.hasValueType = record.meta->properties.contains(kType);
+        if (record.hasValueType)
+            s.propertyText(record, *node, kType);
+        if (record.tag == NodeRecord::OperatorUnary || record.tag == NodeRecord::OperatorBinary
+            || record.tag == NodeRecord::ConditionBinary)
+            s.propertyText(record, *node, kOperator);
 
         if (record.updateFunction && node->getProperty(QStringLiteral("_active")).toBool())
             summary.needsUpdate = true;
@@ -171,9 +187,12 @@ NodeSummary recordPass(
 // stay free are taken.
 bool isBuiltinSlotName(QString const& name)
 {
-    static char const* const names[] = {"Initialize", "Start", "Enable", "Update", "Render", "Idle", "Disable", "End"};
-    for (char const* slot : names) {
-        if (name == QLatin1String(slot))
+    static QLatin1String const names[]
+        = {QLatin1String("Initialize"), QLatin1String("Start"), QLatin1String("Enable"), QLatin1String("Update"),
+            QLatin1String("Render"), QLatin1String("Idle"), QLatin1String("Disable"), QLatin1String("End")};
+    for (QLatin1String const slot : names) {
+        // Most names differ in length; the characters are compared only then.
+        if (name.size() == slot.size() && name == slot)
             return true;
     }
     return false;
@@ -184,7 +203,6 @@ QHash<QString, QSharedPointer<BaseObject>> namePass(GenerationState& s, NodeReco
 {
     QHash<QString, QSharedPointer<BaseObject>> slotNamed;
     for (auto it = records.begin(); it != records.end(); ++it) {
-        it.value().documentName = it.key()->getName();
         it.value().name = s.uniqueLocalName(CIdentifiers::annotatedName(it.value().documentName));
         if (isBuiltinSlotName(it.value().name))
             slotNamed.insert(it.value().name, it.key());
@@ -223,12 +241,8 @@ QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicD
     QVector<QSharedPointer<BaseObject>> nodes;
     for (QString const& type : containers) {
         if (QSharedPointer<ContainerObject> const container = findContainer(document, type)) {
-            container->recurse(
-                [&nodes](QSharedPointer<BaseObject> node) {
-                    nodes.append(std::move(node));
-                    return true;
-                },
-                false);
+            nodes.reserve(nodes.size() + container->getChildren().size());
+            LogicDocument::visitBelow(container, [&nodes](QSharedPointer<BaseObject> node) { nodes.append(node); });
         }
     }
     return nodes;
@@ -257,13 +271,65 @@ bool declaresVariable(NodeRecord const& target, QString const& connector)
     return target.meta && target.meta->properties.contains(connector);
 }
 
-// The wires of a document in the order of ConnectionOrder, with the records
-// of both ends of each wire (null when an end is no node of the document):
-// what the resolve phase hands to the attach phase.
+// The wires of a document, and the same in the order of ConnectionOrder
+// with the records of both ends of each wire (null when an end is no node of
+// the document): what the resolve phase hands to the attach phase. The wires
+// stay where they were read; the order refers to them.
 struct OrderedWires
 {
     std::vector<ResolvedConnection> wires;
+    std::vector<ResolvedConnection const*> order;
     std::vector<std::pair<NodeRecord*, NodeRecord*>> ends;
+    // The ends that are no nodes of the document, which the wires refer to.
+    std::deque<QSharedPointer<BaseObject>> others;
+};
+
+// The nodes of the document by uuid, where the uuid lookup answers that
+// uuid with the node itself (two objects may share a uuid, and the lookup
+// knows an object by the uuid it had when it entered the tree): the ends of
+// most wires are found here, in one small table, and only the others are
+// asked of the lookup.
+class RecordsByUuid
+{
+public:
+    RecordsByUuid(NodeRecordMap& records, UuidLookup const* lookup)
+    {
+        size_t buckets = 16;
+        while (buckets < 2 * static_cast<size_t>(records.size()))
+            buckets *= 2;
+        m_Slots.assign(buckets, Slot());
+        if (!lookup)
+            return;
+        for (auto it = records.begin(); it != records.end(); ++it) {
+            if (lookup->find(it.value().uuid) != it.key().data())
+                continue;
+            size_t const mask = m_Slots.size() - 1;
+            size_t i = qHash(it.value().uuid) & mask;
+            while (m_Slots[i].record)
+                i = (i + 1) & mask;
+            m_Slots[i] = Slot{it.value().uuid, &it.key(), &it.value()};
+        }
+    }
+
+    // The node of a uuid, or nulls.
+    std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> find(QUuid const& uuid) const
+    {
+        size_t const mask = m_Slots.size() - 1;
+        for (size_t i = qHash(uuid) & mask; m_Slots[i].record; i = (i + 1) & mask) {
+            if (m_Slots[i].uuid == uuid)
+                return {m_Slots[i].node, m_Slots[i].record};
+        }
+        return {nullptr, nullptr};
+    }
+
+private:
+    struct Slot
+    {
+        QUuid uuid;
+        QSharedPointer<BaseObject> const* node = nullptr;
+        NodeRecord* record = nullptr;
+    };
+    std::vector<Slot> m_Slots;
 };
 
 // The first phase of the connection pass: every wire is read and its ends
@@ -274,56 +340,68 @@ OrderedWires resolveConnections(
 {
     std::vector<Connection const*> const collected = ConnectionOrder::collect(container);
     ConnectionOrder const order(lookup);
-    std::vector<ResolvedConnection> wires(collected.size());
+    OrderedWires ordered;
+    std::vector<ResolvedConnection>& wires = ordered.wires;
+    wires.resize(collected.size());
     // The records of both ends of each wire (null when an end is no node
     // of the document), found once.
     std::vector<std::pair<NodeRecord*, NodeRecord*>> ends(collected.size());
     std::vector<std::pair<ConnectionOrder::KeyView, size_t>> keys;
     keys.reserve(collected.size());
-    auto recordOf = [&records](QSharedPointer<BaseObject> const& node) -> NodeRecord* {
-        if (!node)
-            return nullptr;
-        auto it = records.find(node);
-        return it != records.end() ? &it.value() : nullptr;
+    // The object of a uuid: a node of the document is found through its
+    // record, which holds it; any other object is held from here on.
+    RecordsByUuid const nodes(records, lookup);
+    auto endOf = [&](QUuid const& uuid) -> std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> {
+        auto const node = nodes.find(uuid);
+        if (node.first)
+            return node;
+        BaseObject const* object = lookup ? lookup->find(uuid) : nullptr;
+        if (!object)
+            return {nullptr, nullptr};
+        auto const found = records.locate(object);
+        if (found.first)
+            return found;
+        ordered.others.push_back(lookup->get(uuid));
+        return {&ordered.others.back(), nullptr};
     };
     for (size_t i = 0; i < collected.size(); ++i) {
         Connection const* connection = collected[i];
         ResolvedConnection& resolved = wires[i];
         resolved.connection = connection;
-        resolved.kind = connection->getConnectionType();
-        resolved.targetUuid = connection->getTargetObject();
-        resolved.sourceUuid = connection->getSourceObject();
-        resolved.targetConnector = connection->getTargetConnector();
-        resolved.sourceConnector = connection->getSourceConnector();
-        if (lookup) {
-            resolved.target = lookup->get(resolved.targetUuid);
-            resolved.source = lookup->get(resolved.sourceUuid);
-        }
-        NodeRecord* targetRecord = recordOf(resolved.target);
-        ends[i] = {targetRecord, recordOf(resolved.source)};
+        Connection::Ends read = connection->getEnds();
+        resolved.kind = read.type;
+        resolved.targetUuid = read.targetObject;
+        resolved.sourceUuid = read.sourceObject;
+        resolved.targetConnector = std::move(read.targetConnector);
+        resolved.sourceConnector = std::move(read.sourceConnector);
+        auto const target = endOf(resolved.targetUuid);
+        auto const source = endOf(resolved.sourceUuid);
+        resolved.target = target.first;
+        resolved.source = source.first;
+        NodeRecord* targetRecord = target.second;
+        ends[i] = {targetRecord, source.second};
         if (targetRecord) {
             // A node of the document: its position and name are in its
             // record.
             if (!targetRecord->yKnown) {
-                targetRecord->y = resolved.target->getY();
+                targetRecord->y = resolved.targetNode()->getY();
                 targetRecord->yKnown = true;
             }
             keys.emplace_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
                                   &resolved.targetUuid, &resolved.targetConnector, connection->getUuid()},
                 i);
         } else {
-            keys.emplace_back(
-                order.keyView(resolved.targetUuid, resolved.targetConnector, connection->getUuid(), resolved.target),
+            keys.emplace_back(order.keyView(resolved.targetUuid, resolved.targetConnector, connection->getUuid(),
+                                  resolved.targetNode()),
                 i);
         }
     }
     std::stable_sort(
         keys.begin(), keys.end(), [](auto const& a, auto const& b) { return ConnectionOrder::less(a.first, b.first); });
-    OrderedWires ordered;
-    ordered.wires.reserve(keys.size());
+    ordered.order.reserve(keys.size());
     ordered.ends.reserve(keys.size());
     for (auto const& key : keys) {
-        ordered.wires.push_back(std::move(wires[key.second]));
+        ordered.order.push_back(&wires[key.second]);
         ordered.ends.push_back(ends[key.second]);
     }
     return ordered;
@@ -334,14 +412,14 @@ OrderedWires resolveConnections(
 // by address. `wires` must therefore stay where it is for the rest of the
 // generation. Problems go to `log`. True when a wire updates a variable (the
 // document then needs its update function).
-bool attachConnections(std::vector<ResolvedConnection> const& wires,
+bool attachConnections(std::vector<ResolvedConnection const*> const& wires,
     std::vector<std::pair<NodeRecord*, NodeRecord*>> const& ends, GenerationState const& s)
 {
     bool needsUpdate = false;
     for (size_t i = 0; i < wires.size(); ++i) {
-        ResolvedConnection const& resolved = wires[i];
-        QSharedPointer<BaseObject> const& target = resolved.target;
-        QSharedPointer<BaseObject> const& source = resolved.source;
+        ResolvedConnection const& resolved = *wires[i];
+        QSharedPointer<BaseObject> const& target = resolved.targetNode();
+        QSharedPointer<BaseObject> const& source = resolved.sourceNode();
         if (!ends[i].first) {
             s.log(ErrorTypeError,
                 QStringLiteral("Connection target uuid ") + resolved.targetUuid.toString()
@@ -458,8 +536,9 @@ GenerationRun::Output GenerationRun::run(
     QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
 
     records.reserve(nodes.size());
-    // Every node, its locals and helpers take names: a few per node.
-    s.expectNames(64 + 4 * nodes.size());
+    // Every node takes a name; locals and helpers mostly take numbered ones,
+    // which are not kept one by one.
+    s.expectNames(64 + 2 * nodes.size());
     // Room for the text a node usually gives, so that the texts are not
     // copied over and over as they grow.
     s.reserveTexts(64 * nodes.size() + 1024, 256 * nodes.size() + 4096);
@@ -472,9 +551,8 @@ GenerationRun::Output GenerationRun::run(
     // The connection pass: the wires resolved and ordered, kept here for
     // the whole generation (the records will refer to them by address),
     // then attached.
-    OrderedWires ordered = resolveConnections(records, document->getUuidLookup(), container);
-    std::vector<ResolvedConnection> const wires = std::move(ordered.wires);
-    if (attachConnections(wires, ordered.ends, s))
+    OrderedWires const wires = resolveConnections(records, document->getUuidLookup(), container);
+    if (attachConnections(wires.order, wires.ends, s))
         summary.needsUpdate = true;
 
     layout.writeHeads();
@@ -484,7 +562,7 @@ GenerationRun::Output GenerationRun::run(
         m_Includes(nodes, headerIncludes, sourceIncludes);
     layout.writeIncludes(headerIncludes, sourceIncludes, summary.hasLazyChild);
     layout.writeFallbackMacros();
-    Declarations const declared = declarations.write(summary, wires);
+    Declarations const declared = declarations.write(summary, wires.order);
     // The bodies' emitters follow what the declarations fixed. The data side
     // is recursive, so the expressions learn the operators and calls once
     // all exist.

@@ -20,23 +20,11 @@
 #include <WidgetDocument.h>
 #include <WidgetObject.h>
 
-#include <QVarLengthArray>
+#include <algorithm>
 
 namespace {
 
-// The decimal digits of a positive number, without QString::number's locale
-// machinery.
-template <typename Text>
-void appendDecimal(Text& text, int number)
-{
-    char digits[12];
-    int first = sizeof digits;
-    do
-        digits[--first] = static_cast<char>('0' + number % 10);
-    while ((number /= 10) > 0);
-    for (int i = first; i < static_cast<int>(sizeof digits); ++i)
-        text.append(QLatin1Char(digits[i]));
-}
+QString const kTypeProperty = QStringLiteral("_type");
 
 NodeRecord::TypeTag typeTagOf(QString const& typeName)
 {
@@ -115,8 +103,6 @@ GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTable
     , isWidget(dynamic_cast<WidgetDocument*>(this->document.data()) != nullptr)
     , isApplication(dynamic_cast<ApplicationDocument*>(this->document.data()) != nullptr)
     , m_Log(std::move(log))
-    , m_Header(&m_HeaderText)
-    , m_Source(&m_SourceText)
     , m_Records(records)
 { }
 
@@ -130,13 +116,13 @@ void GenerationState::log(ErrorType type, QString const& message) const
 
 void GenerationState::reserveTexts(int headerLength, int sourceLength)
 {
-    m_HeaderText.reserve(headerLength);
-    m_SourceText.reserve(sourceLength);
+    m_Header.reserve(headerLength);
+    m_Source.reserve(sourceLength);
 }
 
 GenerationState::Texts GenerationState::takeTexts()
 {
-    return Texts{std::move(m_HeaderText), std::move(m_SourceText)};
+    return Texts{m_Header.take(), m_Source.take()};
 }
 
 NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& node) const
@@ -146,16 +132,24 @@ NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& 
 
 NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node) const
 {
-    if (NodeRecord const* recorded = findRecord(node))
-        return *recorded;
-    auto unrecorded = m_Unrecorded.find(node.data());
-    if (unrecorded == m_Unrecorded.end()) {
-        unrecorded = m_Unrecorded.insert(node.data(), NodeRecord());
-        // Keeps the node alive as long as the pointer is the key.
-        m_UnrecordedNodes.append(node);
-        learnType(unrecorded.value(), node);
+    // An emitter asks about the node it works on several times running.
+    if (node.data() == m_LastNode)
+        return *m_LastRecord;
+    NodeRecord const* recorded = findRecord(node);
+    if (!recorded) {
+        auto unrecorded = m_Unrecorded.find(node.data());
+        if (unrecorded == m_Unrecorded.end()) {
+            unrecorded = m_Unrecorded.insert(node.data(), NodeRecord());
+            // Keeps the node alive as long as the pointer is the key.
+            m_UnrecordedNodes.append(node);
+            learnType(unrecorded.value(), node);
+        }
+        // The hash keeps each value where it is as it grows.
+        recorded = &unrecorded.value();
     }
-    return unrecorded.value();
+    m_LastNode = node.data();
+    m_LastRecord = recorded;
+    return *recorded;
 }
 
 void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
@@ -257,35 +251,66 @@ QString GenerationState::uniqueLocalName(QString const& base)
     TakenBase const* taken = m_TakenBases.find(base);
     if (!taken) {
         QString const name = CIdentifiers::sanitize(base);
-        if (!isNameTaken(name)) {
-            m_UsedNames.insert(name);
+        if (!CIdentifiers::isReserved(name) && !isNumberedTaken(name) && m_UsedNames.tryInsert(name))
             return name;
-        }
         // The search for a free suffix goes on where the last one for this
         // name ended, whatever base the name was made from.
         int& next = m_NextSuffix[name];
-        if (next < 1)
+        if (next < 1) {
             next = 1;
+            m_NumberedStems.insert(name);
+        }
         taken = &m_TakenBases.insert(base, TakenBase{name, &next});
     }
     QString const& name = taken->name;
     int& n = *taken->nextSuffix;
-    // Candidates are tried in place; only the one taken becomes a string. A
-    // numbered candidate is no reserved name unless some reserved name has
-    // that form.
+    // Candidates are written in place into the text handed out. A numbered
+    // candidate is no reserved name unless some reserved name has that form;
+    // it is taken only when a name was reserved in that form, as numbers
+    // from `n` on were never handed out. The one found is not entered into
+    // the set: the numbers below `n` stand for it (isNumberedTaken).
     bool const askReserved = CIdentifiers::reservesNumberedNames();
-    QVarLengthArray<QChar, 64> candidate;
-    candidate.append(name.constData(), name.size());
-    candidate.append(QLatin1Char('_'));
-    int const stem = candidate.size();
+    int const stem = name.size() + 1;
+    constexpr int kDigits = 11;
+    QString candidate(stem + kDigits, Qt::Uninitialized);
+    QChar* const text = candidate.data();
+    std::copy(name.constData(), name.constData() + name.size(), text);
+    text[stem - 1] = QLatin1Char('_');
     for (;;) {
-        candidate.resize(stem);
-        appendDecimal(candidate, n++);
-        QStringView const view(candidate.constData(), candidate.size());
-        if (askReserved ? !isNameTaken(view) && m_UsedNames.tryInsert(view) : m_UsedNames.tryInsert(view))
-            break;
+        char digits[kDigits];
+        int first = kDigits;
+        for (int number = n++; first == kDigits || number > 0; number /= 10)
+            digits[--first] = static_cast<char>('0' + number % 10);
+        int const length = stem + kDigits - first;
+        for (int i = first; i < kDigits; ++i)
+            text[stem + i - first] = QLatin1Char(digits[i]);
+        QStringView const view(text, length);
+        if (!m_UsedNames.contains(view) && !(askReserved && CIdentifiers::isReserved(view))) {
+            candidate.resize(length);
+            return candidate;
+        }
     }
-    return QString(candidate.constData(), candidate.size());
+}
+
+bool GenerationState::isNumberedTaken(QStringView name) const
+{
+    // The form the numbered search writes: a stem, '_' and a number from 1
+    // on without leading zeros.
+    int digits = name.size();
+    while (digits > 0 && name.at(digits - 1).unicode() >= '0' && name.at(digits - 1).unicode() <= '9')
+        --digits;
+    int const count = name.size() - digits;
+    if (count == 0 || count > 10 || digits < 2 || name.at(digits - 1) != QLatin1Char('_')
+        || name.at(digits) == QLatin1Char('0'))
+        return false;
+    QStringView const stem = name.left(digits - 1);
+    if (!m_NumberedStems.contains(stem))
+        return false;
+    qint64 number = 0;
+    for (int i = digits; i < name.size(); ++i)
+        number = number * 10 + (name.at(i).unicode() - '0');
+    auto next = m_NextSuffix.constFind(stem.toString());
+    return next != m_NextSuffix.constEnd() && number < next.value();
 }
 
 void GenerationState::reserveName(QString const& name)
@@ -300,7 +325,7 @@ void GenerationState::expectNames(int count)
 
 bool GenerationState::isNameTaken(QStringView name) const
 {
-    return m_UsedNames.contains(name) || CIdentifiers::isReserved(name);
+    return m_UsedNames.contains(name) || CIdentifiers::isReserved(name) || isNumberedTaken(name);
 }
 
 void GenerationState::literal(
@@ -323,7 +348,8 @@ NodeRecord::Literal const& GenerationState::literalOf(
     auto valueTypeOf = [this, &node](BaseObject const&, QString const& typeProperty) {
         return standardized(propertyText(node, typeProperty));
     };
-    makePropertyLiteral(library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal);
+    makePropertyLiteral(
+        library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal, &m_Literals);
     known.literals.push_front(std::move(rendered));
     return known.literals.front();
 }
@@ -352,12 +378,24 @@ QString const& GenerationState::valueType(QSharedPointer<BaseObject> const& node
 
 QString const& GenerationState::propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const
 {
-    NodeRecord const& known = record(node);
+    return propertyText(record(node), *node, property);
+}
+
+QString const& GenerationState::propertyText(
+    NodeRecord const& known, BaseObject const& node, QString const& property) const
+{
+    if (NodeRecord::same(property, kTypeProperty)) {
+        if (!known.typeTextKnown) {
+            known.typeText = node.getPropertyText(property);
+            known.typeTextKnown = true;
+        }
+        return known.typeText;
+    }
     for (auto const& text : known.propertyTexts) {
         if (NodeRecord::same(text.first, property))
             return text.second;
     }
-    known.propertyTexts.emplace_front(property, node->getProperty(property).toString());
+    known.propertyTexts.emplace_front(property, node.getPropertyText(property));
     return known.propertyTexts.front().second;
 }
 
@@ -365,6 +403,11 @@ void GenerationState::replacePropertyText(
     QSharedPointer<BaseObject> const& node, QString const& property, QString const& text)
 {
     NodeRecord const& known = record(node);
+    if (NodeRecord::same(property, kTypeProperty)) {
+        known.typeText = text;
+        known.typeTextKnown = true;
+        return;
+    }
     for (auto& entry : known.propertyTexts) {
         if (NodeRecord::same(entry.first, property)) {
             entry.second = text;

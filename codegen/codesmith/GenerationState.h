@@ -4,6 +4,7 @@
 #include "NameSet.h"
 #include "NodeRecord.h"
 #include "NodeRecordMap.h"
+#include "PropertyLiteral.h"
 #include "TextKeyedCache.h"
 
 #include <ErrorType.h>
@@ -134,6 +135,8 @@ public:
     // A node's value of a property as text, read once per generation: for
     // properties several emitters read, such as `_type`.
     QString const& propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const;
+    // The same, given the node's record.
+    QString const& propertyText(NodeRecord const& record, BaseObject const& node, QString const& property) const;
     // Puts a text in place of a node's value of a property for the rest of
     // the generation (a checked replacement for a text that cannot be used).
     void replacePropertyText(QSharedPointer<BaseObject> const& node, QString const& property, QString const& text);
@@ -191,8 +194,6 @@ private:
 
     LogFunction m_Log;
     NameSet m_UsedNames;
-    QString m_HeaderText;
-    QString m_SourceText;
     CodeStream m_Header;
     CodeStream m_Source;
     int m_IndentLevel = 0;
@@ -206,9 +207,19 @@ private:
     mutable QHash<BaseObject const*, NodeRecord> m_Unrecorded;
 
     mutable QList<QSharedPointer<BaseObject>> m_UnrecordedNodes;
+    // The node record() answered last, and its record.
+    mutable BaseObject const* m_LastNode = nullptr;
+    mutable NodeRecord const* m_LastRecord = nullptr;
+    // Whether the name is one the numbered search of uniqueLocalName handed
+    // out: those are not in m_UsedNames.
+    bool isNumberedTaken(QStringView name) const;
+
     // Identifier to the first suffix number not yet known to be taken, so a
-    // name used many times is not searched from 1 again.
+    // name used many times is not searched from 1 again: every number below
+    // it is taken, by the numbered search or by a name reserved in that form.
     QHash<QString, int> m_NextSuffix;
+    // The keys of m_NextSuffix, asked without making a text.
+    NameSet m_NumberedStems;
     // Base texts whose own identifier was found taken: that identifier and
     // its entry in m_NextSuffix.
     struct TakenBase
@@ -221,6 +232,8 @@ private:
     mutable TextKeyedCache<QString> m_StorageTypes;
     mutable TextKeyedCache<MetaType const*> m_MetaTypes;
     mutable TextKeyedCache<QString> m_Standardized;
+    // Literals already rendered, by type and value.
+    mutable LiteralCache m_Literals;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
 };

@@ -31,7 +31,7 @@ void GeneratorHelpers::writeMemberAnnotation(
         if (!defaultProperty.isEmpty())
             writeAnnotationKey(node, QStringLiteral("Default"), defaultProperty, defaultProperty, declaredType);
         if (s.record(node).tag == NodeRecord::BlockVariable) {
-            QString access = CodeText::identifier(node->getProperty(QStringLiteral("access")).toString());
+            QString access = CodeText::identifier(node->getPropertyText(QStringLiteral("access")));
             if (access == QLatin1String("Public") && declaredType.contains(QLatin1Char('[')))
                 access = QStringLiteral("ReadOnly");
             if (!access.isEmpty())
@@ -45,7 +45,7 @@ void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node
     QString const& property, QString const& defaultProperty, QString& declaredType)
 {
     bool const typeProperty = property == QLatin1String("_type");
-    QString text = typeProperty ? s.propertyText(node, property) : node->getProperty(property).toString();
+    QString text = typeProperty ? s.propertyText(node, property) : node->getPropertyText(property);
     if (typeProperty) {
         declaredType = text;
         int const bracket = text.lastIndexOf(QLatin1Char('['));
@@ -67,7 +67,7 @@ void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node
 
 void GeneratorHelpers::writeNodeComment(QSharedPointer<BaseObject> const& node, QString const& prefix)
 {
-    QString const comment = node->getProperty(QStringLiteral("_comment")).toString().trimmed();
+    QString const comment = node->getPropertyText(QStringLiteral("_comment")).trimmed();
     if (!comment.isEmpty())
         s.header() << prefix << "/* " << CodeText::blockComment(comment) << " */\n";
 }

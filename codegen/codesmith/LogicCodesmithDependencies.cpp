@@ -177,7 +177,7 @@ void DependencyWalk::visit(BaseObject& node)
     // The value type a node was given.
     QString valueType;
     if (type.valueTypeProperty)
-        valueType = node.getProperty(*type.valueTypeProperty).toString();
+        valueType = node.getPropertyText(*type.valueTypeProperty);
     auto typeOf = [&](Property const& property) -> QString const& {
         return property.followsValueType ? standardized(valueType) : property.type;
     };

@@ -16,6 +16,8 @@
 
 #include <QDebug>
 
+#include <cstring>
+
 namespace {
 
 const QString kInvalidValue = QStringLiteral("0 /* invalid value */");
@@ -32,7 +34,7 @@ struct PropertyRule
 
 QString readValueType(BaseObject const& object, QString const& typeProperty)
 {
-    return MetaVariable::standardizeType(object.getProperty(typeProperty).toString());
+    return MetaVariable::standardizeType(object.getPropertyText(typeProperty));
 }
 
 // `meta` is the object's catalogue type (getSafeType).
@@ -51,9 +53,13 @@ PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, QSharedP
     return rule;
 }
 
+// Set while a value is rendered: whether it was complained about.
+thread_local bool t_Warned = false;
+
 void warnInvalid(
     QSharedPointer<BaseObject> const& object, QString const& property, QString const& type, QString const& value)
 {
+    t_Warned = true;
     qWarning().noquote() << QStringLiteral("Property '%1' of '%2': '%3' is not a valid value of type '%4'")
                                 .arg(property, object->getName(), value, type);
 }
@@ -151,7 +157,7 @@ void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QStr
 }
 
 void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
-    QString const& property, ValueTypeOf const& valueTypeOf, QString& type, QString& literal)
+    QString const& property, ValueTypeOf const& valueTypeOf, QString& type, QString& literal, LiteralCache* cache)
 {
     QString name = property;
     QVariant value;
@@ -171,9 +177,98 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
     } else {
         value = object->getProperty(property);
     }
-    renderValue(library, type, literal, object, name, ruleOf(library, meta, object, name, valueTypeOf), true, value);
+    PropertyRule const rule = ruleOf(library, meta, object, name, valueTypeOf);
+    QPair<QString, QString> const* known
+        = cache && LiteralCache::keeps(value) ? cache->find(rule.type, value) : nullptr;
+    if (known) {
+        type = known->first;
+        literal = known->second;
+    } else {
+        t_Warned = false;
+        renderValue(library, type, literal, object, name, rule, true, value);
+        if (cache && !t_Warned && LiteralCache::keeps(value))
+            cache->insert(rule.type, value, type, literal);
+    }
     if (badIndex)
         literal += QStringLiteral(" /* Invalid array index */");
+}
+
+QPair<QString, QString> const* LiteralCache::find(QString const& type, QVariant const& value) const
+{
+    auto it = m_Literals.constFind(Key{type, value});
+    return it != m_Literals.constEnd() ? &it.value() : nullptr;
+}
+
+void LiteralCache::insert(
+    QString const& type, QVariant const& value, QString const& literalType, QString const& literal)
+{
+    m_Literals.insert(Key{type, value}, qMakePair(literalType, literal));
+}
+
+bool LiteralCache::keeps(QVariant const& value)
+{
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// The bits of a value of a kind the cache keeps, read in place.
+quint64 bitsOf(QVariant const& value)
+{
+    void const* data = value.constData();
+    switch (value.userType()) {
+    case QMetaType::Bool:
+        return *static_cast<bool const*>(data) ? 1 : 0;
+    case QMetaType::Int:
+        return static_cast<quint64>(*static_cast<int const*>(data));
+    case QMetaType::UInt:
+        return *static_cast<uint const*>(data);
+    case QMetaType::LongLong:
+        return static_cast<quint64>(*static_cast<qlonglong const*>(data));
+    case QMetaType::ULongLong:
+        return *static_cast<qulonglong const*>(data);
+    case QMetaType::Double: {
+        quint64 bits = 0;
+        std::memcpy(&bits, data, sizeof bits);
+        return bits;
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool LiteralCache::Key::operator==(Key const& other) const
+{
+    // The same kind and the same value exactly: QVariant equality converts
+    // between kinds, which render differently; doubles are compared by their
+    // bits, so that 0.0 and -0.0 stay apart.
+    if (value.userType() != other.value.userType() || type != other.type)
+        return false;
+    if (value.userType() == QMetaType::QString)
+        return *static_cast<QString const*>(value.constData()) == *static_cast<QString const*>(other.value.constData());
+    return bitsOf(value) == bitsOf(other.value);
+}
+
+uint qHash(LiteralCache::Key const& key, uint seed)
+{
+    uint const typeHash = qHash(key.type, seed) ^ static_cast<uint>(key.value.userType());
+    if (key.value.userType() == QMetaType::QString)
+        return typeHash ^ qHash(*static_cast<QString const*>(key.value.constData()), seed);
+    return typeHash ^ qHash(bitsOf(key.value), seed);
 }
 
 void LogicCodesmith::makeLiteralOverrideType(MetaLibrary const* library, QString const& type, QString& literal,

@@ -14,7 +14,7 @@
 class NameSet
 {
 public:
-    NameSet() { m_Slots.resize(64); }
+    NameSet() { m_Slots.fill(Slot(), 64); }
 
     void reserve(int count)
     {
@@ -23,8 +23,9 @@ public:
             capacity *= 2;
         if (capacity != m_Slots.size())
             rehash(capacity);
-        // Identifiers are short: a dozen characters each is plenty.
-        m_Characters.reserve(12 * count);
+        // Identifiers are short: a dozen characters each is plenty, and two
+        // for the length.
+        m_Characters.reserve(14 * count);
     }
 
     bool contains(QString const& name) const { return contains(QStringView(name)); }
@@ -34,7 +35,7 @@ public:
         int const mask = m_Slots.size() - 1;
         for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
             Slot const& slot = m_Slots.at(i);
-            if (!slot.used)
+            if (slot.offset < 0)
                 return false;
             if (slot.hash == hash && holds(slot, name))
                 return true;
@@ -52,12 +53,15 @@ public:
         int const mask = m_Slots.size() - 1;
         for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
             Slot& slot = m_Slots[i];
-            if (!slot.used) {
-                slot.used = true;
+            if (slot.offset < 0) {
                 slot.hash = hash;
                 slot.offset = m_Characters.size();
-                slot.size = static_cast<int>(name.size());
-                m_Characters.append(reinterpret_cast<QChar const*>(name.data()), slot.size);
+                // The length first, in two units, then the characters.
+                int const size = static_cast<int>(name.size());
+                QChar const length[]
+                    = {QChar(static_cast<ushort>(size & 0xffff)), QChar(static_cast<ushort>(size >> 16))};
+                m_Characters.append(length, 2);
+                m_Characters.append(reinterpret_cast<QChar const*>(name.data()), size);
                 ++m_Count;
                 return true;
             }
@@ -81,33 +85,33 @@ private:
         return hash ^ hash >> 15;
     }
 
+    // Eight bytes, so that the table of a large document stays small.
     struct Slot
     {
         uint hash = 0;
-        bool used = false;
-        int offset = 0;
-        int size = 0;
+        // Where the name's length and characters begin; -1 for a free slot.
+        int offset = -1;
     };
 
     bool holds(Slot const& slot, QStringView name) const
     {
-        return slot.size == name.size()
-            && std::memcmp(
-                   m_Characters.constData() + slot.offset, name.data(), sizeof(QChar) * static_cast<size_t>(slot.size))
-            == 0;
+        QChar const* stored = m_Characters.constData() + slot.offset;
+        int const size = stored[0].unicode() | stored[1].unicode() << 16;
+        return size == name.size()
+            && std::memcmp(stored + 2, name.data(), sizeof(QChar) * static_cast<size_t>(size)) == 0;
     }
 
     void rehash(int capacity)
     {
         QVector<Slot> old;
         old.swap(m_Slots);
-        m_Slots.resize(capacity);
+        m_Slots.fill(Slot(), capacity);
         int const mask = capacity - 1;
         for (Slot const& slot : qAsConst(old)) {
-            if (!slot.used)
+            if (slot.offset < 0)
                 continue;
             int i = static_cast<int>(slot.hash) & mask;
-            while (m_Slots.at(i).used)
+            while (m_Slots.at(i).offset >= 0)
                 i = (i + 1) & mask;
             m_Slots[i] = slot;
         }

@@ -7,8 +7,10 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QUuid>
 #include <QVarLengthArray>
 
+#include <cstring>
 #include <forward_list>
 #include <utility>
 #include <vector>
@@ -51,7 +53,12 @@ struct NodeRecord
 
     // Text equality, the lengths compared in place first: connector names
     // mostly differ in length.
-    static bool same(QString const& a, QString const& b) { return a.size() == b.size() && a == b; }
+    static bool same(QString const& a, QString const& b)
+    {
+        return a.size() == b.size()
+            && (a.constData() == b.constData()
+                || std::memcmp(a.constData(), b.constData(), sizeof(QChar) * static_cast<size_t>(a.size())) == 0);
+    }
 
     // Whether a wire of the role is recorded at the connector.
     bool hasWire(WireRole role, QString const& connector) const
@@ -80,7 +87,7 @@ struct NodeRecord
     {
         for (Wire const& wire : wires) {
             if (wire.role == role && same(wire.connector(), connector))
-                fn(wire.connection->target, wire.connection->targetConnector);
+                fn(wire.connection->targetNode(), wire.connection->targetConnector);
         }
     }
 
@@ -88,6 +95,8 @@ struct NodeRecord
     QString name;
     // The node's own name (`_name`), which the identifier is made from.
     QString documentName;
+    // The node's uuid, by which wires name it.
+    QUuid uuid;
     // The node's position (`_y`), which orders the wires to it; read when
     // the first wire to the node is ordered.
     int y = 0;
@@ -169,9 +178,18 @@ struct NodeRecord
     // The C type and literal of properties (GenerationState::literal);
     // entries stay where they are as more are added.
     mutable std::forward_list<Literal> literals;
-    // Property texts (GenerationState::propertyText), in the same way.
+    // Property texts (GenerationState::propertyText), in the same way; the
+    // value type (`_type`), which nearly every emitter asks for, in a place
+    // of its own.
     mutable std::forward_list<std::pair<QString, QString>> propertyTexts;
+    mutable QString typeText;
+    mutable bool typeTextKnown = false;
+    // The node's type has a value type property (`_type`).
+    bool hasValueType = false;
     // GenerationState::valueType, once known.
     mutable QString valueType;
     mutable bool valueTypeKnown = false;
+    // OperatorEmitter::isRejected as a binary (0) and as a unary operator
+    // (1), once known (-1 until then).
+    mutable qint8 operatorRejected[2] = {-1, -1};
 };

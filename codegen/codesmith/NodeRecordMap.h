@@ -7,6 +7,7 @@
 #include <QSharedPointer>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class BaseObject;
@@ -64,6 +65,16 @@ public:
     {
         int const index = indexOf(node);
         return index < 0 ? nullptr : &m_Entries[static_cast<size_t>(index)].value;
+    }
+    // The node's own shared pointer, as the map holds it, and its record;
+    // both null when the node has none.
+    std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> locate(BaseObject const* node)
+    {
+        int const index = indexOf(node);
+        if (index < 0)
+            return {nullptr, nullptr};
+        Entry& entry = m_Entries[static_cast<size_t>(index)];
+        return {&entry.key, &entry.value};
     }
 
     // The record of a node, added empty when missing. Adding beyond the

@@ -76,31 +76,45 @@ OperatorEmitter::OperatorEmitter(GenerationState& state, ExpressionEmitter& expr
     , m_Expressions(expressions)
 { }
 
-bool OperatorEmitter::isUnaryOperator(QString const& op)
+namespace {
+
+// Whether the text is one of the operators, each of one or two characters.
+bool isOneOf(QString const& op, std::initializer_list<char const*> operators)
 {
-    static char const* const operators[] = {"!", "&", "*", "+", "-", "~", "!!"};
+    if (op.size() < 1 || op.size() > 2)
+        return false;
+    ushort const first = op.at(0).unicode();
+    ushort const second = op.size() == 2 ? op.at(1).unicode() : 0;
     for (char const* known : operators) {
-        if (op == QLatin1String(known))
+        int const length = known[1] ? 2 : 1;
+        if (length == op.size() && static_cast<uchar>(known[0]) == first && static_cast<uchar>(known[1]) == second)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool OperatorEmitter::isUnaryOperator(QString const& op)
+{
+    return isOneOf(op, {"!", "&", "*", "+", "-", "~", "!!"});
 }
 
 bool OperatorEmitter::isBinaryOperator(QString const& op)
 {
-    static char const* const operators[]
-        = {"==", "!=", "&&", "&", "||", "|", "*", "/", "%", "^", "+", "-", ",", ">", "<", ">=", "<=", "<<", ">>"};
-    for (char const* known : operators) {
-        if (op == QLatin1String(known))
-            return true;
-    }
-    return false;
+    return isOneOf(
+        op, {"==", "!=", "&&", "&", "||", "|", "*", "/", "%", "^", "+", "-", ",", ">", "<", ">=", "<=", "<<", ">>"});
 }
 
 bool OperatorEmitter::isRejected(GenerationState const& state, QSharedPointer<BaseObject> const& node, bool unary)
 {
-    QString const& op = state.propertyText(node, QStringLiteral("operator"));
-    return !op.isEmpty() && !(unary ? isUnaryOperator(op) : isBinaryOperator(op));
+    // Asked by the checks and by every emission of the node: answered once.
+    qint8& known = state.record(node).operatorRejected[unary ? 1 : 0];
+    if (known < 0) {
+        QString const& op = state.propertyText(node, QStringLiteral("operator"));
+        known = !op.isEmpty() && !(unary ? isUnaryOperator(op) : isBinaryOperator(op)) ? 1 : 0;
+    }
+    return known != 0;
 }
 
 void OperatorEmitter::writeRejected(QSharedPointer<BaseObject> const& node, QString const& type, QString const& target,

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
+#include <QPair>
 #include <QSharedPointer>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -13,9 +16,37 @@ struct MetaObject;
 // standardized (MetaVariable::standardizeType); possibly cached.
 using ValueTypeOf = std::function<QString(BaseObject const& object, QString const& typeProperty)>;
 
+// Literals already rendered, by C type and value, for the objects of one
+// generation: documents hold many nodes whose properties have the same
+// values. Only values of plain kinds (numbers, truth values, texts) that
+// rendered without a complaint are kept; the catalogue must not change
+// while the cache is used.
+class LiteralCache
+{
+public:
+    // The rendering of the value as the type, or null.
+    QPair<QString, QString> const* find(QString const& type, QVariant const& value) const;
+    void insert(QString const& type, QVariant const& value, QString const& literalType, QString const& literal);
+    // Whether values of this kind are kept.
+    static bool keeps(QVariant const& value);
+
+private:
+    struct Key
+    {
+        QString type;
+        QVariant value;
+        bool operator==(Key const& other) const;
+    };
+    friend uint qHash(Key const& key, uint seed);
+
+    QHash<Key, QPair<QString, QString>> m_Literals;
+};
+
 // LogicCodesmith::makeLiteral of an object's current value of a property,
 // for a caller that holds the object's catalogue type (getSafeType) already
 // and reads value types through its own cache: the same text, with less
-// asked of the object and the catalogue.
+// asked of the object and the catalogue. With a cache, renderings are taken
+// from it and kept in it.
 void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
-    QString const& property, ValueTypeOf const& valueTypeOf, QString& type, QString& literal);
+    QString const& property, ValueTypeOf const& valueTypeOf, QString& type, QString& literal,
+    LiteralCache* cache = nullptr);

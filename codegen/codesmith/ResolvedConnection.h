@@ -21,6 +21,19 @@ struct ResolvedConnection
     QUuid sourceUuid;
     QString targetConnector;
     QString sourceConnector;
-    QSharedPointer<BaseObject> target;
-    QSharedPointer<BaseObject> source;
+    // The objects the uuid lookup finds, held for the whole generation by
+    // the node records (nodes of the document) or by the run (any other
+    // object); null when missing.
+    QSharedPointer<BaseObject> const* target = nullptr;
+    QSharedPointer<BaseObject> const* source = nullptr;
+
+    QSharedPointer<BaseObject> const& targetNode() const { return target ? *target : none(); }
+    QSharedPointer<BaseObject> const& sourceNode() const { return source ? *source : none(); }
+
+private:
+    static QSharedPointer<BaseObject> const& none()
+    {
+        static QSharedPointer<BaseObject> const empty;
+        return empty;
+    }
 };

@@ -2,6 +2,8 @@
 
 #include "TextPool.h"
 
+#include <utility>
+
 AnnotationAttributes::AnnotationAttributes(TextPool* pool)
     : m_Pool(pool)
 { }
@@ -45,9 +47,11 @@ void AnnotationAttributes::insertBare(QStringView key)
 
 bool AnnotationAttributes::take(QLatin1String key, Entry& entry)
 {
+    // Rules ask for every key they know, and most are not there: lengths
+    // tell most keys apart before their characters are compared.
     for (int i = 0; i < m_Entries.size(); ++i) {
-        if (m_Entries[i].key == key) {
-            entry = m_Entries[i];
+        if (m_Entries[i].key.size() == key.size() && m_Entries[i].key == key) {
+            entry = std::move(m_Entries[i]);
             m_Entries.remove(i);
             return true;
         }

@@ -17,11 +17,14 @@ const QString kDefine = QStringLiteral("define");
 } // namespace
 
 HeaderScan::HeaderScan(QHash<QString, int> const& keywords, AnnotationBuilder& builder, ScanLog& log, TextPool& pool)
-    : m_Keywords(keywords)
-    , m_Builder(builder)
+    : m_Builder(builder)
     , m_Log(log)
     , m_Pool(pool)
-{ }
+{
+    m_Keywords.reserve(static_cast<size_t>(keywords.size()));
+    for (auto it = keywords.constBegin(); it != keywords.constEnd(); ++it)
+        m_Keywords.emplace_back(it.key(), it.value());
+}
 
 bool HeaderScan::isWordChar(ushort c)
 {
@@ -208,11 +211,11 @@ int HeaderScan::keywordOf(Word const& word, QString* text) const
         || at(word.begin + 3) != '_')
         return KeywordNone;
     QStringView const view = wordView(word);
-    for (auto it = m_Keywords.constBegin(); it != m_Keywords.constEnd(); ++it) {
-        if (it.key().size() == view.size() && it.key() == view) {
+    for (auto const& keyword : m_Keywords) {
+        if (keyword.first.size() == view.size() && keyword.first == view) {
             if (text)
-                *text = it.key();
-            return it.value();
+                *text = keyword.first;
+            return keyword.second;
         }
     }
     return KeywordNone;

@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class AnnotationBuilder;
 class AnnotationAttributes;
 class ScanLog;
@@ -59,7 +62,9 @@ private:
     static bool isWordChar(ushort c);
     static bool isStop(ushort c);
 
-    QHash<QString, int> const& m_Keywords;
+    // The keyword table as a list: a table of some twenty names is searched
+    // faster by a walk that compares lengths first than through the hash.
+    std::vector<std::pair<QString, int>> m_Keywords;
     AnnotationBuilder& m_Builder;
     ScanLog& m_Log;
     TextPool& m_Pool;

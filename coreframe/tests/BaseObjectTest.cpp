@@ -50,6 +50,26 @@ TEST_F(BaseObjectTest, UnwrittenPropertiesReadTheirDefaults)
     EXPECT_TRUE(node->isPropertyDefault("count"));
 }
 
+// getPropertyText reads what getProperty(name).toString() reads: stored and
+// default values of every kind, resets, targets and unknown types.
+TEST_F(BaseObjectTest, PropertyTextIsTheTextOfThePropertysValue)
+{
+    auto unknown = catalogue.library()->createObjectEx("Unknown", "_Node");
+    node->setProperty("title", "Stored");
+    node->setProperty("ratio", 2.25);
+    node->setProperty("enabled", false);
+    node->setProperty("level", QVariant());
+    node->setProperty("count", 9);
+    node->makePropertyTarget("count");
+    node->setProperty("count", QVariant());
+    unknown->setProperty("count", "7");
+    for (auto const& object : {node, unknown, catalogue.node()}) {
+        for (char const* name :
+            {"title", "ratio", "enabled", "level", "count", "note", "items", "names", "tint", "unknownName", "_uuid"})
+            EXPECT_EQ(object->getPropertyText(name), object->getProperty(name).toString()) << name;
+    }
+}
+
 // Loaded uuids are text; getUuid reads them as QUuid reads text.
 TEST_F(BaseObjectTest, UuidsStoredAsTextReadAsQUuidReadsThem)
 {
@@ -92,7 +112,8 @@ TEST_F(BaseObjectTest, TextOverATypedValueChangesItExactlyWhenQVariantSaysSo)
         "{7979bae2f11f407b9d21e70db9539c78}", "{7979bae2-f11f-407b-9d21-e70db9539c79}",
         "{7979bae2-f11f-407b-9d21-e70db9539c78", "7979bae2-f11f-407b-9d21-e70db9539c78}",
         "{7979bae2-f11f-407b-9d21-e70db9539c78}x", QString::fromUtf8("{7979bae2-f11f-407b-9d21-e70db9539c7\u00e9}"),
-        "{g979bae2-f11f-407b-9d21-e70db9539c78}", "{7979bae2 f11f-407b-9d21-e70db9539c78}"};
+        "{g979bae2-f11f-407b-9d21-e70db9539c78}", "{7979bae2 f11f-407b-9d21-e70db9539c78}", "#ff0000", "#FF0000",
+        " #ff0000", "#80ff0000", "#f00", "#ggg", "red", "Red", "transparent", "#00000000", "#fff000000", QString()};
     QUuid const uuid("{7979bae2-f11f-407b-9d21-e70db9539c78}");
     struct Case
     {
@@ -102,7 +123,9 @@ TEST_F(BaseObjectTest, TextOverATypedValueChangesItExactlyWhenQVariantSaysSo)
     QList<Case> const cases{{"_locked", QVariant()}, {"_locked", true}, {"_x", QVariant()}, {"_x", 10},
         {"_x", -2147483647 - 1}, {"count", QVariant()}, {"count", 5}, {"_uuid", QVariant::fromValue(uuid)},
         {"_uuid", QVariant::fromValue(QUuid())}, {"ratio", 0.5}, {"count", QVariant(QVariant::Int)},
-        {"_locked", QVariant(QVariant::Bool)}};
+        {"_locked", QVariant(QVariant::Bool)}, {"free", QVariant()}, {"free", QString("10")}, {"free", QString("")},
+        {"free", QColor(255, 0, 0)}, {"free", QColor(255, 0, 0, 128)}, {"free", QColor(Qt::transparent)},
+        {"free", QColor()}};
     for (Case const& c : cases) {
         for (QString const& text : texts) {
             auto object = catalogue.node();
@@ -110,9 +133,10 @@ TEST_F(BaseObjectTest, TextOverATypedValueChangesItExactlyWhenQVariantSaysSo)
             if (c.typed.isValid())
                 object->setProperty(name, c.typed);
             QVariant const before = object->getProperty(name);
+            Announcements seen(object.data());
             object->setProperty(name, text);
             bool const unchanged = before == QVariant(text);
-            EXPECT_EQ(object->getProperty(name).userType() == before.userType(), unchanged)
+            EXPECT_EQ(seen.list.isEmpty(), unchanged)
                 << c.property << " " << before.toString().toStdString() << " [" << text.toStdString() << "]";
         }
     }

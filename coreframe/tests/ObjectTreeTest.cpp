@@ -1,4 +1,9 @@
+#include "FuzzKnobs.h"
 #include "TestCatalogue.h"
+#include "XmlDocument.h"
+
+#include <QRandomGenerator>
+#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -397,6 +402,161 @@ TEST_F(ObjectTreeTest, RemoveFromParentWorksForContainersAndProxies)
     child->removeFromParent();
     EXPECT_FALSE(proxy->getObject());
     EXPECT_FALSE(child->getParent());
+}
+
+// What findContainerByType must answer: the first container of the type in
+// the depth-first walk in sorted order, the object itself included.
+QSharedPointer<ContainerObject> firstContainerWalked(QSharedPointer<BaseObject> const& top, QString const& type)
+{
+    QSharedPointer<ContainerObject> found;
+    top->recurse(
+        [&](QSharedPointer<BaseObject> object) {
+            if (object->getTypeName() == type)
+                found = object.dynamicCast<ContainerObject>();
+            return !found;
+        },
+        true);
+    return found;
+}
+
+QSharedPointer<BaseObject> reloaded(MetaLibrary const* library, QSharedPointer<BaseObject> const& object)
+{
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.writeStartElement(object->getTypeName());
+    object->externalise(writer);
+    writer.writeEndElement();
+    XmlDocument document;
+    if (!document.setContent(bytes))
+        return {};
+    return BaseObject::internaliseXml(library, document, {});
+}
+
+// Random trees of containers of two types, plain nodes, impostors (objects
+// that carry a container's type name without being one) and proxies, changed
+// by moves, removals, clearing, renaming (which reorders) and retyping; after
+// every change each object finds what a full walk finds, and so does a
+// reloaded copy.
+TEST_F(ObjectTreeTest, AContainerFoundByTypeIsTheFirstOfTheSortedWalk)
+{
+    QRandomGenerator random(fuzzknobs::seed("COREFRAME", 20240611u));
+    int const rounds = fuzzknobs::iterations("COREFRAME", 30);
+    QStringList const types{QStringLiteral("_Container"), QStringLiteral("_Undo")};
+    for (int round = 0; round < rounds; ++round) {
+        Objects objects;
+        QList<QSharedPointer<ContainerObject>> containers;
+        QList<QSharedPointer<TestProxy>> proxies;
+        for (int i = 0; i < 14; ++i) {
+            QString const name = QString(QChar(u'a' + int(random.bounded(6))));
+            switch (i == 0 ? 0 : random.bounded(5)) {
+            case 0:
+            case 1: {
+                auto container = catalogue.create(types.at(int(random.bounded(2)))).dynamicCast<ContainerObject>();
+                containers.append(container);
+                objects.append(container);
+                break;
+            }
+            case 2:
+                objects.append(catalogue.node());
+                break;
+            case 3:
+                objects.append((new BaseObject(catalogue.library(), types.at(0), QString()))->getSharedPointer());
+                break;
+            default:
+                proxies.append(catalogue.proxy());
+                objects.append(proxies.last());
+                break;
+            }
+            objects.last()->setName(name);
+        }
+        auto anyOf = [&random](auto const& list) { return list.at(int(random.bounded(list.size()))); };
+        // A proxy keeps its object when another holder takes it, which would
+        // make the tree a graph: such objects stay where they are here.
+        auto movable
+            = [&](QSharedPointer<BaseObject> const& object) { return !object->getParent().dynamicCast<ProxyObject>(); };
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", step " << step);
+            switch (random.bounded(10)) {
+            case 0:
+                anyOf(objects)->removeFromParent();
+                break;
+            case 1:
+                anyOf(containers)->clear();
+                break;
+            case 2:
+                anyOf(objects)->setName(QString(QChar(u'a' + int(random.bounded(6)))));
+                break;
+            case 3: {
+                // Takes the other type (and the name and uuid) of a container.
+                auto retyped = anyOf(containers);
+                auto model = anyOf(containers);
+                if (retyped->getTypeName() != model->getTypeName())
+                    static_cast<BaseObject&>(*retyped) = *model;
+                break;
+            }
+            case 4:
+                if (!proxies.isEmpty()) {
+                    QSharedPointer<BaseObject> const object = anyOf(objects);
+                    if (random.bounded(4) == 0)
+                        anyOf(proxies)->setObject({});
+                    else if (movable(object))
+                        anyOf(proxies)->setObject(object);
+                    break;
+                }
+                Q_FALLTHROUGH();
+            default: {
+                QSharedPointer<BaseObject> const object = anyOf(objects);
+                if (movable(object))
+                    anyOf(containers)->add(object);
+                break;
+            }
+            }
+            for (QSharedPointer<BaseObject> const& object : qAsConst(objects)) {
+                for (QString const& type : types)
+                    ASSERT_EQ(object->findContainerByType(type), firstContainerWalked(object, type))
+                        << qPrintable(object->getName()) << " " << qPrintable(type);
+            }
+        }
+        for (QSharedPointer<ContainerObject> const& container : qAsConst(containers)) {
+            if (container->getParent())
+                continue;
+            QSharedPointer<BaseObject> const copy = reloaded(catalogue.library(), container);
+            ASSERT_TRUE(copy);
+            copy->recurse(
+                [&](QSharedPointer<BaseObject> object) {
+                    for (QString const& type : types)
+                        EXPECT_EQ(object->findContainerByType(type), firstContainerWalked(object, type));
+                    return true;
+                },
+                true);
+        }
+    }
+}
+
+// A container that takes a proxy's object leaves it with the proxy too: both
+// find the containers put inside it afterwards. When the proxy lets go, the
+// object loses its parent but stays in the container, which still finds
+// what is put inside it then.
+TEST_F(ObjectTreeTest, AContainerFoundByTypeThroughAnObjectTwoHoldersShare)
+{
+    auto shared = catalogue.root();
+    auto proxy = catalogue.proxy();
+    proxy->setObject(shared);
+    auto holder = catalogue.root();
+    holder->add(shared);
+    ASSERT_EQ(proxy->getObject(), shared);
+
+    auto inner = catalogue.create(QStringLiteral("_Undo")).dynamicCast<ContainerObject>();
+    shared->add(inner);
+    EXPECT_EQ(proxy->findContainerByType(QStringLiteral("_Undo")), inner);
+    EXPECT_EQ(holder->findContainerByType(QStringLiteral("_Undo")), inner);
+
+    proxy->setObject({});
+    ASSERT_FALSE(shared->getParent());
+    auto later = catalogue.container();
+    shared->add(later);
+    EXPECT_EQ(holder->findContainerByType(QStringLiteral("_Container")), later);
+    EXPECT_FALSE(proxy->findContainerByType(QStringLiteral("_Undo")));
 }
 
 } // namespace

@@ -66,24 +66,31 @@ TEST_F(UuidLookupTest, FollowsSubtreesAddedAndRemovedAtAnyDepth)
     EXPECT_FALSE(document->lookup->get(x->getUuid()));
 }
 
+// find answers what get answers, without a reference.
 TEST_F(UuidLookupTest, RemovingOneOfTwoObjectsWithTheSameUuidKeepsTheOther)
 {
     auto first = catalogue.node("first");
     auto second = catalogue.node("second");
     second->setUuid(first->getUuid());
+    QUuid const uuid = first->getUuid();
     nodes->add(first);
     document->init();
     nodes->add(second);
-    EXPECT_EQ(document->lookup->get(first->getUuid()), second);
+    EXPECT_EQ(document->lookup->get(uuid), second);
+    EXPECT_EQ(document->lookup->find(uuid), second.data());
 
     // Removing the one entered last makes the other the answer again.
     nodes->remove(second);
-    EXPECT_EQ(document->lookup->get(first->getUuid()), first);
+    EXPECT_EQ(document->lookup->get(uuid), first);
+    EXPECT_EQ(document->lookup->find(uuid), first.data());
 
     // Removing the earlier one leaves the later one findable.
     nodes->add(second);
     nodes->remove(first);
-    EXPECT_EQ(document->lookup->get(second->getUuid()), second);
+    EXPECT_EQ(document->lookup->get(uuid), second);
+    EXPECT_EQ(document->lookup->find(uuid), second.data());
+    nodes->remove(second);
+    EXPECT_EQ(document->lookup->find(uuid), nullptr);
 }
 
 // Objects that share a uuid and enter in one step: the last of them in the

@@ -2,6 +2,7 @@
 // reader, everything else the stream reader. Both must give what the stream
 // reader alone gives, byte for byte, errors included.
 #include "XmlDocument.h"
+#include "XmlNames.h"
 #include "ChoppyFile.h"
 
 #include "FuzzKnobs.h"
@@ -42,6 +43,13 @@ QStringList describe(XmlElement const* element, int depth = 0)
     for (int i = 0; i < element->attributeCount(); ++i)
         line += QStringLiteral(" [%1=%2]").arg(element->attributeName(i), element->attributeValue(i));
     line += QStringLiteral(" text=[%1]").arg(element->text());
+    // A reader that vouches for the names spares the object reader their
+    // check, so it must be right about them.
+    if (element->namesValid()) {
+        EXPECT_TRUE(XmlNames::isValid(element->tagName())) << line.toStdString();
+        for (int i = 0; i < element->attributeCount(); ++i)
+            EXPECT_TRUE(XmlNames::isValid(element->attributeName(i))) << line.toStdString();
+    }
     QStringList lines{line};
     for (XmlElement const* child = element->firstChildElement(); child; child = child->nextSiblingElement())
         lines += describe(child, depth + 1);

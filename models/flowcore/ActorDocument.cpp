@@ -76,15 +76,7 @@ void ActorDocument::validate()
 void ActorDocument::iterateNodes(std::function<void(QSharedPointer<BaseObject>)> visitor)
 {
     LogicDocument::iterateNodes(visitor);
-    QSharedPointer<ContainerObject> actors = findContainer(kActorContainer);
-    if (!actors)
-        return;
-    actors->recurse(
-        [&visitor](QSharedPointer<BaseObject> object) {
-            visitor(object);
-            return true;
-        },
-        false);
+    visitBelow(findContainer(kActorContainer), visitor);
 }
 
 void ActorDocument::registerMetaObjects(MetaLibrary* library)

@@ -104,25 +104,79 @@ Connection::~Connection() = default;
 
 Connection::ConnectionType Connection::getConnectionType() const
 {
+    return typeOf(storedProperty(kConnectionType));
+}
+
+Connection::ConnectionType Connection::typeOf(const QVariant* stored) const
+{
     // Wires are read by the hundred per generation: the stored text is
     // compared with the key names in place first. Anything else (a key
     // written another way the enumeration still accepts, or no key at all)
     // is looked up in the registered enumeration as the text stands.
-    QVariant const* stored = storedProperty(kConnectionType);
     if (stored && stored->userType() == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(stored->constData());
         const QVector<QLatin1String>& keys = kindKeys();
         for (int value = 0; value < keys.size(); ++value) {
-            if (text == keys[value])
+            if (text.size() == keys[value].size() && text == keys[value])
                 return ConnectionType(value);
         }
     }
-    const QByteArray key = getProperty(kConnectionType).toString().toLatin1();
+    const QByteArray key = (stored ? *stored : getPropertyDefault(kConnectionType)).toString().toLatin1();
     if (key.isEmpty())
         return UnknownConnection;
     bool ok = false;
     const int value = connectionTypeEnum().keyToValue(key.constData(), &ok);
     return ok ? ConnectionType(value) : UnknownConnection;
+}
+
+Connection::Ends Connection::getEnds() const
+{
+    // The stored values of the five properties, as storedProperty finds
+    // them, from one walk over the stored properties.
+    enum Which {
+        Type,
+        SourceObject,
+        SourceConnector,
+        TargetObject,
+        TargetConnector,
+        Count
+    };
+    const QVariant* stored[Count] = {};
+    for (auto it = m_Properties.cbegin(); it != m_Properties.cend(); ++it) {
+        // Told apart by length and first letter, then compared whole.
+        const QString& name = it.key();
+        const QString* known = nullptr;
+        int which = -1;
+        const ushort first = name.isEmpty() ? 0 : name.at(0).unicode();
+        switch (name.size()) {
+        case 12:
+            which = first == 's' ? SourceObject : TargetObject;
+            known = first == 's' ? &kSourceObject : &kTargetObject;
+            break;
+        case 14:
+            which = Type;
+            known = &kConnectionType;
+            break;
+        case 15:
+            which = first == 's' ? SourceConnector : TargetConnector;
+            known = first == 's' ? &kSourceConnector : &kTargetConnector;
+            break;
+        default:
+            break;
+        }
+        if (!known || name != *known)
+            continue;
+        const QVariant& value = it.value().storedFor(getTarget());
+        if (value.isValid())
+            stored[which] = &value;
+    }
+    Ends ends;
+    ends.type = typeOf(stored[Type]);
+    ends.sourceObject = uuidOf(stored[SourceObject], kSourceObject);
+    ends.sourceConnector = textOf(stored[SourceConnector], kSourceConnector);
+    ends.targetObject = uuidOf(stored[TargetObject], kTargetObject);
+    ends.targetConnector = textOf(stored[TargetConnector], kTargetConnector);
+    return ends;
 }
 
 void Connection::setConnectionType(ConnectionType type)
@@ -163,7 +217,16 @@ QString Connection::getTargetConnector() const
 
 QString Connection::textOf(const QString& name) const
 {
-    QVariant const* stored = storedProperty(name);
+    return textOf(storedProperty(name), name);
+}
+
+QUuid Connection::uuidOf(const QString& name) const
+{
+    return uuidOf(storedProperty(name), name);
+}
+
+QString Connection::textOf(const QVariant* stored, const QString& name) const
+{
     if (!stored)
         return getPropertyDefault(name).toString();
     if (stored->userType() == QMetaType::QString)
@@ -171,9 +234,8 @@ QString Connection::textOf(const QString& name) const
     return stored->toString();
 }
 
-QUuid Connection::uuidOf(const QString& name) const
+QUuid Connection::uuidOf(const QVariant* stored, const QString& name) const
 {
-    QVariant const* stored = storedProperty(name);
     if (!stored)
         return getPropertyDefault(name).toUuid();
     if (stored->userType() == QMetaType::QUuid)

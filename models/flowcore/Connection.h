@@ -52,6 +52,18 @@ public:
     void setSourceConnector(const QString& name);
     void setTargetConnector(const QString& name);
 
+    // What the getters above give, read in one walk over the stored values:
+    // for readers of every wire of a document.
+    struct Ends
+    {
+        ConnectionType type = UnknownConnection;
+        QUuid sourceObject;
+        QString sourceConnector;
+        QUuid targetObject;
+        QString targetConnector;
+    };
+    Ends getEnds() const;
+
     // The wire kind that joins a source connector to a target connector;
     // InterfaceNone stands for an end not known yet.
     static ConnectionType getConnectionFromInterface(InterfaceType source, InterfaceType target);
@@ -76,4 +88,9 @@ private:
     // would give it, without copying the stored value first.
     QString textOf(const QString& name) const;
     QUuid uuidOf(const QString& name) const;
+    // The same given the stored value for the current target (null when the
+    // property reads as its default).
+    ConnectionType typeOf(const QVariant* stored) const;
+    QString textOf(const QVariant* stored, const QString& name) const;
+    QUuid uuidOf(const QVariant* stored, const QString& name) const;
 };

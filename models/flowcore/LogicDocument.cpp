@@ -170,40 +170,12 @@ void LogicDocument::validate()
 QSharedPointer<ContainerObject> LogicDocument::findContainer(const QString& typeName)
 {
     // The first match of a depth-first walk in sorted order, this document
-    // included. An object that merely carries the type name without being a
-    // container is passed over, so it never causes a new container on every
-    // call. The containers are the document's own children, so those come
-    // first; the subtree below a child is walked in sorted order only when
-    // it holds a match at all, which spares sorting every node and wire on
-    // every lookup.
-    auto matches = [&typeName](const QSharedPointer<BaseObject>& object) {
-        return object->getTypeName() == typeName && object.dynamicCast<ContainerObject>();
-    };
-    if (getTypeName() == typeName)
-        return getSharedPointer().staticCast<ContainerObject>();
-    for (const QSharedPointer<BaseObject>& child : getSortedChildren()) {
-        if (matches(child))
-            return child.staticCast<ContainerObject>();
-        bool below = false;
-        for (const QSharedPointer<BaseObject>& object : child->recursive(false, false)) {
-            if (matches(object)) {
-                below = true;
-                break;
-            }
-        }
-        if (!below)
-            continue;
-        QSharedPointer<ContainerObject> found;
-        child->recurse(
-            [&](QSharedPointer<BaseObject> object) {
-                if (matches(object))
-                    found = object.staticCast<ContainerObject>();
-                return !found;
-            },
-            false);
-        return found;
-    }
-    return QSharedPointer<ContainerObject>();
+    // included, found through the counts of containers the tree keeps: the
+    // nodes and wires are never walked, so asking for a container on every
+    // node added costs the same in a document of any size. An object that
+    // merely carries the type name without being a container is passed
+    // over, so it never causes a new container on every call.
+    return findContainerByType(typeName);
 }
 
 QSharedPointer<ContainerObject> LogicDocument::findOrCreateContainer(const QString& typeName)
@@ -249,10 +221,19 @@ QSet<QUuid> LogicDocument::getUuids(const QSet<QSharedPointer<BaseObject>>& obje
 
 void LogicDocument::iterateNodes(std::function<void(QSharedPointer<BaseObject>)> visitor)
 {
-    auto nodes = findContainer(kNodeContainer);
-    if (!nodes)
+    visitBelow(findContainer(kNodeContainer), visitor);
+}
+
+void LogicDocument::visitBelow(
+    const QSharedPointer<ContainerObject>& container, const std::function<void(QSharedPointer<BaseObject>)>& visitor)
+{
+    if (!container)
         return;
-    nodes->recurse(
+    if (auto sorted = container.dynamicCast<YSortedContainerObject>()) {
+        sorted->visitBelow([&visitor](const QSharedPointer<BaseObject>& object) { visitor(object); });
+        return;
+    }
+    container->recurse(
         [&visitor](QSharedPointer<BaseObject> object) {
             visitor(object);
             return true;

@@ -54,6 +54,10 @@ public:
 
     // Every node, depth-first from top to bottom.
     virtual void iterateNodes(std::function<void(QSharedPointer<BaseObject>)> visitor);
+    // Hands every object below the container (null: none) to the visitor,
+    // depth-first in sorted order, as its recurse does.
+    static void visitBelow(const QSharedPointer<ContainerObject>& container,
+        const std::function<void(QSharedPointer<BaseObject>)>& visitor);
     // Every wire that starts or ends at `node`, each once.
     void iterateConnections(QSharedPointer<BaseObject> node, std::function<void(QSharedPointer<Connection>)> visitor);
 

@@ -1,14 +1,17 @@
-// The main window opening a saved project of 100 logic documents (all of
-// them recorded as open in the local state, so each gets opened after the
-// loading) until the simulation host has been handed the generated source
-// and header of every document: everything the designer does before the
-// runner can build and draw the first frame. The goal for the whole way to
-// the first frame on the canvas is under 2 s.
+// The main window opening a saved project of 100 pages of 20 widgets with
+// their logic (designer/BenchPage.h) that links the widget libraries, as
+// projects do (all pages recorded as open in the local state, so each gets
+// opened after the loading), until the simulation host has been handed the
+// generated source and header of every page: everything the designer does
+// before the runner can build and draw the first frame. The goal for the
+// whole way to the first frame on the canvas is under 2 s.
 #include "BenchApplication.h"
+#include "designer/BenchPage.h"
 #include <MainWindow.h>
 #include <MetaLibrary.h>
 #include <ProjectFileLink.h>
 #include <ProjectFolder.h>
+#include <ProjectOpener.h>
 #include <SimulationHost.h>
 
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -27,29 +31,42 @@ QApplication& application()
     return benchApplication<QApplication>("DesignerShellProjectOpenBench");
 }
 
-// Counts the generated files handed over.
+// Counts the files generated for the pages handed over (the libraries'
+// sources are handed over too).
 class CountingHost : public SimulationHost
 {
 public:
-    void updateSourceFiles(const QStringList& added, const QStringList&) override { handed += added.size(); }
+    void updateSourceFiles(const QStringList& added, const QStringList&) override
+    {
+        for (const QString& path : added) {
+            if (QFileInfo(path).fileName().startsWith(QLatin1String("Page")))
+                ++handed;
+        }
+    }
     int handed = 0;
 };
 
-// A saved project of `count` saved logic documents, all recorded as open.
+// A saved project of `count` saved pages, all recorded as open, that links
+// the widget libraries.
 QString makeProject(const QString& folder, MetaLibrary* library, int count)
 {
+    readWidgetLibraries(library, QStringLiteral(LOOMWRIGHT_DATA_LIBRARIES));
     auto project = library->createObject(QStringLiteral("_ProjectRootLink")).dynamicCast<ProjectFileLink>();
     const QString path = folder + QStringLiteral("/Bench.kro");
     project->setFileName(path);
     project->setObject(library->createObject(QStringLiteral("_ProjectRoot")));
     auto root = project->getObject().dynamicCast<ProjectFolder>();
     root->setProperty(QStringLiteral("_targets"), QVariantList{QStringLiteral("QB215 Generic")});
+    for (const QString& name : ProjectOpener::requiredLibraries())
+        ProjectOpener::addLibraryLink(library, root, name);
     QByteArray uuids;
     for (int i = 0; i < count; ++i) {
         auto link = library->createObject(QStringLiteral("_ProjectFileLink")).dynamicCast<ProjectFileLink>();
-        link->setFileName(root, folder + QStringLiteral("/Logic%1.logic").arg(i));
+        link->setFileName(root, folder + QStringLiteral("/Page%1.page").arg(i));
         root->add(link);
-        link->setObject(library->createObject(QStringLiteral("_LogicDocument")));
+        auto page = library->createObject(QStringLiteral("_WidgetDocument")).dynamicCast<WidgetDocument>();
+        fillBenchPage(library, page);
+        link->setObject(page);
         link->save();
         link->setObject(QSharedPointer<BaseObject>());
         uuids += "<Uuid>" + link->getUuid().toString().toUtf8() + "</Uuid>";
@@ -67,6 +84,7 @@ void BM_Open100DocumentProjectToHandOver(benchmark::State& state)
     QTemporaryDir settings;
     qputenv("KRO30_SETTINGS", (settings.path() + QStringLiteral("/")).toUtf8());
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    qputenv("KRO30_LIBRARIES", LOOMWRIGHT_DATA_LIBRARIES);
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
@@ -87,6 +105,7 @@ void BM_Open100DocumentProjectToHandOver(benchmark::State& state)
         window.reset();
         state.ResumeTiming();
     }
+    countBenchPages(state, 100);
 }
 BENCHMARK(BM_Open100DocumentProjectToHandOver)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,8 +1,10 @@
-// The source manager on a project of 100 logic documents: opening it with
-// nothing generated yet until everything is handed to the simulation, and
-// one property edit of an open document until its two files are handed over.
-// Goals: opening under 1 s; the edit under 10 ms.
+// The source manager on a project of 100 pages of 20 widgets with their
+// logic (designer/BenchPage.h), with the widget libraries in the catalogue:
+// opening it with nothing generated yet until everything is handed to the
+// simulation, and one property edit of an open page until its two files are
+// handed over. Goals: opening under 1 s; the edit under 10 ms.
 #include "BenchApplication.h"
+#include "designer/BenchPage.h"
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
 #include <LogicDocument.h>
@@ -20,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -59,10 +60,7 @@ struct Catalogue
         ActorDocument::registerMetaObjects(&library);
         WidgetDocument::registerMetaObjects(&library);
         ApplicationDocument::registerMetaObjects(&library);
-        MetaParser parser(&library);
-        QDir const framework(QStringLiteral(LOOMWRIGHT_FRAMEWORK_DIR));
-        for (const QString& name : framework.entryList({QStringLiteral("*.h")}, QDir::Files, QDir::Name))
-            parser.parseFile(framework.filePath(name));
+        readWidgetLibraries(&library, QStringLiteral(LOOMWRIGHT_LIBRARIES_DIR));
         log = std::make_unique<ProblemLog>();
         problems = log.get();
     }
@@ -77,7 +75,7 @@ Catalogue& catalogue()
     return instance;
 }
 
-// A saved project of `count` saved logic documents in a fresh folder.
+// A saved project of `count` saved pages in a fresh folder.
 QSharedPointer<ProjectFileLink> makeProject(
     const QString& folder, int count, QList<QSharedPointer<ProjectFileLink>>* links = nullptr)
 {
@@ -89,9 +87,11 @@ QSharedPointer<ProjectFileLink> makeProject(
     auto root = project->getObject().dynamicCast<ProjectFolder>();
     for (int i = 0; i < count; ++i) {
         auto link = library->createObject(QStringLiteral("_ProjectFileLink")).dynamicCast<ProjectFileLink>();
-        link->setFileName(root, folder + QStringLiteral("/Logic%1.logic").arg(i));
+        link->setFileName(root, folder + QStringLiteral("/Page%1.page").arg(i));
         root->add(link);
-        link->setObject(library->createObject(QStringLiteral("_LogicDocument")));
+        auto page = library->createObject(QStringLiteral("_WidgetDocument")).dynamicCast<WidgetDocument>();
+        fillBenchPage(library, page);
+        link->setObject(page);
         link->save();
         link->setObject(QSharedPointer<BaseObject>());
         if (links)
@@ -133,6 +133,7 @@ void BM_Open100DocumentsFromScratch(benchmark::State& state)
         manager.setProject({});
         state.ResumeTiming();
     }
+    countBenchPages(state, 100);
 }
 BENCHMARK(BM_Open100DocumentsFromScratch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -164,6 +165,7 @@ void BM_PropertyEditToHandOver(benchmark::State& state)
         }
     }
     manager.setProject({});
+    countBenchPages(state, 100);
 }
 BENCHMARK(BM_PropertyEditToHandOver)->Unit(benchmark::kMillisecond);
 

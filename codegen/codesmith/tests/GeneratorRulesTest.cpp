@@ -10,6 +10,8 @@
 #include <LogicDocument.h>
 #include <UuidLookup.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <limits>
 
@@ -55,6 +57,41 @@ TEST_F(GeneratorRulesTest, NodeNamesBecomeUniqueIdentifiers)
         EXPECT_TRUE(files.header.contains(QStringLiteral("\tint %1;\n").arg(QLatin1String(c.identifier))))
             << c.name << " -> " << c.identifier;
     }
+}
+
+// Locals are numbered past the node identifiers of that form, and every
+// local of the source has a name of its own, however often an expression is
+// written out again.
+TEST_F(GeneratorRulesTest, NumberedLocalsPassOverNodesNamedThatWay)
+{
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    QStringList const taken = {"left_1", "left_3", "right_1", "left_1_1", "left_01", "right_04"};
+    int y = 0;
+    for (QString const& name : taken)
+        addNode(d, "_LogicBlockVariable", name, y++, {{"_type", "int"}});
+    QSharedPointer<BaseObject> previous = addNode(d, "_LogicBlockInput", "In", y++, {{"_type", "int"}});
+    for (int i = 0; i < 3; ++i) {
+        auto op = addNode(d, "_LogicOperatorBinary", QStringLiteral("Op%1").arg(i), y++,
+            {{"operator", "+"}, {"_type", "int"}, {"right", i}});
+        connect(d, previous, i == 0 ? "value" : "result", op, "left", C::OutputInput);
+        previous = op;
+    }
+    outputOf(d, previous, QStringLiteral("First"));
+    outputOf(d, previous, QStringLiteral("Second"));
+    GeneratedFiles const files = generate(d, QStringLiteral("Numbered"));
+
+    QRegularExpression const local(QStringLiteral("^\\t+int (\\w+) = "), QRegularExpression::MultilineOption);
+    QStringList locals;
+    for (auto it = local.globalMatch(files.source); it.hasNext();)
+        locals << it.next().captured(1);
+    ASSERT_EQ(locals.size(), 12);
+    for (QString const& name : qAsConst(locals)) {
+        EXPECT_EQ(locals.count(name), 1) << name.toStdString();
+        EXPECT_FALSE(taken.contains(name)) << name.toStdString();
+    }
+    EXPECT_TRUE(locals.contains(QStringLiteral("left_2")));
+    EXPECT_TRUE(locals.contains(QStringLiteral("left_4")));
+    EXPECT_TRUE(locals.contains(QStringLiteral("right_2")));
 }
 
 TEST_F(GeneratorRulesTest, WiresAreOrderedByTargetPositionThenNameWithMissingTargetsLast)
@@ -223,9 +260,10 @@ TEST_F(GeneratorRulesTest, UserTextCannotEndACommentOrAnAnnotation)
     EXPECT_EQ(CodeText::blockComment(QStringLiteral("a */ b /* c")), QStringLiteral("a * / b / * c"));
     EXPECT_EQ(CodeText::lineComment(QStringLiteral("one\ntwo\\")), QStringLiteral("one two\\."));
     EXPECT_EQ(CodeText::identifier(QStringLiteral(" My group ")), QStringLiteral("My_group"));
-    for (char const* text : {"a,b", "a)b", "a(b", "a=b", "a'b", "a\"b", "a\\b", "a//b", "a/*b", "a*/b", "a\nb"})
+    for (char const* text :
+        {"a,b", "a)b", "a(b", "a=b", "a'b", "a\"b", "a\\b", "a//b", "a/*b", "a*/b", "a\nb", "**/", "//", "x\x7f"})
         EXPECT_TRUE(CodeText::needsQuotes(QString::fromLatin1(text))) << text;
-    for (char const* text : {"10", "-1.5", "int *", "vx_int16_t", "#ff0000"})
+    for (char const* text : {"10", "-1.5", "int *", "vx_int16_t", "#ff0000", "a/b", "2*3", "**", "/ *", "* /", "/"})
         EXPECT_FALSE(CodeText::needsQuotes(QString::fromLatin1(text))) << text;
 
     auto d = newDocument(QStringLiteral("_LogicDocument"));

@@ -127,6 +127,40 @@ TEST(Connection, StoresItsStateInProperties)
     EXPECT_EQ(wire->getProperty("targetObject").userType(), qMetaTypeId<QUuid>());
 }
 
+// getEnds gives what the getters give, whatever form the values are stored
+// in, and follows the current target.
+TEST(Connection, EndsReadTogetherAreTheGettersValues)
+{
+    FlowcoreCatalogue catalogue;
+    auto wire = catalogue.library()->createObject("_Connection").dynamicCast<Connection>();
+    auto expectSame = [&wire](const char* state) {
+        const Connection::Ends ends = wire->getEnds();
+        EXPECT_EQ(ends.type, wire->getConnectionType()) << state;
+        EXPECT_EQ(ends.sourceObject, wire->getSourceObject()) << state;
+        EXPECT_EQ(ends.sourceConnector, wire->getSourceConnector()) << state;
+        EXPECT_EQ(ends.targetObject, wire->getTargetObject()) << state;
+        EXPECT_EQ(ends.targetConnector, wire->getTargetConnector()) << state;
+    };
+    expectSame("new");
+    const QUuid uuid = QUuid::createUuid();
+    wire->setConnectionType(C::InputVariable);
+    wire->setSourceObject(uuid);
+    wire->setTargetObject(QUuid::createUuid());
+    wire->setSourceConnector("value");
+    wire->setTargetConnector("left");
+    expectSame("set");
+    ASSERT_EQ(wire->getEnds().sourceObject, uuid);
+    wire->setProperty("sourceObject", uuid.toString());
+    wire->setProperty("targetObject", "not a uuid");
+    wire->setProperty("connectionType", "ConnectionTypeReg::SlotSlot");
+    wire->setProperty("targetConnector", 3);
+    expectSame("as text");
+    wire->setProperty("sourceConnector", QVariant());
+    wire->makePropertyTarget("connectionType");
+    wire->setProperty("connectionType", QVariant());
+    expectSame("reset");
+}
+
 TEST(Connection, DescriptionAndRegistration)
 {
     FlowcoreCatalogue catalogue;

@@ -241,6 +241,73 @@ QSharedPointer<BaseObject> loaded(const MetaLibrary* library, const QByteArray& 
 
 } // namespace
 
+QStringList childNames(const QSharedPointer<ContainerObject>& container)
+{
+    QStringList names;
+    for (const QSharedPointer<BaseObject>& child : container->getChildren())
+        names.append(child->getName());
+    names.sort();
+    return names;
+}
+
+// The containers are found anew whatever happens to the tree: nodes moving
+// between containers, containers leaving, entering or nested in the
+// document, the document read from a file or read again over itself.
+TEST(LogicDocument, ContainersFollowTheTreeAsItChanges)
+{
+    FlowcoreCatalogue catalogue;
+    MetaLibrary* library = catalogue.library();
+    QSharedPointer<LogicDocument> document = catalogue.newActorDocument();
+    auto nodes = document->getNodeContainer();
+    auto wires = document->getConnectionContainer();
+    auto actors = actorContainer(document);
+    auto a = addNode(nodes, "_LogicSequence", "a");
+    auto b = addNode(nodes, "_LogicBlockSlot", "b", 10);
+    addWire(document, b, "signal", a, "call", Connection::SignalSlot);
+
+    actors->add(a);
+    EXPECT_EQ(document->getNodeContainer(), nodes);
+    nodes->add(a);
+    EXPECT_EQ(document->getNodeContainer(), nodes);
+    EXPECT_EQ(document->getConnectionContainer(), wires);
+    EXPECT_EQ(childNames(nodes), QStringList({"a", "b"}));
+
+    // One inside a child that sorts first comes first, until it leaves.
+    auto holder = (new ContainerObject(library, "Holder", QString()))->getSharedPointer().staticCast<ContainerObject>();
+    holder->setName("A holder");
+    auto nested = library->createObject("_NodeContainer").dynamicCast<ContainerObject>();
+    holder->add(nested);
+    document->add(holder);
+    EXPECT_EQ(document->getNodeContainer(), nested);
+    nested->removeFromParent();
+    EXPECT_EQ(document->getNodeContainer(), nodes);
+
+    // A container that left is not found; a new one takes its place.
+    nodes->removeFromParent();
+    auto fresh = document->getNodeContainer();
+    EXPECT_NE(fresh, nodes);
+    EXPECT_TRUE(fresh->getChildren().isEmpty());
+    fresh->removeFromParent();
+    document->add(nodes);
+    EXPECT_EQ(document->getNodeContainer(), nodes);
+    holder->removeFromParent();
+
+    const QByteArray bytes = saved(document);
+    auto copy = loaded(library, bytes).dynamicCast<LogicDocument>();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(childNames(copy->getNodeContainer()), QStringList({"a", "b"}));
+    EXPECT_EQ(copy->getConnectionContainer()->getChildren().size(), 1);
+    EXPECT_EQ(copy->getChildren().size(), 3);
+
+    XmlDocument xml;
+    ASSERT_TRUE(xml.setContent(bytes));
+    document->internalise(*xml.documentElement());
+    EXPECT_NE(document->getNodeContainer(), nodes);
+    EXPECT_FALSE(nodes->getParent());
+    EXPECT_EQ(childNames(document->getNodeContainer()), QStringList({"a", "b"}));
+    EXPECT_EQ(document->getChildren().size(), 3);
+}
+
 // Siblings that only their place tells apart (the same name and the same
 // uuid, or a uuid that does not read) keep the document's order, so saving a
 // loaded document gives the same text every time.
