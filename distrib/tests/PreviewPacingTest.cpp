@@ -54,6 +54,7 @@ struct Outcome
 {
     QList<int> misses;
     double longestEditWait = 0;
+    int startedAtOnce = 0; // unplanned: the loop came back too late to plan
 };
 
 class PreviewPacingTest : public ::testing::Test
@@ -103,6 +104,8 @@ protected:
                         outcome.longestEditWait, double(sync(tick, frame) - previousStart) / double(kPeriod));
             }
             previousOnPlan = onPlan;
+            if (frame >= kSettled && !planned)
+                ++outcome.startedAtOnce;
             // Seen shown a little after the sync: the coprocessor and the
             // loop look for it now and then.
             shown = sync(tick, frame) + 100 + random() % 2400 + scenario.stall(frame);
@@ -162,6 +165,20 @@ TEST_F(PreviewPacingTest, FramesStartLateWithoutMissingTheirSync)
         EXPECT_LE(outcome.misses.size(), scenario.mostMisses) << scenario.name;
         EXPECT_LE(outcome.longestEditWait, scenario.longestEditWait) << scenario.name;
     }
+}
+
+// A frame that took far longer than a period (the machine left the program
+// no time) counts as a period of work, and only for a while.
+TEST_F(PreviewPacingTest, AFrameLongerThanAPeriodHoldsBackOnlyTheNextFew)
+{
+    Scenario const scenario{"a frame of 90 ms now and then",
+        [](int frame, std::mt19937& r) { return frame % 100 == 0 ? 90000 : 300 + r() % 1800; }, never, never,
+        [](int frame) { return frame % 100 == 0; }, 5, 2.0};
+    Outcome const outcome = run(scenario);
+    for (int frame : outcome.misses)
+        EXPECT_TRUE(scenario.mayMiss(frame)) << "frame " << frame << " missed its sync";
+    EXPECT_LE(outcome.longestEditWait, scenario.longestEditWait);
+    EXPECT_LE(outcome.startedAtOnce, 5 * (VX_HAL_PACING_FRAMES + 2)) << outcome.startedAtOnce;
 }
 
 TEST_F(PreviewPacingTest, ADisplayWithoutASteadyRateGetsItsFramesAtOnce)

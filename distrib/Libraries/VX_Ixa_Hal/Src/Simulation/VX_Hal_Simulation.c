@@ -172,8 +172,11 @@ uint64_t Vx_Hal_Pacing_Next(Vx_Hal_Pacing *pacing, uint64_t period, uint64_t sho
 	if (period != pacing->Period)
 	{
 		/* Until the work is known: half the period, as a start. */
+		int i;
 		memset(pacing, 0, sizeof(*pacing));
 		pacing->Period = period;
+		for (i = 0; i < VX_HAL_PACING_FRAMES; ++i)
+			pacing->Works[i] = (uint32_t)(period / 2u);
 		pacing->Work = period / 2u;
 		pacing->Guard = VX_HAL_PACING_GUARD;
 	}
@@ -181,13 +184,15 @@ uint64_t Vx_Hal_Pacing_Next(Vx_Hal_Pacing *pacing, uint64_t period, uint64_t sho
 
 	if (pacing->Start && complete > pacing->Start)
 	{
-		uint64_t const work = complete - pacing->Start;
-		if (work >= pacing->Work)
-			pacing->Work = work;
-		else if (pacing->Work - work > period / 32u)
-			pacing->Work -= period / 32u;
-		else
-			pacing->Work = work;
+		/* The longest of the recent frames; one longer than the period
+		   counts as the period. */
+		uint64_t const work = complete - pacing->Start < period ? complete - pacing->Start : period;
+		int i;
+		pacing->Works[pacing->Frames++ % VX_HAL_PACING_FRAMES] = (uint32_t)work;
+		pacing->Work = 0;
+		for (i = 0; i < VX_HAL_PACING_FRAMES; ++i)
+			if (pacing->Works[i] > pacing->Work)
+				pacing->Work = pacing->Works[i];
 	}
 	if (pacing->Target && showing > pacing->Target)
 	{
