@@ -85,13 +85,14 @@ void Vx_Hal_Platform_AppRender(void)
    designer's edits almost a whole period before that frame can be shown,
    so that an edit made just after a frame began waited nearly two periods.
    So the preview starts each frame as late as it safely can: a budget
-   before the next sync. The budget is what the frames took of late from
-   their start to a complete list (mostly the coprocessor taking up and
-   running the commands), and a guard for the spread from frame to frame;
-   it grows at once with the work, so that a page that needs longer keeps
-   its frame rate (up to a start at once), and comes down over a few frames
-   when the work shrinks. A frame shown a period later than meant adds to
-   it as well.
+   before the next sync. The budget is the longest time the recent frames
+   took from their start to a complete list (mostly the coprocessor taking
+   up and running the commands), so that a page that needs longer keeps its
+   frame rate (up to a start at once), and a guard on top for the spread
+   from frame to frame. A frame shown a period later than meant widens the
+   guard by a step; a good while on time narrows it again, so that a busy
+   machine, where frames now and then take longer, trades a little of the
+   edits' speed for fewer late frames.
 
    The period comes from the display's timing registers. The syncs are
    learnt from when the frames are seen shown, never before their sync and
@@ -197,16 +198,18 @@ uint64_t Vx_Hal_Pacing_Next(Vx_Hal_Pacing *pacing, uint64_t period, uint64_t sho
 	if (pacing->Target && showing > pacing->Target)
 	{
 		/* Shown a period late: the work varies more than the guard allows. */
-		pacing->Guard += period / 16u;
-		if (pacing->Guard > period)
-			pacing->Guard = period;
+		if (pacing->Guard < period)
+			pacing->Guard += period / 16u;
 		pacing->Calm = 0;
 	}
 	else if (++pacing->Calm >= VX_HAL_PACING_CALM)
 	{
-		pacing->Guard -= pacing->Guard - VX_HAL_PACING_GUARD > period / 64u ? period / 64u
-		                                                                    : pacing->Guard - VX_HAL_PACING_GUARD;
+		uint64_t const step = period / 64u;
 		pacing->Calm = 0;
+		if (pacing->Guard > VX_HAL_PACING_GUARD + step)
+			pacing->Guard -= step;
+		else
+			pacing->Guard = VX_HAL_PACING_GUARD;
 	}
 	pacing->Budget = pacing->Work + pacing->Guard < period ? pacing->Work + pacing->Guard : period;
 
