@@ -396,8 +396,13 @@ OrderedWires resolveConnections(
                 i);
         }
     }
-    std::stable_sort(
-        keys.begin(), keys.end(), [](auto const& a, auto const& b) { return ConnectionOrder::less(a.first, b.first); });
+    // Most wires are told apart by their targets' positions alone, which
+    // are compared here before the whole order is asked.
+    std::stable_sort(keys.begin(), keys.end(), [](auto const& a, auto const& b) {
+        if (a.first.missing != b.first.missing || a.first.y != b.first.y)
+            return a.first.missing != b.first.missing ? b.first.missing : a.first.y < b.first.y;
+        return ConnectionOrder::less(a.first, b.first);
+    });
     ordered.order.reserve(keys.size());
     ordered.ends.reserve(keys.size());
     for (auto const& key : keys) {

@@ -60,24 +60,13 @@ NodeRecord::TypeTag typeTagOf(QString const& typeName)
 
 } // namespace
 
-GenerationState::DepthGuard::DepthGuard(GenerationState& state)
-    : m_State(state)
-    , m_Stopped(false)
+void GenerationState::passDepth()
 {
-    ++m_State.m_CallDepth;
-    if (m_State.m_DepthExceeded) {
-        m_Stopped = true;
-    } else if (m_State.m_CallDepth > MaxCallDepth) {
-        m_State.log(ErrorTypeError,
-            QStringLiteral("Logic editor call depth exceeded. May be caused by an infinite loop in the logic\n"));
-        m_State.m_DepthExceeded = true;
-        m_Stopped = true;
-    }
-}
-
-GenerationState::DepthGuard::~DepthGuard()
-{
-    --m_State.m_CallDepth;
+    if (m_DepthExceeded)
+        return;
+    log(ErrorTypeError,
+        QStringLiteral("Logic editor call depth exceeded. May be caused by an infinite loop in the logic\n"));
+    m_DepthExceeded = true;
 }
 
 GenerationState::IndentScope::IndentScope(GenerationState& state, int level)
@@ -127,14 +116,13 @@ GenerationState::Texts GenerationState::takeTexts()
 
 NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& node) const
 {
+    if (NodeRecord const* held = m_Records.recordAtKey(&node))
+        return held;
     return m_Records.recordOf(node.data());
 }
 
-NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node) const
+NodeRecord const& GenerationState::findOrMakeRecord(QSharedPointer<BaseObject> const& node) const
 {
-    // An emitter asks about the node it works on several times running.
-    if (node.data() == m_LastNode)
-        return *m_LastRecord;
     NodeRecord const* recorded = findRecord(node);
     if (!recorded) {
         auto unrecorded = m_Unrecorded.find(node.data());
@@ -192,9 +180,8 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
     record.tag = facts.tag;
 }
 
-QString const& GenerationState::indentation() const
+QString const& GenerationState::makeIndentation(int level) const
 {
-    int const level = m_IndentLevel > 0 ? m_IndentLevel : 0;
     while (m_Indentations.size() <= level)
         m_Indentations.append(QString(m_Indentations.size(), QLatin1Char('\t')));
     return m_Indentations.at(level);
@@ -210,7 +197,11 @@ void GenerationState::beginStatement(
         return;
     }
     if (declaredType.isEmpty()) {
-        int const bracket = type.lastIndexOf(QLatin1Char('['));
+        // Type texts are short: looked through in place.
+        int bracket = type.size() - 1;
+        QChar const* const c = type.constData();
+        while (bracket >= 0 && c[bracket] != QLatin1Char('['))
+            --bracket;
         if (bracket >= 0)
             m_Source << type.left(bracket) << " *";
         else
@@ -366,13 +357,10 @@ QString GenerationState::storageType(QString const& typeName) const
     return m_StorageTypes.insert(typeName, result);
 }
 
-QString const& GenerationState::valueType(QSharedPointer<BaseObject> const& node) const
+QString const& GenerationState::learnValueType(NodeRecord const& known, QSharedPointer<BaseObject> const& node) const
 {
-    NodeRecord const& known = record(node);
-    if (!known.valueTypeKnown) {
-        known.valueType = storageType(standardized(propertyText(node, QStringLiteral("_type"))));
-        known.valueTypeKnown = true;
-    }
+    known.valueType = storageType(standardized(propertyText(known, *node, kTypeProperty)));
+    known.valueTypeKnown = true;
     return known.valueType;
 }
 
@@ -434,12 +422,8 @@ QString const& GenerationState::standardized(QString const& type) const
     return m_Standardized.insert(type, MetaVariable::standardizeType(type));
 }
 
-MetaType const* GenerationState::metaType(QString const& typeName) const
+MetaType const* GenerationState::learnMetaType(QString const& typeName) const
 {
-    if (typeName.isEmpty())
-        return nullptr;
-    if (MetaType const* const* cached = m_MetaTypes.find(typeName))
-        return *cached;
     // The catalogue keeps its entries alive for the whole generation.
     MetaType const* type = dynamic_cast<MetaType const*>(library->get(typeName).data());
     return m_MetaTypes.insert(typeName, type);
