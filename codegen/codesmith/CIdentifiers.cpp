@@ -147,11 +147,19 @@ bool isAsciiDigit(QChar c)
 
 QString CIdentifiers::sanitize(QString const& text)
 {
+    // Most texts are identifiers already and are handed back as they are.
+    QChar const* const c = text.constData();
+    int const size = text.size();
+    int i = 0;
+    while (i < size && (isAsciiLetter(c[i]) || (i > 0 && isAsciiDigit(c[i]))))
+        ++i;
+    if (i == size)
+        return text;
     QString result = text;
-    for (int i = 0; i < result.size(); ++i) {
-        QChar const c = result.at(i);
-        if (!isAsciiLetter(c) && !(i > 0 && isAsciiDigit(c)))
-            result[i] = QLatin1Char('_');
+    QChar* const out = result.data();
+    for (; i < size; ++i) {
+        if (!isAsciiLetter(out[i]) && !(i > 0 && isAsciiDigit(out[i])))
+            out[i] = QLatin1Char('_');
     }
     return result;
 }

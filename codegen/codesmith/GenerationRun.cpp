@@ -30,8 +30,11 @@
 #include <MetaVariable.h>
 #include <UuidLookup.h>
 #include <WidgetDocument.h>
+#include <YSortedContainerObject.h>
+#include <ProxyObject.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <deque>
 #include <vector>
 
@@ -146,11 +149,12 @@ void reservePropertyLiterals(GenerationState& s, QVector<QSharedPointer<BaseObje
 
 // One record per node, in the order the nodes are first met. Returns what
 // the nodes need of the document as a whole.
-NodeSummary recordPass(
-    GenerationState const& s, NodeRecordMap& records, QVector<QSharedPointer<BaseObject>> const& nodes)
+NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
+    QVector<QSharedPointer<BaseObject>> const& nodes, GenerationRun::Positions const& positions)
 {
     NodeSummary summary;
-    for (QSharedPointer<BaseObject> const& node : nodes) {
+    for (int i = 0; i < nodes.size(); ++i) {
+        QSharedPointer<BaseObject> const& node = nodes.at(i);
         if (records.contains(node))
             continue;
         NodeRecord& record = records[node];
@@ -161,7 +165,7 @@ NodeSummary recordPass(
         // nodes waits for memory again.
         record.documentName = node->getName();
         record.uuid = node->getUuid();
-        record.y = node->getY();
+        record.y = positions.read[static_cast<size_t>(i)] ? positions.y[static_cast<size_t>(i)] : node->getY();
         record.yKnown = true;
         record.hasValueType = record.meta->properties.contains(kType);
         if (record.hasValueType)
@@ -224,7 +228,72 @@ QSharedPointer<ContainerObject> findContainer(QSharedPointer<LogicDocument> cons
 
 } // namespace
 
-QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicDocument> const& document)
+namespace {
+
+// What the walk asks of each object's class, asked once per class: nodes
+// are of a few classes.
+class ClassFacts
+{
+public:
+    // Whether objects of the class may hold more objects (containers and
+    // proxies), which the walk goes into.
+    bool holdsMore(BaseObject const& object)
+    {
+        std::type_info const* const type = &typeid(object);
+        for (auto const& known : m_Classes) {
+            if (known.first == type)
+                return known.second;
+        }
+        bool const more = dynamic_cast<ContainerObject const*>(&object) || dynamic_cast<ProxyObject const*>(&object);
+        m_Classes.emplace_back(type, more);
+        return more;
+    }
+
+private:
+    std::vector<std::pair<std::type_info const*, bool>> m_Classes;
+};
+
+// The walk of YSortedContainerObject::visitBelow over a container of exactly
+// that class, which keeps the positions it orders by.
+void visitSorted(YSortedContainerObject& container, QVector<QSharedPointer<BaseObject>>& nodes,
+    GenerationRun::Positions* positions, ClassFacts& classes)
+{
+    QSet<QSharedPointer<BaseObject>> const& children = container.getChildren();
+    std::vector<std::pair<int, QSharedPointer<BaseObject> const*>> keyed;
+    keyed.reserve(static_cast<size_t>(children.size()));
+    for (QSharedPointer<BaseObject> const& child : children)
+        keyed.emplace_back(child->getY(), &child);
+    std::sort(keyed.begin(), keyed.end(), [&container](auto const& a, auto const& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return container.ContainerObject::less(*a.second, *b.second);
+    });
+    auto visit = [&nodes, positions](QSharedPointer<BaseObject> const& node, bool read, int y) {
+        nodes.append(node);
+        if (positions) {
+            positions->y.push_back(y);
+            positions->read.push_back(read);
+        }
+    };
+    for (auto const& entry : keyed) {
+        QSharedPointer<BaseObject> const& child = *entry.second;
+        if (classes.holdsMore(*child)) {
+            child->recurse(
+                [&visit](QSharedPointer<BaseObject> object) {
+                    visit(object, false, 0);
+                    return true;
+                },
+                true);
+        } else {
+            visit(child, true, entry.first);
+        }
+    }
+}
+
+} // namespace
+
+QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(
+    QSharedPointer<LogicDocument> const& document, Positions* positions)
 {
     // The order of LogicDocument::iterateNodes and its overrides: the logic
     // nodes; then the actors of an actor document; then, of a widget or page
@@ -239,11 +308,23 @@ QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicD
     if (dynamic_cast<ApplicationDocument*>(document.data()))
         containers << QStringLiteral("_PageContainer");
     QVector<QSharedPointer<BaseObject>> nodes;
+    ClassFacts classes;
     for (QString const& type : containers) {
-        if (QSharedPointer<ContainerObject> const container = findContainer(document, type)) {
-            nodes.reserve(nodes.size() + container->getChildren().size());
-            LogicDocument::visitBelow(container, [&nodes](QSharedPointer<BaseObject> node) { nodes.append(node); });
+        QSharedPointer<ContainerObject> const container = findContainer(document, type);
+        if (!container)
+            continue;
+        nodes.reserve(nodes.size() + container->getChildren().size());
+        if (typeid(*container) == typeid(YSortedContainerObject)) {
+            visitSorted(static_cast<YSortedContainerObject&>(*container), nodes, positions, classes);
+            continue;
         }
+        LogicDocument::visitBelow(container, [&nodes, positions](QSharedPointer<BaseObject> node) {
+            nodes.append(node);
+            if (positions) {
+                positions->y.push_back(0);
+                positions->read.push_back(false);
+            }
+        });
     }
     return nodes;
 }
@@ -538,7 +619,8 @@ GenerationRun::Output GenerationRun::run(
     FileLayoutEmitter layout(s);
 
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
-    QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
+    Positions positions;
+    QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document, &positions);
 
     records.reserve(nodes.size());
     // Every node takes a name; locals and helpers mostly take numbered ones,
@@ -548,7 +630,7 @@ GenerationRun::Output GenerationRun::run(
     // copied over and over as they grow.
     s.reserveTexts(64 * nodes.size() + 1024, 256 * nodes.size() + 4096);
     seedNames(s);
-    NodeSummary summary = recordPass(s, records, nodes);
+    NodeSummary summary = recordPass(s, records, nodes, positions);
     // Before any text of a node is rendered: a bad type is replaced.
     DocumentChecks(s).check(nodes);
     reservePropertyLiterals(s, nodes);

@@ -21,6 +21,7 @@
 #include <WidgetObject.h>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -166,7 +167,7 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
     record.actorType = known->actorType;
     record.updateFunction = known->updateFunction;
     record.renderFunction = known->renderFunction;
-    record.widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;
+    record.widget = isWidgetObject(*node);
 
     // Nodes of one catalogue type mostly carry its own name: the tag worked
     // out last for the type is taken when the name is the same.
@@ -178,6 +179,19 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
         facts.tagKnown = true;
     }
     record.tag = facts.tag;
+}
+
+bool GenerationState::isWidgetObject(BaseObject const& node) const
+{
+    // Nodes are objects of a few classes.
+    std::type_info const* const type = &typeid(node);
+    for (auto const& known : m_WidgetClasses) {
+        if (known.first == type)
+            return known.second;
+    }
+    bool const widget = dynamic_cast<WidgetObject const*>(&node) != nullptr;
+    m_WidgetClasses.emplace_back(type, widget);
+    return widget;
 }
 
 QString const& GenerationState::makeIndentation(int level) const

@@ -17,6 +17,9 @@
 #include <QVector>
 
 #include <functional>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 class LogicDocument;
 class MetaLibrary;
@@ -239,6 +242,9 @@ private:
     QString const& makeIndentation(int level) const;
     QString const& learnValueType(NodeRecord const& record, QSharedPointer<BaseObject> const& node) const;
     MetaType const* learnMetaType(QString const& typeName) const;
+    // Whether the node is a WidgetObject, asked once per class of object.
+    bool isWidgetObject(BaseObject const& node) const;
+    mutable std::vector<std::pair<std::type_info const*, bool>> m_WidgetClasses;
     // Reports the depth limit passed, once.
     void passDepth();
     // The node record() answered last, and its record.

@@ -37,20 +37,28 @@ QString readValueType(BaseObject const& object, QString const& typeProperty)
     return MetaVariable::standardizeType(object.getPropertyText(typeProperty));
 }
 
-// `meta` is the object's catalogue type (getSafeType).
-PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
-    QString const& name, ValueTypeOf const& valueTypeOf)
+// `meta` is the object's catalogue type (getSafeType), `property` its
+// description of the property (the default description for a name it does
+// not know). With a cache, the catalogue entry of the type is asked once per
+// type text.
+PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, MetaProperty const& property,
+    QSharedPointer<BaseObject> const& object, ValueTypeOf const& valueTypeOf, LiteralCache* cache = nullptr)
 {
     PropertyRule rule;
-    MetaProperty const& property = meta.properties.value(name);
     rule.array = property.array;
     if (QString const* typeProperty = valueTypeSource(meta, property))
         rule.type = valueTypeOf(*object, *typeProperty);
     else
         rule.type = property.type;
     if (library)
-        rule.entry = library->get(rule.type);
+        rule.entry = cache ? cache->entry(library, rule.type) : library->get(rule.type);
     return rule;
+}
+
+PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
+    QString const& name, ValueTypeOf const& valueTypeOf)
+{
+    return ruleOf(library, meta, meta.properties.value(name), object, valueTypeOf);
 }
 
 // Set while a value is rendered: whether it was complained about.
@@ -177,7 +185,7 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
     } else {
         value = object->getProperty(property);
     }
-    PropertyRule const rule = ruleOf(library, meta, object, name, valueTypeOf);
+    PropertyRule const rule = ruleOf(library, meta, meta.properties.value(name), object, valueTypeOf, cache);
     QPair<QString, QString> const* known
         = cache && LiteralCache::keeps(value) ? cache->find(rule.type, value) : nullptr;
     if (known) {
@@ -191,6 +199,13 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
     }
     if (badIndex)
         literal += QStringLiteral(" /* Invalid array index */");
+}
+
+QSharedPointer<MetaObject const> const& LiteralCache::entry(MetaLibrary const* library, QString const& type)
+{
+    if (QSharedPointer<MetaObject const> const* known = m_Entries.find(type))
+        return *known;
+    return m_Entries.insert(type, library->get(type));
 }
 
 QPair<QString, QString> const* LiteralCache::find(QString const& type, QVariant const& value) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextKeyedCache.h"
+
 #include <QHash>
 #include <QPair>
 #include <QSharedPointer>
@@ -29,6 +31,8 @@ public:
     void insert(QString const& type, QVariant const& value, QString const& literalType, QString const& literal);
     // Whether values of this kind are kept.
     static bool keeps(QVariant const& value);
+    // The catalogue entry of a type name (MetaLibrary::get), asked once.
+    QSharedPointer<MetaObject const> const& entry(MetaLibrary const* library, QString const& type);
 
 private:
     struct Key
@@ -40,6 +44,7 @@ private:
     friend uint qHash(Key const& key, uint seed);
 
     QHash<Key, QPair<QString, QString>> m_Literals;
+    TextKeyedCache<QSharedPointer<MetaObject const>> m_Entries;
 };
 
 // LogicCodesmith::makeLiteral of an object's current value of a property,
