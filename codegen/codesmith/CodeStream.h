@@ -40,7 +40,7 @@ public:
 
     CodeStream& operator<<(QString const& text)
     {
-        append(text.utf16(), text.size());
+        append(reinterpret_cast<ushort const*>(text.constData()), text.size());
         return *this;
     }
     CodeStream& operator<<(QLatin1String text)

@@ -31,7 +31,9 @@ void GeneratorHelpers::writeMemberAnnotation(
         if (!defaultProperty.isEmpty())
             writeAnnotationKey(node, QStringLiteral("Default"), defaultProperty, defaultProperty, declaredType);
         if (s.record(node).tag == NodeRecord::BlockVariable) {
-            QString access = CodeText::identifier(node->getPropertyText(QStringLiteral("access")));
+            QString const text = node->getPropertyText(QStringLiteral("access"));
+            QString const* known = m_Identifiers.find(text);
+            QString access = known ? *known : m_Identifiers.insert(text, CodeText::identifier(text));
             if (access == QLatin1String("Public") && declaredType.contains(QLatin1Char('[')))
                 access = QStringLiteral("ReadOnly");
             if (!access.isEmpty())
