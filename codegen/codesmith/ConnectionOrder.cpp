@@ -101,7 +101,7 @@ bool ConnectionOrder::less(KeyView const& a, KeyView const& b)
         return *a.target < *b.target;
     if (*a.connector != *b.connector)
         return *a.connector < *b.connector;
-    return a.uuid < b.uuid;
+    return (a.wire ? a.wire->getUuid() : a.uuid) < (b.wire ? b.wire->getUuid() : b.uuid);
 }
 
 ConnectionOrder::Key ConnectionOrder::keyOf(QSharedPointer<Connection> const& connection) const

@@ -17,9 +17,10 @@ DocumentChecks::DocumentChecks(GenerationState& state)
     : s(state)
 { }
 
-void DocumentChecks::check(QVector<QSharedPointer<BaseObject>> const& nodes)
+void DocumentChecks::check(std::vector<QSharedPointer<BaseObject> const*> const& nodes)
 {
-    for (QSharedPointer<BaseObject> const& node : nodes) {
+    for (QSharedPointer<BaseObject> const* held : nodes) {
+        QSharedPointer<BaseObject> const& node = *held;
         NodeRecord const* record = s.findRecord(node);
         if (!record)
             continue;

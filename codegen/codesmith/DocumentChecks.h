@@ -5,6 +5,8 @@
 #include <QSharedPointer>
 #include <QVector>
 
+#include <vector>
+
 class BaseObject;
 class GenerationState;
 
@@ -21,7 +23,8 @@ class DocumentChecks
 public:
     explicit DocumentChecks(GenerationState& state);
 
-    void check(QVector<QSharedPointer<BaseObject>> const& nodes);
+    // The nodes as the generation's records hold them.
+    void check(std::vector<QSharedPointer<BaseObject> const*> const& nodes);
 
 private:
     void checkValueType(QSharedPointer<BaseObject> const& node);

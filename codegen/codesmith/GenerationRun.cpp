@@ -140,24 +140,32 @@ private:
     TextKeyedCache<bool> m_WordTypes;
 };
 
-void reservePropertyLiterals(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& nodes)
+void reservePropertyLiterals(GenerationState& s, std::vector<QSharedPointer<BaseObject> const*> const& nodes)
 {
     LiteralReservation reservation(s);
-    for (QSharedPointer<BaseObject> const& node : nodes)
-        reservation.reserve(node);
+    for (QSharedPointer<BaseObject> const* node : nodes)
+        reservation.reserve(*node);
 }
 
 // One record per node, in the order the nodes are first met. Returns what
 // the nodes need of the document as a whole.
+// `held` receives, for each node, the node as the records hold it: what the
+// passes after this one hand to the state, which finds a record from there
+// without a search.
 NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
-    QVector<QSharedPointer<BaseObject>> const& nodes, GenerationRun::Positions const& positions)
+    QVector<QSharedPointer<BaseObject>> const& nodes, GenerationRun::Positions const& positions,
+    std::vector<QSharedPointer<BaseObject> const*>& held)
 {
     NodeSummary summary;
+    held.reserve(static_cast<size_t>(nodes.size()));
     for (int i = 0; i < nodes.size(); ++i) {
         QSharedPointer<BaseObject> const& node = nodes.at(i);
-        if (records.contains(node))
+        if (records.contains(node)) {
+            held.push_back(records.locate(node.data()).first);
             continue;
+        }
         NodeRecord& record = records[node];
+        held.push_back(&records.keyOf(record));
         s.learnType(record, node);
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
         // What the later passes read of every node, read while the node is
@@ -469,12 +477,12 @@ OrderedWires resolveConnections(
                 targetRecord->yKnown = true;
             }
             keys.emplace_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
-                                  &resolved.targetUuid, &resolved.targetConnector, connection->getUuid()},
+                                  &resolved.targetUuid, &resolved.targetConnector, QUuid(), connection},
                 i);
         } else {
-            keys.emplace_back(order.keyView(resolved.targetUuid, resolved.targetConnector, connection->getUuid(),
-                                  resolved.targetNode()),
-                i);
+            keys.emplace_back(
+                order.keyView(resolved.targetUuid, resolved.targetConnector, QUuid(), resolved.targetNode()), i);
+            keys.back().first.wire = connection;
         }
     }
     // Most wires are told apart by their targets' positions alone, which
@@ -630,10 +638,11 @@ GenerationRun::Output GenerationRun::run(
     // copied over and over as they grow.
     s.reserveTexts(64 * nodes.size() + 1024, 256 * nodes.size() + 4096);
     seedNames(s);
-    NodeSummary summary = recordPass(s, records, nodes, positions);
+    std::vector<QSharedPointer<BaseObject> const*> held;
+    NodeSummary summary = recordPass(s, records, nodes, positions, held);
     // Before any text of a node is rendered: a bad type is replaced.
-    DocumentChecks(s).check(nodes);
-    reservePropertyLiterals(s, nodes);
+    DocumentChecks(s).check(held);
+    reservePropertyLiterals(s, held);
     summary.slotNamedNodes = namePass(s, records);
     // The connection pass: the wires resolved and ordered, kept here for
     // the whole generation (the records will refer to them by address),

@@ -26,6 +26,7 @@
 namespace {
 
 QString const kTypeProperty = QStringLiteral("_type");
+QString const kOperatorProperty = QStringLiteral("operator");
 
 NodeRecord::TypeTag typeTagOf(QString const& typeName)
 {
@@ -393,6 +394,13 @@ QString const& GenerationState::propertyText(
         }
         return known.typeText;
     }
+    if (NodeRecord::same(property, kOperatorProperty)) {
+        if (!known.operatorTextKnown) {
+            known.operatorText = node.getPropertyText(property);
+            known.operatorTextKnown = true;
+        }
+        return known.operatorText;
+    }
     for (auto const& text : known.propertyTexts) {
         if (NodeRecord::same(text.first, property))
             return text.second;
@@ -408,6 +416,11 @@ void GenerationState::replacePropertyText(
     if (NodeRecord::same(property, kTypeProperty)) {
         known.typeText = text;
         known.typeTextKnown = true;
+        return;
+    }
+    if (NodeRecord::same(property, kOperatorProperty)) {
+        known.operatorText = text;
+        known.operatorTextKnown = true;
         return;
     }
     for (auto& entry : known.propertyTexts) {

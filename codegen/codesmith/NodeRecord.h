@@ -180,10 +180,13 @@ struct NodeRecord
     mutable std::forward_list<Literal> literals;
     // Property texts (GenerationState::propertyText), in the same way; the
     // value type (`_type`), which nearly every emitter asks for, in a place
-    // of its own.
+    // of its own, and so the operator.
     mutable std::forward_list<std::pair<QString, QString>> propertyTexts;
     mutable QString typeText;
     mutable bool typeTextKnown = false;
+    // The operator of an operator node, likewise.
+    mutable QString operatorText;
+    mutable bool operatorTextKnown = false;
     // The node's type has a value type property (`_type`).
     bool hasValueType = false;
     // GenerationState::valueType, once known.

@@ -79,6 +79,14 @@ public:
         Entry const& entry = m_Entries[(address - first) / sizeof(Entry)];
         return &entry.key == place ? &entry.value : nullptr;
     }
+    // The node of a record of this map, as the map holds it.
+    QSharedPointer<BaseObject> const& keyOf(NodeRecord const& record) const
+    {
+        auto const address = reinterpret_cast<std::uintptr_t>(&record);
+        auto const first = reinterpret_cast<std::uintptr_t>(m_Entries.data());
+        Q_ASSERT(address >= first && address < first + m_Entries.size() * sizeof(Entry));
+        return m_Entries[(address - first) / sizeof(Entry)].key;
+    }
     // The node's own shared pointer, as the map holds it, and its record;
     // both null when the node has none.
     std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> locate(BaseObject const* node)
