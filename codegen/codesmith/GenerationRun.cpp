@@ -175,7 +175,6 @@ NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
         record.uuid = node->getUuid();
         record.y = positions.read[static_cast<size_t>(i)] ? positions.y[static_cast<size_t>(i)] : node->getY();
         record.yKnown = true;
-        record.hasValueType = record.meta->properties.contains(kType);
         if (record.hasValueType)
             s.propertyText(record, *node, kType);
         if (record.tag == NodeRecord::OperatorUnary || record.tag == NodeRecord::OperatorBinary

@@ -160,6 +160,7 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
         facts.actorType = dynamic_cast<MetaActorObject const*>(meta) != nullptr;
         facts.updateFunction = dynamic_cast<MetaUpdateFunction const*>(meta) != nullptr;
         facts.renderFunction = dynamic_cast<MetaRenderFunction const*>(meta) != nullptr;
+        facts.hasValueType = meta->properties.contains(kTypeProperty);
         known = m_TypeFacts.insert(meta, facts);
     }
     record.kind = known->kind;
@@ -168,13 +169,14 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
     record.actorType = known->actorType;
     record.updateFunction = known->updateFunction;
     record.renderFunction = known->renderFunction;
+    record.hasValueType = known->hasValueType;
     record.widget = isWidgetObject(*node);
 
     // Nodes of one catalogue type mostly carry its own name: the tag worked
     // out last for the type is taken when the name is the same.
     QString const& typeName = node->getTypeName();
     TypeFacts& facts = known.value();
-    if (!facts.tagKnown || facts.tagTypeName != typeName) {
+    if (!facts.tagKnown || !NodeRecord::same(facts.tagTypeName, typeName)) {
         facts.tagTypeName = typeName;
         facts.tag = typeTagOf(typeName);
         facts.tagKnown = true;

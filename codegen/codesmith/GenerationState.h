@@ -216,6 +216,7 @@ private:
         bool actorType = false;
         bool updateFunction = false;
         bool renderFunction = false;
+        bool hasValueType = false;
         // The built-in tag of the type name last seen with this type.
         bool tagKnown = false;
         QString tagTypeName;
