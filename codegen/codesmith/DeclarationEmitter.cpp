@@ -250,7 +250,7 @@ void DeclarationEmitter::planSlots(NodeSummary const& summary)
 void DeclarationEmitter::writeSlotTable()
 {
     for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
-        if (it.value().hasWire(NodeRecord::InputWire, QStringLiteral("_widgetContainer")))
+        if (it.value().containerInput)
             m_Declared.containerFunctionName
                 = s.typeName + QLatin1Char('_') + it.value().name + QStringLiteral("__Container");
     }
@@ -475,7 +475,7 @@ void DeclarationEmitter::writeHelperPrototypes()
             // unused static function would be warned about.
             s.source() << "int " << helper << '(' << s.typeName << " *context);\n";
             m_Declared.returnHelpers.insert(helper);
-        } else if (MetaFunction const* function = record.function) {
+        } else if (MetaFunction const* function = record.kind == NodeRecord::FunctionNode ? record.function : nullptr) {
             if (!functionTypes.contains(node->getTypeName()))
                 functionTypes.append(node->getTypeName());
             QString const result = s.storageType(function->returnType);

@@ -42,6 +42,7 @@ namespace {
 
 QString const kType = QStringLiteral("_type");
 QString const kOperator = QStringLiteral("operator");
+QString const kWidgetContainer = QStringLiteral("_widgetContainer");
 
 void seedNames(GenerationState& s)
 {
@@ -560,6 +561,8 @@ bool attachConnections(std::vector<ResolvedConnection const*> const& wires,
                 break;
             }
             targetRecord.wires.append({NodeRecord::InputWire, &resolved});
+            if (NodeRecord::same(tc, kWidgetContainer))
+                targetRecord.containerInput = true;
             if (kind == Connection::OutputInput)
                 sourceRecord.wires.append({NodeRecord::OutputWire, &resolved});
             break;
@@ -576,6 +579,7 @@ bool attachConnections(std::vector<ResolvedConnection const*> const& wires,
                 break;
             }
             targetRecord.wires.append({NodeRecord::UpdateWire, &resolved});
+            targetRecord.updated = true;
             if (kind == Connection::OutputVariable)
                 sourceRecord.wires.append({NodeRecord::OutputWire, &resolved});
             needsUpdate = true;

@@ -143,6 +143,10 @@ struct NodeRecord
     bool widget = false;
     // The node's type has a value type property (`_type`).
     bool hasValueType = false;
+    // Whether an update wire, and a wire into the input
+    // `_widgetContainer`, are recorded at the node: asked of every record.
+    bool updated = false;
+    bool containerInput = false;
     // Whether `y` was read, and whether the texts below are known.
     bool yKnown = false;
     mutable bool typeTextKnown = false;
