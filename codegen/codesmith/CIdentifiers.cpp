@@ -151,7 +151,8 @@ QString CIdentifiers::sanitize(QString const& text)
     QChar const* const c = text.constData();
     int const size = text.size();
     int i = 0;
-    while (i < size && (isAsciiLetter(c[i]) || (i > 0 && isAsciiDigit(c[i]))))
+    // '_' becomes itself.
+    while (i < size && (isAsciiLetter(c[i]) || c[i] == QLatin1Char('_') || (i > 0 && isAsciiDigit(c[i]))))
         ++i;
     if (i == size)
         return text;

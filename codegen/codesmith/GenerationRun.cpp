@@ -76,10 +76,16 @@ public:
 
     void reserve(QSharedPointer<BaseObject> const& node)
     {
-        for (Candidate const& candidate : candidatesOf(*s.record(node).meta)) {
-            bool const word = candidate.typeProperty
-                ? isWordType(s.standardized(s.propertyText(node, *candidate.typeProperty)))
-                : candidate.word;
+        NodeRecord const& record = s.record(node);
+        // The candidates of a node mostly follow one value type property.
+        QString const* typeProperty = nullptr;
+        bool typeIsWord = false;
+        for (Candidate const& candidate : candidatesOf(*record.meta)) {
+            if (candidate.typeProperty && candidate.typeProperty != typeProperty) {
+                typeProperty = candidate.typeProperty;
+                typeIsWord = isWordTypeText(s.propertyText(record, *node, *typeProperty));
+            }
+            bool const word = candidate.typeProperty ? typeIsWord : candidate.word;
             if (!word)
                 continue;
             QString type;
@@ -100,7 +106,28 @@ private:
         bool word = false;
     };
 
+    // isWordType of a value type text as the user wrote it; the text of
+    // the node before is mostly the same.
+    bool isWordTypeText(QString const& text)
+    {
+        if (m_LastTextKnown && NodeRecord::same(m_LastText, text))
+            return m_LastTextIsWord;
+        m_LastText = text;
+        m_LastTextIsWord = isWordType(s.standardized(text));
+        m_LastTextKnown = true;
+        return m_LastTextIsWord;
+    }
+
     QVector<Candidate> const& candidatesOf(MetaObject const& meta)
+    {
+        if (&meta == m_LastMeta)
+            return *m_LastCandidates;
+        m_LastMeta = &meta;
+        m_LastCandidates = &findCandidates(meta);
+        return *m_LastCandidates;
+    }
+
+    QVector<Candidate> const& findCandidates(MetaObject const& meta)
     {
         auto known = m_Candidates.constFind(&meta);
         if (known != m_Candidates.constEnd())
@@ -139,6 +166,14 @@ private:
     GenerationState& s;
     QHash<MetaObject const*, QVector<Candidate>> m_Candidates;
     TextKeyedCache<bool> m_WordTypes;
+    // The type asked about last and its candidates (hash values stay
+    // where they are while entries are only added).
+    MetaObject const* m_LastMeta = nullptr;
+    QVector<Candidate> const* m_LastCandidates = nullptr;
+    // The value type text asked about last, and its answer.
+    QString m_LastText;
+    bool m_LastTextKnown = false;
+    bool m_LastTextIsWord = false;
 };
 
 void reservePropertyLiterals(GenerationState& s, std::vector<QSharedPointer<BaseObject> const*> const& nodes)

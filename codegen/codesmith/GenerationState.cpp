@@ -20,6 +20,8 @@
 #include <WidgetDocument.h>
 #include <WidgetObject.h>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <typeinfo>
 
@@ -272,16 +274,17 @@ QString GenerationState::uniqueLocalName(QString const& base)
     }
     QString const& name = taken->name;
     int& n = *taken->nextSuffix;
-    // Candidates are written in place into the text handed out. A numbered
-    // candidate is no reserved name unless some reserved name has that form;
-    // it is taken only when a name was reserved in that form, as numbers
-    // from `n` on were never handed out. The one found is not entered into
-    // the set: the numbers below `n` stand for it (isNumberedTaken).
+    // Candidates are written into a buffer of their own; the one found is
+    // made a text at its length. A numbered candidate is no reserved name
+    // unless some reserved name has that form; it is taken only when a name
+    // was reserved in that form, as numbers from `n` on were never handed
+    // out. The one found is not entered into the set: the numbers below `n`
+    // stand for it (isNumberedTaken).
     bool const askReserved = CIdentifiers::reservesNumberedNames();
     int const stem = name.size() + 1;
     constexpr int kDigits = 11;
-    QString candidate(stem + kDigits, Qt::Uninitialized);
-    QChar* const text = candidate.data();
+    QVarLengthArray<QChar, 64> buffer(stem + kDigits);
+    QChar* const text = buffer.data();
     std::copy(name.constData(), name.constData() + name.size(), text);
     text[stem - 1] = QLatin1Char('_');
     for (;;) {
@@ -293,10 +296,8 @@ QString GenerationState::uniqueLocalName(QString const& base)
         for (int i = first; i < kDigits; ++i)
             text[stem + i - first] = QLatin1Char(digits[i]);
         QStringView const view(text, length);
-        if (!m_UsedNames.contains(view) && !(askReserved && CIdentifiers::isReserved(view))) {
-            candidate.resize(length);
-            return candidate;
-        }
+        if (!m_UsedNames.contains(view) && !(askReserved && CIdentifiers::isReserved(view)))
+            return QString(text, length);
     }
 }
 
