@@ -394,10 +394,8 @@ void BodyEmitter::writeSimulationBlock()
     for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (it.value().tag != NodeRecord::BlockInput)
             continue;
-        QString type;
-        QString literal;
-        s.literal(it.key(), QStringLiteral("default"), type, literal);
-        fields[it.value().name] = qMakePair(type, literal);
+        NodeRecord::Literal const& rendered = s.literalOf(it.key(), QStringLiteral("default"));
+        fields[it.value().name] = qMakePair(rendered.type, rendered.literal);
     }
     writeSimulationStruct(T, fields, s.source(), true);
 

@@ -88,9 +88,7 @@ public:
             bool const word = candidate.typeProperty ? typeIsWord : candidate.word;
             if (!word)
                 continue;
-            QString type;
-            QString literal;
-            s.literal(node, candidate.name, type, literal);
+            QString const& literal = s.literalOf(node, candidate.name).literal;
             if (startsLikeIdentifier(literal))
                 s.reserveName(literal);
         }

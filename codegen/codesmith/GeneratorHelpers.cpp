@@ -59,9 +59,7 @@ void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node
 
     bool quote = property == QLatin1String("_displayName") || CodeText::needsQuotes(text);
     if (!quote && property == defaultProperty) {
-        QString type;
-        QString literal;
-        s.literal(node, property, type, literal);
+        QString const& literal = s.literalOf(node, property).literal;
         quote = literal.startsWith(QLatin1Char('"')) || literal.startsWith(QLatin1Char('\''));
     }
     s.header() << ", " << key << " = " << (quote ? AnnotationText::quoted(text) : text);
