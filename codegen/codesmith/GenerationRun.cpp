@@ -34,6 +34,7 @@
 #include <ProxyObject.h>
 
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 #include <deque>
 #include <vector>
@@ -426,7 +427,7 @@ public:
             if (lookup->find(it.value().uuid) != it.key().data())
                 continue;
             size_t const mask = m_Slots.size() - 1;
-            size_t i = qHash(it.value().uuid) & mask;
+            size_t i = slotOf(it.value().uuid) & mask;
             while (m_Slots[i].record)
                 i = (i + 1) & mask;
             m_Slots[i] = Slot{it.value().uuid, &it.key(), &it.value()};
@@ -437,7 +438,7 @@ public:
     std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> find(QUuid const& uuid) const
     {
         size_t const mask = m_Slots.size() - 1;
-        for (size_t i = qHash(uuid) & mask; m_Slots[i].record; i = (i + 1) & mask) {
+        for (size_t i = slotOf(uuid) & mask; m_Slots[i].record; i = (i + 1) & mask) {
             if (m_Slots[i].uuid == uuid)
                 return {m_Slots[i].node, m_Slots[i].record};
         }
@@ -445,6 +446,19 @@ public:
     }
 
 private:
+    // Uuids are random bits mostly, but not always: all of them are mixed.
+    static size_t slotOf(QUuid const& uuid)
+    {
+        quint64 high;
+        quint64 low;
+        std::memcpy(&high, &uuid, sizeof high);
+        std::memcpy(&low, reinterpret_cast<char const*>(&uuid) + sizeof high, sizeof low);
+        quint64 mixed = high ^ (low >> 32 | low << 32);
+        mixed = (mixed ^ (mixed >> 33)) * 0xff51afd7ed558ccdull;
+        mixed = (mixed ^ (mixed >> 33)) * 0xc4ceb9fe1a85ec53ull;
+        return static_cast<size_t>(mixed ^ (mixed >> 33));
+    }
+
     struct Slot
     {
         QUuid uuid;
