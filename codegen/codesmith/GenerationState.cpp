@@ -54,6 +54,7 @@ NodeRecord::TypeTag typeTagOf(QString const& typeName)
         {"_LogicSequence", NodeRecord::Sequence},
         {"_LogicWatcher", NodeRecord::Watcher},
         {"_WidgetInterface", NodeRecord::WidgetInterface},
+        {"_LogicIncludeHeader", NodeRecord::IncludeHeader},
     };
     for (auto const& entry : tags) {
         if (typeName == QLatin1String(entry.name))

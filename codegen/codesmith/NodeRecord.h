@@ -122,6 +122,7 @@ struct NodeRecord
         Sequence,
         Watcher,
         WidgetInterface,
+        IncludeHeader,
     };
 
     // The small fields come first, together: the passes over all records
