@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 char const* const kReservedNames[] = {
@@ -181,9 +184,30 @@ bool CIdentifiers::isReserved(QString const& name)
 
 bool CIdentifiers::isReserved(QStringView name)
 {
-    // Asked for every name a generation makes, so kept in the faster set.
-    static NameSet const names = makeReservedNames<NameSet>();
-    return names.contains(name);
+    // Asked for every name a generation makes, so kept in the faster set,
+    // and most names are told apart by their first character or their
+    // length alone.
+    struct Reserved
+    {
+        NameSet names;
+        bool first[128] = {};
+        int longest = 0;
+    };
+    static Reserved const reserved = [] {
+        Reserved made;
+        made.names = makeReservedNames<NameSet>();
+        for (char const* name : kReservedNames) {
+            made.first[static_cast<uchar>(name[0]) & 0x7f] = true;
+            made.longest = std::max(made.longest, static_cast<int>(std::strlen(name)));
+        }
+        return made;
+    }();
+    if (name.isEmpty() || name.size() > reserved.longest)
+        return false;
+    ushort const first = name.at(0).unicode();
+    if (first < 128 && !reserved.first[first])
+        return false;
+    return reserved.names.contains(name);
 }
 
 QSet<QString> const& CIdentifiers::reservedNames()

@@ -249,7 +249,7 @@ QHash<QString, QSharedPointer<BaseObject>> namePass(GenerationState& s, NodeReco
 {
     QHash<QString, QSharedPointer<BaseObject>> slotNamed;
     for (auto it = records.begin(); it != records.end(); ++it) {
-        it.value().name = s.uniqueLocalName(CIdentifiers::annotatedName(it.value().documentName));
+        it.value().name = s.uniqueName(CIdentifiers::annotatedName(it.value().documentName));
         if (isBuiltinSlotName(it.value().name))
             slotNamed.insert(it.value().name, it.key());
     }

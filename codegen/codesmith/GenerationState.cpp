@@ -302,6 +302,17 @@ QString GenerationState::uniqueLocalName(QString const& base)
     }
 }
 
+QString GenerationState::uniqueName(QString const& base)
+{
+    // A base met before was found taken then; as names only ever become
+    // taken, its identifier is taken still, and uniqueLocalName goes on
+    // from where it was.
+    QString const name = CIdentifiers::sanitize(base);
+    if (!CIdentifiers::isReserved(name) && !isNumberedTaken(name) && m_UsedNames.tryInsert(name))
+        return name;
+    return uniqueLocalName(base);
+}
+
 bool GenerationState::isNumberedTaken(QStringView name) const
 {
     // The form the numbered search writes: a stem, '_' and a number from 1

@@ -132,6 +132,9 @@ public:
     // A C identifier made from the base name that no other name of this
     // generation uses; it is reserved from now on.
     QString uniqueLocalName(QString const& base);
+    // The same for a base that is mostly used once, such as a node's name:
+    // the name itself is tried first.
+    QString uniqueName(QString const& base);
     // Takes a name as it is, whether or not it was taken before: for names
     // the generated C defines under a fixed form.
     void reserveName(QString const& name);
