@@ -35,4 +35,8 @@ private:
     GenerationState& s;
     // Whether a text is a type text (isTypeText), by text.
     TextKeyedCache<bool> m_TypeTexts;
+    // The text checked last and its answer.
+    QString m_LastText;
+    bool m_LastKnown = false;
+    bool m_LastIsType = false;
 };

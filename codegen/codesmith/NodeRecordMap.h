@@ -110,7 +110,9 @@ public:
             if (index < 0) {
                 Q_ASSERT_X(m_Entries.size() < m_Entries.capacity(), "NodeRecordMap", "more records than reserved");
                 m_Slots[i] = static_cast<int>(m_Entries.size());
-                m_Entries.push_back(Entry{node, NodeRecord()});
+                // Made in place: a record is large.
+                m_Entries.emplace_back();
+                m_Entries.back().key = node;
                 if (2 * m_Entries.size() > m_Slots.size())
                     grow();
                 return m_Entries.back().value;
