@@ -307,9 +307,8 @@ QString GenerationState::uniqueName(QString const& base)
     // A base met before was found taken then; as names only ever become
     // taken, its identifier is taken still, and uniqueLocalName goes on
     // from where it was.
-    QString const name = CIdentifiers::sanitize(base);
-    if (!CIdentifiers::isReserved(name) && !isNumberedTaken(name) && m_UsedNames.tryInsert(name))
-        return name;
+    if (!CIdentifiers::isReserved(base) && !isNumberedTaken(base) && m_UsedNames.tryInsert(base))
+        return base;
     return uniqueLocalName(base);
 }
 

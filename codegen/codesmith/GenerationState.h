@@ -102,6 +102,11 @@ public:
         // An emitter asks about the node it works on several times running.
         if (node.data() == m_LastNode)
             return *m_LastRecord;
+        if (NodeRecord const* held = m_Records.recordAtKey(&node)) {
+            m_LastNode = node.data();
+            m_LastRecord = held;
+            return *held;
+        }
         return findOrMakeRecord(node);
     }
     // The record of a node of `records`, or null.
@@ -132,8 +137,9 @@ public:
     // A C identifier made from the base name that no other name of this
     // generation uses; it is reserved from now on.
     QString uniqueLocalName(QString const& base);
-    // The same for a base that is mostly used once, such as a node's name:
-    // the name itself is tried first.
+    // The same for a base that is an identifier already (sanitize leaves it
+    // as it is) and mostly used once, such as a node's name: the name itself
+    // is tried first.
     QString uniqueName(QString const& base);
     // Takes a name as it is, whether or not it was taken before: for names
     // the generated C defines under a fixed form.
