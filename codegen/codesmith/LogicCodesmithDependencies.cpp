@@ -93,15 +93,27 @@ private:
     QSet<QString>& m_HeaderNames;
     QSet<QString>& m_SourceNames;
     QHash<QString, NodeType> m_NodeTypes;
+    // The type asked for last (hash values stay where they are while
+    // entries are only added).
+    QString m_LastTypeName;
+    NodeType* m_LastType = nullptr;
     QHash<QString, TypeName> m_TypeNames;
     QHash<QString, QString> m_Standardized;
 };
 
 DependencyWalk::NodeType& DependencyWalk::nodeType(QString const& name)
 {
+    // Runs of nodes of one type are common: the type asked for last is
+    // compared first.
+    if (m_LastType && m_LastTypeName.size() == name.size()
+        && (m_LastTypeName.isSharedWith(name) || m_LastTypeName == name))
+        return *m_LastType;
     auto found = m_NodeTypes.find(name);
-    if (found != m_NodeTypes.end())
+    if (found != m_NodeTypes.end()) {
+        m_LastTypeName = name;
+        m_LastType = &found.value();
         return found.value();
+    }
 
     NodeType type;
     type.meta = m_Catalogue->get(name);
@@ -121,7 +133,10 @@ DependencyWalk::NodeType& DependencyWalk::nodeType(QString const& name)
             type.properties.append(property);
         }
     }
-    return m_NodeTypes.insert(name, type).value();
+    NodeType& inserted = m_NodeTypes.insert(name, type).value();
+    m_LastTypeName = name;
+    m_LastType = &inserted;
+    return inserted;
 }
 
 DependencyWalk::TypeName const& DependencyWalk::typeName(QString const& name)
