@@ -189,12 +189,16 @@ void reservePropertyLiterals(GenerationState& s, std::vector<QSharedPointer<Base
 // without a search.
 NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
     QVector<QSharedPointer<BaseObject>> const& nodes, GenerationRun::Positions const& positions,
-    std::vector<QSharedPointer<BaseObject> const*>& held)
+    std::vector<QSharedPointer<BaseObject> const*>& held, GenerationRun::IncludeCollector* includes)
 {
     NodeSummary summary;
     held.reserve(static_cast<size_t>(nodes.size()));
     for (int i = 0; i < nodes.size(); ++i) {
         QSharedPointer<BaseObject> const& node = nodes.at(i);
+        // The include walk reads the node while it is at hand: one pass
+        // over the nodes fewer on large documents.
+        if (includes)
+            includes->visit(*node);
         if (records.contains(node)) {
             held.push_back(records.locate(node.data()).first);
             continue;
@@ -689,7 +693,8 @@ GenerationRun::Output GenerationRun::run(
     s.reserveTexts(64 * nodes.size() + 1024, 256 * nodes.size() + 4096);
     seedNames(s);
     std::vector<QSharedPointer<BaseObject> const*> held;
-    NodeSummary summary = recordPass(s, records, nodes, positions, held);
+    std::unique_ptr<IncludeCollector> const includes = m_Includes ? m_Includes() : nullptr;
+    NodeSummary summary = recordPass(s, records, nodes, positions, held, includes.get());
     // Before any text of a node is rendered: a bad type is replaced.
     DocumentChecks(s).check(held);
     reservePropertyLiterals(s, held);
@@ -704,8 +709,8 @@ GenerationRun::Output GenerationRun::run(
     layout.writeHeads();
     QSet<QString> headerIncludes;
     QSet<QString> sourceIncludes;
-    if (m_Includes)
-        m_Includes(nodes, headerIncludes, sourceIncludes);
+    if (includes)
+        includes->finish(headerIncludes, sourceIncludes);
     layout.writeIncludes(headerIncludes, sourceIncludes, summary.hasLazyChild);
     layout.writeFallbackMacros();
     Declarations const declared = declarations.write(summary, wires.order);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class BaseObject;
@@ -26,10 +27,18 @@ class CODESMITH_EXPORT GenerationRun
 {
 public:
     using LogFunction = std::function<void(ErrorType, QString const&)>;
-    // Fills the include files of the types the header and the source
-    // depend on, given the document's nodes in the order of nodesOf.
-    using IncludeFunction
-        = std::function<void(QVector<QSharedPointer<BaseObject>> const&, QSet<QString>&, QSet<QString>&)>;
+    // Finds the include files of the types the header and the source depend
+    // on: it is shown the document's nodes one by one in the order of
+    // nodesOf, while the run reads them anyway, then fills the two sets.
+    class IncludeCollector
+    {
+    public:
+        virtual ~IncludeCollector() = default;
+        virtual void visit(BaseObject& node) = 0;
+        virtual void finish(QSet<QString>& headerFiles, QSet<QString>& sourceFiles) = 0;
+    };
+    // Makes the collector of one run.
+    using IncludeFunction = std::function<std::unique_ptr<IncludeCollector>()>;
 
     struct Output
     {

@@ -23,15 +23,7 @@ void LogicCodesmith::generate(
         report(ErrorTypeError, QStringLiteral("No document to generate '") + name + QLatin1Char('\''));
         return;
     }
-    auto includes = [this](QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerFiles,
-                        QSet<QString>& sourceFiles) {
-        QSet<QString> headerNames;
-        QSet<QString> sourceNames;
-        collectTypeDependencies(nodes, headerNames, sourceNames);
-        includeFiles(headerNames, headerFiles);
-        includeFiles(sourceNames, sourceFiles);
-    };
-
+    auto includes = [this] { return makeIncludeWalk(); };
     GenerationRun::Output const output = GenerationRun(library, widgetProperties, report, includes)
                                              .run(document, name, QFileInfo(headerPath).fileName());
 

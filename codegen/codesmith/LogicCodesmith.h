@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GenerationRun.h"
 #include "WidgetPropertyTables.h"
 #include "codesmith_export.h"
 
@@ -14,6 +15,8 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QVariant>
+
+#include <memory>
 
 class BaseObject;
 class LogicDocument;
@@ -100,10 +103,11 @@ signals:
     void clearLog(QString const& file);
 
 private:
-    // The dependency walk over nodes already collected in the order of the
-    // document's iterateNodes.
-    void collectTypeDependencies(
-        QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerNames, QSet<QString>& sourceNames) const;
+    // The dependency walk and the include files of one generation, shown
+    // the nodes by the generation in the order of the document's
+    // iterateNodes.
+    class IncludeWalk;
+    std::unique_ptr<GenerationRun::IncludeCollector> makeIncludeWalk() const;
 
     MetaLibrary* library;
     // The built-in widget properties: the Vx_Kro_Widget field holding each

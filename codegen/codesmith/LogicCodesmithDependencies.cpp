@@ -2,6 +2,7 @@
 // declare them.
 #include "LogicCodesmith.h"
 
+#include "GenerationRun.h"
 #include "LiteralChecks.h"
 #include "TypeText.h"
 
@@ -257,12 +258,32 @@ void LogicCodesmith::listTypeDependencies(
     document->iterateNodes([&walk](QSharedPointer<BaseObject> node) { walk.visit(*node); });
 }
 
-void LogicCodesmith::collectTypeDependencies(
-    QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerNames, QSet<QString>& sourceNames) const
+class LogicCodesmith::IncludeWalk : public GenerationRun::IncludeCollector
 {
-    DependencyWalk walk(library, headerNames, sourceNames);
-    for (QSharedPointer<BaseObject> const& node : nodes)
-        walk.visit(*node);
+public:
+    explicit IncludeWalk(LogicCodesmith const& codesmith)
+        : m_Codesmith(codesmith)
+        , m_Walk(codesmith.library, m_HeaderNames, m_SourceNames)
+    { }
+
+    void visit(BaseObject& node) override { m_Walk.visit(node); }
+
+    void finish(QSet<QString>& headerFiles, QSet<QString>& sourceFiles) override
+    {
+        m_Codesmith.includeFiles(m_HeaderNames, headerFiles);
+        m_Codesmith.includeFiles(m_SourceNames, sourceFiles);
+    }
+
+private:
+    LogicCodesmith const& m_Codesmith;
+    QSet<QString> m_HeaderNames;
+    QSet<QString> m_SourceNames;
+    DependencyWalk m_Walk;
+};
+
+std::unique_ptr<GenerationRun::IncludeCollector> LogicCodesmith::makeIncludeWalk() const
+{
+    return std::make_unique<IncludeWalk>(*this);
 }
 
 void LogicCodesmith::includeFiles(QSet<QString> const& names, QSet<QString>& files) const
