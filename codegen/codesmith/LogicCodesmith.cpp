@@ -2,6 +2,7 @@
 
 #include "GeneratedFileWriter.h"
 #include "GenerationRun.h"
+#include "TypeDependencyFacts.h"
 
 #include <LogicDocument.h>
 
@@ -10,6 +11,7 @@
 LogicCodesmith::LogicCodesmith(MetaLibrary* library, QObject* parent)
     : QObject(parent)
     , library(library)
+    , m_DependencyFacts(std::make_unique<TypeDependencyFacts>(library))
 { }
 
 LogicCodesmith::~LogicCodesmith() = default;

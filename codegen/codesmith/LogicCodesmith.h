@@ -22,6 +22,7 @@ class BaseObject;
 class LogicDocument;
 class MetaLibrary;
 class QTextStream;
+class TypeDependencyFacts;
 struct MetaObject;
 
 // The source generator: writes documents as C sources and annotated
@@ -33,7 +34,7 @@ struct MetaObject;
 // runs live in GenerationRun and its helpers), LogicCodesmithValues.cpp
 // (value rendering and class ids), LogicCodesmithSimulation.cpp (simulation
 // wrappers), LogicCodesmithDependencies.cpp (type dependencies and include
-// files).
+// files, with what they learn of the catalogue in TypeDependencyFacts).
 class CODESMITH_EXPORT LogicCodesmith : public QObject
 {
     Q_OBJECT
@@ -110,6 +111,10 @@ private:
     std::unique_ptr<GenerationRun::IncludeCollector> makeIncludeWalk() const;
 
     MetaLibrary* library;
+    // What the type-dependency walks learnt of the catalogue, kept while it
+    // is unchanged; a walk adds to it, so one codesmith generates on one
+    // thread at a time.
+    std::unique_ptr<TypeDependencyFacts> m_DependencyFacts;
     // The built-in widget properties: the Vx_Kro_Widget field holding each
     // and the framework function that sets it.
     WidgetPropertyTables const widgetProperties;
