@@ -56,7 +56,8 @@ public:
         : m_Catalogue(catalogue)
     { }
 
-    // Forgets everything learnt when the catalogue changed since.
+    // Forgets everything learnt when the catalogue changed since. Asked
+    // before a walk, never during one: the answers a walk holds would go.
     void checkCatalogue();
 
     // Answers stay where they are while entries are only added.
