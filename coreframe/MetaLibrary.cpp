@@ -81,6 +81,16 @@ void MetaLibrary::add(QString const& source, QString const& name, QSharedPointer
     emit metaObjectChanged(name, get(name));
 }
 
+int MetaLibrary::insertCounted(QString const& name, QSharedPointer<MetaObject> const& meta)
+{
+    // A new registration goes in front of the others of its name, which
+    // follow it: they are counted from there, without a second lookup.
+    int count = 0;
+    for (auto it = objects.insert(name, meta); it != objects.end() && it.key() == name; ++it)
+        ++count;
+    return count;
+}
+
 int MetaLibrary::replaceEntry(
     QString const& name, QSharedPointer<MetaObject> const& previous, QSharedPointer<MetaObject> const& meta)
 {
@@ -90,8 +100,7 @@ int MetaLibrary::replaceEntry(
     auto it = objects.find(name);
     if (it == objects.end() || it.value() != previous) {
         removeEntries(name, previous);
-        objects.insert(name, meta);
-        return objects.count(name);
+        return insertCounted(name, meta);
     }
     it.value() = meta;
     int count = 1;
@@ -168,9 +177,7 @@ void MetaLibrary::replaceSource(
             else
                 removeEntries(name, previous.value());
         } else if (meta) {
-            objects.insert(name, meta);
-            // Counted while the name is at hand.
-            counts[index] = objects.count(name);
+            counts[index] = insertCounted(name, meta);
         }
     }
     touch();

@@ -72,6 +72,9 @@ private:
     // is how many registrations the name has.
     void validate(QString const& name, int knownCount = -1);
     void removeEntries(QString const& name, QSharedPointer<MetaObject> const& meta);
+    // Registers one more object under a name; returns how many
+    // registrations the name has afterwards.
+    int insertCounted(QString const& name, QSharedPointer<MetaObject> const& meta);
     // Returns how many registrations the name has afterwards.
     int replaceEntry(
         QString const& name, QSharedPointer<MetaObject> const& previous, QSharedPointer<MetaObject> const& meta);

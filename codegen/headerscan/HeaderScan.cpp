@@ -324,7 +324,7 @@ HeaderScan::Keyword const* LineReader<Char>::keywordOf(Word const& word) const
         || at(word.begin + 3) != '_')
         return nullptr;
     for (HeaderScan::Keyword const& keyword : m_Scan.m_Keywords) {
-        if (wordIs(word, QLatin1String(keyword.bytes)))
+        if (wordIs(word, QLatin1String(keyword.bytes.constData(), keyword.bytes.size())))
             return &keyword;
     }
     return nullptr;
