@@ -50,6 +50,12 @@ ConnectionLine::~ConnectionLine()
         targetNode->removeConnectionLine(this);
 }
 
+void ConnectionLine::letGo()
+{
+    sourceNode.clear();
+    targetNode.clear();
+}
+
 void ConnectionLine::lookUpNodes()
 {
     sourceNode = nodeOf(editor, lookUp(editor, connection->getSourceObject()));

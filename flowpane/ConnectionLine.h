@@ -28,6 +28,9 @@ public:
     QColor getBaseColor() const { return baseColor; }
 
     void recalculateRenderPoints(bool force);
+    // Forgets both end nodes without telling them: the editor closing lets
+    // go of the nodes' side itself.
+    void letGo();
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

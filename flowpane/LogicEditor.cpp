@@ -8,6 +8,7 @@
 #include <LogicDocument.h>
 #include <MetaLibrary.h>
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QtDebug>
 
@@ -31,20 +32,38 @@ LogicEditor::LogicEditor(QSharedPointer<LogicDocument> document, QWidget* parent
 LogicEditor::~LogicEditor()
 {
     if (QGraphicsScene* s = scene()) {
+        // Whoever mirrors the selection hears that it is empty; after that
+        // the scene's selection no longer reaches the editor.
         s->clearSelection();
         disconnect(s, &QGraphicsScene::selectionChanged, this, nullptr);
+        // Every wire forgets its nodes and every node its wires, its glide,
+        // a wire or guides being dragged and its object's signals, so that
+        // the items can go in any order without reaching each other, the
+        // editor or the document. An item someone took out of the scene is
+        // still the editor's to delete.
         for (ConnectionLine* line : qAsConst(connectionLines)) {
-            s->removeItem(line);
-            delete line;
+            line->letGo();
+            if (line->scene() != s)
+                delete line;
         }
-        connectionLines.clear();
         for (ObjectNode* node : qAsConst(nodes)) {
             if (!node)
                 continue;
-            s->removeItem(node);
-            delete node;
+            node->letGo();
+            if (node->scene() != s)
+                delete node;
         }
+        connectionLines.clear();
         nodes.clear();
+        selected.clear();
+        // The scene goes with all its items at once: taken out one by one,
+        // each item would be searched for among all those still there. The
+        // view is going too and repaints nothing of it. Items the scene has
+        // not yet polished (no event loop ran since they came) would each be
+        // searched for in its list of them: the scene finishes that first.
+        setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+        QCoreApplication::sendPostedEvents(s, QEvent::MetaCall);
+        delete s;
     }
     disconnect(this, nullptr, nullptr, nullptr);
     qInfo() << "LogicEditor is detroyed.";

@@ -84,6 +84,11 @@ ObjectNode::ObjectNode(QSharedPointer<BaseObject> object, LogicEditor* editor, Q
 
 ObjectNode::~ObjectNode()
 {
+    // The keyboard focus goes while the item is whole: an item that loses it
+    // in the base destructor repaints itself after it has dropped its cached
+    // picture, and the picture made for that repaint is never freed.
+    if (hasFocus())
+        clearFocus();
     // The glide holds this item: it goes before the item does.
     delete glide.data();
     // A scene that is being cleared may have deleted the rubber wire and the
@@ -98,7 +103,24 @@ ObjectNode::~ObjectNode()
     }
     alignmentGrids.clear();
     disconnect();
-    qInfo().noquote() << "ObjectNode " + view.getTitle() + " is destroyed.";
+}
+
+void ObjectNode::letGo()
+{
+    delete glide.data();
+    QObject::disconnect(object->getSignals(), nullptr, this, nullptr);
+    connectionLines.clear();
+    connectionDots.clear();
+    dragPressCount = 0;
+    if (temporaryLine && !temporaryLine->scene())
+        delete temporaryLine;
+    temporaryLine = nullptr;
+    for (QGraphicsLineItem* guide : qAsConst(alignmentGrids)) {
+        if (!guide->scene())
+            delete guide;
+    }
+    alignmentGrids.clear();
+    guidesShown = false;
 }
 
 void ObjectNode::iterateInterfaces(std::function<void(const InterfaceInfo&)> fn) const

@@ -72,6 +72,13 @@ public:
     void settleGlide();
     bool isGliding() const { return !glide.isNull(); }
 
+    // Lets go of all that reaches beyond the item, for the editor that closes
+    // with all its items: the wires' ends, the glide (where it stands), a
+    // wire or guides being dragged (the scene takes those it holds) and the
+    // object's signals. Nothing moves, repaints or re-routes, and the object
+    // stays as it is.
+    void letGo();
+
     const logicEditor::objectNode::ObjectNodeView& getView() const { return view; }
     logicEditor::objectNode::ObjectNodeView& getView() { return view; }
     const logicEditor::objectNode::ObjectNodeModel& getModel() const { return model; }

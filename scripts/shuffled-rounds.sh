@@ -24,7 +24,10 @@ run=(env QT_QPA_PLATFORM=offscreen QT_HASH_SEED=0 SDL_VIDEODRIVER=dummy SDL_AUDI
 failed=()
 for p in "${programs[@]}"; do
   if [[ ${VALGRIND:-0} == 1 ]]; then
-    if ! "${run[@]}" valgrind --error-exitcode=9 -q "$tests/$p" >"/tmp/shuffled-$p.log" 2>&1; then
+    # Qt's regular expressions compile to machine code that valgrind cannot
+    # follow (every match reads as uninitialised): run them interpreted.
+    if ! "${run[@]}" QT_ENABLE_REGEXP_JIT=0 valgrind --error-exitcode=9 -q \
+      --suppressions="$top/scripts/valgrind.supp" "$tests/$p" >"/tmp/shuffled-$p.log" 2>&1; then
       failed+=("$p (valgrind)")
     fi
     continue

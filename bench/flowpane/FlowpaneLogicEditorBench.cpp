@@ -1,5 +1,5 @@
 // Opening a large logic document in the logic editor (closing it reported
-// apart), and repainting it.
+// apart), repainting it, and closing editors of 2,000 to 20,000 nodes.
 #include "BenchApplication.h"
 #include "LogicEditor.h"
 
@@ -14,12 +14,15 @@
 #include <MetaLibrary.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 
 namespace {
@@ -34,47 +37,57 @@ QApplication& application()
     return app;
 }
 
-// 2,000 nodes of the usual kinds on a grid over the canvas, and 3,000 wires
-// between neighbours.
+// `count` nodes of the usual kinds on a grid over the canvas, and one and a
+// half wires per node between neighbours. Beyond 2,000 nodes the grid lies
+// over itself again, a little shifted: no canvas holds more apart.
 struct LargeDocument
 {
-    LargeDocument()
+    explicit LargeDocument(int count = 2000)
         : documents(catalogue.library())
     {
         document = documents.logic();
-        QList<QSharedPointer<BaseObject>> nodes;
         const char* kinds[] = {"TestCompact", "_LogicOperatorBinary", "TestFnValue", "_LogicConditionBinary",
             "TestCompact", "TestFnVoid", "_LogicOperatorUnary", "TestCompact", "TestFnInline", "TestAllKinds"};
-        for (int i = 0; i < 2000; ++i) {
-            const int column = i % 40;
-            const int row = i / 40;
-            nodes << PanelDocuments::addNode(document, QString::fromLatin1(kinds[i % 10]),
-                QStringLiteral("node %1").arg(i), -4800 + column * 240, -1950 + row * 78);
+        MetaLibrary* library = catalogue.library();
+        const auto nodeContainer = document->getNodeContainer();
+        QList<QSharedPointer<BaseObject>> nodes;
+        for (int i = 0; i < count; ++i) {
+            auto node = library->createObjectEx(QString::fromLatin1(kinds[i % 10]), QString());
+            node->setName(QStringLiteral("node %1").arg(i));
+            node->setX(-4800 + (i % 40) * 240 + (i / 2000) * 7);
+            node->setY(-1950 + (i / 40) % 50 * 78 + (i / 2000) * 5);
+            nodeContainer->add(node);
+            nodes << node;
         }
-        auto container = document->getConnectionContainer();
-        for (int i = 0; i < 3000; ++i) {
-            const auto& from = nodes.at(i % 2000);
-            const auto& to = nodes.at((i % 2000 + 1 + i / 2000) % 2000);
-            auto c = catalogue.library()->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
+        const auto connections = document->getConnectionContainer();
+        for (int i = 0; i < count * 3 / 2; ++i) {
+            const auto& from = nodes.at(i % count);
+            const auto& to = nodes.at((i % count + 1 + i / count) % count);
+            auto c = library->createObject(QStringLiteral("_Connection")).dynamicCast<Connection>();
             c->setSourceObject(from->getUuid());
             c->setSourceConnector(from->getTypeName() == QLatin1String("TestCompact") ? QStringLiteral("out")
                                                                                       : QStringLiteral("_return"));
             c->setTargetObject(to->getUuid());
             c->setTargetConnector(QStringLiteral("value"));
-            container->add(c);
+            connections->add(c);
         }
+        wires = count * 3 / 2;
     }
 
     PanelCatalogue catalogue;
     PanelDocuments documents;
     QSharedPointer<LogicDocument> document;
+    int wires = 0;
 };
 
-LargeDocument& largeDocument()
+LargeDocument& largeDocument(int count = 2000)
 {
     application();
-    static LargeDocument large;
-    return large;
+    static std::map<int, std::unique_ptr<LargeDocument>> made;
+    auto& slot = made[count];
+    if (!slot)
+        slot = std::make_unique<LargeDocument>(count);
+    return *slot;
 }
 
 // The open alone is the measured time; closing the editor again (its
@@ -157,5 +170,59 @@ void BM_ViewportRepaintAtZoom1(benchmark::State& state)
         editor.viewport()->repaint();
 }
 BENCHMARK(BM_ViewportRepaintAtZoom1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Closing an editor that has been open and on screen: every node, wire and
+// the scene go. Beside it, as a yardstick, the time the same editor took to
+// build its scene (`open_ms`, the scene filled by init) in the same
+// iterations.
+void BM_CloseLogicEditor(benchmark::State& state)
+{
+    LargeDocument& large = largeDocument(int(state.range(0)));
+    qint64 opening = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = std::make_unique<LogicEditor>(large.document);
+        QElapsedTimer clock;
+        clock.start();
+        editor->init();
+        opening += clock.nsecsElapsed();
+        editor->resize(1600, 1000);
+        editor->show();
+        QApplication::processEvents();
+        editor->viewport()->repaint();
+        state.ResumeTiming();
+        editor.reset();
+    }
+    state.counters["nodes"] = double(state.range(0));
+    state.counters["wires"] = large.wires;
+    state.counters["open_ms"] = benchmark::Counter(double(opening) / 1e6 / double(state.iterations()));
+}
+BENCHMARK(BM_CloseLogicEditor)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The yardstick of closing: a plain scene of as many plain items as the
+// editor has nodes and wires, deleted at once.
+void BM_DeletePlainScene(benchmark::State& state)
+{
+    application();
+    const int items = int(state.range(0)) * 5 / 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* scene = new QGraphicsScene;
+        for (int i = 0; i < items; ++i)
+            scene->addRect(QRectF((i % 40) * 240, (i / 40) % 50 * 78, 200, 60));
+        scene->itemAt(QPointF(0, 0), QTransform());
+        QApplication::processEvents();
+        state.ResumeTiming();
+        delete scene;
+    }
+    state.counters["items"] = items;
+}
+BENCHMARK(BM_DeletePlainScene)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QUndoStack>
+#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -121,8 +122,25 @@ protected:
     }
 
     ObjectNode* nodeOf(const QSharedPointer<BaseObject>& object) { return editor->getNode(object); }
+    // The scene point of a pin's dot.
+    QPointF dot(const QSharedPointer<BaseObject>& object, const QString& pin, bool right)
+    {
+        QPointF position;
+        Connection::InterfaceType kind;
+        QColor color;
+        EXPECT_TRUE(nodeOf(object)->findConnection(pin, position, kind, color, right)) << pin.toStdString();
+        return nodeOf(object)->pos() + position;
+    }
     ConnectionLine* lineOf(const QSharedPointer<Connection>& c) { return editor->getConnectionLine(c); }
     QUndoStack* stack() { return PanelDocuments::undoStackOf(document); }
+    // The document as its file would hold it.
+    QByteArray documentText()
+    {
+        QByteArray text;
+        QXmlStreamWriter writer(&text);
+        document->externalise(writer);
+        return text;
+    }
 
     // The rules come first: the catalogue takes the node colours from the
     // palette of the moment, which must not be what an earlier test left.

@@ -43,16 +43,6 @@ public:
 class WiringTest : public LogicEditorFixture
 {
 protected:
-    // The scene point of a pin's dot.
-    QPointF dot(const QSharedPointer<BaseObject>& object, const QString& pin, bool right)
-    {
-        QPointF position;
-        Connection::InterfaceType kind;
-        QColor color;
-        EXPECT_TRUE(nodeOf(object)->findConnection(pin, position, kind, color, right)) << pin.toStdString();
-        return nodeOf(object)->pos() + position;
-    }
-
     void send(QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button, Qt::MouseButtons buttons,
         Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
