@@ -83,12 +83,10 @@ void MetaLibrary::add(QString const& source, QString const& name, QSharedPointer
 
 int MetaLibrary::insertCounted(QString const& name, QSharedPointer<MetaObject> const& meta)
 {
-    // A new registration goes in front of the others of its name, which
-    // follow it: they are counted from there, without a second lookup.
-    int count = 0;
-    for (auto it = objects.insert(name, meta); it != objects.end() && it.key() == name; ++it)
-        ++count;
-    return count;
+    // Counted while the name's bucket is at hand: walking on from the new
+    // node instead would reach into the next bucket's.
+    objects.insert(name, meta);
+    return objects.count(name);
 }
 
 int MetaLibrary::replaceEntry(
