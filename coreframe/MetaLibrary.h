@@ -56,6 +56,11 @@ public:
 
     static uint makeClassId(QString const& name);
 
+    // Renewed by every change of what a name resolves to, and unique across
+    // the catalogues of the process: what was learnt of the catalogue under
+    // one stamp holds while the stamp is the same.
+    quint64 stamp() const { return m_Stamp; }
+
 signals:
     void metaObjectChanged(QString const& name, QSharedPointer<MetaObject const> current);
     void log(QString const& source, ErrorType type, QString const& message);

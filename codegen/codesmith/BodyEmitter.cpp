@@ -128,7 +128,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
     bool const isVariable = record.tag == NodeRecord::BlockVariable;
     QString const widgetActive = QStringLiteral("_widgetActive");
 
-    if (dynamic && record.hasWire(NodeRecord::UpdateWire, widgetActive)) {
+    if (dynamic && record.updated && record.hasWire(NodeRecord::UpdateWire, widgetActive)) {
         QString const active = s.uniqueLocalName(QStringLiteral("active"));
         m_Expressions.resolveInput(node, widgetActive, active, QString(), false);
         s.source() << s.indentation() << "if (" << active << ")\n";
@@ -152,6 +152,8 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
         s.closeBlock();
     }
 
+    if (!record.updated)
+        return;
     QSharedPointer<MetaObject const> const& meta = record.meta;
     QStringList properties;
     for (auto it = meta->properties.cbegin(); it != meta->properties.cend(); ++it) {
@@ -356,7 +358,7 @@ void BodyEmitter::writeReturnHelper(QSharedPointer<BaseObject> const& node)
 void BodyEmitter::writeContainerFunction(QSharedPointer<BaseObject> const& node)
 {
     NodeRecord const& record = s.record(node);
-    if (!record.hasWire(NodeRecord::InputWire, QStringLiteral("_widgetContainer")))
+    if (!record.containerInput)
         return;
     QString const function = s.typeName + QLatin1Char('_') + record.name + QStringLiteral("__Container");
     if (function != m_Declared.containerFunctionName)
@@ -392,10 +394,8 @@ void BodyEmitter::writeSimulationBlock()
     for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (it.value().tag != NodeRecord::BlockInput)
             continue;
-        QString type;
-        QString literal;
-        s.literal(it.key(), QStringLiteral("default"), type, literal);
-        fields[it.value().name] = qMakePair(type, literal);
+        NodeRecord::Literal const& rendered = s.literalOf(it.key(), QStringLiteral("default"));
+        fields[it.value().name] = qMakePair(rendered.type, rendered.literal);
     }
     writeSimulationStruct(T, fields, s.source(), true);
 

@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 char const* const kReservedNames[] = {
@@ -147,11 +150,20 @@ bool isAsciiDigit(QChar c)
 
 QString CIdentifiers::sanitize(QString const& text)
 {
+    // Most texts are identifiers already and are handed back as they are.
+    QChar const* const c = text.constData();
+    int const size = text.size();
+    int i = 0;
+    // '_' becomes itself.
+    while (i < size && (isAsciiLetter(c[i]) || c[i] == QLatin1Char('_') || (i > 0 && isAsciiDigit(c[i]))))
+        ++i;
+    if (i == size)
+        return text;
     QString result = text;
-    for (int i = 0; i < result.size(); ++i) {
-        QChar const c = result.at(i);
-        if (!isAsciiLetter(c) && !(i > 0 && isAsciiDigit(c)))
-            result[i] = QLatin1Char('_');
+    QChar* const out = result.data();
+    for (; i < size; ++i) {
+        if (!isAsciiLetter(out[i]) && !(i > 0 && isAsciiDigit(out[i])))
+            out[i] = QLatin1Char('_');
     }
     return result;
 }
@@ -172,9 +184,30 @@ bool CIdentifiers::isReserved(QString const& name)
 
 bool CIdentifiers::isReserved(QStringView name)
 {
-    // Asked for every name a generation makes, so kept in the faster set.
-    static NameSet const names = makeReservedNames<NameSet>();
-    return names.contains(name);
+    // Asked for every name a generation makes, so kept in the faster set,
+    // and most names are told apart by their first character or their
+    // length alone.
+    struct Reserved
+    {
+        NameSet names;
+        bool first[128] = {};
+        int longest = 0;
+    };
+    static Reserved const reserved = [] {
+        Reserved made;
+        made.names = makeReservedNames<NameSet>();
+        for (char const* name : kReservedNames) {
+            made.first[static_cast<uchar>(name[0]) & 0x7f] = true;
+            made.longest = std::max(made.longest, static_cast<int>(std::strlen(name)));
+        }
+        return made;
+    }();
+    if (name.isEmpty() || name.size() > reserved.longest)
+        return false;
+    ushort const first = name.at(0).unicode();
+    if (first < 128 && !reserved.first[first])
+        return false;
+    return reserved.names.contains(name);
 }
 
 QSet<QString> const& CIdentifiers::reservedNames()

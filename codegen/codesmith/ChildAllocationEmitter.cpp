@@ -130,9 +130,7 @@ void ChildAllocationEmitter::writeInitializationBlock(QSharedPointer<BaseObject>
         if (property.variable) {
             if (name == QLatin1String("_widgetActive") && (s.isApplication || record.dynamic))
                 continue;
-            QString type;
-            QString literal;
-            s.literal(node, name, type, literal);
+            QString const& literal = s.literalOf(node, name).literal;
             QString const target = builtinWidget ? QStringLiteral("Widget.") + s.tables.field(name) : name;
             s.source() << in << "object->" << target << " = " << literal << ";\n";
         } else if (name != QLatin1String("_widgetPointer") && name != QLatin1String("_widgetContainer")) {

@@ -40,7 +40,7 @@ public:
 
     CodeStream& operator<<(QString const& text)
     {
-        append(text.utf16(), text.size());
+        append(reinterpret_cast<ushort const*>(text.constData()), text.size());
         return *this;
     }
     CodeStream& operator<<(QLatin1String text)
@@ -48,7 +48,15 @@ public:
         appendLatin1(text.data(), text.size());
         return *this;
     }
-    CodeStream& operator<<(char const* text)
+    // A string literal's length is known where it is written.
+    template <size_t N>
+    CodeStream& operator<<(char const (&text)[N])
+    {
+        appendLatin1(text, static_cast<int>(N - 1));
+        return *this;
+    }
+    template <typename Text, std::enable_if_t<std::is_same<Text, char const*>::value, int> = 0>
+    CodeStream& operator<<(Text text)
     {
         appendLatin1(text, static_cast<int>(std::strlen(text)));
         return *this;

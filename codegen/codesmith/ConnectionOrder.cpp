@@ -7,6 +7,7 @@
 #include <UuidLookup.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 ConnectionOrder::ConnectionOrder(UuidLookup const* lookup)
@@ -30,7 +31,12 @@ std::vector<Connection const*> ConnectionOrder::collect(QSharedPointer<BaseObjec
     }
     list.reserve(static_cast<size_t>(parent->getChildren().size()));
     for (QSharedPointer<BaseObject> const& child : parent->getChildren()) {
-        if (auto const* connection = dynamic_cast<Connection const*>(child.data())) {
+        // Wires are mostly plain connections, told by their class alone.
+        BaseObject const* const object = child.data();
+        auto const* connection = object && typeid(*object) == typeid(Connection)
+            ? static_cast<Connection const*>(object)
+            : dynamic_cast<Connection const*>(object);
+        if (connection) {
             list.push_back(connection);
         } else {
             std::vector<Connection const*> const below = collect(child);
@@ -101,7 +107,7 @@ bool ConnectionOrder::less(KeyView const& a, KeyView const& b)
         return *a.target < *b.target;
     if (*a.connector != *b.connector)
         return *a.connector < *b.connector;
-    return a.uuid < b.uuid;
+    return (a.wire ? a.wire->getUuid() : a.uuid) < (b.wire ? b.wire->getUuid() : b.uuid);
 }
 
 ConnectionOrder::Key ConnectionOrder::keyOf(QSharedPointer<Connection> const& connection) const

@@ -46,6 +46,9 @@ public:
         QUuid const* target = nullptr;
         QString const* connector = nullptr;
         QUuid uuid;
+        // When set, the wire whose uuid stands in place of `uuid`, read only
+        // when the order comes to it: wires mostly differ before.
+        Connection const* wire = nullptr;
     };
 
     explicit ConnectionOrder(UuidLookup const* lookup);

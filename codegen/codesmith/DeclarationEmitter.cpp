@@ -173,17 +173,12 @@ void DeclarationEmitter::writeInputDefaults()
         NodeRecord::TypeTag const tag = it.value().tag;
         QString const& name = it.value().name;
         if (tag == NodeRecord::BlockInput) {
-            QString literalType;
-            QString literal;
-            s.literal(node, QStringLiteral("default"), literalType, literal);
-            s.source() << "static " << literalType << ' ' << s.typeName << '_' << name
-                       << "__Default(void *context) { return " << literal << "; }\n";
+            NodeRecord::Literal const& rendered = s.literalOf(node, QStringLiteral("default"));
+            s.source() << "static " << rendered.type << ' ' << s.typeName << '_' << name
+                       << "__Default(void *context) { return " << rendered.literal << "; }\n";
         } else if (tag == NodeRecord::BlockWriter) {
-            QString literalType;
-            QString literal;
-            s.literal(node, QStringLiteral("value"), literalType, literal);
-            s.source() << "static void " << s.typeName << '_' << name << "__Noop(void *context, " << literalType
-                       << " value) { }\n";
+            s.source() << "static void " << s.typeName << '_' << name << "__Noop(void *context, "
+                       << s.literalOf(node, QStringLiteral("value")).type << " value) { }\n";
         }
     }
     s.source() << '\n';
@@ -202,13 +197,12 @@ void DeclarationEmitter::writeInstanceGetters()
                 continue;
             QString const function = s.typeName + QLatin1Char('_') + it.value().name + QLatin1Char('_') + p.key()
                 + QStringLiteral("__Property");
-            QString type;
-            QString literal;
-            s.literal(node, p.key(), type, literal);
+            NodeRecord::Literal const& rendered = s.literalOf(node, p.key());
             if (it.value().hasWire(NodeRecord::InputWire, p.key()))
-                s.source() << "static " << type << ' ' << function << "(void *context);\n";
+                s.source() << "static " << rendered.type << ' ' << function << "(void *context);\n";
             else if (node->getPropertyText(p.key()) != property.defaultValue.toString())
-                s.source() << "static " << type << ' ' << function << "(void *context) { return " << literal << "; }\n";
+                s.source() << "static " << rendered.type << ' ' << function << "(void *context) { return "
+                           << rendered.literal << "; }\n";
         }
     }
     s.source() << '\n';
@@ -250,7 +244,7 @@ void DeclarationEmitter::planSlots(NodeSummary const& summary)
 void DeclarationEmitter::writeSlotTable()
 {
     for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
-        if (it.value().hasWire(NodeRecord::InputWire, QStringLiteral("_widgetContainer")))
+        if (it.value().containerInput)
             m_Declared.containerFunctionName
                 = s.typeName + QLatin1Char('_') + it.value().name + QStringLiteral("__Container");
     }
@@ -403,10 +397,9 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             s.header() << "\tvoid(* " << N << ")(void *context);\n";
             s.source() << "\tcontext->" << N << " = " << m_NoopName << ";\n";
         } else if (record.tag == NodeRecord::BlockVariable) {
-            QString literalType;
-            QString literal;
-            s.literal(node, QStringLiteral("value"), literalType, literal);
-            QString const declared = variableType(node, literalType);
+            NodeRecord::Literal const& rendered = s.literalOf(node, QStringLiteral("value"));
+            QString const& literal = rendered.literal;
+            QString const declared = variableType(node, rendered.type);
             bool const array = declared.contains(QLatin1Char('['));
             m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_VARIABLE"), QStringLiteral("value"), true);
@@ -475,7 +468,7 @@ void DeclarationEmitter::writeHelperPrototypes()
             // unused static function would be warned about.
             s.source() << "int " << helper << '(' << s.typeName << " *context);\n";
             m_Declared.returnHelpers.insert(helper);
-        } else if (MetaFunction const* function = record.function) {
+        } else if (MetaFunction const* function = record.kind == NodeRecord::FunctionNode ? record.function : nullptr) {
             if (!functionTypes.contains(node->getTypeName()))
                 functionTypes.append(node->getTypeName());
             QString const result = s.storageType(function->returnType);

@@ -17,9 +17,10 @@ DocumentChecks::DocumentChecks(GenerationState& state)
     : s(state)
 { }
 
-void DocumentChecks::check(QVector<QSharedPointer<BaseObject>> const& nodes)
+void DocumentChecks::check(std::vector<QSharedPointer<BaseObject> const*> const& nodes)
 {
-    for (QSharedPointer<BaseObject> const& node : nodes) {
+    for (QSharedPointer<BaseObject> const* held : nodes) {
+        QSharedPointer<BaseObject> const& node = *held;
         NodeRecord const* record = s.findRecord(node);
         if (!record)
             continue;
@@ -48,10 +49,16 @@ void DocumentChecks::check(QVector<QSharedPointer<BaseObject>> const& nodes)
 void DocumentChecks::checkValueType(QSharedPointer<BaseObject> const& node)
 {
     QString const text = s.propertyText(node, kType);
-    // Nodes mostly share a few type texts, and copies share characters.
+    // Nodes mostly share a few type texts, and copies share characters;
+    // a node mostly has the text of the node before.
+    if (m_LastKnown && NodeRecord::same(m_LastText, text) && m_LastIsType)
+        return;
     bool const* known = m_TypeTexts.find(text);
     if (!known)
         known = &m_TypeTexts.insert(text, isTypeText(text));
+    m_LastText = text;
+    m_LastIsType = *known;
+    m_LastKnown = true;
     if (*known)
         return;
     s.log(ErrorTypeError,

@@ -5,6 +5,8 @@
 #include <QSharedPointer>
 #include <QVector>
 
+#include <vector>
+
 class BaseObject;
 class GenerationState;
 
@@ -21,7 +23,8 @@ class DocumentChecks
 public:
     explicit DocumentChecks(GenerationState& state);
 
-    void check(QVector<QSharedPointer<BaseObject>> const& nodes);
+    // The nodes as the generation's records hold them.
+    void check(std::vector<QSharedPointer<BaseObject> const*> const& nodes);
 
 private:
     void checkValueType(QSharedPointer<BaseObject> const& node);
@@ -32,4 +35,8 @@ private:
     GenerationState& s;
     // Whether a text is a type text (isTypeText), by text.
     TextKeyedCache<bool> m_TypeTexts;
+    // The text checked last and its answer.
+    QString m_LastText;
+    bool m_LastKnown = false;
+    bool m_LastIsType = false;
 };

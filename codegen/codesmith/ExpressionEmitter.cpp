@@ -110,9 +110,9 @@ QString ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& so
     QString const& target, QString const& declaredType, bool asReturn)
 {
     NodeRecord const& record = s.record(source);
-    QString type;
-    QString literal;
-    s.literal(source, property, type, literal);
+    NodeRecord::Literal const& rendered = s.literalOf(source, property);
+    QString const& type = rendered.type;
+    QString const& literal = rendered.literal;
     if (type.isEmpty())
         s.log(ErrorTypeError, QStringLiteral("No type for connection '") + property + QLatin1Char('\''));
 

@@ -37,9 +37,9 @@ void FileLayoutEmitter::writeIncludes(
     if (s.isWidget || s.isApplication)
         headerIncludes.insert(QStringLiteral("Vx_Kro_Widget.h"));
     for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
-        QSharedPointer<BaseObject> const& node = it.key();
-        if (node->getTypeName() != QLatin1String("_LogicIncludeHeader") || it.value().kind != NodeRecord::BuiltinNode)
+        if (it.value().tag != NodeRecord::IncludeHeader || it.value().kind != NodeRecord::BuiltinNode)
             continue;
+        QSharedPointer<BaseObject> const& node = it.key();
         QString const name = node->getName();
         if (name.isEmpty())
             continue;

@@ -30,8 +30,12 @@
 #include <MetaVariable.h>
 #include <UuidLookup.h>
 #include <WidgetDocument.h>
+#include <YSortedContainerObject.h>
+#include <ProxyObject.h>
 
 #include <algorithm>
+#include <cstring>
+#include <typeinfo>
 #include <deque>
 #include <vector>
 
@@ -39,6 +43,7 @@ namespace {
 
 QString const kType = QStringLiteral("_type");
 QString const kOperator = QStringLiteral("operator");
+QString const kWidgetContainer = QStringLiteral("_widgetContainer");
 
 void seedNames(GenerationState& s)
 {
@@ -72,15 +77,19 @@ public:
 
     void reserve(QSharedPointer<BaseObject> const& node)
     {
-        for (Candidate const& candidate : candidatesOf(*s.record(node).meta)) {
-            bool const word = candidate.typeProperty
-                ? isWordType(s.standardized(s.propertyText(node, *candidate.typeProperty)))
-                : candidate.word;
+        NodeRecord const& record = s.record(node);
+        // The candidates of a node mostly follow one value type property.
+        QString const* typeProperty = nullptr;
+        bool typeIsWord = false;
+        for (Candidate const& candidate : candidatesOf(*record.meta)) {
+            if (candidate.typeProperty && candidate.typeProperty != typeProperty) {
+                typeProperty = candidate.typeProperty;
+                typeIsWord = isWordTypeText(s.propertyText(record, *node, *typeProperty));
+            }
+            bool const word = candidate.typeProperty ? typeIsWord : candidate.word;
             if (!word)
                 continue;
-            QString type;
-            QString literal;
-            s.literal(node, candidate.name, type, literal);
+            QString const& literal = s.literalOf(node, candidate.name).literal;
             if (startsLikeIdentifier(literal))
                 s.reserveName(literal);
         }
@@ -96,7 +105,28 @@ private:
         bool word = false;
     };
 
+    // isWordType of a value type text as the user wrote it; the text of
+    // the node before is mostly the same.
+    bool isWordTypeText(QString const& text)
+    {
+        if (m_LastTextKnown && NodeRecord::same(m_LastText, text))
+            return m_LastTextIsWord;
+        m_LastText = text;
+        m_LastTextIsWord = isWordType(s.standardized(text));
+        m_LastTextKnown = true;
+        return m_LastTextIsWord;
+    }
+
     QVector<Candidate> const& candidatesOf(MetaObject const& meta)
+    {
+        if (&meta == m_LastMeta)
+            return *m_LastCandidates;
+        m_LastMeta = &meta;
+        m_LastCandidates = &findCandidates(meta);
+        return *m_LastCandidates;
+    }
+
+    QVector<Candidate> const& findCandidates(MetaObject const& meta)
     {
         auto known = m_Candidates.constFind(&meta);
         if (known != m_Candidates.constEnd())
@@ -135,25 +165,46 @@ private:
     GenerationState& s;
     QHash<MetaObject const*, QVector<Candidate>> m_Candidates;
     TextKeyedCache<bool> m_WordTypes;
+    // The type asked about last and its candidates (hash values stay
+    // where they are while entries are only added).
+    MetaObject const* m_LastMeta = nullptr;
+    QVector<Candidate> const* m_LastCandidates = nullptr;
+    // The value type text asked about last, and its answer.
+    QString m_LastText;
+    bool m_LastTextKnown = false;
+    bool m_LastTextIsWord = false;
 };
 
-void reservePropertyLiterals(GenerationState& s, QVector<QSharedPointer<BaseObject>> const& nodes)
+void reservePropertyLiterals(GenerationState& s, std::vector<QSharedPointer<BaseObject> const*> const& nodes)
 {
     LiteralReservation reservation(s);
-    for (QSharedPointer<BaseObject> const& node : nodes)
-        reservation.reserve(node);
+    for (QSharedPointer<BaseObject> const* node : nodes)
+        reservation.reserve(*node);
 }
 
 // One record per node, in the order the nodes are first met. Returns what
 // the nodes need of the document as a whole.
-NodeSummary recordPass(
-    GenerationState const& s, NodeRecordMap& records, QVector<QSharedPointer<BaseObject>> const& nodes)
+// `held` receives, for each node, the node as the records hold it: what the
+// passes after this one hand to the state, which finds a record from there
+// without a search.
+NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
+    QVector<QSharedPointer<BaseObject>> const& nodes, GenerationRun::Positions const& positions,
+    std::vector<QSharedPointer<BaseObject> const*>& held, GenerationRun::IncludeCollector* includes)
 {
     NodeSummary summary;
-    for (QSharedPointer<BaseObject> const& node : nodes) {
-        if (records.contains(node))
+    held.reserve(static_cast<size_t>(nodes.size()));
+    for (int i = 0; i < nodes.size(); ++i) {
+        QSharedPointer<BaseObject> const& node = nodes.at(i);
+        // The include walk reads the node while it is at hand: one pass
+        // over the nodes fewer on large documents.
+        if (includes)
+            includes->visit(*node);
+        if (records.contains(node)) {
+            held.push_back(records.locate(node.data()).first);
             continue;
+        }
         NodeRecord& record = records[node];
+        held.push_back(&records.keyOf(record));
         s.learnType(record, node);
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
         // What the later passes read of every node, read while the node is
@@ -161,9 +212,8 @@ NodeSummary recordPass(
         // nodes waits for memory again.
         record.documentName = node->getName();
         record.uuid = node->getUuid();
-        record.y = node->getY();
+        record.y = positions.read[static_cast<size_t>(i)] ? positions.y[static_cast<size_t>(i)] : node->getY();
         record.yKnown = true;
-        record.hasValueType = record.meta->properties.contains(kType);
         if (record.hasValueType)
             s.propertyText(record, *node, kType);
         if (record.tag == NodeRecord::OperatorUnary || record.tag == NodeRecord::OperatorBinary
@@ -203,7 +253,7 @@ QHash<QString, QSharedPointer<BaseObject>> namePass(GenerationState& s, NodeReco
 {
     QHash<QString, QSharedPointer<BaseObject>> slotNamed;
     for (auto it = records.begin(); it != records.end(); ++it) {
-        it.value().name = s.uniqueLocalName(CIdentifiers::annotatedName(it.value().documentName));
+        it.value().name = s.uniqueName(CIdentifiers::annotatedName(it.value().documentName));
         if (isBuiltinSlotName(it.value().name))
             slotNamed.insert(it.value().name, it.key());
     }
@@ -224,7 +274,72 @@ QSharedPointer<ContainerObject> findContainer(QSharedPointer<LogicDocument> cons
 
 } // namespace
 
-QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicDocument> const& document)
+namespace {
+
+// What the walk asks of each object's class, asked once per class: nodes
+// are of a few classes.
+class ClassFacts
+{
+public:
+    // Whether objects of the class may hold more objects (containers and
+    // proxies), which the walk goes into.
+    bool holdsMore(BaseObject const& object)
+    {
+        std::type_info const* const type = &typeid(object);
+        for (auto const& known : m_Classes) {
+            if (known.first == type)
+                return known.second;
+        }
+        bool const more = dynamic_cast<ContainerObject const*>(&object) || dynamic_cast<ProxyObject const*>(&object);
+        m_Classes.emplace_back(type, more);
+        return more;
+    }
+
+private:
+    std::vector<std::pair<std::type_info const*, bool>> m_Classes;
+};
+
+// The walk of YSortedContainerObject::visitBelow over a container of exactly
+// that class, which keeps the positions it orders by.
+void visitSorted(YSortedContainerObject& container, QVector<QSharedPointer<BaseObject>>& nodes,
+    GenerationRun::Positions* positions, ClassFacts& classes)
+{
+    QSet<QSharedPointer<BaseObject>> const& children = container.getChildren();
+    std::vector<std::pair<int, QSharedPointer<BaseObject> const*>> keyed;
+    keyed.reserve(static_cast<size_t>(children.size()));
+    for (QSharedPointer<BaseObject> const& child : children)
+        keyed.emplace_back(child->getY(), &child);
+    std::sort(keyed.begin(), keyed.end(), [&container](auto const& a, auto const& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return container.ContainerObject::less(*a.second, *b.second);
+    });
+    auto visit = [&nodes, positions](QSharedPointer<BaseObject> const& node, bool read, int y) {
+        nodes.append(node);
+        if (positions) {
+            positions->y.push_back(y);
+            positions->read.push_back(read);
+        }
+    };
+    for (auto const& entry : keyed) {
+        QSharedPointer<BaseObject> const& child = *entry.second;
+        if (classes.holdsMore(*child)) {
+            child->recurse(
+                [&visit](QSharedPointer<BaseObject> object) {
+                    visit(object, false, 0);
+                    return true;
+                },
+                true);
+        } else {
+            visit(child, true, entry.first);
+        }
+    }
+}
+
+} // namespace
+
+QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(
+    QSharedPointer<LogicDocument> const& document, Positions* positions)
 {
     // The order of LogicDocument::iterateNodes and its overrides: the logic
     // nodes; then the actors of an actor document; then, of a widget or page
@@ -239,11 +354,23 @@ QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicD
     if (dynamic_cast<ApplicationDocument*>(document.data()))
         containers << QStringLiteral("_PageContainer");
     QVector<QSharedPointer<BaseObject>> nodes;
+    ClassFacts classes;
     for (QString const& type : containers) {
-        if (QSharedPointer<ContainerObject> const container = findContainer(document, type)) {
-            nodes.reserve(nodes.size() + container->getChildren().size());
-            LogicDocument::visitBelow(container, [&nodes](QSharedPointer<BaseObject> node) { nodes.append(node); });
+        QSharedPointer<ContainerObject> const container = findContainer(document, type);
+        if (!container)
+            continue;
+        nodes.reserve(nodes.size() + container->getChildren().size());
+        if (typeid(*container) == typeid(YSortedContainerObject)) {
+            visitSorted(static_cast<YSortedContainerObject&>(*container), nodes, positions, classes);
+            continue;
         }
+        LogicDocument::visitBelow(container, [&nodes, positions](QSharedPointer<BaseObject> node) {
+            nodes.append(node);
+            if (positions) {
+                positions->y.push_back(0);
+                positions->read.push_back(false);
+            }
+        });
     }
     return nodes;
 }
@@ -304,7 +431,7 @@ public:
             if (lookup->find(it.value().uuid) != it.key().data())
                 continue;
             size_t const mask = m_Slots.size() - 1;
-            size_t i = qHash(it.value().uuid) & mask;
+            size_t i = slotOf(it.value().uuid) & mask;
             while (m_Slots[i].record)
                 i = (i + 1) & mask;
             m_Slots[i] = Slot{it.value().uuid, &it.key(), &it.value()};
@@ -315,7 +442,7 @@ public:
     std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> find(QUuid const& uuid) const
     {
         size_t const mask = m_Slots.size() - 1;
-        for (size_t i = qHash(uuid) & mask; m_Slots[i].record; i = (i + 1) & mask) {
+        for (size_t i = slotOf(uuid) & mask; m_Slots[i].record; i = (i + 1) & mask) {
             if (m_Slots[i].uuid == uuid)
                 return {m_Slots[i].node, m_Slots[i].record};
         }
@@ -323,6 +450,19 @@ public:
     }
 
 private:
+    // Uuids are random bits mostly, but not always: all of them are mixed.
+    static size_t slotOf(QUuid const& uuid)
+    {
+        quint64 high;
+        quint64 low;
+        std::memcpy(&high, &uuid, sizeof high);
+        std::memcpy(&low, reinterpret_cast<char const*>(&uuid) + sizeof high, sizeof low);
+        quint64 mixed = high ^ (low >> 32 | low << 32);
+        mixed = (mixed ^ (mixed >> 33)) * 0xff51afd7ed558ccdull;
+        mixed = (mixed ^ (mixed >> 33)) * 0xc4ceb9fe1a85ec53ull;
+        return static_cast<size_t>(mixed ^ (mixed >> 33));
+    }
+
     struct Slot
     {
         QUuid uuid;
@@ -388,16 +528,21 @@ OrderedWires resolveConnections(
                 targetRecord->yKnown = true;
             }
             keys.emplace_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
-                                  &resolved.targetUuid, &resolved.targetConnector, connection->getUuid()},
+                                  &resolved.targetUuid, &resolved.targetConnector, QUuid(), connection},
                 i);
         } else {
-            keys.emplace_back(order.keyView(resolved.targetUuid, resolved.targetConnector, connection->getUuid(),
-                                  resolved.targetNode()),
-                i);
+            keys.emplace_back(
+                order.keyView(resolved.targetUuid, resolved.targetConnector, QUuid(), resolved.targetNode()), i);
+            keys.back().first.wire = connection;
         }
     }
-    std::stable_sort(
-        keys.begin(), keys.end(), [](auto const& a, auto const& b) { return ConnectionOrder::less(a.first, b.first); });
+    // Most wires are told apart by their targets' positions alone, which
+    // are compared here before the whole order is asked.
+    std::stable_sort(keys.begin(), keys.end(), [](auto const& a, auto const& b) {
+        if (a.first.missing != b.first.missing || a.first.y != b.first.y)
+            return a.first.missing != b.first.missing ? b.first.missing : a.first.y < b.first.y;
+        return ConnectionOrder::less(a.first, b.first);
+    });
     ordered.order.reserve(keys.size());
     ordered.ends.reserve(keys.size());
     for (auto const& key : keys) {
@@ -467,6 +612,8 @@ bool attachConnections(std::vector<ResolvedConnection const*> const& wires,
                 break;
             }
             targetRecord.wires.append({NodeRecord::InputWire, &resolved});
+            if (NodeRecord::same(tc, kWidgetContainer))
+                targetRecord.containerInput = true;
             if (kind == Connection::OutputInput)
                 sourceRecord.wires.append({NodeRecord::OutputWire, &resolved});
             break;
@@ -483,6 +630,7 @@ bool attachConnections(std::vector<ResolvedConnection const*> const& wires,
                 break;
             }
             targetRecord.wires.append({NodeRecord::UpdateWire, &resolved});
+            targetRecord.updated = true;
             if (kind == Connection::OutputVariable)
                 sourceRecord.wires.append({NodeRecord::OutputWire, &resolved});
             needsUpdate = true;
@@ -533,7 +681,8 @@ GenerationRun::Output GenerationRun::run(
     FileLayoutEmitter layout(s);
 
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
-    QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document);
+    Positions positions;
+    QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document, &positions);
 
     records.reserve(nodes.size());
     // Every node takes a name; locals and helpers mostly take numbered ones,
@@ -543,10 +692,12 @@ GenerationRun::Output GenerationRun::run(
     // copied over and over as they grow.
     s.reserveTexts(64 * nodes.size() + 1024, 256 * nodes.size() + 4096);
     seedNames(s);
-    NodeSummary summary = recordPass(s, records, nodes);
+    std::vector<QSharedPointer<BaseObject> const*> held;
+    std::unique_ptr<IncludeCollector> const includes = m_Includes ? m_Includes() : nullptr;
+    NodeSummary summary = recordPass(s, records, nodes, positions, held, includes.get());
     // Before any text of a node is rendered: a bad type is replaced.
-    DocumentChecks(s).check(nodes);
-    reservePropertyLiterals(s, nodes);
+    DocumentChecks(s).check(held);
+    reservePropertyLiterals(s, held);
     summary.slotNamedNodes = namePass(s, records);
     // The connection pass: the wires resolved and ordered, kept here for
     // the whole generation (the records will refer to them by address),
@@ -558,8 +709,8 @@ GenerationRun::Output GenerationRun::run(
     layout.writeHeads();
     QSet<QString> headerIncludes;
     QSet<QString> sourceIncludes;
-    if (m_Includes)
-        m_Includes(nodes, headerIncludes, sourceIncludes);
+    if (includes)
+        includes->finish(headerIncludes, sourceIncludes);
     layout.writeIncludes(headerIncludes, sourceIncludes, summary.hasLazyChild);
     layout.writeFallbackMacros();
     Declarations const declared = declarations.write(summary, wires.order);

@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class BaseObject;
 class LogicDocument;
@@ -25,10 +27,18 @@ class CODESMITH_EXPORT GenerationRun
 {
 public:
     using LogFunction = std::function<void(ErrorType, QString const&)>;
-    // Fills the include files of the types the header and the source
-    // depend on, given the document's nodes in the order of nodesOf.
-    using IncludeFunction
-        = std::function<void(QVector<QSharedPointer<BaseObject>> const&, QSet<QString>&, QSet<QString>&)>;
+    // Finds the include files of the types the header and the source depend
+    // on: it is shown the document's nodes one by one in the order of
+    // nodesOf, while the run reads them anyway, then fills the two sets.
+    class IncludeCollector
+    {
+    public:
+        virtual ~IncludeCollector() = default;
+        virtual void visit(BaseObject& node) = 0;
+        virtual void finish(QSet<QString>& headerFiles, QSet<QString>& sourceFiles) = 0;
+    };
+    // Makes the collector of one run.
+    using IncludeFunction = std::function<std::unique_ptr<IncludeCollector>()>;
 
     struct Output
     {
@@ -44,8 +54,16 @@ public:
 
     Output run(QSharedPointer<LogicDocument> const& document, QString const& name, QString const& headerFileName);
 
-    // Every node of the document in the order of its iterateNodes.
-    static QVector<QSharedPointer<BaseObject>> nodesOf(QSharedPointer<LogicDocument> const& document);
+    // Every node of the document in the order of its iterateNodes. With
+    // `positions`, also each node's position (`_y`) where the walk read it
+    // to order the nodes (`read` tells where it did).
+    struct Positions
+    {
+        std::vector<int> y;
+        std::vector<bool> read;
+    };
+    static QVector<QSharedPointer<BaseObject>> nodesOf(
+        QSharedPointer<LogicDocument> const& document, Positions* positions = nullptr);
 
     // The C type name for a document name: the name itself when it is a
     // usable identifier; otherwise made one, with '_' appended to a C

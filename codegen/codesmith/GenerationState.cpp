@@ -20,11 +20,15 @@
 #include <WidgetDocument.h>
 #include <WidgetObject.h>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
 QString const kTypeProperty = QStringLiteral("_type");
+QString const kOperatorProperty = QStringLiteral("operator");
 
 NodeRecord::TypeTag typeTagOf(QString const& typeName)
 {
@@ -50,6 +54,7 @@ NodeRecord::TypeTag typeTagOf(QString const& typeName)
         {"_LogicSequence", NodeRecord::Sequence},
         {"_LogicWatcher", NodeRecord::Watcher},
         {"_WidgetInterface", NodeRecord::WidgetInterface},
+        {"_LogicIncludeHeader", NodeRecord::IncludeHeader},
     };
     for (auto const& entry : tags) {
         if (typeName == QLatin1String(entry.name))
@@ -60,24 +65,13 @@ NodeRecord::TypeTag typeTagOf(QString const& typeName)
 
 } // namespace
 
-GenerationState::DepthGuard::DepthGuard(GenerationState& state)
-    : m_State(state)
-    , m_Stopped(false)
+void GenerationState::passDepth()
 {
-    ++m_State.m_CallDepth;
-    if (m_State.m_DepthExceeded) {
-        m_Stopped = true;
-    } else if (m_State.m_CallDepth > MaxCallDepth) {
-        m_State.log(ErrorTypeError,
-            QStringLiteral("Logic editor call depth exceeded. May be caused by an infinite loop in the logic\n"));
-        m_State.m_DepthExceeded = true;
-        m_Stopped = true;
-    }
-}
-
-GenerationState::DepthGuard::~DepthGuard()
-{
-    --m_State.m_CallDepth;
+    if (m_DepthExceeded)
+        return;
+    log(ErrorTypeError,
+        QStringLiteral("Logic editor call depth exceeded. May be caused by an infinite loop in the logic\n"));
+    m_DepthExceeded = true;
 }
 
 GenerationState::IndentScope::IndentScope(GenerationState& state, int level)
@@ -127,14 +121,13 @@ GenerationState::Texts GenerationState::takeTexts()
 
 NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& node) const
 {
+    if (NodeRecord const* held = m_Records.recordAtKey(&node))
+        return held;
     return m_Records.recordOf(node.data());
 }
 
-NodeRecord const& GenerationState::record(QSharedPointer<BaseObject> const& node) const
+NodeRecord const& GenerationState::findOrMakeRecord(QSharedPointer<BaseObject> const& node) const
 {
-    // An emitter asks about the node it works on several times running.
-    if (node.data() == m_LastNode)
-        return *m_LastRecord;
     NodeRecord const* recorded = findRecord(node);
     if (!recorded) {
         auto unrecorded = m_Unrecorded.find(node.data());
@@ -170,6 +163,7 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
         facts.actorType = dynamic_cast<MetaActorObject const*>(meta) != nullptr;
         facts.updateFunction = dynamic_cast<MetaUpdateFunction const*>(meta) != nullptr;
         facts.renderFunction = dynamic_cast<MetaRenderFunction const*>(meta) != nullptr;
+        facts.hasValueType = meta->properties.contains(kTypeProperty);
         known = m_TypeFacts.insert(meta, facts);
     }
     record.kind = known->kind;
@@ -178,13 +172,14 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
     record.actorType = known->actorType;
     record.updateFunction = known->updateFunction;
     record.renderFunction = known->renderFunction;
-    record.widget = dynamic_cast<WidgetObject const*>(node.data()) != nullptr;
+    record.hasValueType = known->hasValueType;
+    record.widget = isWidgetObject(*node);
 
     // Nodes of one catalogue type mostly carry its own name: the tag worked
     // out last for the type is taken when the name is the same.
     QString const& typeName = node->getTypeName();
     TypeFacts& facts = known.value();
-    if (!facts.tagKnown || facts.tagTypeName != typeName) {
+    if (!facts.tagKnown || !NodeRecord::same(facts.tagTypeName, typeName)) {
         facts.tagTypeName = typeName;
         facts.tag = typeTagOf(typeName);
         facts.tagKnown = true;
@@ -192,9 +187,21 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
     record.tag = facts.tag;
 }
 
-QString const& GenerationState::indentation() const
+bool GenerationState::isWidgetObject(BaseObject const& node) const
 {
-    int const level = m_IndentLevel > 0 ? m_IndentLevel : 0;
+    // Nodes are objects of a few classes.
+    std::type_info const* const type = &typeid(node);
+    for (auto const& known : m_WidgetClasses) {
+        if (known.first == type)
+            return known.second;
+    }
+    bool const widget = dynamic_cast<WidgetObject const*>(&node) != nullptr;
+    m_WidgetClasses.emplace_back(type, widget);
+    return widget;
+}
+
+QString const& GenerationState::makeIndentation(int level) const
+{
     while (m_Indentations.size() <= level)
         m_Indentations.append(QString(m_Indentations.size(), QLatin1Char('\t')));
     return m_Indentations.at(level);
@@ -210,7 +217,11 @@ void GenerationState::beginStatement(
         return;
     }
     if (declaredType.isEmpty()) {
-        int const bracket = type.lastIndexOf(QLatin1Char('['));
+        // Type texts are short: looked through in place.
+        int bracket = type.size() - 1;
+        QChar const* const c = type.constData();
+        while (bracket >= 0 && c[bracket] != QLatin1Char('['))
+            --bracket;
         if (bracket >= 0)
             m_Source << type.left(bracket) << " *";
         else
@@ -264,16 +275,17 @@ QString GenerationState::uniqueLocalName(QString const& base)
     }
     QString const& name = taken->name;
     int& n = *taken->nextSuffix;
-    // Candidates are written in place into the text handed out. A numbered
-    // candidate is no reserved name unless some reserved name has that form;
-    // it is taken only when a name was reserved in that form, as numbers
-    // from `n` on were never handed out. The one found is not entered into
-    // the set: the numbers below `n` stand for it (isNumberedTaken).
+    // Candidates are written into a buffer of their own; the one found is
+    // made a text at its length. A numbered candidate is no reserved name
+    // unless some reserved name has that form; it is taken only when a name
+    // was reserved in that form, as numbers from `n` on were never handed
+    // out. The one found is not entered into the set: the numbers below `n`
+    // stand for it (isNumberedTaken).
     bool const askReserved = CIdentifiers::reservesNumberedNames();
     int const stem = name.size() + 1;
     constexpr int kDigits = 11;
-    QString candidate(stem + kDigits, Qt::Uninitialized);
-    QChar* const text = candidate.data();
+    QVarLengthArray<QChar, 64> buffer(stem + kDigits);
+    QChar* const text = buffer.data();
     std::copy(name.constData(), name.constData() + name.size(), text);
     text[stem - 1] = QLatin1Char('_');
     for (;;) {
@@ -285,11 +297,19 @@ QString GenerationState::uniqueLocalName(QString const& base)
         for (int i = first; i < kDigits; ++i)
             text[stem + i - first] = QLatin1Char(digits[i]);
         QStringView const view(text, length);
-        if (!m_UsedNames.contains(view) && !(askReserved && CIdentifiers::isReserved(view))) {
-            candidate.resize(length);
-            return candidate;
-        }
+        if (!m_UsedNames.contains(view) && !(askReserved && CIdentifiers::isReserved(view)))
+            return QString(text, length);
     }
+}
+
+QString GenerationState::uniqueName(QString const& base)
+{
+    // A base met before was found taken then; as names only ever become
+    // taken, its identifier is taken still, and uniqueLocalName goes on
+    // from where it was.
+    if (!CIdentifiers::isReserved(base) && !isNumberedTaken(base) && m_UsedNames.tryInsert(base))
+        return base;
+    return uniqueLocalName(base);
 }
 
 bool GenerationState::isNumberedTaken(QStringView name) const
@@ -366,13 +386,10 @@ QString GenerationState::storageType(QString const& typeName) const
     return m_StorageTypes.insert(typeName, result);
 }
 
-QString const& GenerationState::valueType(QSharedPointer<BaseObject> const& node) const
+QString const& GenerationState::learnValueType(NodeRecord const& known, QSharedPointer<BaseObject> const& node) const
 {
-    NodeRecord const& known = record(node);
-    if (!known.valueTypeKnown) {
-        known.valueType = storageType(standardized(propertyText(node, QStringLiteral("_type"))));
-        known.valueTypeKnown = true;
-    }
+    known.valueType = storageType(standardized(propertyText(known, *node, kTypeProperty)));
+    known.valueTypeKnown = true;
     return known.valueType;
 }
 
@@ -391,6 +408,13 @@ QString const& GenerationState::propertyText(
         }
         return known.typeText;
     }
+    if (NodeRecord::same(property, kOperatorProperty)) {
+        if (!known.operatorTextKnown) {
+            known.operatorText = node.getPropertyText(property);
+            known.operatorTextKnown = true;
+        }
+        return known.operatorText;
+    }
     for (auto const& text : known.propertyTexts) {
         if (NodeRecord::same(text.first, property))
             return text.second;
@@ -406,6 +430,11 @@ void GenerationState::replacePropertyText(
     if (NodeRecord::same(property, kTypeProperty)) {
         known.typeText = text;
         known.typeTextKnown = true;
+        return;
+    }
+    if (NodeRecord::same(property, kOperatorProperty)) {
+        known.operatorText = text;
+        known.operatorTextKnown = true;
         return;
     }
     for (auto& entry : known.propertyTexts) {
@@ -434,12 +463,8 @@ QString const& GenerationState::standardized(QString const& type) const
     return m_Standardized.insert(type, MetaVariable::standardizeType(type));
 }
 
-MetaType const* GenerationState::metaType(QString const& typeName) const
+MetaType const* GenerationState::learnMetaType(QString const& typeName) const
 {
-    if (typeName.isEmpty())
-        return nullptr;
-    if (MetaType const* const* cached = m_MetaTypes.find(typeName))
-        return *cached;
     // The catalogue keeps its entries alive for the whole generation.
     MetaType const* type = dynamic_cast<MetaType const*>(library->get(typeName).data());
     return m_MetaTypes.insert(typeName, type);

@@ -17,6 +17,9 @@
 #include <QVector>
 
 #include <functional>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 class LogicDocument;
 class MetaLibrary;
@@ -42,8 +45,14 @@ public:
     class DepthGuard
     {
     public:
-        explicit DepthGuard(GenerationState& state);
-        ~DepthGuard();
+        explicit DepthGuard(GenerationState& state)
+            : m_State(state)
+            , m_Stopped(++state.m_CallDepth > MaxCallDepth || state.m_DepthExceeded)
+        {
+            if (m_Stopped)
+                m_State.passDepth();
+        }
+        ~DepthGuard() { --m_State.m_CallDepth; }
         DepthGuard(DepthGuard const&) = delete;
         DepthGuard& operator=(DepthGuard const&) = delete;
         bool stopped() const { return m_Stopped; }
@@ -88,7 +97,18 @@ public:
 
     // The record of a node. A node without one (outside the document's
     // containers) gets an empty one that only knows the node's type.
-    NodeRecord const& record(QSharedPointer<BaseObject> const& node) const;
+    NodeRecord const& record(QSharedPointer<BaseObject> const& node) const
+    {
+        // An emitter asks about the node it works on several times running.
+        if (node.data() == m_LastNode)
+            return *m_LastRecord;
+        if (NodeRecord const* held = m_Records.recordAtKey(&node)) {
+            m_LastNode = node.data();
+            m_LastRecord = held;
+            return *held;
+        }
+        return findOrMakeRecord(node);
+    }
     // The record of a node of `records`, or null.
     NodeRecord const* findRecord(QSharedPointer<BaseObject> const& node) const;
     // Fills what a record knows of the node's type and kind of object.
@@ -98,7 +118,11 @@ public:
 
     // Statement framing.
     // As many tabs as the current level.
-    QString const& indentation() const;
+    QString const& indentation() const
+    {
+        int const level = m_IndentLevel > 0 ? m_IndentLevel : 0;
+        return level < m_Indentations.size() ? m_Indentations.at(level) : makeIndentation(level);
+    }
     void beginStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn);
     void endStatement();
     void writeStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn,
@@ -113,6 +137,10 @@ public:
     // A C identifier made from the base name that no other name of this
     // generation uses; it is reserved from now on.
     QString uniqueLocalName(QString const& base);
+    // The same for a base that is an identifier already (sanitize leaves it
+    // as it is) and mostly used once, such as a node's name: the name itself
+    // is tried first.
+    QString uniqueName(QString const& base);
     // Takes a name as it is, whether or not it was taken before: for names
     // the generated C defines under a fixed form.
     void reserveName(QString const& name);
@@ -131,7 +159,11 @@ public:
     // The C type that holds values of a catalogue type.
     QString storageType(QString const& typeName) const;
     // storageType of the standardized `_type` text of a node.
-    QString const& valueType(QSharedPointer<BaseObject> const& node) const;
+    QString const& valueType(QSharedPointer<BaseObject> const& node) const
+    {
+        NodeRecord const& known = record(node);
+        return known.valueTypeKnown ? known.valueType : learnValueType(known, node);
+    }
     // A node's value of a property as text, read once per generation: for
     // properties several emitters read, such as `_type`.
     QString const& propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const;
@@ -146,7 +178,14 @@ public:
     // MetaVariable::standardizeType, worked out once per text.
     QString const& standardized(QString const& type) const;
     // The catalogue's C type description of a type name, or null.
-    MetaType const* metaType(QString const& typeName) const;
+    MetaType const* metaType(QString const& typeName) const
+    {
+        if (typeName.isEmpty())
+            return nullptr;
+        if (MetaType const* const* cached = m_MetaTypes.find(typeName))
+            return *cached;
+        return learnMetaType(typeName);
+    }
 
     MetaLibrary const* const library;
     WidgetPropertyTables const& tables;
@@ -186,6 +225,7 @@ private:
         bool actorType = false;
         bool updateFunction = false;
         bool renderFunction = false;
+        bool hasValueType = false;
         // The built-in tag of the type name last seen with this type.
         bool tagKnown = false;
         QString tagTypeName;
@@ -207,6 +247,16 @@ private:
     mutable QHash<BaseObject const*, NodeRecord> m_Unrecorded;
 
     mutable QList<QSharedPointer<BaseObject>> m_UnrecordedNodes;
+    // The slow paths of record(), indentation(), valueType() and metaType().
+    NodeRecord const& findOrMakeRecord(QSharedPointer<BaseObject> const& node) const;
+    QString const& makeIndentation(int level) const;
+    QString const& learnValueType(NodeRecord const& record, QSharedPointer<BaseObject> const& node) const;
+    MetaType const* learnMetaType(QString const& typeName) const;
+    // Whether the node is a WidgetObject, asked once per class of object.
+    bool isWidgetObject(BaseObject const& node) const;
+    mutable std::vector<std::pair<std::type_info const*, bool>> m_WidgetClasses;
+    // Reports the depth limit passed, once.
+    void passDepth();
     // The node record() answered last, and its record.
     mutable BaseObject const* m_LastNode = nullptr;
     mutable NodeRecord const* m_LastRecord = nullptr;

@@ -31,7 +31,9 @@ void GeneratorHelpers::writeMemberAnnotation(
         if (!defaultProperty.isEmpty())
             writeAnnotationKey(node, QStringLiteral("Default"), defaultProperty, defaultProperty, declaredType);
         if (s.record(node).tag == NodeRecord::BlockVariable) {
-            QString access = CodeText::identifier(node->getPropertyText(QStringLiteral("access")));
+            QString const text = node->getPropertyText(QStringLiteral("access"));
+            QString const* known = m_Identifiers.find(text);
+            QString access = known ? *known : m_Identifiers.insert(text, CodeText::identifier(text));
             if (access == QLatin1String("Public") && declaredType.contains(QLatin1Char('[')))
                 access = QStringLiteral("ReadOnly");
             if (!access.isEmpty())
@@ -57,9 +59,7 @@ void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node
 
     bool quote = property == QLatin1String("_displayName") || CodeText::needsQuotes(text);
     if (!quote && property == defaultProperty) {
-        QString type;
-        QString literal;
-        s.literal(node, property, type, literal);
+        QString const& literal = s.literalOf(node, property).literal;
         quote = literal.startsWith(QLatin1Char('"')) || literal.startsWith(QLatin1Char('\''));
     }
     s.header() << ", " << key << " = " << (quote ? AnnotationText::quoted(text) : text);

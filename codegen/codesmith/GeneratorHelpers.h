@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextKeyedCache.h"
+
 #include <QSharedPointer>
 #include <QString>
 
@@ -32,4 +34,6 @@ private:
 
     GenerationState& s;
     ChildAllocationEmitter const& m_Children;
+    // CodeText::identifier of the access texts, made once per text.
+    TextKeyedCache<QString> m_Identifiers;
 };

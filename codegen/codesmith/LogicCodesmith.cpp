@@ -2,6 +2,7 @@
 
 #include "GeneratedFileWriter.h"
 #include "GenerationRun.h"
+#include "TypeDependencyFacts.h"
 
 #include <LogicDocument.h>
 
@@ -10,6 +11,7 @@
 LogicCodesmith::LogicCodesmith(MetaLibrary* library, QObject* parent)
     : QObject(parent)
     , library(library)
+    , m_DependencyFacts(std::make_unique<TypeDependencyFacts>(library))
 { }
 
 LogicCodesmith::~LogicCodesmith() = default;
@@ -23,15 +25,7 @@ void LogicCodesmith::generate(
         report(ErrorTypeError, QStringLiteral("No document to generate '") + name + QLatin1Char('\''));
         return;
     }
-    auto includes = [this](QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerFiles,
-                        QSet<QString>& sourceFiles) {
-        QSet<QString> headerNames;
-        QSet<QString> sourceNames;
-        collectTypeDependencies(nodes, headerNames, sourceNames);
-        includeFiles(headerNames, headerFiles);
-        includeFiles(sourceNames, sourceFiles);
-    };
-
+    auto includes = [this] { return makeIncludeWalk(); };
     GenerationRun::Output const output = GenerationRun(library, widgetProperties, report, includes)
                                              .run(document, name, QFileInfo(headerPath).fileName());
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GenerationRun.h"
 #include "WidgetPropertyTables.h"
 #include "codesmith_export.h"
 
@@ -15,10 +16,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class BaseObject;
 class LogicDocument;
 class MetaLibrary;
 class QTextStream;
+class TypeDependencyFacts;
 struct MetaObject;
 
 // The source generator: writes documents as C sources and annotated
@@ -30,7 +34,7 @@ struct MetaObject;
 // runs live in GenerationRun and its helpers), LogicCodesmithValues.cpp
 // (value rendering and class ids), LogicCodesmithSimulation.cpp (simulation
 // wrappers), LogicCodesmithDependencies.cpp (type dependencies and include
-// files).
+// files, with what they learn of the catalogue in TypeDependencyFacts).
 class CODESMITH_EXPORT LogicCodesmith : public QObject
 {
     Q_OBJECT
@@ -100,12 +104,17 @@ signals:
     void clearLog(QString const& file);
 
 private:
-    // The dependency walk over nodes already collected in the order of the
-    // document's iterateNodes.
-    void collectTypeDependencies(
-        QVector<QSharedPointer<BaseObject>> const& nodes, QSet<QString>& headerNames, QSet<QString>& sourceNames) const;
+    // The dependency walk and the include files of one generation, shown
+    // the nodes by the generation in the order of the document's
+    // iterateNodes.
+    class IncludeWalk;
+    std::unique_ptr<GenerationRun::IncludeCollector> makeIncludeWalk() const;
 
     MetaLibrary* library;
+    // What the type-dependency walks learnt of the catalogue, kept while it
+    // is unchanged; a walk adds to it, so one codesmith generates on one
+    // thread at a time.
+    std::unique_ptr<TypeDependencyFacts> m_DependencyFacts;
     // The built-in widget properties: the Vx_Kro_Widget field holding each
     // and the framework function that sets it.
     WidgetPropertyTables const widgetProperties;

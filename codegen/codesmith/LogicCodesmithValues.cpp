@@ -37,20 +37,28 @@ QString readValueType(BaseObject const& object, QString const& typeProperty)
     return MetaVariable::standardizeType(object.getPropertyText(typeProperty));
 }
 
-// `meta` is the object's catalogue type (getSafeType).
-PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
-    QString const& name, ValueTypeOf const& valueTypeOf)
+// `meta` is the object's catalogue type (getSafeType), `property` its
+// description of the property (the default description for a name it does
+// not know). With a cache, the catalogue entry of the type is asked once per
+// type text.
+PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, MetaProperty const& property,
+    QSharedPointer<BaseObject> const& object, ValueTypeOf const& valueTypeOf, LiteralCache* cache = nullptr)
 {
     PropertyRule rule;
-    MetaProperty const& property = meta.properties.value(name);
     rule.array = property.array;
     if (QString const* typeProperty = valueTypeSource(meta, property))
         rule.type = valueTypeOf(*object, *typeProperty);
     else
         rule.type = property.type;
     if (library)
-        rule.entry = library->get(rule.type);
+        rule.entry = cache ? cache->entry(library, rule.type) : library->get(rule.type);
     return rule;
+}
+
+PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
+    QString const& name, ValueTypeOf const& valueTypeOf)
+{
+    return ruleOf(library, meta, meta.properties.value(name), object, valueTypeOf);
 }
 
 // Set while a value is rendered: whether it was complained about.
@@ -162,12 +170,14 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
     QString name = property;
     QVariant value;
     bool badIndex = false;
-    if (meta.properties.contains(property)) {
+    LiteralCache::Declared const* declared = cache ? &cache->declared(meta, property) : nullptr;
+    if (declared ? declared->declared : meta.properties.contains(property)) {
         value = object->getProperty(property);
     } else if (property.contains(QLatin1Char(':'))) {
         // An element reference: array name, ':', decimal index.
         QStringList const parts = property.split(QLatin1Char(':'));
         name = parts.at(0);
+        declared = cache ? &cache->declared(meta, name) : nullptr;
         int const index = parts.at(1).toInt();
         QVariantList const list = object->getProperty(name).toList();
         if (index >= 0 && index < list.size())
@@ -177,7 +187,17 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
     } else {
         value = object->getProperty(property);
     }
-    PropertyRule const rule = ruleOf(library, meta, object, name, valueTypeOf);
+    PropertyRule rule;
+    if (declared) {
+        // The same rule as ruleOf's, with what the type says read once.
+        rule.array = declared->description->array;
+        rule.type
+            = declared->typeProperty ? valueTypeOf(*object, *declared->typeProperty) : declared->description->type;
+        if (library)
+            rule.entry = cache->entry(library, rule.type);
+    } else {
+        rule = ruleOf(library, meta, meta.properties.value(name), object, valueTypeOf, cache);
+    }
     QPair<QString, QString> const* known
         = cache && LiteralCache::keeps(value) ? cache->find(rule.type, value) : nullptr;
     if (known) {
@@ -191,6 +211,28 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
     }
     if (badIndex)
         literal += QStringLiteral(" /* Invalid array index */");
+}
+
+QSharedPointer<MetaObject const> const& LiteralCache::entry(MetaLibrary const* library, QString const& type)
+{
+    if (QSharedPointer<MetaObject const> const* known = m_Entries.find(type))
+        return *known;
+    return m_Entries.insert(type, library->get(type));
+}
+
+LiteralCache::Declared const& LiteralCache::declared(MetaObject const& meta, QString const& name)
+{
+    std::vector<std::pair<QString, Declared>>& names = m_Declared[&meta];
+    for (auto const& known : names) {
+        if (known.first.size() == name.size() && (known.first.constData() == name.constData() || known.first == name))
+            return known.second;
+    }
+    Declared found;
+    found.description = &meta.properties.value(name);
+    found.declared = meta.properties.contains(name);
+    found.typeProperty = valueTypeSource(meta, *found.description);
+    names.emplace_back(name, found);
+    return names.back().second;
 }
 
 QPair<QString, QString> const* LiteralCache::find(QString const& type, QVariant const& value) const

@@ -91,28 +91,8 @@ struct NodeRecord
         }
     }
 
-    // The node's unique C identifier.
-    QString name;
-    // The node's own name (`_name`), which the identifier is made from.
-    QString documentName;
-    // The node's uuid, by which wires name it.
-    QUuid uuid;
-    // The node's position (`_y`), which orders the wires to it; read when
-    // the first wire to the node is ordered.
-    int y = 0;
-    bool yKnown = false;
-    // The node's wires in the order they were recorded; most nodes have a
-    // few.
-    QVarLengthArray<Wire, 4> wires;
-    // The node is a widget held through a pointer.
-    bool dynamic = false;
-    // The widget is instanced: its pointer may be null at any time.
-    bool instanced = false;
-    // The lazily allocated widget stays once it exists.
-    bool persistent = false;
-
     // What the node is, looked up once per generation.
-    enum Kind {
+    enum Kind : unsigned char {
         OtherNode,
         // A built-in logic node (MetaLogicBuiltin).
         BuiltinNode,
@@ -121,7 +101,6 @@ struct NodeRecord
         // A library function (MetaFunction and its kinds).
         FunctionNode,
     };
-    Kind kind = OtherNode;
     // The built-in node the node's type name names, the emitters tell
     // apart; OtherType for every other type.
     enum TypeTag : unsigned char {
@@ -143,14 +122,19 @@ struct NodeRecord
         Sequence,
         Watcher,
         WidgetInterface,
+        IncludeHeader,
     };
+
+    // The small fields come first, together: the passes over all records
+    // mostly ask these alone, and so read one cache line per record.
+    Kind kind = OtherNode;
     TypeTag tag = OtherType;
-    // The node's catalogue type (getSafeType).
-    QSharedPointer<MetaObject const> meta;
-    // The catalogue type seen as a logic type (built-in nodes and instances)
-    // and as a function; null when it is none.
-    MetaLogicObject const* logic = nullptr;
-    MetaFunction const* function = nullptr;
+    // The node is a widget held through a pointer.
+    bool dynamic = false;
+    // The widget is instanced: its pointer may be null at any time.
+    bool instanced = false;
+    // The lazily allocated widget stays once it exists.
+    bool persistent = false;
     // The type is an actor type (MetaActorObject), an update function or a
     // render function.
     bool actorType = false;
@@ -158,6 +142,39 @@ struct NodeRecord
     bool renderFunction = false;
     // The node is a widget (WidgetObject).
     bool widget = false;
+    // The node's type has a value type property (`_type`).
+    bool hasValueType = false;
+    // Whether an update wire, and a wire into the input
+    // `_widgetContainer`, are recorded at the node: asked of every record.
+    bool updated = false;
+    bool containerInput = false;
+    // Whether `y` was read, and whether the texts below are known.
+    bool yKnown = false;
+    mutable bool typeTextKnown = false;
+    mutable bool operatorTextKnown = false;
+    mutable bool valueTypeKnown = false;
+    // OperatorEmitter::isRejected as a binary (0) and as a unary operator
+    // (1), once known (-1 until then).
+    mutable qint8 operatorRejected[2] = {-1, -1};
+    // The node's position (`_y`), which orders the wires to it; read when
+    // the first wire to the node is ordered.
+    int y = 0;
+
+    // The node's unique C identifier.
+    QString name;
+    // The node's own name (`_name`), which the identifier is made from.
+    QString documentName;
+    // The node's uuid, by which wires name it.
+    QUuid uuid;
+    // The node's wires in the order they were recorded; most nodes have a
+    // few.
+    QVarLengthArray<Wire, 4> wires;
+    // The node's catalogue type (getSafeType).
+    QSharedPointer<MetaObject const> meta;
+    // The catalogue type seen as a logic type (built-in nodes and instances)
+    // and as a function; null when it is none.
+    MetaLogicObject const* logic = nullptr;
+    MetaFunction const* function = nullptr;
 
     // What the emitters read of the node, read once per generation: a
     // node's properties do not change while it is being generated.
@@ -180,16 +197,10 @@ struct NodeRecord
     mutable std::forward_list<Literal> literals;
     // Property texts (GenerationState::propertyText), in the same way; the
     // value type (`_type`), which nearly every emitter asks for, in a place
-    // of its own.
+    // of its own, and so the operator.
     mutable std::forward_list<std::pair<QString, QString>> propertyTexts;
     mutable QString typeText;
-    mutable bool typeTextKnown = false;
-    // The node's type has a value type property (`_type`).
-    bool hasValueType = false;
+    mutable QString operatorText;
     // GenerationState::valueType, once known.
     mutable QString valueType;
-    mutable bool valueTypeKnown = false;
-    // OperatorEmitter::isRejected as a binary (0) and as a unary operator
-    // (1), once known (-1 until then).
-    mutable qint8 operatorRejected[2] = {-1, -1};
 };

@@ -66,6 +66,27 @@ public:
         int const index = indexOf(node);
         return index < 0 ? nullptr : &m_Entries[static_cast<size_t>(index)].value;
     }
+    // The record of the node held at `place` when `place` is one of this
+    // map's own keys, else null. The emitters mostly hand on the map's keys
+    // and the wires' ends, which refer to them, so most records are found
+    // from where their node is held, without a search.
+    NodeRecord const* recordAtKey(QSharedPointer<BaseObject> const* place) const
+    {
+        auto const address = reinterpret_cast<std::uintptr_t>(place);
+        auto const first = reinterpret_cast<std::uintptr_t>(m_Entries.data());
+        if (address < first || address >= first + m_Entries.size() * sizeof(Entry))
+            return nullptr;
+        Entry const& entry = m_Entries[(address - first) / sizeof(Entry)];
+        return &entry.key == place ? &entry.value : nullptr;
+    }
+    // The node of a record of this map, as the map holds it.
+    QSharedPointer<BaseObject> const& keyOf(NodeRecord const& record) const
+    {
+        auto const address = reinterpret_cast<std::uintptr_t>(&record);
+        auto const first = reinterpret_cast<std::uintptr_t>(m_Entries.data());
+        Q_ASSERT(address >= first && address < first + m_Entries.size() * sizeof(Entry));
+        return m_Entries[(address - first) / sizeof(Entry)].key;
+    }
     // The node's own shared pointer, as the map holds it, and its record;
     // both null when the node has none.
     std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> locate(BaseObject const* node)
@@ -89,7 +110,9 @@ public:
             if (index < 0) {
                 Q_ASSERT_X(m_Entries.size() < m_Entries.capacity(), "NodeRecordMap", "more records than reserved");
                 m_Slots[i] = static_cast<int>(m_Entries.size());
-                m_Entries.push_back(Entry{node, NodeRecord()});
+                // Made in place: a record is large.
+                m_Entries.emplace_back();
+                m_Entries.back().key = node;
                 if (2 * m_Entries.size() > m_Slots.size())
                     grow();
                 return m_Entries.back().value;

@@ -407,30 +407,20 @@ void OperatorEmitter::convertFixedInPlace(QString& value, QString const& fromTyp
 
 QString OperatorEmitter::wideType(MetaType const& type)
 {
-    int bits = 16;
-    bool isSigned = false;
     switch (type.nativeType) {
     case MetaVariable::NativeInt32:
-        isSigned = true;
-        bits = 64;
-        break;
+        return QStringLiteral("int64_t");
     case MetaVariable::NativeUInt32:
-        bits = 64;
-        break;
+        return QStringLiteral("uint64_t");
     case MetaVariable::NativeInt16:
-        isSigned = true;
-        bits = 32;
-        break;
+        return QStringLiteral("int32_t");
     case MetaVariable::NativeUInt16:
-        bits = 32;
-        break;
+        return QStringLiteral("uint32_t");
     case MetaVariable::NativeInt8:
-        isSigned = true;
-        break;
+        return QStringLiteral("int16_t");
     default:
-        break;
+        return QStringLiteral("uint16_t");
     }
-    return (isSigned ? QStringLiteral("int") : QStringLiteral("uint")) + QString::number(bits) + QStringLiteral("_t");
 }
 
 QString OperatorEmitter::alignFixed(QString const& expression, int fromBits, int toBits)

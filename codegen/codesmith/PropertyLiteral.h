@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextKeyedCache.h"
+
 #include <QHash>
 #include <QPair>
 #include <QSharedPointer>
@@ -7,10 +9,13 @@
 #include <QVariant>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class BaseObject;
 class MetaLibrary;
 struct MetaObject;
+struct MetaProperty;
 
 // The C type an object's value type property names: the property's text,
 // standardized (MetaVariable::standardizeType); possibly cached.
@@ -29,6 +34,20 @@ public:
     void insert(QString const& type, QVariant const& value, QString const& literalType, QString const& literal);
     // Whether values of this kind are kept.
     static bool keeps(QVariant const& value);
+    // The catalogue entry of a type name (MetaLibrary::get), asked once.
+    QSharedPointer<MetaObject const> const& entry(MetaLibrary const* library, QString const& type);
+
+    // What a catalogue type says of a property name, as literals need it:
+    // its description (the default description for a name the type does not
+    // declare), whether it is declared, and the property whose value is its
+    // type (valueTypeSource). Asked once per type and name.
+    struct Declared
+    {
+        MetaProperty const* description = nullptr;
+        bool declared = false;
+        QString const* typeProperty = nullptr;
+    };
+    Declared const& declared(MetaObject const& meta, QString const& name);
 
 private:
     struct Key
@@ -40,6 +59,9 @@ private:
     friend uint qHash(Key const& key, uint seed);
 
     QHash<Key, QPair<QString, QString>> m_Literals;
+    TextKeyedCache<QSharedPointer<MetaObject const>> m_Entries;
+    // Per type, its names asked about; a type is asked about a few.
+    QHash<MetaObject const*, std::vector<std::pair<QString, Declared>>> m_Declared;
 };
 
 // LogicCodesmith::makeLiteral of an object's current value of a property,

@@ -164,7 +164,9 @@ Connection::Ends Connection::getEnds() const
         default:
             break;
         }
-        if (!known || name != *known)
+        // Names stored through the setters share their characters with
+        // the constants.
+        if (!known || (name.constData() != known->constData() && name != *known))
             continue;
         const QVariant& value = it.value().storedFor(getTarget());
         if (value.isValid())

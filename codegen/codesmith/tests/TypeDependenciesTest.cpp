@@ -6,6 +6,8 @@
 #include <LogicDocument.h>
 #include <WidgetDocument.h>
 
+#include <QDir>
+
 namespace {
 
 class TypeDependenciesTest : public CodesmithFixture
@@ -84,6 +86,28 @@ TEST_F(TypeDependenciesTest, WidgetsOfAWidgetDocument)
     EXPECT_TRUE(files.contains("Vx_Kro_Layout_Fixed.h"));
     EXPECT_TRUE(files.contains("Gauge.h"));
     EXPECT_TRUE(files.contains("Vx_Kro_Types.h"));
+}
+
+TEST_F(TypeDependenciesTest, AWalkAfterTheCatalogueChangedAsksItAgain)
+{
+    auto document = library->createObject("_LogicDocument").dynamicCast<LogicDocument>();
+    ASSERT_TRUE(document);
+    addNode(document->getNodeContainer(), "Gauge_Probe");
+    codesmith->listTypeDependencies(document, header, source);
+    ASSERT_TRUE(header.contains("Gauge_Probe"));
+    ASSERT_TRUE(includesOf(header).contains("Gauge.h"));
+
+    // The catalogue forgets the test library: its types are unknown now,
+    // and no longer bring their header.
+    library->remove(QDir(fixturesDir()).filePath("Gauge.h"));
+    QSet<QString> headerAfter;
+    QSet<QString> sourceAfter;
+    codesmith->listTypeDependencies(document, headerAfter, sourceAfter);
+    EXPECT_TRUE(headerAfter.contains("Gauge_Probe"));
+    EXPECT_TRUE(sourceAfter.contains("Gauge_Probe"));
+    EXPECT_FALSE(headerAfter.contains("Gauge_Style"));
+    // Not even the names found before.
+    EXPECT_FALSE(includesOf(header).contains("Gauge.h"));
 }
 
 } // namespace

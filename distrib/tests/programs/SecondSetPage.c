@@ -66,6 +66,7 @@ typedef struct
 
 static App s_App;
 static int s_Frame;
+static int s_FramesHeld;
 
 static void App_Changed(void *owner)
 {
@@ -164,6 +165,15 @@ void Vx_Main__Idle(void)
 		QB2XXEMU_touchSetXY(emulator, 0, 86, 50, 1000);
 		break;
 	case 20:
+		/* The finger glides on the host's clock, and a busy host can run
+		   these frames faster than that: lift it only once the slider has
+		   followed it all the way, or after ten seconds (the test then
+		   reports where the slider stopped). */
+		if (s_App.Slider.Value != 20 && ++s_FramesHeld < 600)
+		{
+			--s_Frame;
+			break;
+		}
 		QB2XXEMU_touchResetXY(emulator, 0);
 		break;
 	case 23:

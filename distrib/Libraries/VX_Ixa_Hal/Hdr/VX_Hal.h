@@ -39,6 +39,7 @@ typedef struct
 	uint32_t RegRingReadOffset;
 	uint32_t RegRingWriteOffset;
 	uint32_t RegTouchScreenPosition;
+	uint32_t RegSystemClockHz;
 } Vx_Hal_ChipMap;
 
 /* The map of the chip opened; valid after Vx_Hal_Open. */
@@ -77,6 +78,10 @@ void Vx_Hal_CmdData(const void *data, uint32_t size);
 int Vx_Hal_CmdFlush(void);
 /* Flushes and waits until the coprocessor has carried out every command. */
 int Vx_Hal_CmdWait(void);
+/* Flushes and waits until at most the last `words` words written are left
+   to the coprocessor: after a list's swap command, with 1, until the list
+   is complete and its swap asked for. */
+int Vx_Hal_CmdWaitLeft(uint32_t words);
 /* The ring offset the next word goes to (after a flush): where a command's
    results come back. */
 uint32_t Vx_Hal_CmdOffset(void);

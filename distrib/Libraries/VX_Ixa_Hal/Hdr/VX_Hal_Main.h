@@ -34,6 +34,8 @@ int Vx_Hal_Platform_Running(void);
 void Vx_Hal_Platform_AppStart(void);
 void Vx_Hal_Platform_AppUpdate(void);
 void Vx_Hal_Platform_AppRender(void);
+/* The frame's display list is complete and its swap asked for. */
+void Vx_Hal_Platform_ListComplete(void);
 void Vx_Hal_Platform_AppIdle(void);
 void Vx_Hal_Platform_AppEnd(void);
 

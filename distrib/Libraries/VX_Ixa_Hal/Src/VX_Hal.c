@@ -19,6 +19,7 @@ static const Vx_Hal_ChipMap s_Vx_Hal_MapThird = {
 	0x302054, 0x302070,
 	0x3020F8, 0x3020FC,
 	0x302124,
+	0x30200C,
 };
 
 static const Vx_Hal_ChipMap s_Vx_Hal_MapFirst = {
@@ -29,6 +30,7 @@ static const Vx_Hal_ChipMap s_Vx_Hal_MapFirst = {
 	0x102450, 0x10246C,
 	0x1024E4, 0x1024E8,
 	0x102510,
+	0x10240C,
 };
 
 const Vx_Hal_ChipMap *Vx_Hal_Map = &s_Vx_Hal_MapThird;
@@ -291,6 +293,11 @@ int Vx_Hal_CmdFlush(void)
 
 int Vx_Hal_CmdWait(void)
 {
+	return Vx_Hal_CmdWaitLeft(0u);
+}
+
+int Vx_Hal_CmdWaitLeft(uint32_t words)
+{
 	uint32_t const start = Vx_Hal_Millis();
 	int result = Vx_Hal_CmdFlush();
 	while (result == 0)
@@ -307,7 +314,7 @@ int Vx_Hal_CmdWait(void)
 			result = Vx_Hal_CheckFault();
 			break;
 		}
-		if (read == s_Vx_Hal_WriteOffset)
+		if (((s_Vx_Hal_WriteOffset - read) & VX_HAL_RING_MASK) <= words * 4u)
 			break;
 		if (Vx_Hal_Millis() - start > VX_HAL_WAIT_MS)
 		{

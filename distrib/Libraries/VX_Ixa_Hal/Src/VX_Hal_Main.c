@@ -63,7 +63,13 @@ int Vx_Hal_Frame(void)
 	Vx_Kro_Overlay_Render();
 	Vx_Hal_Cmd(DL_DISPLAY());
 	Vx_Hal_Cmd(CMD_LIST_SWAP);
-	result = Vx_Hal_CmdWait();
+	/* Once only the swap is left, the list is complete: the platform may
+	   note how long the frame took. The swap itself waits for the display's
+	   next vertical sync. */
+	result = Vx_Hal_CmdWaitLeft(1u);
+	Vx_Hal_Platform_ListComplete();
+	if (result == 0)
+		result = Vx_Hal_CmdWait();
 	Vx_Hal_Platform_AppIdle();
 	return result;
 }

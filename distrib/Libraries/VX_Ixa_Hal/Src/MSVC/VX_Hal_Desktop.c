@@ -93,6 +93,10 @@ void Vx_Hal_Platform_AppRender(void)
 	Vx_Main__Render();
 }
 
+void Vx_Hal_Platform_ListComplete(void)
+{
+}
+
 void Vx_Hal_Platform_AppIdle(void)
 {
 	Vx_Main__Idle();
