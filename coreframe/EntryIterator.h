@@ -3,13 +3,16 @@
 #include <cstddef>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 // The iterator of the maps that keep their entries (each with a `key` and a
 // `value` member) in storage of their own: it walks a position in that
 // storage and shows the entries as QHash's iterators do (key(), value(), and
 // the value by *it). Position is anything that steps with ++ and --,
 // compares, and reaches its entry with ->: a vector iterator, or a map's own
-// position type. A mutable iterator converts to the const one.
+// position type, which may instead give its entry's key() and value() itself
+// (a map whose values are not plainly members of its entries). A mutable
+// iterator converts to the const one.
 template <class Position, class K, class V>
 class EntryIterator
 {
@@ -31,10 +34,22 @@ public:
         : m_Position(other.base())
     { }
 
-    K const& key() const { return m_Position->key; }
-    V& value() const { return m_Position->value; }
-    V& operator*() const { return m_Position->value; }
-    V* operator->() const { return &m_Position->value; }
+    K const& key() const
+    {
+        if constexpr (kAccessors)
+            return m_Position.key();
+        else
+            return m_Position->key;
+    }
+    V& value() const
+    {
+        if constexpr (kAccessors)
+            return m_Position.value();
+        else
+            return m_Position->value;
+    }
+    V& operator*() const { return value(); }
+    V* operator->() const { return &value(); }
     EntryIterator& operator++()
     {
         ++m_Position;
@@ -62,5 +77,13 @@ public:
     Position base() const { return m_Position; }
 
 private:
+    template <class P, class = void>
+    struct HasAccessors : std::false_type
+    { };
+    template <class P>
+    struct HasAccessors<P, std::void_t<decltype(std::declval<P const&>().value())>> : std::true_type
+    { };
+    static constexpr bool kAccessors = HasAccessors<Position>::value;
+
     Position m_Position{};
 };

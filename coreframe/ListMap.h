@@ -2,6 +2,7 @@
 
 #include "EntryIterator.h"
 
+#include <QAtomicInt>
 #include <QHash>
 #include <QList>
 
@@ -11,9 +12,82 @@
 #include <type_traits>
 #include <utility>
 
+// Value types whose maps are mostly copies of one another, with a value
+// changed here and there, declare so by specialising this as true: their
+// values are then shared between copies of a map and copied only when one
+// of them is changed through a map. A catalogue holds tens of thousands of
+// meta objects whose built-in property descriptions are the same; each
+// keeps references to them instead of copies.
+template <class V>
+struct ListMapSharesValues : std::false_type
+{ };
+
+namespace listmap_detail {
+
+// A value kept in the entry itself.
+template <class V, bool Shared = ListMapSharesValues<V>::value>
+class Value
+{
+public:
+    V const& get() const { return m_Value; }
+    V& edit() { return m_Value; }
+
+private:
+    V m_Value{};
+};
+
+// A value shared between the copies of an entry and copied before it is
+// changed, so that every map sees only its own changes. The count is atomic:
+// maps read on other threads may be copied there.
+template <class V>
+class Value<V, true>
+{
+    struct Box
+    {
+        QAtomicInt ref;
+        V value;
+    };
+
+public:
+    Value()
+        : m_Box(new Box{QAtomicInt(1), V{}})
+    { }
+    Value(Value const& other)
+        : m_Box(other.m_Box)
+    {
+        m_Box->ref.ref();
+    }
+    Value& operator=(Value const&) = delete;
+    ~Value()
+    {
+        if (!m_Box->ref.deref())
+            delete m_Box;
+    }
+
+    V const& get() const { return m_Box->value; }
+    V& edit()
+    {
+        if (m_Box->ref.loadRelaxed() != 1) {
+            Box* const own = new Box{QAtomicInt(1), m_Box->value};
+            if (!m_Box->ref.deref())
+                delete m_Box;
+            m_Box = own;
+        }
+        return m_Box->value;
+    }
+
+private:
+    Box* m_Box;
+};
+
+} // namespace listmap_detail
+
 // A map that keeps its keys in the order they were first inserted. Lookups go
 // by key; iteration goes by insertion order. A reference to a value stays
-// valid while further keys are inserted, and a copy owns entries of its own.
+// valid while further keys are inserted, and a copy is independent: changes
+// through one map never show in another (values of types that declare
+// ListMapSharesValues are shared until one side changes them, so a reference
+// taken before the map was copied no longer belongs to it alone).
 //
 // Catalogues hold tens of thousands of these, most with a handful of keys, so
 // the storage is kept to few allocations: the entries live in a chain of
@@ -27,7 +101,7 @@ class ListMap
     struct Entry
     {
         K key;
-        V value;
+        listmap_detail::Value<V> value;
         uint hash;
     };
 
@@ -73,7 +147,16 @@ class ListMap
             , m_Offset(other.offset())
         { }
 
-        EntryPtr operator->() const { return m_Block->entries() + m_Offset; }
+        auto const& key() const { return entry()->key; }
+        // A value reached through a mutable position may be changed: it is
+        // made the map's own first.
+        auto& value() const
+        {
+            if constexpr (std::is_const<std::remove_pointer_t<EntryPtr>>::value)
+                return entry()->value.get();
+            else
+                return entry()->value.edit();
+        }
         Position& operator++()
         {
             if (++m_Offset == m_Block->used && m_Block->next) {
@@ -96,6 +179,8 @@ class ListMap
         int offset() const { return m_Offset; }
 
     private:
+        EntryPtr entry() const { return m_Block->entries() + m_Offset; }
+
         BlockPtr m_Block = nullptr;
         int m_Offset = 0;
     };
@@ -142,15 +227,15 @@ public:
     {
         uint const h = hashOf(key);
         if (Entry* entry = lookup(key, h))
-            return entry->value;
-        return append(key, h)->value;
+            return entry->value.edit();
+        return append(key, h)->value.edit();
     }
 
     // The value of a key, or a default-made value when the key is missing.
     V const& value(K const& key) const
     {
         Entry const* entry = lookup(key, hashOf(key));
-        return entry ? entry->value : missing();
+        return entry ? entry->value.get() : missing();
     }
 
     // The insertion index of a key, or -1.
@@ -282,7 +367,7 @@ private:
     {
         if (!m_Last || m_Last->used == m_Last->capacity)
             linkBlock(newBlock(m_Size < kFirstBlock ? kFirstBlock : m_Size));
-        Entry* entry = new (m_Last->entries() + m_Last->used) Entry{key, V{}, h};
+        Entry* entry = new (m_Last->entries() + m_Last->used) Entry{key, {}, h};
         ++m_Last->used;
         ++m_Size;
         if (m_Slots || m_Size > kLinearLimit)

@@ -9,7 +9,9 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -79,6 +81,14 @@ void MetaLibrary::add(QString const& source, QString const& name, QSharedPointer
     emit metaObjectChanged(name, get(name));
 }
 
+int MetaLibrary::insertCounted(QString const& name, QSharedPointer<MetaObject> const& meta)
+{
+    // Counted while the name's bucket is at hand: walking on from the new
+    // node instead would reach into the next bucket's.
+    objects.insert(name, meta);
+    return objects.count(name);
+}
+
 int MetaLibrary::replaceEntry(
     QString const& name, QSharedPointer<MetaObject> const& previous, QSharedPointer<MetaObject> const& meta)
 {
@@ -88,8 +98,7 @@ int MetaLibrary::replaceEntry(
     auto it = objects.find(name);
     if (it == objects.end() || it.value() != previous) {
         removeEntries(name, previous);
-        objects.insert(name, meta);
-        return objects.count(name);
+        return insertCounted(name, meta);
     }
     it.value() = meta;
     int count = 1;
@@ -106,53 +115,93 @@ int MetaLibrary::replaceEntry(
 
 void MetaLibrary::set(QString const& source, QHash<QString, QSharedPointer<MetaObject>> const& newObjects)
 {
+    Arrivals arrivals;
+    arrivals.reserve(static_cast<size_t>(newObjects.size()));
+    for (auto it = newObjects.cbegin(); it != newObjects.cend(); ++it)
+        arrivals.push_back({&it.key(), &it.value()});
+    replaceSource(source, newObjects, arrivals);
+}
+
+void MetaLibrary::setInOrder(QString const& source, ObjectList const& list)
+{
+    QHash<QString, QSharedPointer<MetaObject>> newObjects;
+    newObjects.reserve(list.size());
+    for (auto const& entry : list)
+        newObjects.insert(entry.first, entry.second);
+    Arrivals arrivals;
+    arrivals.reserve(static_cast<size_t>(newObjects.size()));
+    if (newObjects.size() == list.size()) {
+        for (auto const& entry : list)
+            arrivals.push_back({&entry.first, &entry.second});
+    } else {
+        // Only the last object listed under a name is registered.
+        QSet<QString> later;
+        for (auto entry = list.crbegin(); entry != list.crend(); ++entry) {
+            if (!later.contains(entry->first)) {
+                later.insert(entry->first);
+                arrivals.push_back({&entry->first, &entry->second});
+            }
+        }
+        std::reverse(arrivals.begin(), arrivals.end());
+    }
+    replaceSource(source, newObjects, arrivals);
+}
+
+void MetaLibrary::replaceSource(
+    QString const& source, QHash<QString, QSharedPointer<MetaObject>> const& newObjects, Arrivals const& arrivals)
+{
     emit clearLog(source);
     touch();
     // The previous group stays listed under its source until the new one
     // replaces it; it is only read here, so it is never copied.
     QHash<QString, QSharedPointer<MetaObject>> const old = sources.value(source);
-    // How many registrations each new name has, in the order of newObjects.
-    std::vector<int> counts;
-    counts.reserve(static_cast<size_t>(newObjects.size()));
+    int const needed = objects.size() + newObjects.size();
+    if (objects.capacity() < needed)
+        objects.reserve(needed);
+
+    // How many registrations each new name has, by its place in arrivals.
+    std::vector<int> counts(arrivals.size(), -1);
     int kept = 0;
-    for (auto it = newObjects.cbegin(); it != newObjects.cend(); ++it) {
-        auto const previous = old.isEmpty() ? old.cend() : old.constFind(it.key());
-        if (it.value())
-            it.value()->cacheEditRoles();
+    for (size_t index = 0; index < arrivals.size(); ++index) {
+        QString const& name = *arrivals[index].name;
+        QSharedPointer<MetaObject> const& meta = *arrivals[index].meta;
+        auto const previous = old.isEmpty() ? old.cend() : old.constFind(name);
+        if (meta)
+            meta->cacheEditRoles();
         if (previous != old.cend()) {
             ++kept;
-            if (it.value()) {
-                counts.push_back(replaceEntry(it.key(), previous.value(), it.value()));
-            } else {
-                removeEntries(it.key(), previous.value());
-                counts.push_back(-1);
-            }
-        } else if (it.value()) {
-            objects.insert(it.key(), it.value());
-            counts.push_back(-1);
-        } else {
-            counts.push_back(-1);
+            if (meta)
+                counts[index] = replaceEntry(name, previous.value(), meta);
+            else
+                removeEntries(name, previous.value());
+        } else if (meta) {
+            counts[index] = insertCounted(name, meta);
         }
     }
     touch();
+    // The counts hold while nothing but this replacement changes the
+    // catalogue; a listener that changes it meanwhile makes the names be
+    // counted again.
+    quint64 stamp = m_Stamp;
+    bool countsHold = true;
     // Names the new group no longer has (none, when every previous name is
     // read again).
     if (kept != old.size()) {
         for (auto it = old.cbegin(); it != old.cend(); ++it) {
             if (newObjects.contains(it.key()))
                 continue;
+            countsHold = countsHold && m_Stamp == stamp;
             removeEntries(it.key(), it.value());
+            stamp = m_Stamp;
             validate(it.key());
             announce(it.key());
         }
     }
-    // The counts hold while nothing changes the catalogue; a listener that
-    // changes it meanwhile makes the names be counted again.
-    quint64 const stamp = m_Stamp;
-    size_t index = 0;
-    for (auto it = newObjects.cbegin(); it != newObjects.cend(); ++it, ++index) {
-        validate(it.key(), m_Stamp == stamp ? counts[index] : -1);
-        announce(it.key());
+    for (size_t index = 0; index < arrivals.size(); ++index) {
+        countsHold = countsHold && m_Stamp == stamp;
+        QString const& name = *arrivals[index].name;
+        validate(name, countsHold ? counts[index] : -1);
+        announce(name);
     }
     sources[source] = newObjects;
 }

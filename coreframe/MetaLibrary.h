@@ -7,11 +7,14 @@
 #include <QHash>
 #include <QMultiHash>
 #include <QObject>
+#include <QPair>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
+#include <vector>
 
 class BaseObject;
 
@@ -28,7 +31,16 @@ public:
     ~MetaLibrary() override;
 
     void add(QString const& source, QString const& name, QSharedPointer<MetaObject> meta);
+    // Objects listed in the order they were made, each with its name.
+    using ObjectList = QVector<QPair<QString, QSharedPointer<MetaObject>>>;
+
     void set(QString const& source, QHash<QString, QSharedPointer<MetaObject>> const& objects);
+    // The same as set, for the objects of a source listed in the order they
+    // were made, a later one of a name replacing an earlier one, as the
+    // header parser lists a header's thousands of objects: the catalogue
+    // takes them over in that order, which is about the order they lie in
+    // memory, instead of all over it.
+    void setInOrder(QString const& source, ObjectList const& objects);
     void remove(QString const& source, QString const& name);
     void remove(QString const& source);
 
@@ -65,9 +77,23 @@ private:
     // is how many registrations the name has.
     void validate(QString const& name, int knownCount = -1);
     void removeEntries(QString const& name, QSharedPointer<MetaObject> const& meta);
+    // Registers one more object under a name; returns how many
+    // registrations the name has afterwards.
+    int insertCounted(QString const& name, QSharedPointer<MetaObject> const& meta);
     // Returns how many registrations the name has afterwards.
     int replaceEntry(
         QString const& name, QSharedPointer<MetaObject> const& previous, QSharedPointer<MetaObject> const& meta);
+    // A new object of a source, as replaceSource takes them over.
+    struct Arrival
+    {
+        QString const* name;
+        QSharedPointer<MetaObject> const* meta;
+    };
+    using Arrivals = std::vector<Arrival>;
+    // Replaces the group of a source by newObjects, which arrivals list in
+    // the order they are taken over.
+    void replaceSource(
+        QString const& source, QHash<QString, QSharedPointer<MetaObject>> const& newObjects, Arrivals const& arrivals);
     // Emits metaObjectChanged with what the name now resolves to.
     void announce(QString const& name);
     static void addLockedLook(MetaObject& meta);

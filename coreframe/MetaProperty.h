@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListMap.h"
 #include "MetaVariable.h"
 #include "coreframe_export.h"
 
@@ -63,3 +64,9 @@ struct COREFRAME_EXPORT MetaProperty : public MetaVariable
     static PropertyRole getPropertyRoleFromString(QString const& text);
     static QString getPropertyRoleAsString(PropertyRole role);
 };
+
+// Most meta objects of a kind describe the same built-in properties: their
+// property lists share the descriptions until one object changes its own.
+template <>
+struct ListMapSharesValues<MetaProperty> : std::true_type
+{ };

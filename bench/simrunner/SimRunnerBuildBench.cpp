@@ -4,7 +4,6 @@
 // is one build message answered by its final build status.
 #include "SimMessageTypes.h"
 #include "SimMessageWriter.h"
-#include "SimFieldReader.h"
 #include "SimRunner.h"
 #include "TestHost.h"
 
@@ -79,21 +78,7 @@ void BM_Build50GeneratedFiles(benchmark::State& state)
     for (auto _ : state) {
         int const from = host.messages.size();
         host.sendPlain(PortalMessageType::Build);
-        int status = -1;
-        host.waitUntil(
-            [&] {
-                for (int i = from; i < host.messages.size(); ++i) {
-                    if (host.messages[i].type != RunnerMessageType::BuildStatus)
-                        continue;
-                    int const s = SimFieldReader(host.messages[i].payload).int32();
-                    if (s != Building) {
-                        status = s;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            60000);
+        int const status = host.waitForBuildEnd(from, 60000);
         failures += status != BuildSucceeded;
     }
     if (failures)

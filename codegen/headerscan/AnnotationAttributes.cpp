@@ -2,13 +2,15 @@
 
 #include "TextPool.h"
 
+#include <MetaVariable.h>
+
 #include <utility>
 
 AnnotationAttributes::AnnotationAttributes(TextPool* pool)
     : m_Pool(pool)
 { }
 
-AnnotationAttributes::Entry* AnnotationAttributes::find(QStringView key)
+AnnotationAttributes::Entry* AnnotationAttributes::find(QLatin1String key)
 {
     for (Entry& entry : m_Entries) {
         if (entry.key == key)
@@ -17,13 +19,14 @@ AnnotationAttributes::Entry* AnnotationAttributes::find(QStringView key)
     return nullptr;
 }
 
-void AnnotationAttributes::insertView(QStringView key, QStringView value)
+void AnnotationAttributes::insertView(QLatin1String key, QLatin1String value)
 {
     Entry* entry = find(key);
     if (!entry) {
         m_Entries.append(Entry());
         entry = &m_Entries.last();
         entry->key = key;
+        ++m_Left;
     }
     entry->view = value;
     entry->text.clear();
@@ -31,32 +34,32 @@ void AnnotationAttributes::insertView(QStringView key, QStringView value)
     entry->hasText = false;
 }
 
-void AnnotationAttributes::insertText(QStringView key, QString const& value)
+void AnnotationAttributes::insertText(QLatin1String key, QString const& value)
 {
-    insertView(key, QStringView());
+    insertView(key, QLatin1String());
     Entry* entry = find(key);
     entry->text = value;
     entry->hasText = true;
 }
 
-void AnnotationAttributes::insertBare(QStringView key)
+void AnnotationAttributes::insertBare(QLatin1String key)
 {
-    insertView(key, QStringView());
+    insertView(key, QLatin1String());
     find(key)->hasValue = false;
 }
 
-bool AnnotationAttributes::take(QLatin1String key, Entry& entry)
+AnnotationAttributes::Entry const* AnnotationAttributes::take(QLatin1String key)
 {
     // Rules ask for every key they know, and most are not there: lengths
     // tell most keys apart before their characters are compared.
-    for (int i = 0; i < m_Entries.size(); ++i) {
-        if (m_Entries[i].key.size() == key.size() && m_Entries[i].key == key) {
-            entry = std::move(m_Entries[i]);
-            m_Entries.remove(i);
-            return true;
+    for (Entry& entry : m_Entries) {
+        if (entry.key.size() == key.size() && !entry.taken && entry.key == key) {
+            entry.taken = true;
+            --m_Left;
+            return &entry;
         }
     }
-    return false;
+    return nullptr;
 }
 
 QString AnnotationAttributes::valueText(Entry const& entry, bool pooled) const
@@ -66,63 +69,82 @@ QString AnnotationAttributes::valueText(Entry const& entry, bool pooled) const
     if (m_Pool && pooled)
         return m_Pool->intern(entry.view);
     // A value is never a null text, even when it is empty.
-    return entry.view.isEmpty() ? QString(QLatin1String("")) : entry.view.toString();
+    return entry.view.isEmpty() ? QString(QLatin1String("")) : QString(entry.view);
 }
 
 QString AnnotationAttributes::takeText(QLatin1String key, QString const& defaultValue)
 {
-    Entry entry;
-    if (!take(key, entry))
+    Entry const* entry = take(key);
+    if (!entry)
         return defaultValue;
-    return entry.hasValue ? valueText(entry) : QString(QLatin1String(""));
+    return entry->hasValue ? valueText(*entry) : QString(QLatin1String(""));
 }
 
 QString AnnotationAttributes::takeOwnText(QLatin1String key, QString const& defaultValue)
 {
-    Entry entry;
-    if (!take(key, entry))
+    Entry const* entry = take(key);
+    if (!entry)
         return defaultValue;
-    return entry.hasValue ? valueText(entry, false) : QString(QLatin1String(""));
+    return entry->hasValue ? valueText(*entry, false) : QString(QLatin1String(""));
+}
+
+QString AnnotationAttributes::takeType(QLatin1String key, QString const& defaultValue)
+{
+    Entry const* entry = take(key);
+    if (!m_Pool)
+        return MetaVariable::standardizeType(!entry ? defaultValue : entry->hasValue ? valueText(*entry) : QString());
+    if (!entry)
+        return m_Pool->standardType(QStringView(defaultValue));
+    if (!entry->hasValue)
+        return m_Pool->standardType(QLatin1String(""));
+    return entry->hasText ? m_Pool->standardType(QStringView(entry->text)) : m_Pool->standardType(entry->view);
 }
 
 bool AnnotationAttributes::takeFlag(QLatin1String key, bool defaultValue)
 {
-    Entry entry;
-    if (!take(key, entry))
+    Entry const* entry = take(key);
+    if (!entry)
         return defaultValue;
-    if (!entry.hasValue)
+    if (!entry->hasValue)
         return true;
     // QVariant's reading of a text as a boolean.
-    QStringView const text = entry.hasText ? QStringView(entry.text) : entry.view;
+    if (entry->hasText) {
+        QString const& text = entry->text;
+        return !(text.isEmpty() || text == QLatin1String("0")
+            || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    }
+    QLatin1String const text = entry->view;
     return !(
         text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
 }
 
 int AnnotationAttributes::takeInt(QLatin1String key)
 {
-    Entry entry;
-    if (!take(key, entry) || !entry.hasValue)
+    Entry const* entry = take(key);
+    if (!entry || !entry->hasValue)
         return 0;
-    return QVariant(entry.hasText ? entry.text : entry.view.toString()).toInt();
+    return QVariant(entry->hasText ? entry->text : QString(entry->view)).toInt();
 }
 
 QVariant AnnotationAttributes::takeValue(QLatin1String key)
 {
-    Entry entry;
-    if (!take(key, entry) || !entry.hasValue)
+    Entry const* entry = take(key);
+    if (!entry || !entry->hasValue)
         return QVariant();
-    return valueText(entry);
+    return valueText(*entry);
 }
 
 QVector<QPair<QString, QVariant>> AnnotationAttributes::leftovers() const
 {
     QVector<QPair<QString, QVariant>> result;
-    result.reserve(m_Entries.size());
+    result.reserve(m_Left);
     for (Entry const& entry : m_Entries) {
+        if (entry.taken)
+            continue;
         QVariant value;
         if (entry.hasValue)
             value = valueText(entry);
-        result.append(qMakePair(entry.key.toString(), value));
+        result.append(qMakePair(QString(entry.key), value));
     }
     return result;
 }

@@ -3,7 +3,6 @@
 #include <QLatin1String>
 #include <QPair>
 #include <QString>
-#include <QStringView>
 #include <QVarLengthArray>
 #include <QVariant>
 #include <QVector>
@@ -16,19 +15,19 @@ class TextPool;
 // left was never understood and is reported. Keys keep the order in which
 // they were written.
 //
-// Keys and unquoted values are kept as views into the header's text, which
-// outlives the table; a value becomes a string of its own only when it is
-// taken, through the pool, so that texts repeated over a header share one
-// copy.
+// Keys and unquoted values are kept as views into the header line's bytes
+// (ASCII), which outlive the table; a value becomes a string of its own only
+// when it is taken, through the pool, so that texts repeated over a header
+// share one copy. Values of lines with other characters are kept as texts.
 class AnnotationAttributes
 {
 public:
     explicit AnnotationAttributes(TextPool* pool = nullptr);
 
     // Stores a key; a repeated key replaces the earlier value.
-    void insertView(QStringView key, QStringView value);
-    void insertText(QStringView key, QString const& value);
-    void insertBare(QStringView key);
+    void insertView(QLatin1String key, QLatin1String value);
+    void insertText(QLatin1String key, QString const& value);
+    void insertBare(QLatin1String key);
 
     // A text key: the default when absent, an empty text when bare.
     QString takeText(QLatin1String key, QString const& defaultValue);
@@ -42,27 +41,36 @@ public:
     int takeInt(QLatin1String key);
     // The value as written: invalid when absent or bare.
     QVariant takeValue(QLatin1String key);
+    // A C type key (or the default when absent, an empty text when bare),
+    // through the catalogue's type standardisation.
+    QString takeType(QLatin1String key, QString const& defaultValue);
 
-    bool isEmpty() const { return m_Entries.isEmpty(); }
+    // Every key was taken.
+    bool isEmpty() const { return m_Left == 0; }
     // The keys no rule took, in the order they were written.
     QVector<QPair<QString, QVariant>> leftovers() const;
 
 private:
     struct Entry
     {
-        QStringView key;
+        QLatin1String key;
         // The unquoted value as written, when `hasText` is false.
-        QStringView view;
-        // A quoted value, read.
+        QLatin1String view;
+        // A quoted value, read, or a value of a line that is not ASCII.
         QString text;
         bool hasValue = false;
         bool hasText = false;
+        // A rule took the key: it is no longer there.
+        bool taken = false;
     };
 
-    Entry* find(QStringView key);
-    bool take(QLatin1String key, Entry& entry);
+    Entry* find(QLatin1String key);
+    // The entry of a key not taken yet, now marked taken; null when absent.
+    Entry const* take(QLatin1String key);
     QString valueText(Entry const& entry, bool pooled = true) const;
 
     TextPool* m_Pool;
     QVarLengthArray<Entry, 8> m_Entries;
+    // Keys not taken yet.
+    int m_Left = 0;
 };

@@ -29,6 +29,7 @@ const QLatin1String kDisplayName("DisplayName");
 const QLatin1String kType("Type");
 const QLatin1String kCallback("Callback");
 const QLatin1String kDefaultSignal("DefaultSignal");
+const QString kVoid = QStringLiteral("void");
 const QString kActive = QStringLiteral("_active");
 const QString kColor = QStringLiteral("_color");
 const QString kAllocation = QStringLiteral("_allocation");
@@ -155,7 +156,7 @@ void AnnotationBuilder::applyObject(Annotation& annotation)
     ObjectLook look{kind->iconPath, kind->category};
 
     if (kind->catalogued) {
-        m_Objects.insert(annotation.name, meta);
+        m_Made.append(qMakePair(annotation.name, meta));
         if (kind->actor)
             m_Actors.append(meta);
     }
@@ -185,7 +186,7 @@ void AnnotationBuilder::applyEnumObject(Annotation& annotation, MetaObject& meta
     AnnotationAttributes& keys = annotation.attributes;
     auto& enumeration = static_cast<MetaEnum&>(meta);
     enumeration.include = keys.takeText(kInclude, m_IncludeDefault);
-    enumeration.type = m_Pool.standardType(keys.takeText(kType, annotation.name));
+    enumeration.type = keys.takeType(kType, annotation.name);
     enumeration.flags = keys.takeFlag(QLatin1String("Flags"), false);
     enumeration.zero = keys.takeFlag(QLatin1String("Zero"), false);
 }
@@ -270,7 +271,7 @@ void AnnotationBuilder::applyFunctionKeys(Annotation& annotation, MetaFunction& 
     function.buffered = keys.takeFlag(QLatin1String("Buffered"), false);
     bool const macro = keys.takeFlag(QLatin1String("Macro"), false);
     function.isInline = keys.takeFlag(QLatin1String("Inline"), macro);
-    function.returnType = m_Pool.standardType(keys.takeText(kType, QStringLiteral("void")));
+    function.returnType = keys.takeType(kType, kVoid);
     if (annotation.keyword == KeywordMethod)
         static_cast<MetaMethod&>(function).context = keys.takeText(QLatin1String("Context"), QStringLiteral("void"));
     if (function.buffered && (annotation.keyword == KeywordFunction || annotation.keyword == KeywordMethod)) {
@@ -311,7 +312,9 @@ void AnnotationBuilder::applyMember(Annotation& annotation)
             unexpected(annotation);
         return;
     case KeywordEnd:
-        m_Current.reset(new MetaObject());
+        if (!m_Discarded)
+            m_Discarded = QSharedPointer<MetaObject>::create();
+        m_Current = m_Discarded;
         m_Ended = true;
         return;
     case KeywordParameter:

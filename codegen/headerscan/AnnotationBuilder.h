@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Annotation.h"
+#include "AnnotationKeyword.h"
 
+#include <MetaLibrary.h>
 #include <MetaObject.h>
 
 #include <QHash>
@@ -30,9 +32,9 @@ public:
         std::function<void()> applicationSeen);
 
     void apply(Annotation& annotation);
-    // Room for about that many objects, so the table of the file's objects
-    // is not rebuilt again and again as a large header is read.
-    void reserve(int objects) { m_Objects.reserve(objects); }
+    // Room for about that many objects, so the list of the file's objects
+    // is not moved again and again as a large header is read.
+    void reserve(int objects) { m_Made.reserve(objects); }
 
     // A plain word inside an enumeration scope: one more value.
     bool enumerationOpen() const;
@@ -42,7 +44,9 @@ public:
     // Update, Render or Idle slot.
     void hideActivityOfIdleActors();
 
-    QHash<QString, QSharedPointer<MetaObject>> const& objects() const { return m_Objects; }
+    // The registered objects of the file with their names, in the order
+    // they were made; a later object of a name replaces an earlier one.
+    MetaLibrary::ObjectList const& objects() const { return m_Made; }
     bool hasApplication() const { return m_HasApplication; }
 
 private:
@@ -108,11 +112,15 @@ private:
     TextPool& m_Pool;
     std::function<void()> m_ApplicationSeen;
 
-    QHash<QString, QSharedPointer<MetaObject>> m_Objects;
+    MetaLibrary::ObjectList m_Made;
     // The actor and widget types of the file, for hideActivityOfIdleActors.
     QVector<QSharedPointer<MetaObject>> m_Actors;
-    // One freshly constructed meta object per annotation keyword met.
-    QHash<int, std::shared_ptr<MetaObject const>> m_Prototypes;
+    // One freshly constructed meta object per annotation keyword met, by
+    // keyword id.
+    std::shared_ptr<MetaObject const> m_Prototypes[KeywordCount];
+    // The object left open by KRO_END: its members are read into it and
+    // forgotten. One serves the whole file, as nothing ever reads it.
+    QSharedPointer<MetaObject> m_Discarded;
     QSharedPointer<MetaObject> m_Current;
     // The open object is the throw-away one left by KRO_END: members are
     // read without effect and without complaint.

@@ -24,6 +24,7 @@ enum AnnotationKeyword {
     KeywordSlot = 17,
     KeywordSignal = 18,
     KeywordCategory = 19,
+    KeywordCount
 };
 
 // Object annotations open a meta object; the others are members of the

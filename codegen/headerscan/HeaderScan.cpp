@@ -9,92 +9,198 @@
 
 #include <MetaVariable.h>
 
+#include <QIODevice>
+
+#include <cstring>
+
 namespace {
 
-const QString kEnum = QStringLiteral("enum");
-const QString kDefine = QStringLiteral("define");
-
-} // namespace
-
-HeaderScan::HeaderScan(QHash<QString, int> const& keywords, AnnotationBuilder& builder, ScanLog& log, TextPool& pool)
-    : m_Builder(builder)
-    , m_Log(log)
-    , m_Pool(pool)
+ushort unit(char c)
 {
-    m_Keywords.reserve(static_cast<size_t>(keywords.size()));
-    for (auto it = keywords.constBegin(); it != keywords.constEnd(); ++it)
-        m_Keywords.emplace_back(it.key(), it.value());
+    return static_cast<uchar>(c);
 }
 
-bool HeaderScan::isWordChar(ushort c)
+ushort unit(QChar c)
+{
+    return c.unicode();
+}
+
+QString textOf(char const* text, int size)
+{
+    return QString::fromLatin1(text, size);
+}
+
+QString textOf(QChar const* text, int size)
+{
+    return QString(text, size);
+}
+
+void appendText(QString& to, char const* text, int size)
+{
+    to.append(QLatin1String(text, size));
+}
+
+void appendText(QString& to, QChar const* text, int size)
+{
+    to.append(text, size);
+}
+
+QStringView viewOf(QChar const* text, int size)
+{
+    return QStringView(text, size);
+}
+
+QLatin1String viewOf(char const* text, int size)
+{
+    return QLatin1String(text, size);
+}
+
+bool isWordChar(ushort c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool HeaderScan::isStop(ushort c)
+bool isStop(ushort c)
 {
     return c == ',' || c == '=' || c == ')';
 }
 
-void HeaderScan::scanText(QString const& text)
+// Whether the bytes hold ASCII characters only.
+bool isAscii(char const* text, qsizetype size)
 {
-    m_Text = text.constData();
-    int const size = text.size();
+    constexpr quint64 kHighBits = 0x8080808080808080ull;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, text + i, sizeof word);
+        if (word & kHighBits)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (static_cast<uchar>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A line with other characters than ASCII, decoded as decoding the whole
+// text would have decoded it: a byte order mark is dropped only at the very
+// beginning of the text.
+QString decodeLine(char const* text, int size, bool first)
+{
+    if (first)
+        return QString::fromUtf8(text, size);
+    QString line;
     int begin = 0;
-    int line = 0;
-    while (begin < size) {
-        int newline = text.indexOf(QLatin1Char('\n'), begin);
-        int const next = newline < 0 ? size : newline + 1;
-        int end = newline < 0 ? size : newline;
-        if (end > begin && at(end - 1) == '\r')
-            --end;
-        m_Log.setLine(line);
-        scanLine(begin, end);
-        begin = next;
-        ++line;
+    while (size - begin >= 3 && static_cast<uchar>(text[begin]) == 0xef && static_cast<uchar>(text[begin + 1]) == 0xbb
+        && static_cast<uchar>(text[begin + 2]) == 0xbf) {
+        line += QChar(0xfeff);
+        begin += 3;
     }
-    if (m_InComment) {
-        m_Log.warningAt(
-            QStringLiteral("Comment is not closed; nothing after it is read"), m_CommentLine, m_CommentColumn);
+    if (line.isEmpty())
+        return QString::fromUtf8(text, size);
+    return line + QString::fromUtf8(text + begin, size - begin);
+}
+
+const QLatin1String kEnum("enum");
+const QLatin1String kDefine("define");
+
+} // namespace
+
+// Reads one line, held as ASCII bytes (char) or as UTF-16 (QChar); what
+// outlasts the line is kept by the scan.
+template <class Char>
+class LineReader
+{
+public:
+    LineReader(HeaderScan& scan, Char const* text, int size)
+        : m_Scan(scan)
+        , m_Log(scan.m_Log)
+        , m_Builder(scan.m_Builder)
+        , m_Text(text)
+        , m_End(size)
+    { }
+
+    void read()
+    {
+        stripComments();
+        m_Pos = m_Begin;
+        for (Word word = readWord(); !word.isEmpty(); word = readWord())
+            handleWord(word);
+        m_Scan.closeLine();
     }
-}
 
-void HeaderScan::scanLine(int begin, int end)
-{
-    m_LineBegin = begin;
-    m_Begin = begin;
-    m_End = end;
-    stripComments();
-    m_Pos = m_Begin;
-    for (Word word = readWord(); !word.isEmpty(); word = readWord())
-        handleWord(word);
-    closeLine();
-}
+private:
+    // The part of a line read at a time.
+    struct Word
+    {
+        int begin = 0;
+        int length = 0;
+        bool isEmpty() const { return length == 0; }
+    };
 
-void HeaderScan::closeLine()
-{
-    if (m_DescriptionFresh)
-        m_DescriptionFresh = false;
-    else
-        m_Description = QString();
-}
+    ushort at(int pos) const { return unit(m_Text[pos]); }
 
-void HeaderScan::stripComments()
+    void stripComments();
+    // The closing quote of a C character literal opened at `begin`, or
+    // `begin` when none closes there.
+    int characterLiteralEnd(int begin) const;
+
+    Word readWord();
+    // A word that does not reach over the stops ',', '=' and ')': names
+    // and keys end where the annotation's syntax does.
+    Word readWordBeforeStop();
+    QString wordText(Word const& word) const { return textOf(m_Text + word.begin, word.length); }
+    bool wordIs(Word const& word, QLatin1String text) const;
+    // The keyword of a word; null for any other word.
+    HeaderScan::Keyword const* keywordOf(Word const& word) const;
+
+    void handleWord(Word const& word);
+    void handleEnumerationWord(Word const& word);
+    void handleAnnotation(HeaderScan::Keyword const& keyword);
+    bool readName(int keyword, QString& name);
+    void readAttributes(AnnotationAttributes& attributes);
+    // A key as the attribute table keeps it: a view of ASCII bytes.
+    QLatin1String keyOf(Word const& word);
+    void insertValue(AnnotationAttributes& attributes, QLatin1String key, int begin, int end);
+    void moveToStop();
+
+    HeaderScan& m_Scan;
+    ScanLog& m_Log;
+    AnnotationBuilder& m_Builder;
+
+    // The line after comments were stripped is [m_Begin, m_End), m_Pos the
+    // first position still to be read on it.
+    Char const* m_Text;
+    int m_Begin = 0;
+    int m_End;
+    int m_Pos = 0;
+    // The last stop met in the attribute list: ',', '=', ')' or 0 for the
+    // end of the line.
+    ushort m_Stop = 0;
+    // A line of UTF-16 as bytes, for its keys, which are ASCII: every other
+    // character is a '?' there.
+    QByteArray m_Latin;
+};
+
+template <class Char>
+void LineReader<Char>::stripComments()
 {
-    if (m_InComment) {
+    HeaderScan& scan = m_Scan;
+    if (scan.m_InComment) {
         for (int i = m_Begin; i + 1 < m_End; ++i) {
             if (at(i) == '*' && at(i + 1) == '/') {
-                m_Description += QLatin1Char('\n');
-                m_Description.append(m_Text + m_Begin, i - m_Begin);
-                m_DescriptionFresh = true;
-                m_InComment = false;
+                scan.m_Description += QLatin1Char('\n');
+                appendText(scan.m_Description, m_Text + m_Begin, i - m_Begin);
+                scan.m_DescriptionFresh = true;
+                scan.m_InComment = false;
                 m_Begin = i + 2;
                 return;
             }
         }
-        m_Description += QLatin1Char('\n');
-        m_Description.append(m_Text + m_Begin, m_End - m_Begin);
-        m_DescriptionFresh = true;
+        scan.m_Description += QLatin1Char('\n');
+        appendText(scan.m_Description, m_Text + m_Begin, m_End - m_Begin);
+        scan.m_DescriptionFresh = true;
         m_End = m_Begin;
         return;
     }
@@ -126,8 +232,8 @@ void HeaderScan::stripComments()
         if (c == '/' && i + 1 < m_End) {
             ushort const d = at(i + 1);
             if (d == '/') {
-                m_Description = QString(m_Text + i + 2, m_End - i - 2);
-                m_DescriptionFresh = true;
+                scan.m_Description = textOf(m_Text + i + 2, m_End - i - 2);
+                scan.m_DescriptionFresh = true;
                 m_End = i;
                 return;
             }
@@ -135,18 +241,19 @@ void HeaderScan::stripComments()
                 bool closed = false;
                 for (int j = i + 2; j + 1 < m_End && !closed; ++j)
                     closed = at(j) == '*' && at(j + 1) == '/';
-                m_InComment = !closed;
-                m_CommentLine = m_Log.line();
-                m_CommentColumn = i - m_LineBegin;
-                m_Description = QString(m_Text + i + 2, m_End - i - 2);
-                m_DescriptionFresh = true;
+                scan.m_InComment = !closed;
+                scan.m_CommentLine = m_Log.line();
+                scan.m_CommentColumn = i;
+                scan.m_Description = textOf(m_Text + i + 2, m_End - i - 2);
+                scan.m_DescriptionFresh = true;
                 m_End = i;
                 return;
             }
         }
         if (c == '#' && !wordMet) {
-            bool const define
-                = m_Builder.enumerationOpen() && i + 6 < m_End && QString::fromRawData(m_Text + i + 1, 6) == kDefine;
+            bool define = m_Builder.enumerationOpen() && i + 6 < m_End;
+            for (int k = 0; define && k < kDefine.size(); ++k)
+                define = at(i + 1 + k) == static_cast<uchar>(kDefine.at(k).unicode());
             if (!define) {
                 m_End = m_Begin;
                 return;
@@ -157,7 +264,8 @@ void HeaderScan::stripComments()
     }
 }
 
-int HeaderScan::characterLiteralEnd(int begin) const
+template <class Char>
+int LineReader<Char>::characterLiteralEnd(int begin) const
 {
     if (begin + 2 < m_End && at(begin + 1) != '\\' && at(begin + 2) == '\'')
         return begin + 2;
@@ -170,7 +278,8 @@ int HeaderScan::characterLiteralEnd(int begin) const
     return begin;
 }
 
-HeaderScan::Word HeaderScan::readWord()
+template <class Char>
+typename LineReader<Char>::Word LineReader<Char>::readWord()
 {
     while (m_Pos < m_End && !isWordChar(at(m_Pos)))
         ++m_Pos;
@@ -182,7 +291,8 @@ HeaderScan::Word HeaderScan::readWord()
     return word;
 }
 
-HeaderScan::Word HeaderScan::readWordBeforeStop()
+template <class Char>
+typename LineReader<Char>::Word LineReader<Char>::readWordBeforeStop()
 {
     while (m_Pos < m_End && !isWordChar(at(m_Pos)) && !isStop(at(m_Pos)))
         ++m_Pos;
@@ -194,53 +304,51 @@ HeaderScan::Word HeaderScan::readWordBeforeStop()
     return word;
 }
 
-QString HeaderScan::wordText(Word const& word) const
+template <class Char>
+bool LineReader<Char>::wordIs(Word const& word, QLatin1String text) const
 {
-    return QString(m_Text + word.begin, word.length);
+    if (word.length != text.size())
+        return false;
+    for (int i = 0; i < word.length; ++i) {
+        if (at(word.begin + i) != static_cast<uchar>(text.data()[i]))
+            return false;
+    }
+    return true;
 }
 
-QStringView HeaderScan::wordView(Word const& word) const
-{
-    return QStringView(m_Text + word.begin, word.length);
-}
-
-int HeaderScan::keywordOf(Word const& word, QString* text) const
+template <class Char>
+HeaderScan::Keyword const* LineReader<Char>::keywordOf(Word const& word) const
 {
     // Every keyword begins with KRO_; most words do not.
     if (word.length < 5 || at(word.begin) != 'K' || at(word.begin + 1) != 'R' || at(word.begin + 2) != 'O'
         || at(word.begin + 3) != '_')
-        return KeywordNone;
-    QStringView const view = wordView(word);
-    for (auto const& keyword : m_Keywords) {
-        if (keyword.first.size() == view.size() && keyword.first == view) {
-            if (text)
-                *text = keyword.first;
-            return keyword.second;
-        }
+        return nullptr;
+    for (HeaderScan::Keyword const& keyword : m_Scan.m_Keywords) {
+        if (wordIs(word, QLatin1String(keyword.bytes.constData(), keyword.bytes.size())))
+            return &keyword;
     }
-    return KeywordNone;
+    return nullptr;
 }
 
-void HeaderScan::handleWord(Word const& word)
+template <class Char>
+void LineReader<Char>::handleWord(Word const& word)
 {
-    QString keywordText;
-    int const keyword = keywordOf(word, &keywordText);
-    if (keyword == KeywordNone)
-        handleEnumerationWord(word);
+    if (HeaderScan::Keyword const* keyword = keywordOf(word))
+        handleAnnotation(*keyword);
     else
-        handleAnnotation(keyword, keywordText);
+        handleEnumerationWord(word);
 }
 
-void HeaderScan::handleEnumerationWord(Word const& word)
+template <class Char>
+void LineReader<Char>::handleEnumerationWord(Word const& word)
 {
     if (!m_Builder.enumerationOpen())
         return;
-    QString const text = QString::fromRawData(m_Text + word.begin, word.length);
-    if (text == kEnum) {
+    if (wordIs(word, kEnum)) {
         readWord();
         return;
     }
-    if (text == kDefine) {
+    if (wordIs(word, kDefine)) {
         Word const name = readWord();
         if (!name.isEmpty())
             m_Builder.appendEnumerationValue(wordText(name));
@@ -252,65 +360,65 @@ void HeaderScan::handleEnumerationWord(Word const& word)
         ++m_Pos;
 }
 
-void HeaderScan::handleAnnotation(int keyword, QString const& keywordText)
+template <class Char>
+void LineReader<Char>::handleAnnotation(HeaderScan::Keyword const& keyword)
 {
-    auto column = [this] { return m_Pos - m_LineBegin; };
-
     while (m_Pos < m_End && at(m_Pos) != '(')
         ++m_Pos;
     if (m_Pos >= m_End) {
-        m_Log.error(QStringLiteral("Expected '('"), column());
+        m_Log.error(QStringLiteral("Expected '('"), m_Pos);
         return;
     }
     ++m_Pos;
 
-    Annotation annotation(&m_Pool);
-    annotation.keyword = keyword;
-    annotation.keywordText = keywordText;
-    readName(keyword, annotation.name);
+    Annotation annotation(&m_Scan.m_Pool);
+    annotation.keyword = keyword.id;
+    annotation.keywordText = keyword.text;
+    readName(keyword.id, annotation.name);
     readAttributes(annotation.attributes);
 
     if (m_Stop != ')') {
         while (m_Pos < m_End && at(m_Pos) != ')')
             ++m_Pos;
         if (m_Pos >= m_End) {
-            m_Log.error(QStringLiteral("Expected ')'"), column());
+            m_Log.error(QStringLiteral("Expected ')'"), m_Pos);
             return;
         }
     }
     ++m_Pos;
 
-    annotation.description = m_Description;
-    annotation.column = column();
+    annotation.description = m_Scan.m_Description;
+    annotation.column = m_Pos;
     m_Builder.apply(annotation);
 
+    if (annotation.attributes.isEmpty())
+        return;
     for (auto const& leftover : annotation.attributes.leftovers()) {
         m_Log.warning(
             QStringLiteral("Unknown parameter '%1' (value '%2')").arg(leftover.first, leftover.second.toString()), 0);
     }
 }
 
-bool HeaderScan::readName(int keyword, QString& name)
+template <class Char>
+bool LineReader<Char>::readName(int keyword, QString& name)
 {
-    auto column = [this] { return m_Pos - m_LineBegin; };
-
     if (keyword == KeywordEnd)
         return true;
 
+    TextPool& pool = m_Scan.m_Pool;
     if (keyword == KeywordType) {
         while (m_Pos < m_End && !isWordChar(at(m_Pos)) && !isStop(at(m_Pos)))
             ++m_Pos;
         int const begin = m_Pos;
         while (m_Pos < m_End && !isStop(at(m_Pos)))
             ++m_Pos;
-        name = m_Pool.standardType(QStringView(m_Text + begin, m_Pos - begin));
+        name = pool.standardType(viewOf(m_Text + begin, m_Pos - begin));
     } else {
         Word const word = readWordBeforeStop();
         // The names of members repeat from object to object.
-        name = isObjectKeyword(keyword) ? wordText(word) : m_Pool.intern(wordView(word));
+        name = isObjectKeyword(keyword) ? wordText(word) : pool.intern(viewOf(m_Text + word.begin, word.length));
         if (keyword != KeywordEnum && name.startsWith(QLatin1Char('_'))) {
-            m_Log.error(
-                QStringLiteral("Name '%1' cannot begin with reserved underscore character").arg(name), column());
+            m_Log.error(QStringLiteral("Name '%1' cannot begin with reserved underscore character").arg(name), m_Pos);
             return false;
         }
         // A word changes under the symbol standardisation only when it
@@ -318,46 +426,73 @@ bool HeaderScan::readName(int keyword, QString& name)
         if (!word.isEmpty() && at(word.begin) >= '0' && at(word.begin) <= '9')
             name = MetaVariable::standardizeSymbol(name);
         if (keyword != KeywordEnum && name.startsWith(QLatin1Char('_'))) {
-            m_Log.error(QStringLiteral("Name '%1' cannot begin with invalid character").arg(name), column());
+            m_Log.error(QStringLiteral("Name '%1' cannot begin with invalid character").arg(name), m_Pos);
             return false;
         }
     }
     if (name.isEmpty()) {
-        m_Log.error(QStringLiteral("Expected name"), column());
+        m_Log.error(QStringLiteral("Expected name"), m_Pos);
         return false;
     }
     return true;
 }
 
-void HeaderScan::moveToStop()
+template <class Char>
+void LineReader<Char>::moveToStop()
 {
     while (m_Pos < m_End && !isStop(at(m_Pos)))
         ++m_Pos;
     m_Stop = m_Pos < m_End ? at(m_Pos) : 0;
 }
 
-void HeaderScan::readAttributes(AnnotationAttributes& attributes)
+template <>
+QLatin1String LineReader<char>::keyOf(Word const& word)
 {
-    auto column = [this] { return m_Pos - m_LineBegin; };
+    return QLatin1String(m_Text + word.begin, word.length);
+}
 
+template <>
+QLatin1String LineReader<QChar>::keyOf(Word const& word)
+{
+    if (m_Latin.isEmpty())
+        m_Latin = QStringView(m_Text, m_End).toLatin1();
+    return QLatin1String(m_Latin.constData() + word.begin, word.length);
+}
+
+template <>
+void LineReader<char>::insertValue(AnnotationAttributes& attributes, QLatin1String key, int begin, int end)
+{
+    attributes.insertView(key, QLatin1String(m_Text + begin, end - begin));
+}
+
+template <>
+void LineReader<QChar>::insertValue(AnnotationAttributes& attributes, QLatin1String key, int begin, int end)
+{
+    attributes.insertText(key, QString(m_Text + begin, end - begin));
+}
+
+template <class Char>
+void LineReader<Char>::readAttributes(AnnotationAttributes& attributes)
+{
     moveToStop();
     while (m_Stop != ')') {
         if (m_Stop != ',') {
             m_Stop = 0;
-            m_Log.error(QStringLiteral("Expected ')' or ','"), column());
+            m_Log.error(QStringLiteral("Expected ')' or ','"), m_Pos);
             return;
         }
         ++m_Pos;
-        Word const key = readWordBeforeStop();
-        if (key.isEmpty()) {
+        Word const keyWord = readWordBeforeStop();
+        if (keyWord.isEmpty()) {
             // The search for the closing parenthesis starts here.
             m_Stop = 0;
-            m_Log.error(QStringLiteral("Expected identifier"), column());
+            m_Log.error(QStringLiteral("Expected identifier"), m_Pos);
             return;
         }
+        QLatin1String const key = keyOf(keyWord);
         moveToStop();
         if (m_Stop != '=') {
-            attributes.insertBare(wordView(key));
+            attributes.insertBare(key);
             continue;
         }
         ++m_Pos;
@@ -365,7 +500,7 @@ void HeaderScan::readAttributes(AnnotationAttributes& attributes)
             ++m_Pos;
         if (m_Pos >= m_End) {
             m_Stop = 0;
-            m_Log.error(QStringLiteral("Unexpected end of line"), column());
+            m_Log.error(QStringLiteral("Unexpected end of line"), m_Pos);
             return;
         }
         if (at(m_Pos) == '"') {
@@ -374,19 +509,107 @@ void HeaderScan::readAttributes(AnnotationAttributes& attributes)
             while (close < m_End && at(close) != '"' && at(close) != '\\')
                 ++close;
             if (close < m_End && at(close) == '"') {
-                attributes.insertView(wordView(key), QStringView(m_Text + m_Pos + 1, close - m_Pos - 1));
+                insertValue(attributes, key, m_Pos + 1, close);
                 m_Pos = close + 1;
             } else {
                 QString text;
                 bool closed = false;
                 m_Pos = QuotedText::read(m_Text, m_Pos, m_End, text, closed);
-                attributes.insertText(wordView(key), text);
+                attributes.insertText(key, text);
             }
             moveToStop();
         } else {
             int const begin = m_Pos;
             moveToStop();
-            attributes.insertView(wordView(key), QStringView(m_Text + begin, m_Pos - begin));
+            insertValue(attributes, key, begin, m_Pos);
         }
     }
+}
+
+HeaderScan::HeaderScan(QHash<QString, int> const& keywords, AnnotationBuilder& builder, ScanLog& log, TextPool& pool)
+    : m_Builder(builder)
+    , m_Log(log)
+    , m_Pool(pool)
+{
+    m_Keywords.reserve(static_cast<size_t>(keywords.size()));
+    for (auto it = keywords.constBegin(); it != keywords.constEnd(); ++it)
+        m_Keywords.push_back({it.key().toLatin1(), it.key(), it.value()});
+}
+
+bool HeaderScan::scanDevice(QIODevice& device)
+{
+    // The header is read in pieces that stay in the processor's caches
+    // while their lines are scanned; a longer line makes room for itself.
+    constexpr qsizetype kPiece = 256 * 1024;
+    QByteArray buffer(kPiece, Qt::Uninitialized);
+    // The buffer holds [0, filled); [begin, filled) is not scanned yet and
+    // [begin, searched) holds no line break.
+    qsizetype filled = 0;
+    qsizetype begin = 0;
+    qsizetype searched = 0;
+    bool more = true;
+    while (more) {
+        if (begin > 0) {
+            std::memmove(buffer.data(), buffer.constData() + begin, static_cast<size_t>(filled - begin));
+            filled -= begin;
+            searched -= begin;
+            begin = 0;
+        }
+        if (filled == buffer.size())
+            buffer.resize(2 * buffer.size());
+        char* const piece = buffer.data() + filled;
+        qint64 got = device.read(piece, buffer.size() - filled);
+        if (got < 0)
+            return false;
+        more = got > 0;
+        // The text ends at its first NUL character, as a C string does.
+        if (void const* nul = std::memchr(piece, 0, static_cast<size_t>(got))) {
+            got = static_cast<char const*>(nul) - piece;
+            more = false;
+        }
+        filled += got;
+        char const* const text = buffer.constData();
+        while (void const* newline = std::memchr(text + searched, '\n', static_cast<size_t>(filled - searched))) {
+            qsizetype const end = static_cast<char const*>(newline) - text;
+            scanLine(text + begin, static_cast<int>(end - begin));
+            begin = end + 1;
+            searched = begin;
+        }
+        searched = filled;
+    }
+    // The last line, when no line break ends it.
+    if (begin < filled)
+        scanLine(buffer.constData() + begin, static_cast<int>(filled - begin));
+    finish();
+    return true;
+}
+
+void HeaderScan::scanLine(char const* text, int size)
+{
+    if (size > 0 && text[size - 1] == '\r')
+        --size;
+    m_Log.setLine(m_Line);
+    if (isAscii(text, size)) {
+        LineReader<char>(*this, text, size).read();
+    } else {
+        QString const decoded = decodeLine(text, size, m_Line == 0);
+        LineReader<QChar>(*this, decoded.constData(), decoded.size()).read();
+    }
+    ++m_Line;
+}
+
+void HeaderScan::finish()
+{
+    if (m_InComment) {
+        m_Log.warningAt(
+            QStringLiteral("Comment is not closed; nothing after it is read"), m_CommentLine, m_CommentColumn);
+    }
+}
+
+void HeaderScan::closeLine()
+{
+    if (m_DescriptionFresh)
+        m_DescriptionFresh = false;
+    else
+        m_Description = QString();
 }

@@ -66,14 +66,7 @@ bool MetaParser::parseFile(QString const& path)
         = path.endsWith(QLatin1String(".h"), Qt::CaseInsensitive) ? QFileInfo(path).fileName() : QString();
 
     QFile file(path);
-    QByteArray bytes;
-    bool readable = file.open(QIODevice::ReadOnly);
-    if (readable) {
-        bytes = file.readAll();
-        readable = file.error() == QFileDevice::NoError;
-        file.close();
-    }
-    if (!readable) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         emit log(path, ErrorTypeError, QStringLiteral("Unable to open file '%1'").arg(path), 0, 0);
         return false;
     }
@@ -86,11 +79,12 @@ bool MetaParser::parseFile(QString const& path)
     HeaderScan scan(keywords, builder, scanLog, pool);
     // A header that is mostly annotations holds one every 200 to 300
     // bytes.
-    builder.reserve(bytes.size() / 256);
-    QString const text = QString::fromUtf8(bytes);
-    // Only the text is read from here on.
-    bytes = QByteArray();
-    scan.scanText(text);
+    builder.reserve(static_cast<int>(qMin<qint64>(file.size() / 256, 1 << 24)));
+    bool const readable = scan.scanDevice(file);
+    if (!readable) {
+        emit log(path, ErrorTypeError, QStringLiteral("Unable to open file '%1'").arg(path), 0, 0);
+        return false;
+    }
 
     // The header no longer declares the application it declared before.
     if (!builder.hasApplication() && applicationFile == path) {
@@ -100,7 +94,7 @@ bool MetaParser::parseFile(QString const& path)
 
     if (scanLog.ok()) {
         builder.hideActivityOfIdleActors();
-        library->set(path, builder.objects());
+        library->setInOrder(path, builder.objects());
     }
     return scanLog.ok();
 }

@@ -17,13 +17,35 @@ void flushBytes(QByteArray& bytes, QString& value)
     bytes.clear();
 }
 
+ushort unit(char c)
+{
+    return static_cast<uchar>(c);
+}
+
+ushort unit(QChar c)
+{
+    return c.unicode();
+}
+
+// Lines read as bytes hold ASCII only.
+void appendRun(QString& value, char const* text, int size)
+{
+    value.append(QLatin1String(text, size));
+}
+
+void appendRun(QString& value, QChar const* text, int size)
+{
+    value.append(text, size);
+}
+
 } // namespace
 
-int QuotedText::skip(QChar const* text, int begin, int end)
+template <class Char>
+int QuotedText::skip(Char const* text, int begin, int end)
 {
     int pos = begin + 1;
     while (pos < end) {
-        ushort const c = text[pos].unicode();
+        ushort const c = unit(text[pos]);
         if (c == '\\' && pos + 1 < end) {
             pos += 2;
             continue;
@@ -35,7 +57,8 @@ int QuotedText::skip(QChar const* text, int begin, int end)
     return end;
 }
 
-int QuotedText::read(QChar const* text, int begin, int end, QString& value, bool& closed)
+template <class Char>
+int QuotedText::read(Char const* text, int begin, int end, QString& value, bool& closed)
 {
     value.clear();
     closed = false;
@@ -45,11 +68,11 @@ int QuotedText::read(QChar const* text, int begin, int end, QString& value, bool
     auto flushRun = [&](int upTo) {
         if (upTo > run) {
             flushBytes(bytes, value);
-            value.append(text + run, upTo - run);
+            appendRun(value, text + run, upTo - run);
         }
     };
     while (pos < end) {
-        ushort const c = text[pos].unicode();
+        ushort const c = unit(text[pos]);
         if (c == '"') {
             flushRun(pos);
             flushBytes(bytes, value);
@@ -61,12 +84,13 @@ int QuotedText::read(QChar const* text, int begin, int end, QString& value, bool
             continue;
         }
         flushRun(pos);
-        ushort const e = text[pos + 1].unicode();
+        ushort const e = unit(text[pos + 1]);
         pos += 2;
-        if (e == 'x' && pos < end && hexDigitValue(text[pos]) >= 0) {
-            int byte = hexDigitValue(text[pos++]);
-            if (pos < end && hexDigitValue(text[pos]) >= 0)
-                byte = byte * 16 + hexDigitValue(text[pos++]);
+        auto digit = [&](int at) { return hexDigitValue(QChar(unit(text[at]))); };
+        if (e == 'x' && pos < end && digit(pos) >= 0) {
+            int byte = digit(pos++);
+            if (pos < end && digit(pos) >= 0)
+                byte = byte * 16 + digit(pos++);
             bytes.append(static_cast<char>(byte));
             run = pos;
             continue;
@@ -102,3 +126,8 @@ int QuotedText::read(QChar const* text, int begin, int end, QString& value, bool
     flushBytes(bytes, value);
     return end;
 }
+
+template int QuotedText::skip(char const*, int, int);
+template int QuotedText::skip(QChar const*, int, int);
+template int QuotedText::read(char const*, int, int, QString&, bool&);
+template int QuotedText::read(QChar const*, int, int, QString&, bool&);

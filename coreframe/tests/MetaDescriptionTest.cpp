@@ -172,6 +172,44 @@ TEST(MetaDescriptionTest, ListMapOfManyKeysFindsIteratesAndCopiesInOrder)
     }
 }
 
+TEST(MetaDescriptionTest, CopiedMetaObjectsShareTheirPropertyDescriptionsUntilOneChanges)
+{
+    MetaObject original;
+    original.builtinPropertyX();
+    MetaObject copy = original;
+    // The copy holds the original's descriptions, not copies of them.
+    for (QString const& name : original.properties.keys())
+        EXPECT_EQ(&copy.properties.value(name), &original.properties.value(name)) << name.toStdString();
+
+    // Each change, by key or through an iterator, is the changing object's
+    // own, and leaves the other descriptions shared.
+    MetaProperty& name = copy.properties["_name"];
+    name.defaultValue = QStringLiteral("Copy");
+    for (auto it = copy.properties.begin(); it != copy.properties.end(); ++it) {
+        if (it.key() == QLatin1String("_x"))
+            it.value().hidden = false;
+    }
+    copy.properties["extra"].displayName = QStringLiteral("Extra");
+    name.readOnly = false;
+
+    EXPECT_FALSE(original.properties.value("_name").defaultValue.isValid());
+    EXPECT_TRUE(original.properties.value("_name").readOnly);
+    EXPECT_TRUE(original.properties.value("_x").hidden);
+    EXPECT_FALSE(original.properties.contains("extra"));
+    EXPECT_EQ(copy.properties.value("_name").defaultValue, QStringLiteral("Copy"));
+    EXPECT_FALSE(copy.properties.value("_name").readOnly);
+    EXPECT_FALSE(copy.properties.value("_x").hidden);
+    EXPECT_EQ(&copy.properties.value("_uuid"), &original.properties.value("_uuid"));
+    EXPECT_NE(&copy.properties.value("_name"), &original.properties.value("_name"));
+
+    // The original changes on its own as well, once it is copied again.
+    MetaObject second = copy;
+    copy.properties["_x"].hidden = true;
+    EXPECT_FALSE(second.properties.value("_x").hidden);
+    EXPECT_EQ(second.properties.value("_name").defaultValue, QStringLiteral("Copy"));
+    EXPECT_EQ(second.properties.keys(), copy.properties.keys());
+}
+
 TEST(MetaDescriptionTest, MetaTypeEditText)
 {
     MetaType type;

@@ -77,14 +77,36 @@ TEST(MetaLibraryTest, SameNameTwiceInOneSourceKeepsTheFirstAfterTheSourceGoes)
     EXPECT_EQ(library.get("A"), first);
 }
 
-TEST(MetaLibraryTest, SetAnnouncesVanishedNamesBeforeNewOnes)
+// The two ways of replacing the group of a source: by a table of names, and
+// by a list in the order the objects were made.
+struct SetWay
+{
+    char const* name;
+    void (*set)(MetaLibrary& library, QString const& source, MetaLibrary::ObjectList const& objects);
+};
+
+void PrintTo(SetWay const& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+class MetaLibrarySetTest : public ::testing::TestWithParam<SetWay>
+{
+protected:
+    void set(MetaLibrary& library, QString const& source, MetaLibrary::ObjectList const& objects)
+    {
+        GetParam().set(library, source, objects);
+    }
+};
+
+TEST_P(MetaLibrarySetTest, AnnouncesVanishedNamesBeforeNewOnes)
 {
     MetaLibrary library;
-    library.set("S", {{"B", meta("B")}, {"C", meta("C")}});
+    set(library, "S", {{"B", meta("B")}, {"C", meta("C")}});
     LibraryEvents events(&library);
     auto a = meta("A2");
     auto b = meta("B2");
-    library.set("S", {{"A", a}, {"B", b}});
+    set(library, "S", {{"A", a}, {"B", b}});
 
     ASSERT_EQ(events.changed.size(), 3);
     EXPECT_EQ(events.changed.at(0).first, "C");
@@ -100,18 +122,18 @@ TEST(MetaLibraryTest, SetAnnouncesVanishedNamesBeforeNewOnes)
     EXPECT_EQ(names, (QStringList{"A", "B"}));
 }
 
-TEST(MetaLibraryTest, SetAgainReplacesItsOwnRegistrationsWhereverOthersStand)
+TEST_P(MetaLibrarySetTest, AgainReplacesItsOwnRegistrationsWhereverOthersStand)
 {
     MetaLibrary library;
     auto oldest = meta("oldest");
     library.add("S1", "A", oldest);
-    library.set("S2", {{"A", meta("A1")}, {"B", meta("B1")}});
+    set(library, "S2", {{"A", meta("A1")}, {"B", meta("B1")}});
     LibraryEvents events(&library);
 
     // S2's registration of A is the newest: the new one takes its place.
     auto a2 = meta("A2");
     auto b2 = meta("B2");
-    library.set("S2", {{"A", a2}, {"B", b2}});
+    set(library, "S2", {{"A", a2}, {"B", b2}});
     EXPECT_EQ(library.get("A"), a2);
     EXPECT_EQ(library.get("B"), b2);
     ASSERT_EQ(events.changed.size(), 2);
@@ -125,22 +147,84 @@ TEST(MetaLibraryTest, SetAgainReplacesItsOwnRegistrationsWhereverOthersStand)
     library.add("S3", "A", newer);
     events.logs.clear();
     auto a3 = meta("A3");
-    library.set("S2", {{"A", a3}, {"B", b2}});
+    set(library, "S2", {{"A", a3}, {"B", b2}});
     EXPECT_EQ(library.get("A"), a3);
     ASSERT_EQ(events.logs.size(), 1);
     EXPECT_EQ(events.logs.at(0).second, "Duplicate meta object 'A' (defined 3 times)");
 
     // A name set to nothing drops S2's registration.
     events.changed.clear();
-    library.set("S2", {{"A", QSharedPointer<MetaObject>()}, {"B", b2}});
+    set(library, "S2", {{"A", QSharedPointer<MetaObject>()}, {"B", b2}});
     EXPECT_EQ(library.get("A"), newer);
     EXPECT_EQ(events.changed.size(), 2);
     library.remove("S3");
     EXPECT_EQ(library.get("A"), oldest);
-    library.set("S2", {{"A", a2}});
+    set(library, "S2", {{"A", a2}});
     library.remove("S2");
     EXPECT_EQ(library.get("A"), oldest);
     EXPECT_FALSE(library.get("B"));
+}
+
+TEST_P(MetaLibrarySetTest, DuplicatesMadeByAListenerMeanwhileStayReported)
+{
+    MetaLibrary library;
+    set(library, "S", {{"B", meta("B")}, {"C", meta("C")}});
+    // Hearing that C is gone, a listener registers A elsewhere, while A is
+    // arriving with the new group.
+    QObject context;
+    bool added = false;
+    QObject::connect(&library, &MetaLibrary::metaObjectChanged, &context,
+        [&library, &added](QString const& name, QSharedPointer<MetaObject const>) {
+            if (name == QLatin1String("C") && !added) {
+                added = true;
+                library.add("S9", "A", meta("elsewhere"));
+            }
+        });
+    // The last word on each name's duplicates.
+    QMap<QString, QString> lastSaid;
+    QObject::connect(&library, &MetaLibrary::clearLog, &context,
+        [&lastSaid](QString const& source) { lastSaid[source] = QString(); });
+    QObject::connect(&library, &MetaLibrary::log, &context,
+        [&lastSaid](QString const& source, ErrorType, QString const& message) { lastSaid[source] = message; });
+
+    set(library, "S", {{"A", meta("A")}, {"B", meta("B2")}});
+    EXPECT_EQ(lastSaid.value("MetaObject::A"), "Duplicate meta object 'A' (defined 2 times)");
+    EXPECT_EQ(library.get("A")->displayName, "elsewhere");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MetaLibrarySetTest,
+    ::testing::Values(SetWay{"ByTable",
+                          [](MetaLibrary& library, QString const& source, MetaLibrary::ObjectList const& objects) {
+                              QHash<QString, QSharedPointer<MetaObject>> table;
+                              for (auto const& entry : objects)
+                                  table.insert(entry.first, entry.second);
+                              library.set(source, table);
+                          }},
+        SetWay{"InOrder",
+            [](MetaLibrary& library, QString const& source, MetaLibrary::ObjectList const& objects) {
+                library.setInOrder(source, objects);
+            }}),
+    [](::testing::TestParamInfo<SetWay> const& info) { return std::string(info.param.name); });
+
+TEST(MetaLibraryTest, SetInOrderRegistersTheLastObjectListedUnderAName)
+{
+    MetaLibrary library;
+    LibraryEvents events(&library);
+    auto first = meta("first");
+    auto last = meta("last");
+    last->properties[QStringLiteral("w")].role = MetaProperty::RoleWidth;
+    library.setInOrder("S", {{"A", first}, {"B", meta("B")}, {"A", last}});
+
+    EXPECT_EQ(library.get("A"), last);
+    EXPECT_EQ(library.list("S").size(), 2);
+    EXPECT_EQ(library.list("S").value("A"), last);
+    EXPECT_TRUE(events.logs.isEmpty());
+    EXPECT_EQ(events.changed.size(), 2);
+    ASSERT_TRUE(last->findEditRole(MetaProperty::RoleWidth));
+    EXPECT_EQ(*last->findEditRole(MetaProperty::RoleWidth), QStringLiteral("w"));
+    EXPECT_EQ(last->editRoleCache.value(MetaProperty::RoleUuid), QStringLiteral("_uuid"));
+    library.remove("S");
+    EXPECT_FALSE(library.get("A"));
 }
 
 TEST(MetaLibraryTest, RemoveOneRegistrationRevealsTheOlderOne)

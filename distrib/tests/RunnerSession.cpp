@@ -1,6 +1,5 @@
 #include "RunnerSession.h"
 
-#include "SimFieldReader.h"
 #include "SimMessageTypes.h"
 #include "SimMessageWriter.h"
 
@@ -52,23 +51,7 @@ int RunnerSession::build(QStringList const& files)
         host.send(SimMessageWriter(PortalMessageType::UpdateFile).string(path).finish());
     int const from = host.messages.size();
     host.sendPlain(PortalMessageType::Build);
-    int status = -1;
-    host.waitUntil(
-        [&] {
-            for (int i = from; i < host.messages.size(); ++i) {
-                TestHost::Message const& m = host.messages.at(i);
-                if (m.type != RunnerMessageType::BuildStatus)
-                    continue;
-                int const s = SimFieldReader(m.payload).int32();
-                if (s != Building) {
-                    status = s;
-                    return true;
-                }
-            }
-            return false;
-        },
-        120000);
-    return status;
+    return host.waitForBuildEnd(from, 120000);
 }
 
 Frame RunnerSession::frameWhere(std::function<bool(Frame const&)> const& condition, int milliseconds)

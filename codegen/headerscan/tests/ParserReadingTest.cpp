@@ -11,6 +11,8 @@
 #include <MetaVariable.h>
 #include <MetaWidgetObject.h>
 
+#include <QFile>
+
 namespace {
 
 using ParserReadingTest = ParserFixture;
@@ -175,6 +177,116 @@ TEST_F(ParserReadingTest, HeadersAreUtf8)
     // Escaped bytes: UTF-8 when they are, else Latin-1 as C literals write them.
     EXPECT_EQ(gauge->properties.value("a").displayName, QString::fromUtf8("été"));
     EXPECT_EQ(gauge->properties.value("b").displayName, QString::fromUtf8("été"));
+}
+
+// A header is read as its whole text decodes from UTF-8: malformed bytes
+// become replacement characters, a byte order mark is dropped only at the
+// very beginning, columns count UTF-16 units, and nothing after a NUL is
+// read. The decoding of the whole file is the yardstick for every case.
+struct BytesCase
+{
+    char const* name;
+    // Bytes at the start of the line with the comment and of the line with
+    // the error.
+    QByteArray lead;
+    QByteArray comment;
+    QByteArray value;
+};
+
+void PrintTo(BytesCase const& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ParserBytesFixture : public ParserFixture
+{
+protected:
+    bool parseBytes(QByteArray const& bytes)
+    {
+        QFile out(dir.filePath(QStringLiteral("Bytes.h")));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        path = out.fileName();
+        messages.clear();
+        return parser->parseFile(path);
+    }
+
+    // The lines of the whole text as decoding it gives them.
+    static QStringList decodedLines(QByteArray const& bytes) { return QString::fromUtf8(bytes).split('\n'); }
+};
+
+class ParserBytesTest
+    : public ParserBytesFixture
+    , public ::testing::WithParamInterface<BytesCase>
+{ };
+
+TEST_P(ParserBytesTest, ReadsAsTheWholeTextDecodes)
+{
+    BytesCase const& c = GetParam();
+    QByteArray const header
+        = c.lead + "// " + c.comment + "\r\nKRO_LOGIC(X, DisplayName = \"" + c.value + "\")\r\nKRO_END()\n";
+    ASSERT_TRUE(parseBytes(header)) << messageText().toStdString();
+    QString commentLine;
+    QString valueLine;
+    for (QString const& line : decodedLines(header)) {
+        if (commentLine.isEmpty() && line.contains(QLatin1String("//")))
+            commentLine = line;
+        if (line.contains(QLatin1String("DisplayName")))
+            valueLine = line;
+    }
+    auto const x = library->get("X");
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->description, commentLine.mid(commentLine.indexOf(QLatin1String("//")) + 2).trimmed());
+    EXPECT_EQ(x->displayName, valueLine.section(QLatin1Char('"'), 1, 1));
+
+    QByteArray const broken = c.lead + c.value + " KRO_TYPE\r\n";
+    ASSERT_FALSE(parseBytes(broken));
+    QStringList const lines = decodedLines(broken);
+    ASSERT_EQ(messages.size(), 1) << messageText().toStdString();
+    EXPECT_EQ(messages.at(0).line, lines.size() - 2);
+    EXPECT_EQ(messages.at(0).column, lines.at(lines.size() - 2).size() - 1);
+}
+
+QByteArray const kMark("\xEF\xBB\xBF");
+
+INSTANTIATE_TEST_SUITE_P(Table, ParserBytesTest,
+    ::testing::Values(BytesCase{"Ascii", "", "plain words", "plain"},
+        BytesCase{"Utf8", "\t",
+            "Gr\xC3\xB6\xC3\x9F"
+            "e in \xE2\x82\xAC",
+            "Z\xC3\xA4hler \xF0\x9F\x98\x80"},
+        BytesCase{"MarkAtTheStart", kMark, "\xC3\xA9t\xC3\xA9", "\xC3\xA9"},
+        BytesCase{"TwoMarksAtTheStart", kMark + kMark, "x", "\xC3\xA9"},
+        BytesCase{"MarksOnALaterLine", "\n" + kMark + kMark, "y " + kMark, kMark + "z"},
+        BytesCase{"Malformed", "\xFF ", "lone \x80\x80 overlong \xC0\xAF", "\xFE\xC3"},
+        BytesCase{"CutAtTheLineEnd", "\xE2\x82", "cut \xF0\x9F\x98", "\xE2\x82"}),
+    [](::testing::TestParamInfo<BytesCase> const& info) { return std::string(info.param.name); });
+
+using ParserLongLinesTest = ParserBytesFixture;
+
+TEST_F(ParserLongLinesTest, LongLinesNulAndAMissingLastLineBreak)
+{
+    QByteArray wideComment;
+    for (int i = 0; i < 200000; ++i)
+        wideComment += "\xC3\xA9";
+    QByteArray const header = "KRO_TYPE(First)\n// " + wideComment + "\nKRO_TYPE(AfterWideComment)\n"
+        + QByteArray(700000, ' ') + "KRO_TYPE(FarRight)\r\nKRO_TYPE(Last)";
+    ASSERT_TRUE(parseBytes(header)) << messageText().toStdString();
+    EXPECT_EQ(library->list(path).size(), 4);
+    EXPECT_EQ(library->get("AfterWideComment")->description, QString::fromUtf8(wideComment));
+    EXPECT_TRUE(library->get("FarRight"));
+    EXPECT_TRUE(library->get("Last"));
+
+    ASSERT_FALSE(parseBytes(QByteArray(300000, ' ') + "KRO_TYPE\n"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.at(0).column, 300008);
+
+    // The text ends at its first NUL, as a C string does.
+    ASSERT_TRUE(parseBytes(QByteArray("KRO_TYPE(Before)\nKRO_TYPE(Cut)", 30) + '\0' + "Ignored)\nKRO_TYPE(After)\n"));
+    EXPECT_TRUE(library->get("Before"));
+    EXPECT_TRUE(library->get("Cut"));
+    EXPECT_FALSE(library->get("After"));
 }
 
 TEST_F(ParserReadingTest, ChangesAreAnnouncedByTheCatalogue)

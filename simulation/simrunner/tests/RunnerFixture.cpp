@@ -1,6 +1,5 @@
 #include "RunnerFixture.h"
 
-#include "SimFieldReader.h"
 #include "SimMessageTypes.h"
 #include "SimMessageWriter.h"
 
@@ -63,22 +62,7 @@ int RunnerFixture::build()
 {
     int const from = host->messages.size();
     host->sendPlain(PortalMessageType::Build);
-    int status = -1;
-    host->waitUntil(
-        [&] {
-            for (int i = from; i < host->messages.size(); ++i) {
-                TestHost::Message const& m = host->messages.at(i);
-                if (m.type != RunnerMessageType::BuildStatus)
-                    continue;
-                int const s = SimFieldReader(m.payload).int32();
-                if (s != Building) {
-                    status = s;
-                    return true;
-                }
-            }
-            return false;
-        },
-        60000);
+    int const status = host->waitForBuildEnd(from, 60000);
     drainJobs();
     return status;
 }

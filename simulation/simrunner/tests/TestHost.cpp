@@ -185,6 +185,27 @@ bool TestHost::hasLog(QString const& source, QString const& textPart) const
     return false;
 }
 
+int TestHost::waitForBuildEnd(int from, int milliseconds)
+{
+    int status = -1;
+    waitUntil(
+        [&] {
+            for (int i = from; i < messages.size(); ++i) {
+                Message const& m = messages.at(i);
+                if (m.type != RunnerMessageType::BuildStatus)
+                    continue;
+                int const s = SimFieldReader(m.payload).int32();
+                if (s != Building) {
+                    status = s;
+                    return true;
+                }
+            }
+            return false;
+        },
+        milliseconds);
+    return status;
+}
+
 QList<int> TestHost::buildStatuses() const
 {
     QList<int> result;

@@ -72,6 +72,9 @@ public:
     QList<Log> logs() const;
     bool hasLog(QString const& source, QString const& textPart) const;
     QList<int> buildStatuses() const;
+    // Waits for the first build status past "building" among the messages
+    // from index from on, and returns it; -1 if none came in time.
+    int waitForBuildEnd(int from, int milliseconds);
 
     QList<Message> messages;
     QList<Frame> frames;
