@@ -110,6 +110,63 @@ int drawingMargin(const QString& kind, const QSize& size)
     return kAntialiasing + knob;
 }
 
+// Whether a new widget of a kind, all its properties at their defaults,
+// draws anything: a layout draws nothing of its own, nor does an image
+// before it is given its picture.
+bool drawsAtItsDefaults(const QString& kind, const MetaWidgetObject& meta)
+{
+    return !meta.layout && kind != QLatin1String("Vx_Kro_Image");
+}
+
+// The pixels of a frame that differ from the empty page, inside and outside
+// the rectangle a widget may draw in.
+struct Drawn
+{
+    int inside = 0;
+    int outside = 0;
+};
+
+Drawn drawnOver(const QImage& now, const QImage& empty, const QRect& allowed)
+{
+    Drawn drawn;
+    for (int y = 0; y < now.height() && y < empty.height(); ++y) {
+        for (int x = 0; x < now.width() && x < empty.width(); ++x) {
+            if (now.pixel(x, y) != empty.pixel(x, y))
+                ++(allowed.contains(x, y) ? drawn.inside : drawn.outside);
+        }
+    }
+    return drawn;
+}
+
+// Judges every frame the canvas shows against the empty page, for as long
+// as it lives: whether one shows anything inside the rectangle a widget may
+// draw in, and the frame with the most pixels outside it.
+class FrameJudge : public QObject
+{
+public:
+    FrameJudge(WidgetLayoutDesigner* canvas, const QImage& empty)
+        : judged(empty)
+    {
+        connect(canvas, &WidgetLayoutDesigner::redrawn, this, [this, canvas, empty] {
+            const QImage now = canvas->currentPixmap().toImage();
+            if (now == judged)
+                return;
+            judged = now;
+            const Drawn drawn = drawnOver(now, empty, allowed);
+            shown = shown || drawn.inside > 0;
+            if (drawn.outside > worst.outside)
+                worst = drawn;
+        });
+    }
+
+    QRect allowed;
+    bool shown = false;
+    Drawn worst;
+
+private:
+    QImage judged;
+};
+
 // A project on a temporary folder with the three libraries and one page
 // whose widgets sit in a fixed layout ("Body"), the source manager and the
 // tabs over the real runner.
@@ -201,6 +258,19 @@ protected:
 
     QImage frame() const { return canvas->currentPixmap().toImage(); }
 
+    // Waits until the canvas shows a frame of the program as it is now: the
+    // preview's sync exchange starts afresh, and the canvas takes no frame
+    // from before its end.
+    bool caughtUp()
+    {
+        int frames = 0;
+        QObject watch;
+        QObject::connect(canvas, &WidgetLayoutDesigner::redrawn, &watch, [&] { ++frames; });
+        host.suppressSyncInt();
+        host.resumeSyncInt();
+        return waitUntil([&] { return frames > 0; }, 30000);
+    }
+
     MetaLibrary library;
     QTemporaryDir dir;
     QSharedPointer<ProjectFileLink> project;
@@ -254,16 +324,9 @@ TEST_F(LivePage, EveryLibraryWidgetDroppedSitsWhereItWasDroppedAndDrawsInsideIts
     ASSERT_TRUE(waitUntil(
         [&] { return !frame().isNull() && body->getProperty("_widgetGlobalRect").toRect().isValid(); }, 90000))
         << "the empty page is drawn";
-    // The empty page, once it stays so for a frame of its own.
-    QImage empty;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QImage now = frame();
-            const bool same = !empty.isNull() && now == empty;
-            empty = now;
-            return same;
-        },
-        30000));
+    // The empty page, in a frame that shows the program as it is now.
+    ASSERT_TRUE(caughtUp()) << "no frame comes";
+    const QImage empty = frame();
 
     QStringList kinds;
     library.listNames(kinds, [](const QString& name, QSharedPointer<const MetaObject> meta) {
@@ -279,6 +342,7 @@ TEST_F(LivePage, EveryLibraryWidgetDroppedSitsWhereItWasDroppedAndDrawsInsideIts
         const QSet<QSharedPointer<BaseObject>> before = body->getChildren();
         QMimeData data;
         data.setData(WidgetLayoutDesigner::newObjectFormat(), kind.toLatin1());
+        FrameJudge judge(canvas, empty);
         ASSERT_TRUE(ViewEvents::dropMime(canvas, dropAt, data));
         const QList<QSharedPointer<BaseObject>> added = (body->getChildren() - before).values();
         ASSERT_EQ(added.size(), 1);
@@ -300,50 +364,33 @@ TEST_F(LivePage, EveryLibraryWidgetDroppedSitsWhereItWasDroppedAndDrawsInsideIts
         }
 
         // The program reports the widget at the drop point in its own size,
-        // and what it draws differs from the empty page only inside that.
+        // and every frame the canvas shows from the drop until the page is
+        // empty again differs from the empty page only inside that outline.
+        // The frames trail the program, by seconds on a busy machine: each
+        // turn waits until they show its undo, so that no frame of one kind
+        // is judged in the turn of the next.
         const QRect outline(at.toPoint(),
             QSize(widget->getProperty("_widgetWidth").toInt(), widget->getProperty("_widgetHeight").toInt()));
+        judge.allowed = outline.marginsAdded(QMargins() + drawingMargin(kind, outline.size()));
         ASSERT_TRUE(waitUntil([&] { return widget->getProperty("_widgetGlobalRect").toRect() == outline; }, 30000))
             << "the program reports it elsewhere";
-        // A frame that two redraws in a row show, so that no frame still
-        // on its way from before the drop is judged.
-        const bool container = !widget.dynamicCast<ContainerObject>().isNull();
-        const QRect allowed = outline.marginsAdded(QMargins() + drawingMargin(kind, outline.size()));
-        QImage previous;
-        int inside = 0;
-        int outside = 0;
-        auto settled = [&] {
-            const QImage now = frame();
-            const bool stable = now == previous;
-            previous = now;
-            inside = outside = 0;
-            for (int y = 0; y < now.height() && y < empty.height(); ++y) {
-                for (int x = 0; x < now.width() && x < empty.width(); ++x) {
-                    if (now.pixel(x, y) != empty.pixel(x, y))
-                        ++(allowed.contains(x, y) ? inside : outside);
-                }
-            }
-            return stable && (container || inside > 0);
-        };
-        int frames = 0;
-        const QMetaObject::Connection counting
-            = QObject::connect(canvas, &WidgetLayoutDesigner::redrawn, [&] { ++frames; });
-        int judged = -1;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                if (frames == judged)
-                    return false;
-                judged = frames;
-                return settled();
-            },
-            30000))
-            << "it draws nothing";
-        QObject::disconnect(counting);
-        EXPECT_EQ(outside, 0) << "pixels drawn outside its outline, " << inside << " inside";
+        const auto meta = type.dynamicCast<const MetaWidgetObject>();
+        ASSERT_TRUE(meta);
+        const bool draws = drawsAtItsDefaults(kind, *meta);
+        EXPECT_TRUE(!draws || waitUntil([&] { return judge.shown; }, 30000)) << "it draws nothing";
 
+        // The frames come in the program's order: the empty page after one
+        // that showed the widget is the page after the undo. Where none
+        // showed it, the frames are brought up to date first.
         stack->undo();
         ASSERT_EQ(body->getChildren(), before);
+        if (!judge.shown)
+            ASSERT_TRUE(caughtUp()) << "no frame comes";
         ASSERT_TRUE(waitUntil([&] { return frame() == empty; }, 30000)) << "the page is empty again";
+        EXPECT_EQ(judge.worst.outside, 0)
+            << "pixels drawn outside its outline in a frame, " << judge.worst.inside << " inside";
+        if (!draws)
+            EXPECT_FALSE(judge.shown) << "a kind that draws nothing of its own is drawn";
     }
 }
 
