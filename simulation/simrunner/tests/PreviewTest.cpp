@@ -106,6 +106,14 @@ protected:
         return texts;
     }
     int indexOf(QString const& text) const { return runTexts().indexOf(text); }
+    // Previews one Box, with the header the instances include.
+    void previewBox(QByteArray const& header)
+    {
+        writeFile(QStringLiteral("pv/things.h"), header);
+        create(QStringLiteral("{box}"), QStringLiteral("Box"), 0, QString());
+        host->sendPlain(PortalMessageType::Preview);
+        ASSERT_TRUE(waitForRunLog(QStringLiteral("start Box")));
+    }
 };
 
 TEST_F(RunnerPreview, InstancesAreCreatedInPreviewOrder)
@@ -146,10 +154,7 @@ TEST_F(RunnerPreview, InstancesAreCreatedInPreviewOrder)
 
 TEST_F(RunnerPreview, PropertySetters)
 {
-    writeFile(QStringLiteral("pv/things.h"), "int answer(void);\n");
-    create(QStringLiteral("{box}"), QStringLiteral("Box"), 0, QString());
-    host->sendPlain(PortalMessageType::Preview);
-    ASSERT_TRUE(waitForRunLog(QStringLiteral("start Box")));
+    ASSERT_NO_FATAL_FAILURE(previewBox("int answer(void);\n"));
 
     struct Case
     {
@@ -195,10 +200,7 @@ TEST_F(RunnerPreview, PropertySetters)
 // applied; one that came without values is not held back waiting for some.
 TEST_F(RunnerPreview, NewInstanceIsFirstUpdatedAndDrawnWithTheValuesSentWithIt)
 {
-    writeFile(QStringLiteral("pv/things.h"), "/* declarations */\n");
-    create(QStringLiteral("{box}"), QStringLiteral("Box"), 0, QString());
-    host->sendPlain(PortalMessageType::Preview);
-    ASSERT_TRUE(waitForRunLog(QStringLiteral("start Box")));
+    ASSERT_NO_FATAL_FAILURE(previewBox("/* declarations */\n"));
 
     struct Case
     {
