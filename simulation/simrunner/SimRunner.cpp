@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTimer>
+#include <QtEndian>
 
 #include <libtcc.h>
 
@@ -19,6 +20,16 @@
 namespace {
 
 std::atomic<SimRunner*> theRunner{nullptr};
+
+RecordedProperty recordedValue(SimHostMessage const& m)
+{
+    RecordedProperty value;
+    value.cType = m.cType;
+    value.literal = m.literal;
+    value.binaryKind = m.binaryKind;
+    value.binaryValue = m.binaryValue;
+    return value;
+}
 
 } // namespace
 
@@ -252,6 +263,36 @@ void SimRunner::socketRead()
     QMetaObject::invokeMethod(this, "socketRead", Qt::QueuedConnection);
 }
 
+SimRunner::PropertyValues SimRunner::takeValuesSentWith(QString const& uuid)
+{
+    // The designer sends an object's values right behind its creation, in
+    // one go: those already here go with the creation, so that the program
+    // never shows the new instance without them. Nothing is waited for: an
+    // object at its defaults comes without any.
+    PropertyValues values;
+    if (!m_socket || m_reader.pendingLength() != 0)
+        return values;
+    for (;;) {
+        QByteArray const head = m_socket->peek(8);
+        if (head.size() < 8)
+            break;
+        qint32 const length = qFromBigEndian<qint32>(head.constData());
+        qint32 const type = qFromBigEndian<qint32>(head.constData() + 4);
+        // A suspect length is left to the reader, which gives the stream up.
+        if (length < 4 || type != PortalMessageType::ChangeProperty
+            || SimMessageReader::checkLength(length) != SimMessageReader::Step::LengthRead
+            || m_socket->bytesAvailable() < 4 + qint64(length))
+            break;
+        QByteArray const message = m_socket->peek(4 + qint64(length));
+        SimHostMessage const m = SimHostMessage::decode(type, message.mid(8));
+        if (m.uuid != uuid)
+            break;
+        m_socket->skip(4 + qint64(length));
+        values.append(qMakePair(m.property, recordedValue(m)));
+    }
+    return values;
+}
+
 void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
 {
     SimHostMessage const m = SimHostMessage::decode(type, payload);
@@ -287,20 +328,19 @@ void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
         m_jobThread.post([this, g] { startProgram(true, g); });
         return;
     }
-    case PortalMessageType::Create:
-        m_jobThread.post([this, m] { createInstance(m.uuid, m.typeName, m.kind, m.parentUuid, m.includes); });
+    case PortalMessageType::Create: {
+        PropertyValues const values = takeValuesSentWith(m.uuid);
+        m_jobThread.post(
+            [this, m, values] { createInstance(m.uuid, m.typeName, m.kind, m.parentUuid, m.includes, values); });
         return;
+    }
     case PortalMessageType::Destroy: {
         QString const uuid = m.uuid;
         m_jobThread.post([this, uuid] { destroyInstance(uuid); });
         return;
     }
     case PortalMessageType::ChangeProperty: {
-        RecordedProperty value;
-        value.cType = m.cType;
-        value.literal = m.literal;
-        value.binaryKind = m.binaryKind;
-        value.binaryValue = m.binaryValue;
+        RecordedProperty const value = recordedValue(m);
         m_jobThread.post([this, m, value] { changeProperty(m.uuid, m.property, value); });
         return;
     }

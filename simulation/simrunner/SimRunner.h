@@ -52,6 +52,8 @@ class SimRunner : public QObject
 
 public:
     using Job = std::function<void()>;
+    // Property values in the order received: (name, value).
+    using PropertyValues = QList<QPair<QString, RecordedProperty>>;
 
     using Options = SimRunnerOptions;
 
@@ -82,7 +84,8 @@ public:
     void sendBuildProgress(int done, int total);
     void sendWidgetGlobalRect(QString const& uuid, QRect const& rect);
 
-    // Handling of one decoded message (main thread).
+    // Handling of one decoded message (main thread). A creation takes the
+    // values of its object that already follow it in the socket along.
     void handleMessage(qint32 type, QByteArray const& payload);
 
     // Jobs (job thread).
@@ -97,8 +100,11 @@ public:
     void setGlobalInt(QString const& name, qint32 value);
     void writeProgramGlobal(QString const& name, qint32 value);
     void syncInt(qint32 value);
+    // Records the object; a running preview gets its instance together
+    // with the values sent with it, in one program job, so that no frame
+    // sees it before them.
     void createInstance(QString const& uuid, QString const& typeName, qint32 kind, QString const& parentUuid,
-        QStringList const& includes);
+        QStringList const& includes, PropertyValues const& values = {});
     void destroyInstance(QString const& uuid);
     void changeProperty(QString const& uuid, QString const& property, RecordedProperty const& value);
     void changeSort(QString const& uuid, float z);
@@ -234,6 +240,9 @@ private:
     void send(QByteArray const& frame);
     void heartbeat();
     void dispatch(qint32 type, QByteArray const& payload);
+    // Takes the complete ChangeProperty messages for the uuid that are
+    // already readable right behind its Create (main thread).
+    PropertyValues takeValuesSentWith(QString const& uuid);
 
     Options m_options;
     EventLoop m_jobThread;

@@ -76,30 +76,6 @@ std::function<void(void*)> binaryCall(void* address, qint32 kind, qint64 value)
 
 } // namespace
 
-void SimRunner::createInstance(
-    QString const& uuid, QString const& typeName, qint32 kind, QString const& parentUuid, QStringList const& includes)
-{
-    if (announcedObjects.contains(uuid))
-        return;
-    ObjectRecord record;
-    record.typeName = typeName;
-    for (QString const& include : includes) {
-        if (isSafeInclude(include)) {
-            record.includes.append(include);
-            continue;
-        }
-        QString const text = QStringLiteral("Include name rejected for instance ") + uuid.toHtmlEscaped()
-            + QStringLiteral(": '") + include.toHtmlEscaped() + QStringLiteral("'");
-        postToMain([this, text] { sendLog(QStringLiteral("RUN"), 0, text); });
-    }
-    announcedObjects.insert(uuid, record);
-    PreviewInstance instance;
-    instance.parentUuid = parentUuid;
-    instance.kind = kind;
-    resolveInstanceFunctions(instance, typeName);
-    postToProgram([this, uuid, instance] { addInstance(uuid, instance); });
-}
-
 void SimRunner::resolveInstanceFunctions(PreviewInstance& instance, QString const& typeName)
 {
     using Fn = PreviewInstance::ContextFunction;
@@ -301,8 +277,11 @@ void callWithContext(SimRunner* runner, QString const& uuid, std::function<void(
         call(it->context);
 }
 
-void applyBatch(SimRunner* runner, SetterBatch const& batch)
+// Compiles the batch's C text setters and returns the program jobs that
+// run all of its setters.
+QList<SimRunner::Job> setterJobs(SimRunner* runner, SetterBatch const& batch)
 {
+    QList<SimRunner::Job> jobs;
     if (!batch.code.isEmpty()) {
         TCCState* state = runner->createTccState(false);
         if (!state) {
@@ -348,7 +327,7 @@ void applyBatch(SimRunner* runner, SetterBatch const& batch)
                         continue;
                     }
                     QString const uuid = it.key();
-                    runner->postToProgram([runner, uuid, function] {
+                    jobs.append([runner, uuid, function] {
                         callWithContext(runner, uuid, [function](void* context) { function(context); });
                     });
                 }
@@ -358,11 +337,63 @@ void applyBatch(SimRunner* runner, SetterBatch const& batch)
     for (auto const& entry : batch.binaryCalls) {
         QString const uuid = entry.first;
         auto const call = entry.second;
-        runner->postToProgram([runner, uuid, call] { callWithContext(runner, uuid, call); });
+        jobs.append([runner, uuid, call] { callWithContext(runner, uuid, call); });
     }
+    return jobs;
+}
+
+void applyBatch(SimRunner* runner, SetterBatch const& batch)
+{
+    for (SimRunner::Job& job : setterJobs(runner, batch))
+        runner->postToProgram(std::move(job));
 }
 
 } // namespace
+
+void SimRunner::createInstance(QString const& uuid, QString const& typeName, qint32 kind, QString const& parentUuid,
+    QStringList const& includes, PropertyValues const& values)
+{
+    if (announcedObjects.contains(uuid)) {
+        for (auto const& value : values)
+            changeProperty(uuid, value.first, value.second);
+        return;
+    }
+    ObjectRecord record;
+    record.typeName = typeName;
+    for (QString const& include : includes) {
+        if (isSafeInclude(include)) {
+            record.includes.append(include);
+            continue;
+        }
+        QString const text = QStringLiteral("Include name rejected for instance ") + uuid.toHtmlEscaped()
+            + QStringLiteral(": '") + include.toHtmlEscaped() + QStringLiteral("'");
+        postToMain([this, text] { sendLog(QStringLiteral("RUN"), 0, text); });
+    }
+    for (auto const& value : values)
+        record.properties.insert(value.first, value.second);
+    // A running preview gets the values with the instance; otherwise they
+    // wait, like any other value, for the program's next request or start.
+    QList<Job> setters;
+    if (previewing && programStarted && !stopping && !building) {
+        SetterBatch batch;
+        for (auto const& value : values)
+            addToBatch(this, batch, record, uuid, value.first, value.second);
+        setters = setterJobs(this, batch);
+    } else {
+        for (auto const& value : values)
+            record.pendingProperties.insert(value.first);
+    }
+    announcedObjects.insert(uuid, record);
+    PreviewInstance instance;
+    instance.parentUuid = parentUuid;
+    instance.kind = kind;
+    resolveInstanceFunctions(instance, typeName);
+    postToProgram([this, uuid, instance, setters] {
+        addInstance(uuid, instance);
+        for (Job const& setter : setters)
+            setter();
+    });
+}
 
 void SimRunner::applyAllProperties()
 {

@@ -42,6 +42,19 @@ void Vx_Kro_Widget_SetRoot(void *w, int r) {}
 void Vx_Kro_Widget_GetGlobalRect(void *w, short *x, short *y, short *wd, short *h) { *x = 1; *y = 2; *wd = 30; *h = 40; }
 void Vx_Kro_Widget_SetGlobalRect(void *w, short x, short y, short wd, short h) {}
 void Vx_Main__Update(void) { static int once; if (!once++) LogMessage__KRO("program update"); }
+typedef struct { int level; int updated; int drawn; } Gauge;
+void *Gauge__Create__KRO(void) { Gauge *g = calloc(1, sizeof *g); g->level = -1; return g; }
+void Gauge__Destroy__KRO(void *c) { free(c); }
+void Gauge__Set_level__KRO(void *c, int v) { ((Gauge *)c)->level = v; }
+static void first(const char *what, int *seen, void *c) {
+    char line[64];
+    if ((*seen)++)
+        return;
+    snprintf(line, sizeof line, "first %s at level %d", what, ((Gauge *)c)->level);
+    LogMessage__KRO(line);
+}
+void Gauge_Update(void *c) { first("update", &((Gauge *)c)->updated, c); }
+void Gauge_Render(void *c) { first("render", &((Gauge *)c)->drawn, c); }
 int Vx_Kro_BitmapHandle_GetTotalUsed(void) { return 3; }
 int Vx_Kro_BitmapHandle_GetTotal(void) { return 32; }
 int main(void) {
@@ -93,6 +106,14 @@ protected:
         return texts;
     }
     int indexOf(QString const& text) const { return runTexts().indexOf(text); }
+    // Previews one Box, with the header the instances include.
+    void previewBox(QByteArray const& header)
+    {
+        writeFile(QStringLiteral("pv/things.h"), header);
+        create(QStringLiteral("{box}"), QStringLiteral("Box"), 0, QString());
+        host->sendPlain(PortalMessageType::Preview);
+        ASSERT_TRUE(waitForRunLog(QStringLiteral("start Box")));
+    }
 };
 
 TEST_F(RunnerPreview, InstancesAreCreatedInPreviewOrder)
@@ -133,10 +154,7 @@ TEST_F(RunnerPreview, InstancesAreCreatedInPreviewOrder)
 
 TEST_F(RunnerPreview, PropertySetters)
 {
-    writeFile(QStringLiteral("pv/things.h"), "int answer(void);\n");
-    create(QStringLiteral("{box}"), QStringLiteral("Box"), 0, QString());
-    host->sendPlain(PortalMessageType::Preview);
-    ASSERT_TRUE(waitForRunLog(QStringLiteral("start Box")));
+    ASSERT_NO_FATAL_FAILURE(previewBox("int answer(void);\n"));
 
     struct Case
     {
@@ -175,6 +193,58 @@ TEST_F(RunnerPreview, PropertySetters)
 
     property(QStringLiteral("{nobody}"), QStringLiteral("value"), QStringLiteral("int"), QStringLiteral("1"), 2, 1);
     EXPECT_TRUE(waitForRunLog(QStringLiteral("Setting property failed, instance does not exist with name {nobody}")));
+}
+
+// An instance created while the preview runs is never updated or drawn
+// before the values the designer sent right behind its creation were
+// applied; one that came without values is not held back waiting for some.
+TEST_F(RunnerPreview, NewInstanceIsFirstUpdatedAndDrawnWithTheValuesSentWithIt)
+{
+    ASSERT_NO_FATAL_FAILURE(previewBox("/* declarations */\n"));
+
+    struct Case
+    {
+        char const* uuid;
+        char const* literal;
+        int kind; // 0: a C text value only, -1: no value at all
+        char const* level;
+    };
+    Case const cases[] = {
+        {"{binary}", "7", 2, "7"},
+        {"{literal}", "6 * 7", 0, "42"},
+        {"{defaults}", nullptr, -1, "-1"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.uuid);
+        QString const uuid = QString::fromLatin1(c.uuid);
+        int const before = host->logs().size();
+        // The job thread is held so that the creation and its value are
+        // both waiting when it goes on, behind the program's request for
+        // pending values (so that a value left pending waits for the next
+        // frame's request), while the program keeps drawing.
+        hold();
+        host->waitUntil([] { return false; }, 30);
+        create(uuid, QStringLiteral("Gauge"), 0, QString());
+        if (c.kind >= 0)
+            property(uuid, QStringLiteral("level"), QStringLiteral("int"), QString::fromLatin1(c.literal), c.kind,
+                QString::fromLatin1(c.literal).toLongLong());
+        host->waitUntil([] { return false; }, 30); // both messages reach the runner
+        release();
+        QString const level = QStringLiteral(" at level ") + QString::fromLatin1(c.level);
+        for (QString const& what : {QStringLiteral("first update"), QStringLiteral("first render")}) {
+            QString seen;
+            ASSERT_TRUE(host->waitUntil([&] {
+                QList<TestHost::Log> const logs = host->logs();
+                for (int i = before; i < logs.size(); ++i)
+                    if (logs.at(i).text.startsWith(what)) {
+                        seen = logs.at(i).text;
+                        return true;
+                    }
+                return false;
+            })) << qPrintable(what);
+            EXPECT_EQ(seen.toStdString(), (what + level).toStdString());
+        }
+    }
 }
 
 TEST_F(RunnerPreview, LiteralValuesGatheredTogetherShareOneModule)
