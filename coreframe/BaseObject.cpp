@@ -10,6 +10,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 int BaseObject::m_ObjectCount = 0;
 
 namespace {
@@ -243,18 +245,26 @@ QVariant BaseObject::getPropertyDefault(QString const& name) const
     return meta ? defaultOf(meta->properties.value(name)) : QVariant();
 }
 
+namespace {
+
+// What getPropertyText gives for a value: texts and unset values read in
+// place.
+QString textOf(QVariant const& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QString:
+        return *static_cast<QString const*>(value.constData());
+    case QMetaType::UnknownType:
+        return QString();
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
 QString BaseObject::getPropertyText(QString const& name) const
 {
-    auto textOf = [](QVariant const& value) {
-        switch (value.userType()) {
-        case QMetaType::QString:
-            return *static_cast<QString const*>(value.constData());
-        case QMetaType::UnknownType:
-            return QString();
-        default:
-            return value.toString();
-        }
-    };
     if (QVariant const* stored = storedProperty(name))
         return textOf(*stored);
     MetaObject const* meta = cachedType();
@@ -262,6 +272,15 @@ QString BaseObject::getPropertyText(QString const& name) const
         return QString();
     MetaProperty const& property = meta->properties.value(name);
     return property.array ? defaultOf(property).toString() : textOf(property.defaultValue);
+}
+
+bool BaseObject::getStoredPropertyText(QString const& name, QString& text) const
+{
+    QVariant const* stored = storedProperty(name);
+    if (!stored)
+        return false;
+    text = textOf(*stored);
+    return true;
 }
 
 QVariant BaseObject::defaultOf(MetaProperty const& property)
@@ -504,6 +523,30 @@ QSharedPointer<MetaObject const> BaseObject::getType() const
 {
     cachedType();
     return m_CachedType;
+}
+
+void BaseObject::getStoredPropertyTexts(QString const* names, int count, QString* texts, bool* stored) const
+{
+    std::fill(stored, stored + count, false);
+    // An object stores a handful of properties: each is held against the
+    // names, which mostly differ from it in length.
+    for (auto it = m_Properties.cbegin(); it != m_Properties.cend(); ++it) {
+        QString const& key = it.key();
+        for (int i = 0; i < count; ++i) {
+            if (names[i].size() != key.size() || (names[i].constData() != key.constData() && names[i] != key))
+                continue;
+            QVariant const& value = it.value().storedFor(m_Target);
+            if (value.isValid()) {
+                texts[i] = textOf(value);
+                stored[i] = true;
+            }
+        }
+    }
+}
+
+MetaObject const* BaseObject::getTypeEntry() const
+{
+    return cachedType();
 }
 
 MetaObject const* BaseObject::cachedType() const

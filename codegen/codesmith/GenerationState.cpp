@@ -403,14 +403,14 @@ QString const& GenerationState::propertyText(
 {
     if (NodeRecord::same(property, kTypeProperty)) {
         if (!known.typeTextKnown) {
-            known.typeText = node.getPropertyText(property);
+            known.typeText = m_DefaultTexts.read(node, property);
             known.typeTextKnown = true;
         }
         return known.typeText;
     }
     if (NodeRecord::same(property, kOperatorProperty)) {
         if (!known.operatorTextKnown) {
-            known.operatorText = node.getPropertyText(property);
+            known.operatorText = m_DefaultTexts.read(node, property);
             known.operatorTextKnown = true;
         }
         return known.operatorText;
@@ -419,7 +419,7 @@ QString const& GenerationState::propertyText(
         if (NodeRecord::same(text.first, property))
             return text.second;
     }
-    known.propertyTexts.emplace_front(property, node.getPropertyText(property));
+    known.propertyTexts.emplace_front(property, m_DefaultTexts.read(node, property));
     return known.propertyTexts.front().second;
 }
 
