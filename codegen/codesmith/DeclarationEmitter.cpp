@@ -3,13 +3,13 @@
 #include "AnnotationText.h"
 #include "ChildAllocationEmitter.h"
 #include "CodeText.h"
-#include "DecimalText.h"
 #include "GenerationState.h"
 #include "GeneratorHelpers.h"
 #include "LogicCodesmith.h"
 #include "NodeSummary.h"
 #include "ResolvedConnection.h"
 
+#include <DecimalText.h>
 #include <LogicDocument.h>
 #include <MetaEnum.h>
 #include <MetaFunction.h>

@@ -1,10 +1,10 @@
 #include "OperatorEmitter.h"
 
-#include "DecimalText.h"
 #include "ExpressionEmitter.h"
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
 
+#include <DecimalText.h>
 #include <MetaType.h>
 #include <MetaVariable.h>
 

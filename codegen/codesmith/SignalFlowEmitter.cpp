@@ -2,7 +2,6 @@
 
 #include "ChildAllocationEmitter.h"
 #include "CodeText.h"
-#include "DecimalText.h"
 #include "ExpressionEmitter.h"
 #include "FunctionCallEmitter.h"
 #include "GenerationState.h"
@@ -10,6 +9,7 @@
 #include "OperatorEmitter.h"
 #include "WidgetPropertyTables.h"
 
+#include <DecimalText.h>
 #include <MetaFunction.h>
 
 SignalFlowEmitter::SignalFlowEmitter(GenerationState& state, ExpressionEmitter& expressions, OperatorEmitter& operators,
