@@ -195,11 +195,9 @@ NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
     held.reserve(static_cast<size_t>(nodes.size()));
     for (int i = 0; i < nodes.size(); ++i) {
         QSharedPointer<BaseObject> const& node = nodes.at(i);
-        // The include walk reads the node while it is at hand: one pass
-        // over the nodes fewer on large documents.
-        if (includes)
-            includes->visit(*node);
         if (records.contains(node)) {
+            if (includes)
+                includes->visit(*node, nullptr);
             held.push_back(records.locate(node.data()).first);
             continue;
         }
@@ -214,8 +212,11 @@ NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
         record.uuid = node->getUuid();
         record.y = positions.read[static_cast<size_t>(i)] ? positions.y[static_cast<size_t>(i)] : node->getY();
         record.yKnown = true;
-        if (record.hasValueType)
-            s.propertyText(record, *node, kType);
+        QString const* typeText = record.hasValueType ? &s.propertyText(record, *node, kType) : nullptr;
+        // The include walk reads the node while it is at hand: one pass
+        // over the nodes fewer on large documents.
+        if (includes)
+            includes->visit(*node, typeText);
         if (record.tag == NodeRecord::OperatorUnary || record.tag == NodeRecord::OperatorBinary
             || record.tag == NodeRecord::ConditionBinary)
             s.propertyText(record, *node, kOperator);

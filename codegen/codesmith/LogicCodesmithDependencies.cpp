@@ -16,6 +16,8 @@ namespace {
 
 using Facts = TypeDependencyFacts;
 
+QString const kTypeProperty = QStringLiteral("_type");
+
 // The walk over one document's nodes. What it asks the catalogue comes from
 // the facts, asked once per name; what the walk keeps itself is what the two
 // sets hold already.
@@ -30,7 +32,8 @@ public:
         m_Facts.checkCatalogue();
     }
 
-    void visit(BaseObject& node);
+    // `typeText`, when given, is the node's text of `_type`, read already.
+    void visit(BaseObject& node, QString const* typeText = nullptr);
 
 private:
     // What nodes of one type with one value type need beyond their type:
@@ -94,7 +97,7 @@ void DependencyWalk::insertType(QSet<QString>& names, QString const& name)
     names.insert(name);
 }
 
-void DependencyWalk::visit(BaseObject& node)
+void DependencyWalk::visit(BaseObject& node, QString const* typeText)
 {
     QString const& nodeTypeName = node.getTypeName();
     NodeType& walked = nodeType(nodeTypeName);
@@ -114,8 +117,11 @@ void DependencyWalk::visit(BaseObject& node)
 
     // The value type a node was given.
     QString valueType;
-    if (type.valueTypeProperty)
-        valueType = node.getPropertyText(*type.valueTypeProperty);
+    if (type.valueTypeProperty) {
+        valueType = typeText && *type.valueTypeProperty == kTypeProperty
+            ? *typeText
+            : node.getPropertyText(*type.valueTypeProperty);
+    }
     auto typeOf = [&](Facts::Property const& property) -> QString const& {
         return property.followsValueType ? m_Facts.standardized(valueType) : property.type;
     };
@@ -188,7 +194,7 @@ public:
         , m_Walk(*codesmith.m_DependencyFacts, m_HeaderNames, m_SourceNames)
     { }
 
-    void visit(BaseObject& node) override { m_Walk.visit(node); }
+    void visit(BaseObject& node, QString const* typeText) override { m_Walk.visit(node, typeText); }
 
     void finish(QSet<QString>& headerFiles, QSet<QString>& sourceFiles) override
     {
