@@ -1,5 +1,6 @@
 #include "BaseObject.h"
 
+#include "DecimalText.h"
 #include "HexDigit.h"
 #include "MetaEnum.h"
 #include "MetaLibrary.h"
@@ -248,7 +249,8 @@ QVariant BaseObject::getPropertyDefault(QString const& name) const
 namespace {
 
 // What getPropertyText gives for a value: texts and unset values read in
-// place.
+// place, whole numbers written as QVariant writes them without its detour
+// through the locale.
 QString textOf(QVariant const& value)
 {
     switch (value.userType()) {
@@ -256,6 +258,14 @@ QString textOf(QVariant const& value)
         return *static_cast<QString const*>(value.constData());
     case QMetaType::UnknownType:
         return QString();
+    case QMetaType::Int:
+        return decimalText(qint64(*static_cast<int const*>(value.constData())));
+    case QMetaType::LongLong:
+        return decimalText(qint64(*static_cast<qlonglong const*>(value.constData())));
+    case QMetaType::UInt:
+        return decimalText(quint64(*static_cast<uint const*>(value.constData())), false);
+    case QMetaType::ULongLong:
+        return decimalText(quint64(*static_cast<qulonglong const*>(value.constData())), false);
     default:
         return value.toString();
     }

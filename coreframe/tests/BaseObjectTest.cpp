@@ -10,6 +10,8 @@
 #include <QVarLengthArray>
 #include <QVector>
 
+#include <limits>
+
 namespace {
 
 class BaseObjectTest : public ::testing::Test
@@ -67,6 +69,11 @@ TEST_F(BaseObjectTest, PropertyTextIsTheTextOfThePropertysValue)
     node->makePropertyTarget("count");
     node->setProperty("count", QVariant());
     unknown->setProperty("count", "7");
+    // Whole numbers of every width and sign.
+    node->setProperty("note", qlonglong(-5000000000));
+    unknown->setProperty("ratio", std::numeric_limits<qulonglong>::max());
+    unknown->setProperty("level", -7);
+    unknown->setProperty("enabled", std::numeric_limits<uint>::max());
     QVector<QString> const names{
         "title", "ratio", "enabled", "level", "count", "note", "items", "names", "tint", "unknownName", "_uuid"};
     for (auto const& object : {node, unknown, catalogue.node()}) {
