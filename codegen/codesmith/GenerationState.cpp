@@ -370,8 +370,10 @@ NodeRecord::Literal const& GenerationState::literalOf(
     };
     makePropertyLiteral(
         library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal, &m_Literals);
-    known.literals.push_front(std::move(rendered));
-    return known.literals.front();
+    rendered.next = known.literals;
+    m_LiteralStore.push_back(std::move(rendered));
+    known.literals = &m_LiteralStore.back();
+    return m_LiteralStore.back();
 }
 
 QString GenerationState::storageType(QString const& typeName) const

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <deque>
 #include <functional>
 #include <typeinfo>
 #include <utility>
@@ -296,6 +297,9 @@ private:
     mutable TextKeyedCache<QString> m_Standardized;
     // Literals already rendered, by type and value.
     mutable LiteralCache m_Literals;
+    // The literals the records refer to (NodeRecord::literals); they stay
+    // where they are as more are added.
+    mutable std::deque<NodeRecord::Literal> m_LiteralStore;
     mutable PropertyDefaultTexts m_DefaultTexts;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
