@@ -242,8 +242,9 @@ bool isBuiltinSlotName(QString const& name)
         = {QLatin1String("Initialize"), QLatin1String("Start"), QLatin1String("Enable"), QLatin1String("Update"),
             QLatin1String("Render"), QLatin1String("Idle"), QLatin1String("Disable"), QLatin1String("End")};
     for (QLatin1String const slot : names) {
-        // Most names differ in length; the characters are compared only then.
-        if (name.size() == slot.size() && name == slot)
+        // Most names differ in length or first letter; the characters are
+        // compared only then.
+        if (name.size() == slot.size() && name.at(0) == slot.at(0) && name == slot)
             return true;
     }
     return false;

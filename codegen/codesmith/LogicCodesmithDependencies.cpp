@@ -4,6 +4,7 @@
 
 #include "GenerationRun.h"
 #include "LiteralChecks.h"
+#include "NodeRecord.h"
 #include "TypeDependencyFacts.h"
 
 #include <BaseObject.h>
@@ -76,7 +77,7 @@ DependencyWalk::NodeType& DependencyWalk::nodeType(QString const& name)
     // Runs of nodes of one type are common: the type asked for last is
     // compared first.
     if (m_LastType && m_LastTypeName.size() == name.size()
-        && (m_LastTypeName.isSharedWith(name) || m_LastTypeName == name))
+        && (m_LastTypeName.isSharedWith(name) || NodeRecord::same(m_LastTypeName, name)))
         return *m_LastType;
     auto found = m_NodeTypes.find(name);
     if (found == m_NodeTypes.end()) {
@@ -118,7 +119,7 @@ void DependencyWalk::visit(BaseObject& node, QString const* typeText)
     // The value type a node was given.
     QString valueType;
     if (type.valueTypeProperty) {
-        valueType = typeText && *type.valueTypeProperty == kTypeProperty
+        valueType = typeText && NodeRecord::same(*type.valueTypeProperty, kTypeProperty)
             ? *typeText
             : node.getPropertyText(*type.valueTypeProperty);
     }
@@ -130,7 +131,7 @@ void DependencyWalk::visit(BaseObject& node, QString const* typeText)
     // adds beyond its library references, an earlier one added already.
     ValueTypeUse const* use = nullptr;
     for (ValueTypeUse const& seen : qAsConst(walked.uses)) {
-        if (seen.valueType == valueType) {
+        if (NodeRecord::same(seen.valueType, valueType)) {
             use = &seen;
             break;
         }
