@@ -12,6 +12,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cstring>
 
 int BaseObject::m_ObjectCount = 0;
 
@@ -543,7 +544,9 @@ void BaseObject::getStoredPropertyTexts(QString const* names, int count, QString
     for (auto it = m_Properties.cbegin(); it != m_Properties.cend(); ++it) {
         QString const& key = it.key();
         for (int i = 0; i < count; ++i) {
-            if (names[i].size() != key.size() || (names[i].constData() != key.constData() && names[i] != key))
+            if (names[i].size() != key.size()
+                || (names[i].constData() != key.constData()
+                    && std::memcmp(names[i].constData(), key.constData(), sizeof(QChar) * size_t(key.size())) != 0))
                 continue;
             QVariant const& value = it.value().storedFor(m_Target);
             if (value.isValid()) {
