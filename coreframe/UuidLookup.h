@@ -54,7 +54,7 @@ private:
 
     void enterTree(QSharedPointer<BaseObject> const& top);
     void leaveTree(QSharedPointer<BaseObject> const& top);
-    void enter(QSharedPointer<BaseObject> const& object);
+    void enter(BaseObject* object);
     void leave(QSharedPointer<BaseObject> const& object);
     // True when `a` comes before `b` in the sorted depth-first order of the
     // tree that holds both.
