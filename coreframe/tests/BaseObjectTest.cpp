@@ -78,8 +78,9 @@ TEST_F(BaseObjectTest, UuidsStoredAsTextReadAsQUuidReadsThem)
     QString const plain = uuid.toString(QUuid::WithoutBraces);
     for (QString const& text : {uuid.toString(), plain, uuid.toString().toUpper(), QStringLiteral("{") + plain,
              plain + QStringLiteral("}"), QStringLiteral("(") + plain + QStringLiteral(")"),
-             QString(plain).replace(8, 1, QStringLiteral("x")), QString(plain).replace(3, 1, "g"), QStringLiteral("{}"),
-             QString(), QStringLiteral("not a uuid at all, but 38 chars long")}) {
+             QString(plain).replace(8, 1, QStringLiteral("x")), QString(plain).replace(3, 1, "g"),
+             QString(plain).replace(35, 1, QChar(0x0661)), QString(plain).replace(0, 1, QChar(0x0161)),
+             QStringLiteral("{}"), QString(), QStringLiteral("not a uuid at all, but 38 chars long")}) {
         node->setProperty("_uuid", text);
         EXPECT_EQ(node->getUuid(), QUuid(text)) << text.toStdString();
     }
