@@ -42,8 +42,8 @@ bool UuidLookup::reconnect()
 
 QSharedPointer<BaseObject> UuidLookup::get(QUuid const& uuid) const
 {
-    auto it = m_Map.constFind(uuid);
-    if (it == m_Map.constEnd())
+    QVarLengthArray<Entry, 1> const* it = m_Map.find(uuid);
+    if (!it)
         return {};
     for (int i = it->size() - 1; i >= 0; --i) {
         if (QSharedPointer<BaseObject> object = it->at(i).object.toStrongRef())
@@ -54,8 +54,8 @@ QSharedPointer<BaseObject> UuidLookup::get(QUuid const& uuid) const
 
 BaseObject* UuidLookup::find(QUuid const& uuid) const
 {
-    auto it = m_Map.constFind(uuid);
-    if (it == m_Map.constEnd())
+    QVarLengthArray<Entry, 1> const* it = m_Map.find(uuid);
+    if (!it)
         return nullptr;
     for (int i = it->size() - 1; i >= 0; --i) {
         if (!it->at(i).object.isNull())
@@ -74,21 +74,19 @@ void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
     // for a tree just read is the order they were made in, so the walk goes
     // through memory in order: a hash set's order jumps about, and in a
     // large tree every jump misses the caches.
+    // What enter needs of each object is read as the walk meets it, so that
+    // no object is read twice.
+    std::vector<Visit> objects;
     std::vector<BaseObject*> pending{top.data()};
     // Children of other objects (a proxy's object) are handed out as copies,
-    // kept here while the walk lasts.
+    // kept here while the objects are entered.
     std::deque<QList<QSharedPointer<BaseObject>>> held;
     while (!pending.empty()) {
         BaseObject* const object = pending.back();
         pending.pop_back();
-        enter(object);
+        objects.push_back(Visit{object, object->getUuid(), object->weakSelf()});
         if (auto const* container = dynamic_cast<ContainerObject const*>(object)) {
             std::vector<BaseObject*> const& children = container->m_Arrivals;
-            // Room for twice as many: the next container of a document is
-            // then entered without making room again.
-            auto const wanted = m_Map.size() + static_cast<int>(children.size() - container->m_ArrivalGaps);
-            if (m_Map.capacity() < wanted)
-                m_Map.reserve(2 * wanted);
             // Backwards, so that the first to arrive is entered first.
             for (auto child = children.rbegin(); child != children.rend(); ++child) {
                 if (*child)
@@ -103,6 +101,18 @@ void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
         for (QSharedPointer<BaseObject> const& child : qAsConst(held.back()))
             pending.push_back(child.data());
     }
+
+    // Each object goes to its place in the table, which in a large tree
+    // lies anywhere in a table much larger than the caches: the places of
+    // those a little ahead are asked for meanwhile, so that the table is
+    // read while the CPU works.
+    m_Map.reserve(m_Map.size() + static_cast<int>(objects.size()));
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i + kAhead < objects.size())
+            m_Map.prefetch(objects[i + kAhead].uuid);
+        enter(objects[i]);
+    }
 }
 
 void UuidLookup::leaveTree(QSharedPointer<BaseObject> const& top)
@@ -111,9 +121,10 @@ void UuidLookup::leaveTree(QSharedPointer<BaseObject> const& top)
         leave(object);
 }
 
-void UuidLookup::enter(BaseObject* object)
+void UuidLookup::enter(Visit& visit)
 {
-    QVarLengthArray<Entry, 1>& entries = m_Map[object->getUuid()];
+    BaseObject* const object = visit.object;
+    QVarLengthArray<Entry, 1>& entries = m_Map[visit.uuid];
     if (!entries.isEmpty()) {
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                           [&](Entry const& entry) { return entry.object.isNull() || entry.pointer == object; }),
@@ -127,13 +138,14 @@ void UuidLookup::enter(BaseObject* object)
         while (at > 0 && entries.at(at - 1).step == m_Step && before(held, entries.at(at - 1).object.toStrongRef()))
             --at;
     }
-    entries.insert(at, Entry{object->weakSelf(), object, m_Step});
+    entries.insert(at, Entry{std::move(visit.self), object, m_Step});
 }
 
 void UuidLookup::leave(QSharedPointer<BaseObject> const& object)
 {
-    auto it = m_Map.find(object->getUuid());
-    if (it == m_Map.end())
+    QUuid const uuid = object->getUuid();
+    QVarLengthArray<Entry, 1>* it = m_Map.find(uuid);
+    if (!it)
         return;
     // Only the entry that names this object goes; an object of the tree that
     // shares the uuid stays findable.
@@ -141,7 +153,7 @@ void UuidLookup::leave(QSharedPointer<BaseObject> const& object)
                   [&](Entry const& entry) { return entry.object.isNull() || entry.object == object; }),
         it->end());
     if (it->isEmpty())
-        m_Map.erase(it);
+        m_Map.erase(uuid);
 }
 
 bool UuidLookup::before(QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b)
