@@ -10,6 +10,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 int BaseObject::m_ObjectCount = 0;
 
 namespace {
@@ -98,8 +100,22 @@ bool BaseObject::sameValue(QVariant const& typed, QVariant const& other)
         case QMetaType::QString:
             return *static_cast<QString const*>(typed.constData()) == text;
         case QMetaType::Bool: {
-            QString const lower = text.toLower();
-            bool const value = !(lower.isEmpty() || lower == QLatin1String("0") || lower == QLatin1String("false"));
+            // Every object of a document carries `_locked` as text: plain
+            // ASCII is compared in place, anything else lowered by the full
+            // rules.
+            bool value = true;
+            if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+                auto lowered = [&text](int i) {
+                    ushort const c = text.at(i).unicode();
+                    return c >= 'A' && c <= 'Z' ? ushort(c + ('a' - 'A')) : c;
+                };
+                bool const isFalse = text.size() == 5 && lowered(0) == 'f' && lowered(1) == 'a' && lowered(2) == 'l'
+                    && lowered(3) == 's' && lowered(4) == 'e';
+                value = !(text.isEmpty() || text == QLatin1String("0") || isFalse);
+            } else {
+                QString const lower = text.toLower();
+                value = !(lower.isEmpty() || lower == QLatin1String("0") || lower == QLatin1String("false"));
+            }
             return value == *static_cast<bool const*>(typed.constData());
         }
         case QMetaType::Int: {
