@@ -294,8 +294,16 @@ void BaseObject::internalise(XmlElement& element)
             setProperty(name, element.attributeValue(i));
             continue;
         }
-        QVariant const fallback = property ? defaultOf(*property) : QVariant();
-        writeProperty(name, element.attributeValue(i), &fallback);
+        // The declared default serves as it is, unless it is an array's.
+        static QVariant const none;
+        if (!property) {
+            writeProperty(name, element.attributeValue(i), &none);
+        } else if (!property->array) {
+            writeProperty(name, element.attributeValue(i), &property->defaultValue);
+        } else {
+            QVariant const fallback = defaultOf(*property);
+            writeProperty(name, element.attributeValue(i), &fallback);
+        }
     }
 
     // One pass over the children finds the markup: a container's element
