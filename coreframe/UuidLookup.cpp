@@ -74,10 +74,10 @@ void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
     // for a tree just read is the order they were made in, so the walk goes
     // through memory in order: a hash set's order jumps about, and in a
     // large tree every jump misses the caches.
+    std::vector<BaseObject*> pending{top.data()};
     // What enter needs of each object is read as the walk meets it, so that
     // no object is read twice.
     std::vector<Visit> objects;
-    std::vector<BaseObject*> pending{top.data()};
     // Children of other objects (a proxy's object) are handed out as copies,
     // kept here while the objects are entered.
     std::deque<QList<QSharedPointer<BaseObject>>> held;
