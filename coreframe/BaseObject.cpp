@@ -72,7 +72,8 @@ QUuid uuidOfText(QString const& text)
         int const high = hexDigitValue(c[kByteAt[byte]]);
         int const low = hexDigitValue(c[kByteAt[byte] + 1]);
         bad |= high | low;
-        bytes[byte] = uchar(high << 4 | low);
+        // Masked, so that no negative value is shifted; `bad` decides.
+        bytes[byte] = uchar((high & 0xF) << 4 | (low & 0xF));
     }
     if (bad < 0)
         return QUuid(text);
