@@ -411,6 +411,8 @@ struct OrderedWires
     std::vector<std::pair<NodeRecord*, NodeRecord*>> ends;
     // The ends that are no nodes of the document, which the wires refer to.
     std::deque<QSharedPointer<BaseObject>> others;
+    // The connector names that wires keep as no text, converted.
+    std::deque<QString> convertedNames;
 };
 
 // The nodes of the document by uuid, where the uuid lookup answers that
@@ -525,13 +527,7 @@ OrderedWires resolveConnections(
     for (size_t i = 0; i < collected.size(); ++i) {
         Connection const* connection = collected[i];
         ResolvedConnection& resolved = wires[i];
-        resolved.connection = connection;
-        Connection::Ends read = connection->getEnds();
-        resolved.kind = read.type;
-        resolved.targetUuid = read.targetObject;
-        resolved.sourceUuid = read.sourceObject;
-        resolved.targetConnector = std::move(read.targetConnector);
-        resolved.sourceConnector = std::move(read.sourceConnector);
+        resolved.read(*connection, ordered.convertedNames);
         auto const target = endOf(resolved.targetUuid);
         auto const source = endOf(resolved.sourceUuid);
         resolved.target = target.first;
@@ -546,10 +542,10 @@ OrderedWires resolveConnections(
                 targetRecord->yKnown = true;
             }
             keys.push_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
-                &resolved.targetUuid, &resolved.targetConnector, QUuid(), connection});
+                &resolved.targetUuid, &resolved.targetConnector(), QUuid(), connection});
         } else {
             keys.push_back(
-                order.keyView(resolved.targetUuid, resolved.targetConnector, QUuid(), resolved.targetNode()));
+                order.keyView(resolved.targetUuid, resolved.targetConnector(), QUuid(), resolved.targetNode()));
             keys.back().wire = connection;
         }
     }
@@ -599,7 +595,7 @@ bool attachConnections(std::vector<ResolvedConnection const*> const& wires,
                     + QStringLiteral(" missing\n"));
             continue;
         }
-        QString const& tc = resolved.targetConnector;
+        QString const& tc = resolved.targetConnector();
         NodeRecord& targetRecord = *ends[i].first;
         NodeRecord& sourceRecord = *ends[i].second;
         auto between = [&]() -> QString {
