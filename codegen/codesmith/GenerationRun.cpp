@@ -182,19 +182,51 @@ void reservePropertyLiterals(GenerationState& s, std::vector<QSharedPointer<Base
         reservation.reserve(*node);
 }
 
+// The nodes of a document in walk order, referred to where the document
+// keeps them (it is not changed while it is generated): a copy of each would
+// be one more visit to memory per node to take it and one to release it. The
+// nodes the walk meets as copies only are held here.
+struct WalkedNodes
+{
+    std::vector<QSharedPointer<BaseObject> const*> nodes;
+    // Each node's position (`_y`) where the walk read it to order the nodes
+    // (`yRead` tells where it did).
+    std::vector<int> y;
+    std::vector<bool> yRead;
+    std::deque<QSharedPointer<BaseObject>> held;
+
+    void reserve(size_t count)
+    {
+        nodes.reserve(count);
+        y.reserve(count);
+        yRead.reserve(count);
+    }
+    void add(QSharedPointer<BaseObject> const* node, bool read, int position)
+    {
+        nodes.push_back(node);
+        y.push_back(position);
+        yRead.push_back(read);
+    }
+    void hold(QSharedPointer<BaseObject> node)
+    {
+        held.push_back(std::move(node));
+        add(&held.back(), false, 0);
+    }
+};
+
 // One record per node, in the order the nodes are first met. Returns what
 // the nodes need of the document as a whole.
 // `held` receives, for each node, the node as the records hold it: what the
 // passes after this one hand to the state, which finds a record from there
 // without a search.
 NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
-    QVector<QSharedPointer<BaseObject>> const& nodes, GenerationRun::Positions const& positions,
-    std::vector<QSharedPointer<BaseObject> const*>& held, GenerationRun::IncludeCollector* includes)
+    WalkedNodes const& nodes, std::vector<QSharedPointer<BaseObject> const*>& held,
+    GenerationRun::IncludeCollector* includes)
 {
     NodeSummary summary;
-    held.reserve(static_cast<size_t>(nodes.size()));
-    for (int i = 0; i < nodes.size(); ++i) {
-        QSharedPointer<BaseObject> const& node = nodes.at(i);
+    held.reserve(nodes.nodes.size());
+    for (size_t i = 0; i < nodes.nodes.size(); ++i) {
+        QSharedPointer<BaseObject> const& node = *nodes.nodes[i];
         if (records.contains(node)) {
             if (includes)
                 includes->visit(*node, nullptr);
@@ -210,7 +242,7 @@ NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
         // nodes waits for memory again.
         record.documentName = node->getName();
         record.uuid = node->getUuid();
-        record.y = positions.read[static_cast<size_t>(i)] ? positions.y[static_cast<size_t>(i)] : node->getY();
+        record.y = nodes.yRead[i] ? nodes.y[i] : node->getY();
         record.yKnown = true;
         QString const* typeText = record.hasValueType ? &s.propertyText(record, *node, kType) : nullptr;
         // The include walk reads the node while it is at hand: one pass
@@ -274,10 +306,6 @@ QSharedPointer<ContainerObject> findContainer(QSharedPointer<LogicDocument> cons
     return document->findChildByType(type).dynamicCast<ContainerObject>();
 }
 
-} // namespace
-
-namespace {
-
 // What the walk asks of each object's class, asked once per class: nodes
 // are of a few classes.
 class ClassFacts
@@ -303,8 +331,7 @@ private:
 
 // The walk of YSortedContainerObject::visitBelow over a container of exactly
 // that class, which keeps the positions it orders by.
-void visitSorted(YSortedContainerObject& container, QVector<QSharedPointer<BaseObject>>& nodes,
-    GenerationRun::Positions* positions, ClassFacts& classes)
+void visitSorted(YSortedContainerObject& container, WalkedNodes& nodes, ClassFacts& classes)
 {
     QSet<QSharedPointer<BaseObject>> const& children = container.getChildren();
     std::vector<std::pair<int, QSharedPointer<BaseObject> const*>> keyed;
@@ -316,38 +343,29 @@ void visitSorted(YSortedContainerObject& container, QVector<QSharedPointer<BaseO
             return a.first < b.first;
         return container.ContainerObject::less(*a.second, *b.second);
     });
-    auto visit = [&nodes, positions](QSharedPointer<BaseObject> const& node, bool read, int y) {
-        nodes.append(node);
-        if (positions) {
-            positions->y.push_back(y);
-            positions->read.push_back(read);
-        }
-    };
     for (auto const& entry : keyed) {
         QSharedPointer<BaseObject> const& child = *entry.second;
         if (classes.holdsMore(*child)) {
             child->recurse(
-                [&visit](QSharedPointer<BaseObject> object) {
-                    visit(object, false, 0);
+                [&nodes](QSharedPointer<BaseObject> object) {
+                    nodes.hold(std::move(object));
                     return true;
                 },
                 true);
         } else {
-            visit(child, true, entry.first);
+            nodes.add(&child, true, entry.first);
         }
     }
 }
 
-} // namespace
-
-QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(
-    QSharedPointer<LogicDocument> const& document, Positions* positions)
+// Every node of the document in the order of LogicDocument::iterateNodes
+// and its overrides: the logic nodes; then the actors of an actor document;
+// then, of a widget or page document, the widgets at every depth; of an
+// application, its pages. The containers are looked for among the
+// document's own children first, which spares a sorted walk through every
+// wire.
+void walkNodes(QSharedPointer<LogicDocument> const& document, WalkedNodes& nodes)
 {
-    // The order of LogicDocument::iterateNodes and its overrides: the logic
-    // nodes; then the actors of an actor document; then, of a widget or page
-    // document, the widgets at every depth; of an application, its pages.
-    // The containers are looked for among the document's own children first,
-    // which spares a sorted walk through every wire.
     QStringList containers{QStringLiteral("_NodeContainer")};
     if (dynamic_cast<ActorDocument*>(document.data()))
         containers << QStringLiteral("_ActorContainer");
@@ -355,25 +373,31 @@ QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(
         containers << QStringLiteral("_WidgetContainer");
     if (dynamic_cast<ApplicationDocument*>(document.data()))
         containers << QStringLiteral("_PageContainer");
-    QVector<QSharedPointer<BaseObject>> nodes;
     ClassFacts classes;
     for (QString const& type : containers) {
         QSharedPointer<ContainerObject> const container = findContainer(document, type);
         if (!container)
             continue;
-        nodes.reserve(nodes.size() + container->getChildren().size());
+        nodes.reserve(nodes.nodes.size() + static_cast<size_t>(container->getChildren().size()));
         if (typeid(*container) == typeid(YSortedContainerObject)) {
-            visitSorted(static_cast<YSortedContainerObject&>(*container), nodes, positions, classes);
+            visitSorted(static_cast<YSortedContainerObject&>(*container), nodes, classes);
             continue;
         }
-        LogicDocument::visitBelow(container, [&nodes, positions](QSharedPointer<BaseObject> node) {
-            nodes.append(node);
-            if (positions) {
-                positions->y.push_back(0);
-                positions->read.push_back(false);
-            }
-        });
+        LogicDocument::visitBelow(
+            container, [&nodes](QSharedPointer<BaseObject> node) { nodes.hold(std::move(node)); });
     }
+}
+
+} // namespace
+
+QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicDocument> const& document)
+{
+    WalkedNodes walked;
+    walkNodes(document, walked);
+    QVector<QSharedPointer<BaseObject>> nodes;
+    nodes.reserve(static_cast<int>(walked.nodes.size()));
+    for (QSharedPointer<BaseObject> const* node : walked.nodes)
+        nodes.append(*node);
     return nodes;
 }
 
@@ -699,20 +723,21 @@ GenerationRun::Output GenerationRun::run(
     FileLayoutEmitter layout(s);
 
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
-    Positions positions;
-    QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document, &positions);
+    WalkedNodes nodes;
+    walkNodes(document, nodes);
+    int const count = static_cast<int>(nodes.nodes.size());
 
-    records.reserve(nodes.size());
+    records.reserve(count);
     // Every node takes a name; locals and helpers mostly take numbered ones,
     // which are not kept one by one.
-    s.expectNames(64 + 2 * nodes.size());
+    s.expectNames(64 + 2 * count);
     // Room for the text a node usually gives, so that the texts are not
     // copied over and over as they grow.
-    s.reserveTexts(64 * nodes.size() + 1024, 256 * nodes.size() + 4096);
+    s.reserveTexts(64 * count + 1024, 256 * count + 4096);
     seedNames(s);
     std::vector<QSharedPointer<BaseObject> const*> held;
     std::unique_ptr<IncludeCollector> const includes = m_Includes ? m_Includes() : nullptr;
-    NodeSummary summary = recordPass(s, records, nodes, positions, held, includes.get());
+    NodeSummary summary = recordPass(s, records, nodes, held, includes.get());
     // Before any text of a node is rendered: a bad type is replaced.
     DocumentChecks(s).check(held);
     reservePropertyLiterals(s, held);
