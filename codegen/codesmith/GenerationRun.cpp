@@ -219,9 +219,8 @@ struct WalkedNodes
 // `held` receives, for each node, the node as the records hold it: what the
 // passes after this one hand to the state, which finds a record from there
 // without a search.
-NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
-    WalkedNodes const& nodes, std::vector<QSharedPointer<BaseObject> const*>& held,
-    GenerationRun::IncludeCollector* includes)
+NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records, WalkedNodes const& nodes,
+    std::vector<QSharedPointer<BaseObject> const*>& held, GenerationRun::IncludeCollector* includes)
 {
     NodeSummary summary;
     held.reserve(nodes.nodes.size());
