@@ -55,6 +55,7 @@ Memory::Memory(System& system, int mode, std::mutex& frameLock, ThreadState& mcu
     , m_coprocessorThread(coprocessorThread)
     , m_ram(new uint8_t[SIZE]())
     , m_plainEnd(m_map.RAM_DL)
+    , m_plainWords(m_plainEnd / 4)
 {
     applyResetValues();
     loadImages(romFilePath, otpFilePath);
@@ -229,11 +230,16 @@ void Memory::resetSwapPolling()
 
 // --- Host paths -------------------------------------------------------------
 
-uint32_t Memory::hostRead32Registers(uint32_t a)
+uint32_t Memory::hostRead32Slow(uint32_t a)
 {
+    if (isPlain(a)) {
+        if (pollingBoost())
+            hostRepeatPoll(a);
+        return load32(a);
+    }
     if (a >= SIZE)
         return 0;
-    if (m_boost.load(std::memory_order_relaxed))
+    if (pollingBoost())
         hostPoll(a);
 
     const ChipMap& m = m_map;
@@ -252,8 +258,13 @@ uint32_t Memory::hostRead32Registers(uint32_t a)
     return load32(a);
 }
 
-void Memory::hostWrite32Registers(uint32_t a, uint32_t v)
+void Memory::hostWrite32Slow(uint32_t a, uint32_t v)
 {
+    if (isPlain(a)) {
+        store32(a, v);
+        countAgentChange(m_hostChanges);
+        return;
+    }
     if (a >= SIZE)
         return;
     const ChipMap& m = m_map;
@@ -291,7 +302,7 @@ uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
             store32(m.REG_SNAPSHOT_BUSY, 0xFFFFFFFFu);
     } else if (a == m.REG_COPRO_RESET) {
         if (v & 1)
-            m_resetLatch.store(true, std::memory_order_relaxed);
+            __atomic_store_n(&m_resetLatch, true, __ATOMIC_RELAXED);
     } else if (a == m.REG_LIST_SWAP) {
         if ((v == 1 || v == 2) && load8(m.REG_PIXEL_CLOCK_DIVISOR) == 0) {
             std::lock_guard<std::mutex> lock(m_frameLock);
@@ -462,12 +473,16 @@ void Memory::clearCoprocessorWrites()
 
 // --- Coprocessor paths ------------------------------------------------------
 
-uint32_t Memory::coprocessorRead32Registers(uint32_t a)
+uint32_t Memory::coprocessorRead32Slow(uint32_t a)
 {
+    if (isPlain(a)) {
+        coprocessorPlainRead(a);
+        return load32(a);
+    }
     if (a >= SIZE)
         return 0;
     const ChipMap& m = m_map;
-    if (m_boost.load(std::memory_order_relaxed)) {
+    if (pollingBoost()) {
         if (a < COPROCESSOR_REGISTER_LIMIT || a == m.REG_MEDIA_WRITE_OFFSET)
             coprocessorPoll(a);
     } else {
@@ -528,8 +543,13 @@ uint16_t Memory::coprocessorRead16(uint32_t a)
     return load16(a);
 }
 
-void Memory::coprocessorWrite32Registers(uint32_t a, uint32_t v)
+void Memory::coprocessorWrite32Slow(uint32_t a, uint32_t v)
 {
+    if (isPlain(a)) {
+        store32(a, v);
+        countAgentChange(m_coprocessorChanges);
+        return;
+    }
     if (a >= SIZE)
         return;
     const ChipMap& m = m_map;
@@ -599,14 +619,6 @@ void Memory::coprocessorWrite8(uint32_t a, uint8_t v)
 }
 
 // --- Reset and stop -----------------------------------------------------------
-
-bool Memory::consumeCoprocessorReset()
-{
-    // Looked at before every batch of instructions: exchanged only when set.
-    const bool latched
-        = m_resetLatch.load(std::memory_order_relaxed) && m_resetLatch.exchange(false, std::memory_order_relaxed);
-    return latched || (load32(m_map.REG_COPRO_RESET) & 1) != 0;
-}
 
 void Memory::applyStopFixup()
 {
