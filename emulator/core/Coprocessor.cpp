@@ -694,10 +694,10 @@ inline __attribute__((always_inline)) uint32_t Coprocessor::aluOperation(
     }
 }
 
-// The memory store fields (4 to 7) of an ALU instruction, with old T as the
-// address and N as the value. Returns true when the write reached
-// REG_COPRO_RESET, so that the reset request is looked at before the next
-// instruction.
+// The memory writes of an ALU instruction (store fields 4 to 6; the 32-bit
+// read into the latch is the interpreter's own), with old T as the address
+// and N as the value. Returns true when the write reached REG_COPRO_RESET, so
+// that the reset request is looked at before the next instruction.
 template <bool FIRST>
 __attribute__((noinline)) bool Coprocessor::store(unsigned field, uint32_t t, uint32_t n)
 {
@@ -728,10 +728,6 @@ __attribute__((noinline)) bool Coprocessor::store(unsigned field, uint32_t t, ui
         if (!FIRST && t == m.REG_JPEG_FEED_BYTE)
             m_jpeg->feed(8, n & 0xFF);
         break;
-    case kStoreRead32:
-        if (!FIRST)
-            m_latch = m_memory.coprocessorRead32(t);
-        return false;
     default:
         return false;
     }
