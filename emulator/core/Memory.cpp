@@ -213,9 +213,9 @@ void Memory::coprocessorPoll(uint32_t a)
         resetPollCount(m_coprocessorRingWritePolls);
         m_commandIndex.store(static_cast<int>((a - m.RAM_COMMAND) / 4), std::memory_order_relaxed);
     }
-    if (a == m.REG_TOUCH_POINT1_POSITION && m_coprocessorLastAddress == m.REG_TOUCH_PRESSURE) {
+    if (a == m.REG_TOUCH_POINT1_POSITION && lastRead(m_coprocessorRepeats) == m.REG_TOUCH_PRESSURE) {
         // The touch registers read as a pair poll like one address.
-        if (++m_coprocessorRepeat > POLL_LIMIT)
+        if (countRepeat(m_coprocessorRepeats))
             boostMcu(false);
     } else {
         coprocessorRepeatPoll(a);

@@ -222,8 +222,19 @@ private:
     // one, more than POLL_LIMIT times in a row, hands the processor over.
     void hostRepeatPoll(uint32_t address);
     void coprocessorRepeatPoll(uint32_t address);
-    // One agent's detector: true when the read repeats too often.
-    static bool repeatsTooOften(uint32_t address, uint32_t& last, int& repeat);
+    // One agent's detector, one number: the address read last in the low
+    // half, how often in a row it was read again in the high half, so that
+    // the read of a new address, the common case, is a single store.
+    static constexpr uint64_t kNoRead = ChipMap::ABSENT;
+    static uint32_t lastRead(uint64_t detector) { return static_cast<uint32_t>(detector); }
+    // Counts one more repeat; true when the reads repeat too often.
+    static bool countRepeat(uint64_t& detector)
+    {
+        detector += uint64_t{1} << 32;
+        return (detector >> 32) > POLL_LIMIT;
+    }
+    // True when the read repeats too often.
+    static bool repeatsTooOften(uint32_t address, uint64_t& detector);
     void boostCoprocessor(bool sleep);
     void boostMcu(bool sleep);
 
@@ -257,16 +268,14 @@ private:
     // repeat detector belongs to the host alone; the other polling counts
     // are reset by the coprocessor too.
     alignas(64) std::atomic<uint32_t> m_hostChanges{0};
-    uint32_t m_hostLastAddress = ChipMap::ABSENT;
-    int m_hostRepeat = 0;
+    uint64_t m_hostRepeats = kNoRead;
     std::atomic<int> m_hostRingPolls{0};
     std::atomic<int> m_hostSwapPolls{0};
     std::atomic<int> m_hostMediaPolls{0};
 
     // What the coprocessor's paths write, likewise.
     alignas(64) std::atomic<uint32_t> m_coprocessorChanges{0};
-    uint32_t m_coprocessorLastAddress = ChipMap::ABSENT;
-    int m_coprocessorRepeat = 0;
+    uint64_t m_coprocessorRepeats = kNoRead;
     std::atomic<int> m_commandIndex{-1};
     std::atomic<int> m_coprocessorSwapPolls{0};
     std::atomic<int> m_coprocessorRingWritePolls{0};
@@ -346,25 +355,24 @@ inline void Memory::store32(uint32_t address, uint32_t value)
 // Always inlined: the coprocessor's interpreter and the SPI byte path are
 // large or hot enough that the compiler would otherwise keep them as calls.
 
-inline __attribute__((always_inline)) bool Memory::repeatsTooOften(uint32_t address, uint32_t& last, int& repeat)
+inline __attribute__((always_inline)) bool Memory::repeatsTooOften(uint32_t address, uint64_t& detector)
 {
-    if (address != last) {
-        last = address;
-        repeat = 0;
+    if (address != lastRead(detector)) {
+        detector = address;
         return false;
     }
-    return ++repeat > POLL_LIMIT;
+    return countRepeat(detector);
 }
 
 inline __attribute__((always_inline)) void Memory::hostRepeatPoll(uint32_t address)
 {
-    if (repeatsTooOften(address, m_hostLastAddress, m_hostRepeat))
+    if (repeatsTooOften(address, m_hostRepeats))
         boostCoprocessor(false);
 }
 
 inline __attribute__((always_inline)) void Memory::coprocessorRepeatPoll(uint32_t address)
 {
-    if (repeatsTooOften(address, m_coprocessorLastAddress, m_coprocessorRepeat))
+    if (repeatsTooOften(address, m_coprocessorRepeats))
         boostMcu(false);
 }
 
