@@ -288,7 +288,45 @@ void Memory::hostWrite32Slow(uint32_t a, uint32_t v)
         afterWrite32(a, v);
 }
 
+void Memory::hostAppendToRing(uint32_t v)
+{
+    const ChipMap& m = m_map;
+    RingAppends& appends = m_hostRingAppends;
+    if (!appends.offsetKnown) {
+        appends.offset = load32(m.REG_RING_WRITE_OFFSET) & 0xFFF;
+        appends.offsetKnown = true;
+    }
+    store32(m.RAM_COMMAND + appends.offset, v);
+    appends.offset = (appends.offset + 4) & 0xFFF;
+    appends.last = v;
+    if (++appends.pending == RING_APPEND_LOT)
+        publishRingAppends();
+}
+
+void Memory::publishRingAppends()
+{
+    // As a register write of each word would leave it: the register holds
+    // the last word, the offset moves after the words, and the coprocessor
+    // starts counting its polls of the offset afresh.
+    const ChipMap& m = m_map;
+    RingAppends& appends = m_hostRingAppends;
+    appends.pending = 0;
+    store32(m.REG_RING_APPEND, appends.last);
+    __atomic_store_n(
+        reinterpret_cast<uint32_t*>(m_ram.get() + m.REG_RING_WRITE_OFFSET), appends.offset, __ATOMIC_RELEASE);
+    resetPollCount(m_coprocessorRingWritePolls);
+}
+
 // --- Register behaviour -------------------------------------------------------
+
+void Memory::appendToRing(uint32_t v)
+{
+    const ChipMap& m = m_map;
+    const uint32_t offset = load32(m.REG_RING_WRITE_OFFSET) & 0xFFF;
+    store32(m.RAM_COMMAND + offset, v);
+    __atomic_store_n(
+        reinterpret_cast<uint32_t*>(m_ram.get() + m.REG_RING_WRITE_OFFSET), (offset + 4) & 0xFFF, __ATOMIC_RELEASE);
+}
 
 uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
 {
@@ -327,10 +365,7 @@ uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
     } else if (a == m.REG_COPRO_LIST_OFFSET) {
         return masks && width > 1 ? v & 0x1FFF : v;
     } else if (a == m.REG_RING_APPEND) {
-        const uint32_t offset = load32(m.REG_RING_WRITE_OFFSET) & 0xFFF;
-        store32(m.RAM_COMMAND + offset, v);
-        __atomic_store_n(
-            reinterpret_cast<uint32_t*>(m_ram.get() + m.REG_RING_WRITE_OFFSET), (offset + 4) & 0xFFF, __ATOMIC_RELEASE);
+        appendToRing(v);
     } else if (a == m.REG_FLASH_SPI_DATA) {
         if (m_flash)
             return driveFlash(v);

@@ -77,6 +77,24 @@ public:
     // addresses inline and leave the rest to the register paths.
     uint32_t hostRead32(uint32_t address);
     void hostWrite32(uint32_t address, uint32_t value);
+    // hostWrite32 of REG_RING_APPEND (which the chip must have) in a burst
+    // of the host's: the word goes into RAM_COMMAND at the ring's write
+    // offset, which moves on. The coprocessor reads that offset all the
+    // while it waits for commands, so moving it for every word would take
+    // its cache line from the coprocessor and back every four bytes: the
+    // offset (with the register's own value) is published, with release
+    // ordering, after every RING_APPEND_LOT words and by endRingAppends,
+    // which the host calls before anything else may look at the ring (the
+    // SPI interface: at each edge of the chip select, as every other access
+    // of the host starts a transaction of its own).
+    static constexpr uint32_t RING_APPEND_LOT = 64;
+    void hostAppendToRing(uint32_t value);
+    void endRingAppends()
+    {
+        if (m_hostRingAppends.pending != 0)
+            publishRingAppends();
+        m_hostRingAppends.offsetKnown = false;
+    }
 
     // --- The coprocessor's paths (coprocessor, JPEG assist, flash sequencer)
     uint8_t coprocessorRead8(uint32_t address);
@@ -197,6 +215,11 @@ private:
     {
         count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     }
+    // Appends the word to the ring at its write offset and publishes the
+    // moved offset (with release ordering, after the word).
+    void appendToRing(uint32_t value);
+    // Publishes the host's appended words (see hostAppendToRing).
+    void publishRingAppends();
     // Register behaviour of an aligned write of the given width (1, 2, 4);
     // returns the value to store.
     uint32_t registerWrite(uint32_t address, uint32_t value, int width);
@@ -269,6 +292,16 @@ private:
     // are reset by the coprocessor too.
     alignas(64) std::atomic<uint32_t> m_hostChanges{0};
     uint64_t m_hostRepeats = kNoRead;
+    // The host's appends not yet published: the ring's write offset after
+    // them (known once read at the first append of a transaction), their
+    // number, the last word.
+    struct RingAppends
+    {
+        uint32_t offset = 0;
+        uint32_t pending = 0;
+        uint32_t last = 0;
+        bool offsetKnown = false;
+    } m_hostRingAppends;
     std::atomic<int> m_hostRingPolls{0};
     std::atomic<int> m_hostSwapPolls{0};
     std::atomic<int> m_hostMediaPolls{0};
