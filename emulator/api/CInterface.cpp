@@ -81,7 +81,10 @@ int32_t QB2XXEMU_isRunning(QB2XXEMU_Emulator* emulator)
 
 uint8_t QB2XXEMU_transfer(QB2XXEMU_Emulator* emulator, uint8_t data)
 {
-    return emulator->transfer(data);
+    // Every emulator is a ChipEmulator (see QB2XXEMU_destroy), whose
+    // transfer is final: the byte goes to the SPI interface without a
+    // virtual call.
+    return static_cast<ChipEmulator*>(emulator)->transfer(data);
 }
 
 void QB2XXEMU_chipSelect(QB2XXEMU_Emulator* emulator, int32_t cs)

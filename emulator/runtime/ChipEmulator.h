@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ChipMap.h"
+#include "core/SpiInterface.h"
 #include "core/ThreadState.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
@@ -26,7 +27,6 @@ class FrameTiming;
 class GraphicsProcessor;
 class KeyboardInput;
 class Memory;
-class SpiInterface;
 class System;
 class Touch;
 class WindowOutput;
@@ -76,7 +76,8 @@ public:
     // QB2XXEMU::Emulator
     void stop() override;
     bool isRunning() override;
-    uint8_t transfer(uint8_t data) override;
+    // Final and inline: the C interface calls it directly for each byte.
+    uint8_t transfer(uint8_t data) final { return m_spi ? m_spi->transfer(data) : 0; }
     void cs(bool selected) override;
     bool hasInterrupt() override;
     void touchSetXY(int idx, int x, int y, int pressure) override;
