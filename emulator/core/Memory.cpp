@@ -288,19 +288,10 @@ void Memory::hostWrite32Slow(uint32_t a, uint32_t v)
         afterWrite32(a, v);
 }
 
-void Memory::hostAppendToRing(uint32_t v)
+void Memory::startRingAppends()
 {
-    const ChipMap& m = m_map;
-    RingAppends& appends = m_hostRingAppends;
-    if (!appends.offsetKnown) {
-        appends.offset = load32(m.REG_RING_WRITE_OFFSET) & 0xFFF;
-        appends.offsetKnown = true;
-    }
-    store32(m.RAM_COMMAND + appends.offset, v);
-    appends.offset = (appends.offset + 4) & 0xFFF;
-    appends.last = v;
-    if (++appends.pending == RING_APPEND_LOT)
-        publishRingAppends();
+    m_hostRingAppends.offset = load32(m_map.REG_RING_WRITE_OFFSET) & RING_OFFSET_MASK;
+    m_hostRingAppends.offsetKnown = true;
 }
 
 void Memory::publishRingAppends()

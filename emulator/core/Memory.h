@@ -88,7 +88,19 @@ public:
     // SPI interface: at each edge of the chip select, as every other access
     // of the host starts a transaction of its own).
     static constexpr uint32_t RING_APPEND_LOT = 64;
-    void hostAppendToRing(uint32_t value);
+    static constexpr uint32_t RING_OFFSET_MASK = ChipMap::RAM_COMMAND_SIZE - 1;
+    void hostAppendToRing(uint32_t value)
+    {
+        RingAppends& appends = m_hostRingAppends;
+        if (__builtin_expect(!appends.offsetKnown, 0))
+            startRingAppends();
+        __atomic_store_n(
+            reinterpret_cast<uint32_t*>(m_ram.get() + m_map.RAM_COMMAND + appends.offset), value, __ATOMIC_RELAXED);
+        appends.offset = (appends.offset + 4) & RING_OFFSET_MASK;
+        appends.last = value;
+        if (++appends.pending == RING_APPEND_LOT)
+            publishRingAppends();
+    }
     void endRingAppends()
     {
         if (m_hostRingAppends.pending != 0)
@@ -218,7 +230,9 @@ private:
     // Appends the word to the ring at its write offset and publishes the
     // moved offset (with release ordering, after the word).
     void appendToRing(uint32_t value);
-    // Publishes the host's appended words (see hostAppendToRing).
+    // Reads the ring's write offset for the host's first append of a
+    // transaction, and publishes its appended words (see hostAppendToRing).
+    void startRingAppends();
     void publishRingAppends();
     // Register behaviour of an aligned write of the given width (1, 2, 4);
     // returns the value to store.

@@ -10,6 +10,14 @@ SpiInterface::SpiInterface(Memory& memory)
     , m_ringAppend(memory.map().REG_RING_APPEND)
 { }
 
+inline void SpiInterface::storeWord(uint32_t address, uint32_t word)
+{
+    if (address == m_ringAppend)
+        m_memory.hostAppendToRing(word);
+    else
+        m_memory.hostWrite32(address, word);
+}
+
 void SpiInterface::cs(bool selected)
 {
     if (m_selected == selected)
@@ -98,14 +106,6 @@ uint8_t SpiInterface::writeWord()
     m_word = 0;
     m_address = address == m_turnAddress ? m_turnTarget : address + 1;
     return 0;
-}
-
-void SpiInterface::storeWord(uint32_t address, uint32_t word)
-{
-    if (address == m_ringAppend)
-        m_memory.hostAppendToRing(word);
-    else
-        m_memory.hostWrite32(address, word);
 }
 
 uint8_t SpiInterface::readWord()
