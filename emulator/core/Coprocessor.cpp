@@ -81,9 +81,11 @@ constexpr WordCrcTables kCrcTables;
 // Decoded kinds. An ALU instruction's kind is its operation and its shape,
 // (operation << 4) | shape, so that each combination has a handler of its
 // own with no tests left for what the decoder already knew. The shape is
-// the store class in bits 2:0 and the return bit in bit 3. The loops' own
-// memory accesses, 32-bit reads into the latch and 32-bit writes, have
-// store classes of their own, so that their handlers go straight to memory.
+// the store class in bits 2:0, the return bit in bit 3, and in bit 4 whether
+// the stacks stay where they are (as in most one-operand operations, which
+// then leave the stack indices alone). The loops' own memory accesses,
+// 32-bit reads into the latch and 32-bit writes, have store classes of their
+// own, so that their handlers go straight to memory.
 enum : unsigned {
     STORE_NONE = 0, // nothing stored (field 0, and the fields that do nothing in the encoding)
     STORE_T_TO_N = 1, // old T to the entry at the new data index
@@ -93,7 +95,8 @@ enum : unsigned {
     STORE_OTHER = 5, // the narrow writes, or the first encoding's R + 1
     STORE_CLASSES = 6,
     SHAPE_RETURNS = 8,
-    SHAPES = 16,
+    SHAPE_STILL = 16,
+    SHAPES = 32,
 };
 enum : uint16_t {
     KIND_JUMP = 32 * SHAPES,
@@ -236,8 +239,9 @@ Coprocessor::Decoded Coprocessor::decode(uint16_t w, uint32_t pc) const
             storeClass = STORE_WRITE32;
         else
             storeClass = STORE_OTHER;
-        const unsigned shape = storeClass | ((w & 0x80) ? unsigned(SHAPE_RETURNS) : 0u);
-        d.kind = static_cast<uint16_t>((((w >> 8) & 31) << 4) | shape);
+        const unsigned shape
+            = storeClass | ((w & 0x80) ? unsigned(SHAPE_RETURNS) : 0u) | ((w & 0xF) == 0 ? unsigned(SHAPE_STILL) : 0u);
+        d.kind = static_cast<uint16_t>((((w >> 8) & 31) << 5) | shape);
         d.store = static_cast<uint8_t>(field);
         d.moves = static_cast<uint16_t>(StackIndices::pack(kMove[w & 3], kMove[(w >> 2) & 3]));
         break;
@@ -393,15 +397,17 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
     Decoded fetched;
     uint64_t remaining = count; // instructions still to start
 
-    // The handlers in kind order: eight shapes of each ALU operation, then
-    // the other classes.
-    // Store classes 6 and 7 are never decoded; their slots reuse a handler.
+    // The handlers in kind order: the shapes of each ALU operation, then
+    // the other classes. Store classes 6 and 7 are never decoded; their
+    // slots reuse a handler.
     static_assert(KIND_JUMP == 32 * SHAPES && KIND_COUNT == KIND_JUMP + 5, "handler table out of step with the kinds");
-    static_assert(STORE_CLASSES == 6 && SHAPES == 16, "handler table out of step with the shapes");
-#define COPRO_ALU_LABELS(OP)                                                                                           \
-    &&alu_##OP##_0, &&alu_##OP##_1, &&alu_##OP##_2, &&alu_##OP##_3, &&alu_##OP##_4, &&alu_##OP##_5, &&alu_##OP##_0,    \
-        &&alu_##OP##_0, &&alu_##OP##_8, &&alu_##OP##_9, &&alu_##OP##_10, &&alu_##OP##_11, &&alu_##OP##_12,             \
-        &&alu_##OP##_13, &&alu_##OP##_8, &&alu_##OP##_8
+    static_assert(STORE_CLASSES == 6 && SHAPES == 32, "handler table out of step with the shapes");
+#define COPRO_ALU_LABELS_OF(OP, S)                                                                                     \
+    &&alu_##OP##_##S##0, &&alu_##OP##_##S##1, &&alu_##OP##_##S##2, &&alu_##OP##_##S##3, &&alu_##OP##_##S##4,           \
+        &&alu_##OP##_##S##5, &&alu_##OP##_##S##0, &&alu_##OP##_##S##0, &&alu_##OP##_##S##8, &&alu_##OP##_##S##9,       \
+        &&alu_##OP##_##S##10, &&alu_##OP##_##S##11, &&alu_##OP##_##S##12, &&alu_##OP##_##S##13, &&alu_##OP##_##S##8,   \
+        &&alu_##OP##_##S##8
+#define COPRO_ALU_LABELS(OP) COPRO_ALU_LABELS_OF(OP, ), COPRO_ALU_LABELS_OF(OP, still)
     static const void* const kHandlers[KIND_COUNT] = {
         COPRO_ALU_LABELS(0),
         COPRO_ALU_LABELS(1),
@@ -442,6 +448,7 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
         &&outsideDecoded,
     };
 #undef COPRO_ALU_LABELS
+#undef COPRO_ALU_LABELS_OF
 
 #define COPRO_NEXT()                                                                                                   \
     do {                                                                                                               \
@@ -485,22 +492,24 @@ outsideDecoded:
     d = fetchOutsideDecoded<FIRST>(pc, fetched);
     goto* kHandlers[d->kind];
 
-#define COPRO_ALU_HANDLER(OP, SHAPE)                                                                                   \
-    alu_##OP##_##SHAPE : if (aluStep<FIRST, OP, SHAPE>(*d, pc, t, indices, lastAlu, endBatch)) goto finish;            \
+#define COPRO_ALU_HANDLER_OF(OP, S, STILL, SHAPE)                                                                      \
+    alu_##OP##_##S##SHAPE                                                                                              \
+        : if (aluStep<FIRST, OP, (STILL) | SHAPE>(*d, pc, t, indices, lastAlu, endBatch)) goto finish;                 \
     COPRO_NEXT();
-#define COPRO_ALU_HANDLERS(OP)                                                                                         \
-    COPRO_ALU_HANDLER(OP, 0)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 1)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 2)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 3)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 4)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 5)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 8)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 9)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 10)                                                                                          \
-    COPRO_ALU_HANDLER(OP, 11)                                                                                          \
-    COPRO_ALU_HANDLER(OP, 12)                                                                                          \
-    COPRO_ALU_HANDLER(OP, 13)
+#define COPRO_ALU_HANDLERS_OF(OP, S, STILL)                                                                            \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 0)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 1)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 2)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 3)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 4)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 5)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 8)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 9)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 10)                                                                             \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 11)                                                                             \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 12)                                                                             \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 13)
+#define COPRO_ALU_HANDLERS(OP) COPRO_ALU_HANDLERS_OF(OP, , 0u) COPRO_ALU_HANDLERS_OF(OP, still, unsigned(SHAPE_STILL))
 
     COPRO_ALU_HANDLERS(0)
     COPRO_ALU_HANDLERS(1)
@@ -535,7 +544,8 @@ outsideDecoded:
     COPRO_ALU_HANDLERS(30)
     COPRO_ALU_HANDLERS(31)
 #undef COPRO_ALU_HANDLERS
-#undef COPRO_ALU_HANDLER
+#undef COPRO_ALU_HANDLERS_OF
+#undef COPRO_ALU_HANDLER_OF
 #undef COPRO_NEXT
 
 finish:
@@ -561,7 +571,8 @@ inline __attribute__((always_inline)) bool Coprocessor::aluStep(
     const uint32_t nextPc = (SHAPE & SHAPE_RETURNS) ? (r >> 1) & 0xFFFF : (pc + 1) & 0xFFFF;
     const uint32_t n = m_dataStack[StackIndices::data(indices)];
     const uint32_t result = aluOperation<FIRST, OP>(t, n, r, lastAlu);
-    indices = StackIndices::step(indices, d.moves);
+    if (!(SHAPE & SHAPE_STILL))
+        indices = StackIndices::step(indices, d.moves);
     bool stop = false;
     if (storeClass == STORE_T_TO_N) {
         m_dataStack[StackIndices::data(indices)] = t;
