@@ -445,12 +445,6 @@ bool ChipEmulator::isRunning()
     return m_running;
 }
 
-void ChipEmulator::cs(bool selected)
-{
-    if (m_spi)
-        m_spi->cs(selected);
-}
-
 bool ChipEmulator::hasInterrupt()
 {
     if (!m_memory)

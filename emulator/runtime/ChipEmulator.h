@@ -76,9 +76,14 @@ public:
     // QB2XXEMU::Emulator
     void stop() override;
     bool isRunning() override;
-    // Final and inline: the C interface calls it directly for each byte.
+    // Final and inline: the C interface calls them directly, for each byte
+    // and each transaction.
     uint8_t transfer(uint8_t data) final { return m_spi ? m_spi->transfer(data) : 0; }
-    void cs(bool selected) override;
+    void cs(bool selected) final
+    {
+        if (m_spi)
+            m_spi->cs(selected);
+    }
     bool hasInterrupt() override;
     void touchSetXY(int idx, int x, int y, int pressure) override;
     void touchResetXY(int idx) override;
