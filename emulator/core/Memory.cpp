@@ -204,6 +204,16 @@ void Memory::coprocessorPoll(uint32_t a)
     else if (a == m.REG_MEDIA_WRITE_OFFSET)
         count = &m_coprocessorMediaWritePolls;
 
+    if (a == m.REG_RING_WRITE_OFFSET) {
+        // The host's appends move the offset without touching this count
+        // (see publishRingAppends): a poll that finds the offset moved
+        // starts counting afresh, as the host's reset would have made it.
+        const uint32_t offset = load32(a);
+        if (offset != m_coprocessorSeenWriteOffset) {
+            m_coprocessorSeenWriteOffset = offset;
+            count->store(0, std::memory_order_relaxed);
+        }
+    }
     if (count) {
         if (count->fetch_add(1, std::memory_order_relaxed) + 1 > POLL_LIMIT)
             boostMcu(true);
@@ -305,7 +315,6 @@ void Memory::publishRingAppends()
     store32(m.REG_RING_APPEND, appends.last);
     __atomic_store_n(
         reinterpret_cast<uint32_t*>(m_ram.get() + m.REG_RING_WRITE_OFFSET), appends.offset, __ATOMIC_RELEASE);
-    resetPollCount(m_coprocessorRingWritePolls);
 }
 
 // --- Register behaviour -------------------------------------------------------

@@ -326,6 +326,7 @@ private:
     std::atomic<int> m_commandIndex{-1};
     std::atomic<int> m_coprocessorSwapPolls{0};
     std::atomic<int> m_coprocessorRingWritePolls{0};
+    uint32_t m_coprocessorSeenWriteOffset = 0; // at its last poll of it
     std::atomic<int> m_coprocessorMediaWritePolls{0};
     std::atomic<uint32_t> m_renderStatusToggles{0};
 
