@@ -307,8 +307,9 @@ void Memory::startRingAppends()
 void Memory::publishRingAppends()
 {
     // As a register write of each word would leave it: the register holds
-    // the last word, the offset moves after the words, and the coprocessor
-    // starts counting its polls of the offset afresh.
+    // the last word and the offset moves after the words. The coprocessor
+    // starts counting its polls of the offset afresh when it finds it moved
+    // (see coprocessorPoll), without the host reaching into its counts.
     const ChipMap& m = m_map;
     RingAppends& appends = m_hostRingAppends;
     appends.pending = 0;
