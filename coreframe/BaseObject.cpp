@@ -10,6 +10,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 int BaseObject::m_ObjectCount = 0;
 
 namespace {
@@ -59,23 +61,25 @@ QUuid uuidOfText(QString const& text)
     }
     if (size != 36)
         return QUuid(text);
+    if (c[8] != QLatin1Char('-') || c[13] != QLatin1Char('-') || c[18] != QLatin1Char('-') || c[23] != QLatin1Char('-'))
+        return QUuid(text);
+    // Where each byte's two digits stand; a digit that is none makes `bad`
+    // negative, checked once at the end.
+    static constexpr int kByteAt[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
     uchar bytes[16];
-    int byte = 0;
-    for (int i = 0; i < 36;) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c[i] != QLatin1Char('-'))
-                return QUuid(text);
-            ++i;
-            continue;
-        }
-        int const high = hexDigitValue(c[i]);
-        int const low = hexDigitValue(c[i + 1]);
-        if (high < 0 || low < 0)
-            return QUuid(text);
-        bytes[byte++] = uchar(high << 4 | low);
-        i += 2;
+    int bad = 0;
+    for (int byte = 0; byte < 16; ++byte) {
+        int const high = hexDigitValue(c[kByteAt[byte]]);
+        int const low = hexDigitValue(c[kByteAt[byte] + 1]);
+        bad |= high | low;
+        // Masked, so that no negative value is shifted; `bad` decides.
+        bytes[byte] = uchar((high & 0xF) << 4 | (low & 0xF));
     }
-    return QUuid::fromRfc4122(QByteArray::fromRawData(reinterpret_cast<char const*>(bytes), 16));
+    if (bad < 0)
+        return QUuid(text);
+    return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+        ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9], bytes[10], bytes[11],
+        bytes[12], bytes[13], bytes[14], bytes[15]);
 }
 
 } // namespace
@@ -97,8 +101,22 @@ bool BaseObject::sameValue(QVariant const& typed, QVariant const& other)
         case QMetaType::QString:
             return *static_cast<QString const*>(typed.constData()) == text;
         case QMetaType::Bool: {
-            QString const lower = text.toLower();
-            bool const value = !(lower.isEmpty() || lower == QLatin1String("0") || lower == QLatin1String("false"));
+            // Every object of a document carries `_locked` as text: plain
+            // ASCII is compared in place, anything else lowered by the full
+            // rules.
+            bool value = true;
+            if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+                auto lowered = [&text](int i) {
+                    ushort const c = text.at(i).unicode();
+                    return c >= 'A' && c <= 'Z' ? ushort(c + ('a' - 'A')) : c;
+                };
+                bool const isFalse = text.size() == 5 && lowered(0) == 'f' && lowered(1) == 'a' && lowered(2) == 'l'
+                    && lowered(3) == 's' && lowered(4) == 'e';
+                value = !(text.isEmpty() || text == QLatin1String("0") || isFalse);
+            } else {
+                QString const lower = text.toLower();
+                value = !(lower.isEmpty() || lower == QLatin1String("0") || lower == QLatin1String("false"));
+            }
             return value == *static_cast<bool const*>(typed.constData());
         }
         case QMetaType::Int: {

@@ -261,6 +261,10 @@ private:
     bool m_CarrierFromCreateQObject = false;
     // The object is a ContainerObject, so findContainerByType may return it.
     bool m_IsContainer = false;
+    // The object's place in the arrival order of the container that holds
+    // it (ContainerObject keeps that order; the container checks the place
+    // before it trusts it).
+    quint32 m_ArrivalPlace = 0;
     // Type name to the number of containers of that type below the object
     // (through containers and proxies); types without one have no entry.
     QHash<QString, int> m_ContainersBelow;

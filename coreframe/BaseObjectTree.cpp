@@ -117,7 +117,10 @@ bool BaseObject::isLocked() const
 bool BaseObject::isLockedRecursive()
 {
     for (BaseObject* current = this; current;) {
-        if (current->getProperty(kLocked).toBool())
+        // Read in place: every object added to a container asks this of
+        // itself and each of its ancestors.
+        QVariant const* const stored = current->storedProperty(kLocked);
+        if (stored ? stored->toBool() : current->getPropertyDefault(kLocked).toBool())
             return true;
         QSharedPointer<BaseObject> parent = current->getParent();
         current = parent.data();

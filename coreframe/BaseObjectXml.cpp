@@ -294,12 +294,32 @@ void BaseObject::internalise(XmlElement& element)
             setProperty(name, element.attributeValue(i));
             continue;
         }
-        QVariant const fallback = property ? defaultOf(*property) : QVariant();
-        writeProperty(name, element.attributeValue(i), &fallback);
+        // The declared default serves as it is, unless it is an array's.
+        static QVariant const none;
+        if (!property) {
+            writeProperty(name, element.attributeValue(i), &none);
+        } else if (!property->array) {
+            writeProperty(name, element.attributeValue(i), &property->defaultValue);
+        } else {
+            QVariant const fallback = defaultOf(*property);
+            writeProperty(name, element.attributeValue(i), &fallback);
+        }
     }
 
-    XmlElement const* const properties = element.firstChildElement(kProperties);
-    XmlElement const* const legacy = element.firstChildElement(kLegacyTarget);
+    // One pass over the children finds the markup: a container's element
+    // holds every child object, so each search of its own would walk them all.
+    XmlElement const* properties = nullptr;
+    XmlElement const* legacy = nullptr;
+    bool markupFound = false;
+    for (XmlElement const* child = element.firstChildElement(); child; child = child->nextSiblingElement()) {
+        bool const isProperties = child->tagName() == kProperties;
+        if (!isProperties && child->tagName() != kLegacyTarget)
+            continue;
+        markupFound = true;
+        XmlElement const*& first = isProperties ? properties : legacy;
+        if (!first)
+            first = child;
+    }
     XmlElement* current = properties ? properties->firstChildElement() : nullptr;
     while (current) {
         QString const name = current->tagName();
@@ -338,9 +358,14 @@ void BaseObject::internalise(XmlElement& element)
     }
 
     // Children readers see object elements only.
-    for (QString const& markup : {kProperties, kLegacyTarget}) {
-        while (XmlElement* found = element.firstChildElement(markup))
-            element.removeChild(found);
+    if (markupFound) {
+        XmlElement* child = element.firstChildElement();
+        while (child) {
+            XmlElement* const next = child->nextSiblingElement();
+            if (child->tagName() == kProperties || child->tagName() == kLegacyTarget)
+                element.removeChild(child);
+            child = next;
+        }
     }
 
     postInternaliseProperties();

@@ -79,9 +79,40 @@ bool ContainerObject::less(QSharedPointer<BaseObject> const& a, QSharedPointer<B
 
 bool ContainerObject::arrivedBefore(BaseObject const* a, BaseObject const* b) const
 {
-    // Only reached when every other key is equal, so rarely: two look-ups.
-    quint64 const none = ~quint64(0);
-    return m_Arrival.value(a, none) < m_Arrival.value(b, none);
+    // A child that is not here counts as arriving after every one that is.
+    return arrivalPlace(a) < arrivalPlace(b);
+}
+
+size_t ContainerObject::arrivalPlace(BaseObject const* child) const
+{
+    size_t const place = child ? child->m_ArrivalPlace : 0;
+    return place < m_Arrivals.size() && m_Arrivals[place] == child ? place : ~size_t(0);
+}
+
+void ContainerObject::forgetArrival(BaseObject const* child)
+{
+    size_t place = arrivalPlace(child);
+    if (place == ~size_t(0)) {
+        // Only if another container has renumbered the child meanwhile.
+        auto found = std::find(m_Arrivals.begin(), m_Arrivals.end(), child);
+        if (found == m_Arrivals.end())
+            return;
+        place = static_cast<size_t>(found - m_Arrivals.begin());
+    }
+    m_Arrivals[place] = nullptr;
+    // Closed up once half of it is gaps: a removal costs the same however
+    // many children there are, and the order of the rest stays.
+    if (++m_ArrivalGaps * 2 < m_Arrivals.size())
+        return;
+    size_t kept = 0;
+    for (BaseObject* arrived : m_Arrivals) {
+        if (!arrived)
+            continue;
+        arrived->m_ArrivalPlace = static_cast<quint32>(kept);
+        m_Arrivals[kept++] = arrived;
+    }
+    m_Arrivals.resize(kept);
+    m_ArrivalGaps = 0;
 }
 
 void ContainerObject::add(QSharedPointer<BaseObject> child)
@@ -104,7 +135,8 @@ void ContainerObject::add(QSharedPointer<BaseObject> child)
     targetChangedStatic(child.data(), m_Target);
     child->updateLockedRecursive();
     m_Children.insert(child);
-    m_Arrival.insert(child.data(), m_NextArrival++);
+    child->m_ArrivalPlace = static_cast<quint32>(m_Arrivals.size());
+    m_Arrivals.push_back(child.data());
     countContainers(*child, 1);
     announceChildAdded(this, child);
 }
@@ -136,7 +168,7 @@ void ContainerObject::removeFound(QSharedPointer<BaseObject> child)
             stack->clear();
     }
     m_Children.remove(child);
-    m_Arrival.remove(child.data());
+    forgetArrival(child.data());
     countContainers(*child, -1);
     announceChildRemoved(this, child);
     child->m_Parent.clear();
@@ -153,7 +185,8 @@ void ContainerObject::clear()
         child->disconnectSignals();
     }
     m_Children.clear();
-    m_Arrival.clear();
+    m_Arrivals.clear();
+    m_ArrivalGaps = 0;
 }
 
 bool ContainerObject::contains(BaseObject* object) const
@@ -240,7 +273,7 @@ void ContainerObject::internalise(XmlElement& element)
     for (XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement())
         ++count;
     m_Children.reserve(count);
-    m_Arrival.reserve(count);
+    m_Arrivals.reserve(static_cast<size_t>(count));
     for (XmlElement* child = element.firstChildElement(); child; child = child->nextSiblingElement())
         add(internaliseChild(*child, getTarget()));
 }

@@ -3,10 +3,11 @@
 #include "BaseObject.h"
 #include "coreframe_export.h"
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSharedPointer>
+
+#include <vector>
 
 // A base object that owns a set of children. The set has no order of its
 // own; every ordered use sorts the children with the virtual `less`. Children
@@ -15,6 +16,8 @@
 // saves in its own order and saving is repeatable.
 class COREFRAME_EXPORT ContainerObject : public BaseObject
 {
+    friend class UuidLookup;
+
 public:
     ContainerObject(MetaLibrary const* library, QString const& typeName, QString const& superTypeName);
     // A copy takes the base part only: a child belongs to one parent.
@@ -56,8 +59,15 @@ protected:
 
 private:
     void removeFound(QSharedPointer<BaseObject> child);
+    // The child's place in m_Arrivals; none when it is not there.
+    size_t arrivalPlace(BaseObject const* child) const;
+    void forgetArrival(BaseObject const* child);
 
-    // The arrival serial of each child, kept beside the set.
-    QHash<BaseObject const*, quint64> m_Arrival;
-    quint64 m_NextArrival = 0;
+    // The children in the order they arrived, null where one left; each
+    // child keeps its place (m_ArrivalPlace). A plain array costs a pointer
+    // per child where a table from child to serial costs an allocation, and
+    // walks that do not need the sorted order read the children from it in
+    // the order they were made.
+    std::vector<BaseObject*> m_Arrivals;
+    size_t m_ArrivalGaps = 0;
 };

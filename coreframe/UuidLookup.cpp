@@ -42,8 +42,8 @@ bool UuidLookup::reconnect()
 
 QSharedPointer<BaseObject> UuidLookup::get(QUuid const& uuid) const
 {
-    auto it = m_Map.constFind(uuid);
-    if (it == m_Map.constEnd())
+    QVarLengthArray<Entry, 1> const* it = m_Map.find(uuid);
+    if (!it)
         return {};
     for (int i = it->size() - 1; i >= 0; --i) {
         if (QSharedPointer<BaseObject> object = it->at(i).object.toStrongRef())
@@ -54,8 +54,8 @@ QSharedPointer<BaseObject> UuidLookup::get(QUuid const& uuid) const
 
 BaseObject* UuidLookup::find(QUuid const& uuid) const
 {
-    auto it = m_Map.constFind(uuid);
-    if (it == m_Map.constEnd())
+    QVarLengthArray<Entry, 1> const* it = m_Map.find(uuid);
+    if (!it)
         return nullptr;
     for (int i = it->size() - 1; i >= 0; --i) {
         if (!it->at(i).object.isNull())
@@ -68,33 +68,30 @@ void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
 {
     ++m_Step;
     // The walk takes no reference of its own to the children of containers,
-    // which it reads where they are held. The order it meets objects in does
-    // not matter: enter orders the objects of a step that share a uuid by
-    // the tree.
-    std::vector<QSharedPointer<BaseObject> const*> pending{&top};
+    // which hold them meanwhile. The order it meets objects in does not
+    // matter: enter orders the objects of a step that share a uuid by the
+    // tree. Containers give their children in the order they arrived, which
+    // for a tree just read is the order they were made in, so the walk goes
+    // through memory in order: a hash set's order jumps about, and in a
+    // large tree every jump misses the caches.
+    std::vector<BaseObject*> pending{top.data()};
+    // What enter needs of each object is read as the walk meets it, so that
+    // no object is read twice.
+    std::vector<Visit> objects;
     // Children of other objects (a proxy's object) are handed out as copies,
-    // kept here while the walk lasts.
+    // kept here while the objects are entered.
     std::deque<QList<QSharedPointer<BaseObject>>> held;
     while (!pending.empty()) {
-        QSharedPointer<BaseObject> const& object = *pending.back();
+        BaseObject* const object = pending.back();
         pending.pop_back();
-        enter(object);
-        if (auto const* container = dynamic_cast<ContainerObject const*>(object.data())) {
-            QSet<QSharedPointer<BaseObject>> const& children = container->getChildren();
-            // Room for twice as many: the next container of a document is
-            // then entered without making room again.
-            if (m_Map.capacity() < m_Map.size() + children.size())
-                m_Map.reserve(2 * (m_Map.size() + children.size()));
-            // Taken in the order they lie in memory, which for a tree just
-            // read is the order they were made in: the set's own order jumps
-            // about, and in a large tree every jump misses the caches.
-            auto const from = pending.size();
-            for (QSharedPointer<BaseObject> const& child : children)
-                pending.push_back(&child);
-            std::sort(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end(),
-                [](QSharedPointer<BaseObject> const* a, QSharedPointer<BaseObject> const* b) {
-                    return std::greater<BaseObject const*>()(a->data(), b->data());
-                });
+        objects.push_back(Visit{object, object->getUuid(), object->weakSelf()});
+        if (auto const* container = dynamic_cast<ContainerObject const*>(object)) {
+            std::vector<BaseObject*> const& children = container->m_Arrivals;
+            // Backwards, so that the first to arrive is entered first.
+            for (auto child = children.rbegin(); child != children.rend(); ++child) {
+                if (*child)
+                    pending.push_back(*child);
+            }
             continue;
         }
         QList<QSharedPointer<BaseObject>> children = object->getUnsortedChildren();
@@ -102,7 +99,19 @@ void UuidLookup::enterTree(QSharedPointer<BaseObject> const& top)
             continue;
         held.push_back(std::move(children));
         for (QSharedPointer<BaseObject> const& child : qAsConst(held.back()))
-            pending.push_back(&child);
+            pending.push_back(child.data());
+    }
+
+    // Each object goes to its place in the table, which in a large tree
+    // lies anywhere in a table much larger than the caches: the places of
+    // those a little ahead are asked for meanwhile, so that the table is
+    // read while the CPU works.
+    m_Map.reserve(m_Map.size() + static_cast<int>(objects.size()));
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i + kAhead < objects.size())
+            m_Map.prefetch(objects[i + kAhead].uuid);
+        enter(objects[i]);
     }
 }
 
@@ -112,26 +121,31 @@ void UuidLookup::leaveTree(QSharedPointer<BaseObject> const& top)
         leave(object);
 }
 
-void UuidLookup::enter(QSharedPointer<BaseObject> const& object)
+void UuidLookup::enter(Visit& visit)
 {
-    QVarLengthArray<Entry, 1>& entries = m_Map[object->getUuid()];
+    BaseObject* const object = visit.object;
+    QVarLengthArray<Entry, 1>& entries = m_Map[visit.uuid];
     if (!entries.isEmpty()) {
         entries.erase(std::remove_if(entries.begin(), entries.end(),
-                          [&](Entry const& entry) { return entry.object.isNull() || entry.object == object; }),
+                          [&](Entry const& entry) { return entry.object.isNull() || entry.pointer == object; }),
             entries.end());
     }
     // Among the objects of this step the tree's order decides; they stand
     // last, in that order.
     int at = entries.size();
-    while (at > 0 && entries.at(at - 1).step == m_Step && before(object, entries.at(at - 1).object.toStrongRef()))
-        --at;
-    entries.insert(at, Entry{object, object.data(), m_Step});
+    if (at > 0 && entries.at(at - 1).step == m_Step) {
+        QSharedPointer<BaseObject> const held = object->getSharedPointerProtected();
+        while (at > 0 && entries.at(at - 1).step == m_Step && before(held, entries.at(at - 1).object.toStrongRef()))
+            --at;
+    }
+    entries.insert(at, Entry{std::move(visit.self), object, m_Step});
 }
 
 void UuidLookup::leave(QSharedPointer<BaseObject> const& object)
 {
-    auto it = m_Map.find(object->getUuid());
-    if (it == m_Map.end())
+    QUuid const uuid = object->getUuid();
+    QVarLengthArray<Entry, 1>* it = m_Map.find(uuid);
+    if (!it)
         return;
     // Only the entry that names this object goes; an object of the tree that
     // shares the uuid stays findable.
@@ -139,7 +153,7 @@ void UuidLookup::leave(QSharedPointer<BaseObject> const& object)
                   [&](Entry const& entry) { return entry.object.isNull() || entry.object == object; }),
         it->end());
     if (it->isEmpty())
-        m_Map.erase(it);
+        m_Map.erase(uuid);
 }
 
 bool UuidLookup::before(QSharedPointer<BaseObject> const& a, QSharedPointer<BaseObject> const& b)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "UuidHashTable.h"
 #include "coreframe_export.h"
 
-#include <QHash>
 #include <QObject>
 #include <QSharedPointer>
 #include <QUuid>
@@ -54,7 +54,14 @@ private:
 
     void enterTree(QSharedPointer<BaseObject> const& top);
     void leaveTree(QSharedPointer<BaseObject> const& top);
-    void enter(QSharedPointer<BaseObject> const& object);
+    // An object met by enterTree, with what enter needs of it.
+    struct Visit
+    {
+        BaseObject* object;
+        QUuid uuid;
+        QWeakPointer<BaseObject> self;
+    };
+    void enter(Visit& visit);
     void leave(QSharedPointer<BaseObject> const& object);
     // True when `a` comes before `b` in the sorted depth-first order of the
     // tree that holds both.
@@ -62,6 +69,6 @@ private:
 
     QWeakPointer<BaseObject> m_Root;
     // Most uuids name one object: its entry is held in place.
-    QHash<QUuid, QVarLengthArray<Entry, 1>> m_Map;
+    UuidHashTable<QVarLengthArray<Entry, 1>> m_Map;
     quint64 m_Step = 0;
 };

@@ -78,8 +78,9 @@ TEST_F(BaseObjectTest, UuidsStoredAsTextReadAsQUuidReadsThem)
     QString const plain = uuid.toString(QUuid::WithoutBraces);
     for (QString const& text : {uuid.toString(), plain, uuid.toString().toUpper(), QStringLiteral("{") + plain,
              plain + QStringLiteral("}"), QStringLiteral("(") + plain + QStringLiteral(")"),
-             QString(plain).replace(8, 1, QStringLiteral("x")), QString(plain).replace(3, 1, "g"), QStringLiteral("{}"),
-             QString(), QStringLiteral("not a uuid at all, but 38 chars long")}) {
+             QString(plain).replace(8, 1, QStringLiteral("x")), QString(plain).replace(3, 1, "g"),
+             QString(plain).replace(35, 1, QChar(0x0661)), QString(plain).replace(0, 1, QChar(0x0161)),
+             QStringLiteral("{}"), QString(), QStringLiteral("not a uuid at all, but 38 chars long")}) {
         node->setProperty("_uuid", text);
         EXPECT_EQ(node->getUuid(), QUuid(text)) << text.toStdString();
     }
@@ -105,8 +106,9 @@ TEST_F(BaseObjectTest, WritingTheCurrentValueStoresAndAnnouncesNothing)
 TEST_F(BaseObjectTest, TextOverATypedValueChangesItExactlyWhenQVariantSaysSo)
 {
     QStringList const texts{"", "0", "1", "5", "10", "-10", "+10", " 10", "10 ", "1e3", "0x10", "010", "abc", "false",
-        "FALSE", "False", "true", "yes", " false", "false ", QString::fromUtf8("\u017f"), "2147483648", "4294967301",
-        "-2147483649", "99999999999999999999", "1.0", "-0", "{7979bae2-f11f-407b-9d21-e70db9539c78}",
+        "FALSE", "False", "fAlSe", "fals", "falsey", "true", "yes", " false", "false ", QString::fromUtf8("\u017f"),
+        QString::fromUtf8("fal\u017fe"), QString::fromUtf8("\u0130"), "2147483648", "4294967301", "-2147483649",
+        "99999999999999999999", "1.0", "-0", "{7979bae2-f11f-407b-9d21-e70db9539c78}",
         "7979bae2-f11f-407b-9d21-e70db9539c78", "{7979BAE2-F11F-407B-9D21-E70DB9539C78}",
         "{00000000-0000-0000-0000-000000000000}", "{7979bae2-f11f-407b-9d21-e70db9539c7}",
         "{7979bae2f11f407b9d21e70db9539c78}", "{7979bae2-f11f-407b-9d21-e70db9539c79}",

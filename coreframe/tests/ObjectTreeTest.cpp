@@ -164,6 +164,15 @@ TEST_F(ObjectTreeTest, ChildrenEqualInNameAndUuidSortInTheOrderTheyArrived)
     container->add(added.at(0));
     container->add(added.at(3)); // already there: keeps its place
     EXPECT_EQ(order(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 0}));
+    // Most of them leave, one of them for another container: the rest keep
+    // their order, and those that come back arrive anew.
+    for (int i : {1, 2, 3, 4, 6})
+        container->remove(added.at(i));
+    catalogue.container()->add(added.at(5));
+    EXPECT_EQ(order(), (QList<int>{7, 0}));
+    for (int i : {2, 5, 1})
+        container->add(added.at(i));
+    EXPECT_EQ(order(), (QList<int>{7, 0, 2, 5, 1}));
     container->clear();
     for (int i : {5, 2, 7})
         container->add(added.at(i));
