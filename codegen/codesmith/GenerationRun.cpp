@@ -175,13 +175,6 @@ private:
     bool m_LastTextIsWord = false;
 };
 
-void reservePropertyLiterals(GenerationState& s, std::vector<QSharedPointer<BaseObject> const*> const& nodes)
-{
-    LiteralReservation reservation(s);
-    for (QSharedPointer<BaseObject> const* node : nodes)
-        reservation.reserve(*node);
-}
-
 // The nodes of a document in walk order, referred to where the document
 // keeps them (it is not changed while it is generated): a copy of each would
 // be one more visit to memory per node to take it and one to release it. The
@@ -215,25 +208,33 @@ struct WalkedNodes
 };
 
 // One record per node, in the order the nodes are first met. Returns what
-// the nodes need of the document as a whole.
-// `held` receives, for each node, the node as the records hold it: what the
-// passes after this one hand to the state, which finds a record from there
-// without a search.
-NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records, WalkedNodes const& nodes,
-    std::vector<QSharedPointer<BaseObject> const*>& held, GenerationRun::IncludeCollector* includes)
+// the nodes need of the document as a whole. Each node is checked and its
+// literals that may read as words are reserved as soon as its record is
+// filled, while the node is at hand (a check and the literals concern the
+// node alone): in a large document each pass that goes back to the nodes
+// waits for memory again.
+NodeSummary recordPass(
+    GenerationState& s, NodeRecordMap& records, WalkedNodes const& nodes, GenerationRun::IncludeCollector* includes)
 {
     NodeSummary summary;
-    held.reserve(nodes.nodes.size());
+    DocumentChecks checks(s);
+    LiteralReservation reservation(s);
+    // Before any text of a node is rendered: a bad type is replaced. The
+    // node is handed on as the records hold it, where the state finds its
+    // record without a search.
+    auto checkAndReserve = [&checks, &reservation](QSharedPointer<BaseObject> const& held) {
+        checks.check(held);
+        reservation.reserve(held);
+    };
     for (size_t i = 0; i < nodes.nodes.size(); ++i) {
         QSharedPointer<BaseObject> const& node = *nodes.nodes[i];
         if (records.contains(node)) {
             if (includes)
                 includes->visit(*node, nullptr);
-            held.push_back(records.locate(node.data()).first);
+            checkAndReserve(*records.locate(node.data()).first);
             continue;
         }
         NodeRecord& record = records[node];
-        held.push_back(&records.keyOf(record));
         s.learnType(record, node);
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
         // What the later passes read of every node, read while the node is
@@ -261,6 +262,7 @@ NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records, WalkedN
             if (!record.persistent)
                 summary.hasTransientLazyChild = true;
         }
+        checkAndReserve(records.keyOf(record));
     }
     return summary;
 }
@@ -734,12 +736,8 @@ GenerationRun::Output GenerationRun::run(
     // copied over and over as they grow.
     s.reserveTexts(64 * count + 1024, 256 * count + 4096);
     seedNames(s);
-    std::vector<QSharedPointer<BaseObject> const*> held;
     std::unique_ptr<IncludeCollector> const includes = m_Includes ? m_Includes() : nullptr;
-    NodeSummary summary = recordPass(s, records, nodes, held, includes.get());
-    // Before any text of a node is rendered: a bad type is replaced.
-    DocumentChecks(s).check(held);
-    reservePropertyLiterals(s, held);
+    NodeSummary summary = recordPass(s, records, nodes, includes.get());
     summary.slotNamedNodes = namePass(s, records);
     // The connection pass: the wires resolved and ordered, kept here for
     // the whole generation (the records will refer to them by address),
