@@ -207,14 +207,80 @@ struct WalkedNodes
     }
 };
 
+// The nodes of the document by uuid, where the uuid lookup answers that
+// uuid with the node itself (two objects may share a uuid, and the lookup
+// knows an object by the uuid it had when it entered the tree): the ends of
+// most wires are found here, in one small table, and only the others are
+// asked of the lookup.
+class RecordsByUuid
+{
+public:
+    // Room for `count` nodes; `lookup` may be null (no node is found then).
+    RecordsByUuid(int count, UuidLookup const* lookup)
+        : m_Lookup(lookup)
+    {
+        size_t buckets = 16;
+        while (buckets < 2 * static_cast<size_t>(count))
+            buckets *= 2;
+        m_Slots.assign(buckets, Slot());
+    }
+
+    // Enters a node, as the records hold it, with its filled record: the
+    // record pass does, while both are at hand.
+    void add(QSharedPointer<BaseObject> const& node, NodeRecord& record)
+    {
+        if (!m_Lookup || m_Lookup->find(record.uuid) != node.data())
+            return;
+        size_t const mask = m_Slots.size() - 1;
+        size_t i = slotOf(record.uuid) & mask;
+        while (m_Slots[i].record)
+            i = (i + 1) & mask;
+        m_Slots[i] = Slot{record.uuid, &node, &record};
+    }
+
+    // The node of a uuid, or nulls.
+    std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> find(QUuid const& uuid) const
+    {
+        size_t const mask = m_Slots.size() - 1;
+        for (size_t i = slotOf(uuid) & mask; m_Slots[i].record; i = (i + 1) & mask) {
+            if (m_Slots[i].uuid == uuid)
+                return {m_Slots[i].node, m_Slots[i].record};
+        }
+        return {nullptr, nullptr};
+    }
+
+private:
+    // Uuids are random bits mostly, but not always: all of them are mixed.
+    static size_t slotOf(QUuid const& uuid)
+    {
+        quint64 high;
+        quint64 low;
+        std::memcpy(&high, &uuid, sizeof high);
+        std::memcpy(&low, reinterpret_cast<char const*>(&uuid) + sizeof high, sizeof low);
+        quint64 mixed = high ^ (low >> 32 | low << 32);
+        mixed = (mixed ^ (mixed >> 33)) * 0xff51afd7ed558ccdull;
+        mixed = (mixed ^ (mixed >> 33)) * 0xc4ceb9fe1a85ec53ull;
+        return static_cast<size_t>(mixed ^ (mixed >> 33));
+    }
+
+    struct Slot
+    {
+        QUuid uuid;
+        QSharedPointer<BaseObject> const* node = nullptr;
+        NodeRecord* record = nullptr;
+    };
+    UuidLookup const* m_Lookup;
+    std::vector<Slot> m_Slots;
+};
+
 // One record per node, in the order the nodes are first met. Returns what
-// the nodes need of the document as a whole. Each node is checked and its
-// literals that may read as words are reserved as soon as its record is
-// filled, while the node is at hand (a check and the literals concern the
-// node alone): in a large document each pass that goes back to the nodes
-// waits for memory again.
-NodeSummary recordPass(
-    GenerationState& s, NodeRecordMap& records, WalkedNodes const& nodes, GenerationRun::IncludeCollector* includes)
+// the nodes need of the document as a whole. Each node is checked, its
+// literals that may read as words are reserved and it is entered into
+// `byUuid` as soon as its record is filled, while the node is at hand (each
+// of these concerns the node alone): in a large document each pass that goes
+// back to the nodes waits for memory again.
+NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes const& nodes, RecordsByUuid& byUuid,
+    GenerationRun::IncludeCollector* includes)
 {
     NodeSummary summary;
     DocumentChecks checks(s);
@@ -262,7 +328,9 @@ NodeSummary recordPass(
             if (!record.persistent)
                 summary.hasTransientLazyChild = true;
         }
-        checkAndReserve(records.keyOf(record));
+        QSharedPointer<BaseObject> const& held = records.keyOf(record);
+        byUuid.add(held, record);
+        checkAndReserve(held);
     }
     return summary;
 }
@@ -440,67 +508,6 @@ struct OrderedWires
     std::deque<QString> convertedNames;
 };
 
-// The nodes of the document by uuid, where the uuid lookup answers that
-// uuid with the node itself (two objects may share a uuid, and the lookup
-// knows an object by the uuid it had when it entered the tree): the ends of
-// most wires are found here, in one small table, and only the others are
-// asked of the lookup.
-class RecordsByUuid
-{
-public:
-    RecordsByUuid(NodeRecordMap& records, UuidLookup const* lookup)
-    {
-        size_t buckets = 16;
-        while (buckets < 2 * static_cast<size_t>(records.size()))
-            buckets *= 2;
-        m_Slots.assign(buckets, Slot());
-        if (!lookup)
-            return;
-        for (auto it = records.begin(); it != records.end(); ++it) {
-            if (lookup->find(it.value().uuid) != it.key().data())
-                continue;
-            size_t const mask = m_Slots.size() - 1;
-            size_t i = slotOf(it.value().uuid) & mask;
-            while (m_Slots[i].record)
-                i = (i + 1) & mask;
-            m_Slots[i] = Slot{it.value().uuid, &it.key(), &it.value()};
-        }
-    }
-
-    // The node of a uuid, or nulls.
-    std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> find(QUuid const& uuid) const
-    {
-        size_t const mask = m_Slots.size() - 1;
-        for (size_t i = slotOf(uuid) & mask; m_Slots[i].record; i = (i + 1) & mask) {
-            if (m_Slots[i].uuid == uuid)
-                return {m_Slots[i].node, m_Slots[i].record};
-        }
-        return {nullptr, nullptr};
-    }
-
-private:
-    // Uuids are random bits mostly, but not always: all of them are mixed.
-    static size_t slotOf(QUuid const& uuid)
-    {
-        quint64 high;
-        quint64 low;
-        std::memcpy(&high, &uuid, sizeof high);
-        std::memcpy(&low, reinterpret_cast<char const*>(&uuid) + sizeof high, sizeof low);
-        quint64 mixed = high ^ (low >> 32 | low << 32);
-        mixed = (mixed ^ (mixed >> 33)) * 0xff51afd7ed558ccdull;
-        mixed = (mixed ^ (mixed >> 33)) * 0xc4ceb9fe1a85ec53ull;
-        return static_cast<size_t>(mixed ^ (mixed >> 33));
-    }
-
-    struct Slot
-    {
-        QUuid uuid;
-        QSharedPointer<BaseObject> const* node = nullptr;
-        NodeRecord* record = nullptr;
-    };
-    std::vector<Slot> m_Slots;
-};
-
 // What ConnectionOrder compares first, wires to missing targets last and
 // the others by their targets' positions, as one number; and the wire's
 // place among those read.
@@ -520,8 +527,8 @@ struct PositionKey
 // The first phase of the connection pass: every wire is read and its ends
 // looked up once, then put in order. It needs the records only to find the
 // ends and to learn the targets' positions.
-OrderedWires resolveConnections(
-    NodeRecordMap& records, UuidLookup* lookup, QSharedPointer<ContainerObject> const& container)
+OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nodes, UuidLookup* lookup,
+    QSharedPointer<ContainerObject> const& container)
 {
     std::vector<Connection const*> const collected = ConnectionOrder::collect(container);
     ConnectionOrder const order(lookup);
@@ -535,7 +542,6 @@ OrderedWires resolveConnections(
     keys.reserve(collected.size());
     // The object of a uuid: a node of the document is found through its
     // record, which holds it; any other object is held from here on.
-    RecordsByUuid const nodes(records, lookup);
     auto endOf = [&](QUuid const& uuid) -> std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> {
         auto const node = nodes.find(uuid);
         if (node.first)
@@ -737,12 +743,14 @@ GenerationRun::Output GenerationRun::run(
     s.reserveTexts(64 * count + 1024, 256 * count + 4096);
     seedNames(s);
     std::unique_ptr<IncludeCollector> const includes = m_Includes ? m_Includes() : nullptr;
-    NodeSummary summary = recordPass(s, records, nodes, includes.get());
+    UuidLookup* const lookup = document->getUuidLookup();
+    RecordsByUuid byUuid(count, lookup);
+    NodeSummary summary = recordPass(s, records, nodes, byUuid, includes.get());
     summary.slotNamedNodes = namePass(s, records);
     // The connection pass: the wires resolved and ordered, kept here for
     // the whole generation (the records will refer to them by address),
     // then attached.
-    OrderedWires const wires = resolveConnections(records, document->getUuidLookup(), container);
+    OrderedWires const wires = resolveConnections(records, byUuid, lookup, container);
     if (attachConnections(wires.order, wires.ends, s))
         summary.needsUpdate = true;
 
