@@ -85,11 +85,16 @@ protected:
         drainJobs();
         RunnerFixture::TearDown();
     }
+    // Without valuesFollowing, the creation is written as an older designer
+    // wrote it, announcing no values.
     void create(QString const& uuid, QString const& type, quint32 kind, QString const& parent,
-        QStringList const& includes = {QStringLiteral("things.h")})
+        QStringList const& includes = {QStringLiteral("things.h")}, int valuesFollowing = -1)
     {
         SimMessageWriter w(PortalMessageType::Create);
-        host->send(w.string(uuid).string(type).uint32(kind).string(parent).stringList(includes).finish());
+        w.string(uuid).string(type).uint32(kind).string(parent).stringList(includes);
+        if (valuesFollowing >= 0)
+            w.uint32(quint32(valuesFollowing));
+        host->send(w.finish());
     }
     void property(
         QString const& uuid, QString const& name, QString const& cType, QString const& literal, int kind, qint64 value)
@@ -245,6 +250,75 @@ TEST_F(RunnerPreview, NewInstanceIsFirstUpdatedAndDrawnWithTheValuesSentWithIt)
             EXPECT_EQ(seen.toStdString(), (what + level).toStdString());
         }
     }
+}
+
+// A creation that announces values waits for them, however late they come
+// after it was read, so that the program never updates or draws the new
+// instance at its type's defaults; a message of anything else lets it go
+// ahead with what came.
+class RunnerHeldCreation : public RunnerPreview
+{
+protected:
+    RunnerHeldCreation() { heldCreationWaitMs = 60000; }
+};
+
+TEST_F(RunnerHeldCreation, ValuesAnnouncedWithANewInstanceAreItsFirstEvenWhenTheyComeLate)
+{
+    ASSERT_NO_FATAL_FAILURE(previewBox("/* declarations */\n"));
+
+    struct Case
+    {
+        char const* uuid;
+        bool overtaken; // a value of another object comes first
+        char const* level;
+    };
+    Case const cases[] = {
+        {"{late}", false, "7"},
+        {"{overtaken}", true, "-1"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.uuid);
+        QString const uuid = QString::fromLatin1(c.uuid);
+        int const before = host->logs().size();
+        create(uuid, QStringLiteral("Gauge"), 0, QString(), {QStringLiteral("things.h")}, 1);
+        // The creation is read, and the program runs on, before anything
+        // follows. Nothing here depends on how long: a held instance waits
+        // for a minute.
+        host->waitUntil([] { return false; }, 200);
+        if (c.overtaken)
+            property(
+                QStringLiteral("{box}"), QStringLiteral("value"), QStringLiteral("int"), QStringLiteral("1"), 2, 1);
+        else
+            property(uuid, QStringLiteral("level"), QStringLiteral("int"), QStringLiteral("7"), 2, 7);
+        QString const level = QStringLiteral(" at level ") + QString::fromLatin1(c.level);
+        for (QString const& what : {QStringLiteral("first update"), QStringLiteral("first render")}) {
+            QString seen;
+            ASSERT_TRUE(host->waitUntil([&] {
+                QList<TestHost::Log> const logs = host->logs();
+                for (int i = before; i < logs.size(); ++i)
+                    if (logs.at(i).text.startsWith(what)) {
+                        seen = logs.at(i).text;
+                        return true;
+                    }
+                return false;
+            })) << qPrintable(what);
+            EXPECT_EQ(seen.toStdString(), (what + level).toStdString());
+        }
+    }
+}
+
+// A creation whose announced values never come is not held for ever.
+class RunnerBrokenPromise : public RunnerPreview
+{
+protected:
+    RunnerBrokenPromise() { heldCreationWaitMs = 1; }
+};
+
+TEST_F(RunnerBrokenPromise, ANewInstanceWhoseAnnouncedValuesNeverComeAppearsAnyway)
+{
+    ASSERT_NO_FATAL_FAILURE(previewBox("/* declarations */\n"));
+    create(QStringLiteral("{gauge}"), QStringLiteral("Gauge"), 0, QString(), {QStringLiteral("things.h")}, 2);
+    EXPECT_TRUE(waitForRunLog(QStringLiteral("first render at level -1")));
 }
 
 TEST_F(RunnerPreview, LiteralValuesGatheredTogetherShareOneModule)
