@@ -115,7 +115,9 @@ public:
     void destroyInstance(QString const& uuid);
     void changeProperty(QString const& uuid, QString const& property, RecordedProperty const& value);
     void changeSort(QString const& uuid, float z);
-    void applyAllProperties();
+    // Once a preview's program has started: makes the instances' contexts
+    // and applies all their values in one program job (job thread).
+    void startPreviewInstances();
     void applyPendingProperties();
 
     // Compiler states.

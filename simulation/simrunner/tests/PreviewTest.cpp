@@ -252,6 +252,30 @@ TEST_F(RunnerPreview, NewInstanceIsFirstUpdatedAndDrawnWithTheValuesSentWithIt)
     }
 }
 
+// The instances of a preview that starts are first updated and drawn with
+// the values recorded for them, C text ones too, which take a compile.
+TEST_F(RunnerPreview, InstancesOfAStartingPreviewAreFirstUpdatedAndDrawnWithTheirValues)
+{
+    writeFile(QStringLiteral("pv/things.h"), "/* declarations */\n");
+    create(QStringLiteral("{binary}"), QStringLiteral("Gauge"), 0, QString());
+    property(QStringLiteral("{binary}"), QStringLiteral("level"), QStringLiteral("int"), QStringLiteral("7"), 2, 7);
+    create(QStringLiteral("{literal}"), QStringLiteral("Gauge"), 0, QString());
+    property(
+        QStringLiteral("{literal}"), QStringLiteral("level"), QStringLiteral("int"), QStringLiteral("6 * 7"), 0, 0);
+    host->sendPlain(PortalMessageType::Preview);
+    for (QString const& what : {QStringLiteral("first update"), QStringLiteral("first render")}) {
+        SCOPED_TRACE(qPrintable(what));
+        QStringList seen;
+        ASSERT_TRUE(host->waitUntil([&] {
+            seen = runTexts().filter(what);
+            return seen.size() == 2;
+        }));
+        seen.sort();
+        EXPECT_EQ(seen.join(QStringLiteral(", ")).toStdString(),
+            (what + QStringLiteral(" at level 42, ") + what + QStringLiteral(" at level 7")).toStdString());
+    }
+}
+
 // A creation that announces values waits for them, however late they come
 // after it was read, so that the program never updates or draws the new
 // instance at its type's defaults; a message of anything else lets it go
