@@ -111,6 +111,24 @@ protected:
         return texts;
     }
     int indexOf(QString const& text) const { return runTexts().indexOf(text); }
+    // Expects the first update and the first render of a Gauge logged from
+    // the log index on to show it at the level.
+    void expectFirstUpdateAndRenderAt(QString const& level, int from)
+    {
+        for (QString const& what : {QStringLiteral("first update"), QStringLiteral("first render")}) {
+            QString seen;
+            ASSERT_TRUE(host->waitUntil([&] {
+                QList<TestHost::Log> const logs = host->logs();
+                for (int i = from; i < logs.size(); ++i)
+                    if (logs.at(i).text.startsWith(what)) {
+                        seen = logs.at(i).text;
+                        return true;
+                    }
+                return false;
+            })) << qPrintable(what);
+            EXPECT_EQ(seen.toStdString(), (what + QStringLiteral(" at level ") + level).toStdString());
+        }
+    }
     // Previews one Box, with the header the instances include.
     void previewBox(QByteArray const& header)
     {
@@ -235,20 +253,7 @@ TEST_F(RunnerPreview, NewInstanceIsFirstUpdatedAndDrawnWithTheValuesSentWithIt)
                 QString::fromLatin1(c.literal).toLongLong());
         host->waitUntil([] { return false; }, 30); // both messages reach the runner
         release();
-        QString const level = QStringLiteral(" at level ") + QString::fromLatin1(c.level);
-        for (QString const& what : {QStringLiteral("first update"), QStringLiteral("first render")}) {
-            QString seen;
-            ASSERT_TRUE(host->waitUntil([&] {
-                QList<TestHost::Log> const logs = host->logs();
-                for (int i = before; i < logs.size(); ++i)
-                    if (logs.at(i).text.startsWith(what)) {
-                        seen = logs.at(i).text;
-                        return true;
-                    }
-                return false;
-            })) << qPrintable(what);
-            EXPECT_EQ(seen.toStdString(), (what + level).toStdString());
-        }
+        ASSERT_NO_FATAL_FAILURE(expectFirstUpdateAndRenderAt(QString::fromLatin1(c.level), before));
     }
 }
 
@@ -314,20 +319,7 @@ TEST_F(RunnerHeldCreation, ValuesAnnouncedWithANewInstanceAreItsFirstEvenWhenThe
                 QStringLiteral("{box}"), QStringLiteral("value"), QStringLiteral("int"), QStringLiteral("1"), 2, 1);
         else
             property(uuid, QStringLiteral("level"), QStringLiteral("int"), QStringLiteral("7"), 2, 7);
-        QString const level = QStringLiteral(" at level ") + QString::fromLatin1(c.level);
-        for (QString const& what : {QStringLiteral("first update"), QStringLiteral("first render")}) {
-            QString seen;
-            ASSERT_TRUE(host->waitUntil([&] {
-                QList<TestHost::Log> const logs = host->logs();
-                for (int i = before; i < logs.size(); ++i)
-                    if (logs.at(i).text.startsWith(what)) {
-                        seen = logs.at(i).text;
-                        return true;
-                    }
-                return false;
-            })) << qPrintable(what);
-            EXPECT_EQ(seen.toStdString(), (what + level).toStdString());
-        }
+        ASSERT_NO_FATAL_FAILURE(expectFirstUpdateAndRenderAt(QString::fromLatin1(c.level), before));
     }
 }
 
