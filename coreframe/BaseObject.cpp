@@ -1,5 +1,6 @@
 #include "BaseObject.h"
 
+#include "DecimalText.h"
 #include "HexDigit.h"
 #include "MetaEnum.h"
 #include "MetaLibrary.h"
@@ -11,6 +12,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cstring>
 
 int BaseObject::m_ObjectCount = 0;
 
@@ -261,18 +263,35 @@ QVariant BaseObject::getPropertyDefault(QString const& name) const
     return meta ? defaultOf(meta->properties.value(name)) : QVariant();
 }
 
+namespace {
+
+// What getPropertyText gives for a value: texts and unset values read in
+// place, whole numbers written as QVariant writes them without its detour
+// through the locale.
+QString textOf(QVariant const& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QString:
+        return *static_cast<QString const*>(value.constData());
+    case QMetaType::UnknownType:
+        return QString();
+    case QMetaType::Int:
+        return decimalText(qint64(*static_cast<int const*>(value.constData())));
+    case QMetaType::LongLong:
+        return decimalText(qint64(*static_cast<qlonglong const*>(value.constData())));
+    case QMetaType::UInt:
+        return decimalText(quint64(*static_cast<uint const*>(value.constData())), false);
+    case QMetaType::ULongLong:
+        return decimalText(quint64(*static_cast<qulonglong const*>(value.constData())), false);
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
 QString BaseObject::getPropertyText(QString const& name) const
 {
-    auto textOf = [](QVariant const& value) {
-        switch (value.userType()) {
-        case QMetaType::QString:
-            return *static_cast<QString const*>(value.constData());
-        case QMetaType::UnknownType:
-            return QString();
-        default:
-            return value.toString();
-        }
-    };
     if (QVariant const* stored = storedProperty(name))
         return textOf(*stored);
     MetaObject const* meta = cachedType();
@@ -280,6 +299,15 @@ QString BaseObject::getPropertyText(QString const& name) const
         return QString();
     MetaProperty const& property = meta->properties.value(name);
     return property.array ? defaultOf(property).toString() : textOf(property.defaultValue);
+}
+
+bool BaseObject::getStoredPropertyText(QString const& name, QString& text) const
+{
+    QVariant const* stored = storedProperty(name);
+    if (!stored)
+        return false;
+    text = textOf(*stored);
+    return true;
 }
 
 QVariant BaseObject::defaultOf(MetaProperty const& property)
@@ -522,6 +550,32 @@ QSharedPointer<MetaObject const> BaseObject::getType() const
 {
     cachedType();
     return m_CachedType;
+}
+
+void BaseObject::getStoredPropertyTexts(QString const* names, int count, QString* texts, bool* stored) const
+{
+    std::fill(stored, stored + count, false);
+    // An object stores a handful of properties: each is held against the
+    // names, which mostly differ from it in length.
+    for (auto it = m_Properties.cbegin(); it != m_Properties.cend(); ++it) {
+        QString const& key = it.key();
+        for (int i = 0; i < count; ++i) {
+            if (names[i].size() != key.size()
+                || (names[i].constData() != key.constData()
+                    && std::memcmp(names[i].constData(), key.constData(), sizeof(QChar) * size_t(key.size())) != 0))
+                continue;
+            QVariant const& value = it.value().storedFor(m_Target);
+            if (value.isValid()) {
+                texts[i] = textOf(value);
+                stored[i] = true;
+            }
+        }
+    }
+}
+
+MetaObject const* BaseObject::getTypeEntry() const
+{
+    return cachedType();
 }
 
 MetaObject const* BaseObject::cachedType() const

@@ -83,6 +83,14 @@ public:
     // getProperty(name).toString(), without copying the value: texts and
     // unset values are read in place.
     QString getPropertyText(QString const& name) const;
+    // getPropertyText for a property the object stores for the current
+    // target: true, with its text. False, the text untouched, when the
+    // property reads as its default, which depends on getTypeEntry() and the
+    // name alone: readers of many objects of one type may keep it.
+    bool getStoredPropertyText(QString const& name, QString& text) const;
+    // The same for `count` properties at once, in one walk over what the
+    // object stores: stored[i] tells whether texts[i] was set.
+    void getStoredPropertyTexts(QString const* names, int count, QString* texts, bool* stored) const;
     void setProperty(QString const& name, QVariant const& value);
     void setPropertyDefault(QString const& name);
     // Forgets every stored value of the property, for all targets, so that
@@ -111,6 +119,8 @@ public:
     QString const& getSuperTypeName() const;
     MetaLibrary const* getMetaLibrary() const;
     QSharedPointer<MetaObject const> getType() const;
+    // What getType gives, without taking a reference; null likewise.
+    MetaObject const* getTypeEntry() const;
     QSharedPointer<MetaObject const> getSafeType() const;
     // Adapts a copy of one of this object's meta properties to the object's
     // current data (value nodes carry their own type, role and limits).

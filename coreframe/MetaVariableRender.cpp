@@ -2,6 +2,8 @@
 // integers of a fixed width.
 #include "MetaVariable.h"
 
+#include "DecimalText.h"
+
 #include <QColor>
 #include <QRgba64>
 
@@ -85,24 +87,6 @@ quint64 narrowUnsigned(QVariant const& value)
 {
     quint64 const v = value.toUInt();
     return v != 0 ? v : static_cast<Narrow>(truncatedUInt64(value.toDouble()));
-}
-
-// The decimal digits of a number followed by a suffix, as QString::number
-// writes them and in one piece: literals are rendered by the hundred.
-QString decimalText(quint64 magnitude, bool negative, char const* suffix)
-{
-    char text[32];
-    char* const end = text + sizeof text;
-    size_t const suffixLength = std::strlen(suffix);
-    char* c = end - suffixLength;
-    std::memcpy(c, suffix, suffixLength);
-    do {
-        *--c = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative)
-        *--c = '-';
-    return QString::fromLatin1(c, static_cast<int>(end - c));
 }
 
 QString decimal(qint64 v, char const* suffix = "")

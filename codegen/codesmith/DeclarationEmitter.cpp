@@ -9,6 +9,7 @@
 #include "NodeSummary.h"
 #include "ResolvedConnection.h"
 
+#include <DecimalText.h>
 #include <LogicDocument.h>
 #include <MetaEnum.h>
 #include <MetaFunction.h>
@@ -413,7 +414,7 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
         } else if (record.tag == NodeRecord::Watcher) {
             QStringList const variables = s.watchedTypes(node);
             for (int i = 0; i < variables.size(); ++i) {
-                QString const member = N + QStringLiteral("__") + QString::number(i);
+                QString const member = N + QStringLiteral("__") + decimalText(i);
                 s.header() << '\t' << declaration(storedType(variables.at(i)), member) << ";\n";
                 s.source() << "\tcontext->" << member << " = 0;\n";
             }

@@ -195,11 +195,9 @@ NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
     held.reserve(static_cast<size_t>(nodes.size()));
     for (int i = 0; i < nodes.size(); ++i) {
         QSharedPointer<BaseObject> const& node = nodes.at(i);
-        // The include walk reads the node while it is at hand: one pass
-        // over the nodes fewer on large documents.
-        if (includes)
-            includes->visit(*node);
         if (records.contains(node)) {
+            if (includes)
+                includes->visit(*node, nullptr);
             held.push_back(records.locate(node.data()).first);
             continue;
         }
@@ -214,8 +212,11 @@ NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
         record.uuid = node->getUuid();
         record.y = positions.read[static_cast<size_t>(i)] ? positions.y[static_cast<size_t>(i)] : node->getY();
         record.yKnown = true;
-        if (record.hasValueType)
-            s.propertyText(record, *node, kType);
+        QString const* typeText = record.hasValueType ? &s.propertyText(record, *node, kType) : nullptr;
+        // The include walk reads the node while it is at hand: one pass
+        // over the nodes fewer on large documents.
+        if (includes)
+            includes->visit(*node, typeText);
         if (record.tag == NodeRecord::OperatorUnary || record.tag == NodeRecord::OperatorBinary
             || record.tag == NodeRecord::ConditionBinary)
             s.propertyText(record, *node, kOperator);
@@ -241,8 +242,9 @@ bool isBuiltinSlotName(QString const& name)
         = {QLatin1String("Initialize"), QLatin1String("Start"), QLatin1String("Enable"), QLatin1String("Update"),
             QLatin1String("Render"), QLatin1String("Idle"), QLatin1String("Disable"), QLatin1String("End")};
     for (QLatin1String const slot : names) {
-        // Most names differ in length; the characters are compared only then.
-        if (name.size() == slot.size() && name == slot)
+        // Most names differ in length or first letter; the characters are
+        // compared only then.
+        if (name.size() == slot.size() && name.at(0) == slot.at(0) && name == slot)
             return true;
     }
     return false;
@@ -472,6 +474,22 @@ private:
     std::vector<Slot> m_Slots;
 };
 
+// What ConnectionOrder compares first, wires to missing targets last and
+// the others by their targets' positions, as one number; and the wire's
+// place among those read.
+struct PositionKey
+{
+    quint64 position;
+    size_t index;
+
+    static PositionKey of(ConnectionOrder::KeyView const& key, size_t index)
+    {
+        // The position moved to the unsigned range keeps its order.
+        quint64 const y = static_cast<quint32>(key.y) ^ 0x80000000u;
+        return PositionKey{(key.missing ? quint64(1) << 32 : 0) | y, index};
+    }
+};
+
 // The first phase of the connection pass: every wire is read and its ends
 // looked up once, then put in order. It needs the records only to find the
 // ends and to learn the targets' positions.
@@ -486,7 +504,7 @@ OrderedWires resolveConnections(
     // The records of both ends of each wire (null when an end is no node
     // of the document), found once.
     std::vector<std::pair<NodeRecord*, NodeRecord*>> ends(collected.size());
-    std::vector<std::pair<ConnectionOrder::KeyView, size_t>> keys;
+    std::vector<ConnectionOrder::KeyView> keys;
     keys.reserve(collected.size());
     // The object of a uuid: a node of the document is found through its
     // record, which holds it; any other object is held from here on.
@@ -527,27 +545,31 @@ OrderedWires resolveConnections(
                 targetRecord->y = resolved.targetNode()->getY();
                 targetRecord->yKnown = true;
             }
-            keys.emplace_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
-                                  &resolved.targetUuid, &resolved.targetConnector, QUuid(), connection},
-                i);
+            keys.push_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
+                &resolved.targetUuid, &resolved.targetConnector, QUuid(), connection});
         } else {
-            keys.emplace_back(
-                order.keyView(resolved.targetUuid, resolved.targetConnector, QUuid(), resolved.targetNode()), i);
-            keys.back().first.wire = connection;
+            keys.push_back(
+                order.keyView(resolved.targetUuid, resolved.targetConnector, QUuid(), resolved.targetNode()));
+            keys.back().wire = connection;
         }
     }
-    // Most wires are told apart by their targets' positions alone, which
-    // are compared here before the whole order is asked.
-    std::stable_sort(keys.begin(), keys.end(), [](auto const& a, auto const& b) {
-        if (a.first.missing != b.first.missing || a.first.y != b.first.y)
-            return a.first.missing != b.first.missing ? b.first.missing : a.first.y < b.first.y;
-        return ConnectionOrder::less(a.first, b.first);
+    // Most wires are told apart by their targets' positions alone: the sort
+    // moves small entries that carry them, and asks the whole order of the
+    // keys only on a tie.
+    std::vector<PositionKey> positions;
+    positions.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        positions.push_back(PositionKey::of(keys[i], i));
+    std::stable_sort(positions.begin(), positions.end(), [&keys](PositionKey const& a, PositionKey const& b) {
+        if (a.position != b.position)
+            return a.position < b.position;
+        return ConnectionOrder::less(keys[a.index], keys[b.index]);
     });
     ordered.order.reserve(keys.size());
     ordered.ends.reserve(keys.size());
-    for (auto const& key : keys) {
-        ordered.order.push_back(&wires[key.second]);
-        ordered.ends.push_back(ends[key.second]);
+    for (PositionKey const& key : positions) {
+        ordered.order.push_back(&wires[key.index]);
+        ordered.ends.push_back(ends[key.index]);
     }
     return ordered;
 }

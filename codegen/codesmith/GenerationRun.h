@@ -34,7 +34,9 @@ public:
     {
     public:
         virtual ~IncludeCollector() = default;
-        virtual void visit(BaseObject& node) = 0;
+        // `typeText` is the node's value type text (`_type`) where the run
+        // has read it already, else null.
+        virtual void visit(BaseObject& node, QString const* typeText) = 0;
         virtual void finish(QSet<QString>& headerFiles, QSet<QString>& sourceFiles) = 0;
     };
     // Makes the collector of one run.

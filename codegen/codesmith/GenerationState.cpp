@@ -370,8 +370,10 @@ NodeRecord::Literal const& GenerationState::literalOf(
     };
     makePropertyLiteral(
         library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal, &m_Literals);
-    known.literals.push_front(std::move(rendered));
-    return known.literals.front();
+    rendered.next = known.literals;
+    m_LiteralStore.push_back(std::move(rendered));
+    known.literals = &m_LiteralStore.back();
+    return m_LiteralStore.back();
 }
 
 QString GenerationState::storageType(QString const& typeName) const
@@ -403,14 +405,14 @@ QString const& GenerationState::propertyText(
 {
     if (NodeRecord::same(property, kTypeProperty)) {
         if (!known.typeTextKnown) {
-            known.typeText = node.getPropertyText(property);
+            known.typeText = m_DefaultTexts.read(node, property);
             known.typeTextKnown = true;
         }
         return known.typeText;
     }
     if (NodeRecord::same(property, kOperatorProperty)) {
         if (!known.operatorTextKnown) {
-            known.operatorText = node.getPropertyText(property);
+            known.operatorText = m_DefaultTexts.read(node, property);
             known.operatorTextKnown = true;
         }
         return known.operatorText;
@@ -419,7 +421,7 @@ QString const& GenerationState::propertyText(
         if (NodeRecord::same(text.first, property))
             return text.second;
     }
-    known.propertyTexts.emplace_front(property, node.getPropertyText(property));
+    known.propertyTexts.emplace_front(property, m_DefaultTexts.read(node, property));
     return known.propertyTexts.front().second;
 }
 

@@ -4,6 +4,7 @@
 #include "NameSet.h"
 #include "NodeRecord.h"
 #include "NodeRecordMap.h"
+#include "PropertyDefaultTexts.h"
 #include "PropertyLiteral.h"
 #include "TextKeyedCache.h"
 
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <deque>
 #include <functional>
 #include <typeinfo>
 #include <utility>
@@ -169,6 +171,17 @@ public:
     QString const& propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const;
     // The same, given the node's record.
     QString const& propertyText(NodeRecord const& record, BaseObject const& node, QString const& property) const;
+    // BaseObject::getPropertyText, with the defaults of properties nodes do
+    // not store read once per type: for properties read once per node.
+    QString readPropertyText(BaseObject const& node, QString const& property) const
+    {
+        return m_DefaultTexts.read(node, property);
+    }
+    // The same for `count` properties (at most 16) at once.
+    void readPropertyTexts(BaseObject const& node, QString const* properties, int count, QString* texts) const
+    {
+        m_DefaultTexts.read(node, properties, count, texts);
+    }
     // Puts a text in place of a node's value of a property for the rest of
     // the generation (a checked replacement for a text that cannot be used).
     void replacePropertyText(QSharedPointer<BaseObject> const& node, QString const& property, QString const& text);
@@ -284,6 +297,10 @@ private:
     mutable TextKeyedCache<QString> m_Standardized;
     // Literals already rendered, by type and value.
     mutable LiteralCache m_Literals;
+    // The literals the records refer to (NodeRecord::literals); they stay
+    // where they are as more are added.
+    mutable std::deque<NodeRecord::Literal> m_LiteralStore;
+    mutable PropertyDefaultTexts m_DefaultTexts;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
 };

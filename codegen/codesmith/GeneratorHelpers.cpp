@@ -11,27 +11,59 @@ GeneratorHelpers::GeneratorHelpers(GenerationState& state, ChildAllocationEmitte
     , m_Children(children)
 { }
 
+namespace {
+
+// The properties an annotation line reads besides the value type, in the
+// order it writes them; the default property and the access follow.
+enum AnnotatedProperty {
+    DisplayName,
+    EditRole,
+    Min,
+    Max,
+    SingleStep,
+    EnumType,
+    DefaultValue,
+    Access,
+    kAnnotatedProperties
+};
+
+QString const kTypeProperty = QStringLiteral("_type");
+
+} // namespace
+
 void GeneratorHelpers::writeMemberAnnotation(
     QSharedPointer<BaseObject> const& node, QString const& macro, QString const& defaultProperty, bool full)
 {
+    // Read in one walk over what the node stores, the texts of what it does
+    // not store once per type.
+    QString const properties[kAnnotatedProperties] = {QStringLiteral("_displayName"), QStringLiteral("_editRole"),
+        QStringLiteral("_min"), QStringLiteral("_max"), QStringLiteral("_singleStep"), QStringLiteral("_enumType"),
+        defaultProperty.isEmpty() ? QStringLiteral("access") : defaultProperty, QStringLiteral("access")};
+    bool const access = full && s.record(node).tag == NodeRecord::BlockVariable;
+    int const count = !full ? EditRole : access ? kAnnotatedProperties : DefaultValue + 1;
+    QString texts[kAnnotatedProperties];
+    s.readPropertyTexts(*node, properties, count, texts);
+
     QString declaredType;
     s.header() << '\t' << macro << '(' << s.nameOf(node);
-    writeAnnotationKey(
-        node, QStringLiteral("DisplayName"), QStringLiteral("_displayName"), defaultProperty, declaredType);
-    writeAnnotationKey(node, QStringLiteral("Type"), QStringLiteral("_type"), defaultProperty, declaredType);
+    writeAnnotationKey(node, QStringLiteral("DisplayName"), properties[DisplayName], texts[DisplayName],
+        defaultProperty, declaredType);
+    writeAnnotationKey(node, QStringLiteral("Type"), kTypeProperty, s.propertyText(node, kTypeProperty),
+        defaultProperty, declaredType);
     if (full) {
         writeAnnotationKey(
-            node, QStringLiteral("EditRole"), QStringLiteral("_editRole"), defaultProperty, declaredType);
-        writeAnnotationKey(node, QStringLiteral("Min"), QStringLiteral("_min"), defaultProperty, declaredType);
-        writeAnnotationKey(node, QStringLiteral("Max"), QStringLiteral("_max"), defaultProperty, declaredType);
+            node, QStringLiteral("EditRole"), properties[EditRole], texts[EditRole], defaultProperty, declaredType);
+        writeAnnotationKey(node, QStringLiteral("Min"), properties[Min], texts[Min], defaultProperty, declaredType);
+        writeAnnotationKey(node, QStringLiteral("Max"), properties[Max], texts[Max], defaultProperty, declaredType);
+        writeAnnotationKey(node, QStringLiteral("SingleStep"), properties[SingleStep], texts[SingleStep],
+            defaultProperty, declaredType);
         writeAnnotationKey(
-            node, QStringLiteral("SingleStep"), QStringLiteral("_singleStep"), defaultProperty, declaredType);
-        writeAnnotationKey(
-            node, QStringLiteral("EnumType"), QStringLiteral("_enumType"), defaultProperty, declaredType);
+            node, QStringLiteral("EnumType"), properties[EnumType], texts[EnumType], defaultProperty, declaredType);
         if (!defaultProperty.isEmpty())
-            writeAnnotationKey(node, QStringLiteral("Default"), defaultProperty, defaultProperty, declaredType);
-        if (s.record(node).tag == NodeRecord::BlockVariable) {
-            QString const text = node->getPropertyText(QStringLiteral("access"));
+            writeAnnotationKey(
+                node, QStringLiteral("Default"), defaultProperty, texts[DefaultValue], defaultProperty, declaredType);
+        if (access) {
+            QString const& text = texts[Access];
             QString const* known = m_Identifiers.find(text);
             QString access = known ? *known : m_Identifiers.insert(text, CodeText::identifier(text));
             if (access == QLatin1String("Public") && declaredType.contains(QLatin1Char('[')))
@@ -44,10 +76,9 @@ void GeneratorHelpers::writeMemberAnnotation(
 }
 
 void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node, QString const& key,
-    QString const& property, QString const& defaultProperty, QString& declaredType)
+    QString const& property, QString text, QString const& defaultProperty, QString& declaredType)
 {
-    bool const typeProperty = property == QLatin1String("_type");
-    QString text = typeProperty ? s.propertyText(node, property) : node->getPropertyText(property);
+    bool const typeProperty = NodeRecord::same(property, kTypeProperty);
     if (typeProperty) {
         declaredType = text;
         int const bracket = text.lastIndexOf(QLatin1Char('['));
@@ -67,7 +98,7 @@ void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node
 
 void GeneratorHelpers::writeNodeComment(QSharedPointer<BaseObject> const& node, QString const& prefix)
 {
-    QString const comment = node->getPropertyText(QStringLiteral("_comment")).trimmed();
+    QString const comment = s.readPropertyText(*node, QStringLiteral("_comment")).trimmed();
     if (!comment.isEmpty())
         s.header() << prefix << "/* " << CodeText::blockComment(comment) << " */\n";
 }

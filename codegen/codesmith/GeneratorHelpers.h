@@ -27,10 +27,10 @@ public:
     bool anyNodeNeedsSlot(QString const& slot) const;
 
 private:
-    // Writes ", Key = value" for one property of the node; nothing when the
-    // property's text is empty.
+    // Writes ", Key = text" for one property of the node, whose text is
+    // given; nothing when the text is empty.
     void writeAnnotationKey(QSharedPointer<BaseObject> const& node, QString const& key, QString const& property,
-        QString const& defaultProperty, QString& declaredType);
+        QString text, QString const& defaultProperty, QString& declaredType);
 
     GenerationState& s;
     ChildAllocationEmitter const& m_Children;

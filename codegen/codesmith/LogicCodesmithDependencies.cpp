@@ -4,6 +4,7 @@
 
 #include "GenerationRun.h"
 #include "LiteralChecks.h"
+#include "NodeRecord.h"
 #include "TypeDependencyFacts.h"
 
 #include <BaseObject.h>
@@ -15,6 +16,8 @@
 namespace {
 
 using Facts = TypeDependencyFacts;
+
+QString const kTypeProperty = QStringLiteral("_type");
 
 // The walk over one document's nodes. What it asks the catalogue comes from
 // the facts, asked once per name; what the walk keeps itself is what the two
@@ -30,7 +33,8 @@ public:
         m_Facts.checkCatalogue();
     }
 
-    void visit(BaseObject& node);
+    // `typeText`, when given, is the node's text of `_type`, read already.
+    void visit(BaseObject& node, QString const* typeText = nullptr);
 
 private:
     // What nodes of one type with one value type need beyond their type:
@@ -73,7 +77,7 @@ DependencyWalk::NodeType& DependencyWalk::nodeType(QString const& name)
     // Runs of nodes of one type are common: the type asked for last is
     // compared first.
     if (m_LastType && m_LastTypeName.size() == name.size()
-        && (m_LastTypeName.isSharedWith(name) || m_LastTypeName == name))
+        && (m_LastTypeName.isSharedWith(name) || NodeRecord::same(m_LastTypeName, name)))
         return *m_LastType;
     auto found = m_NodeTypes.find(name);
     if (found == m_NodeTypes.end()) {
@@ -94,7 +98,7 @@ void DependencyWalk::insertType(QSet<QString>& names, QString const& name)
     names.insert(name);
 }
 
-void DependencyWalk::visit(BaseObject& node)
+void DependencyWalk::visit(BaseObject& node, QString const* typeText)
 {
     QString const& nodeTypeName = node.getTypeName();
     NodeType& walked = nodeType(nodeTypeName);
@@ -114,8 +118,11 @@ void DependencyWalk::visit(BaseObject& node)
 
     // The value type a node was given.
     QString valueType;
-    if (type.valueTypeProperty)
-        valueType = node.getPropertyText(*type.valueTypeProperty);
+    if (type.valueTypeProperty) {
+        valueType = typeText && NodeRecord::same(*type.valueTypeProperty, kTypeProperty)
+            ? *typeText
+            : node.getPropertyText(*type.valueTypeProperty);
+    }
     auto typeOf = [&](Facts::Property const& property) -> QString const& {
         return property.followsValueType ? m_Facts.standardized(valueType) : property.type;
     };
@@ -124,7 +131,7 @@ void DependencyWalk::visit(BaseObject& node)
     // adds beyond its library references, an earlier one added already.
     ValueTypeUse const* use = nullptr;
     for (ValueTypeUse const& seen : qAsConst(walked.uses)) {
-        if (seen.valueType == valueType) {
+        if (NodeRecord::same(seen.valueType, valueType)) {
             use = &seen;
             break;
         }
@@ -188,7 +195,7 @@ public:
         , m_Walk(*codesmith.m_DependencyFacts, m_HeaderNames, m_SourceNames)
     { }
 
-    void visit(BaseObject& node) override { m_Walk.visit(node); }
+    void visit(BaseObject& node, QString const* typeText) override { m_Walk.visit(node, typeText); }
 
     void finish(QSet<QString>& headerFiles, QSet<QString>& sourceFiles) override
     {

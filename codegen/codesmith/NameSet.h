@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
-#include <QVector>
 
 #include <cstring>
+#include <vector>
 
 // The set of names a generation has taken. Names are only ever added and
 // asked for, thousands per generation, so their characters are kept one
@@ -14,27 +13,27 @@
 class NameSet
 {
 public:
-    NameSet() { m_Slots.fill(Slot(), 64); }
+    NameSet() { m_Slots.assign(64, Slot()); }
 
     void reserve(int count)
     {
-        int capacity = m_Slots.size();
-        while (capacity < 2 * count)
+        size_t capacity = m_Slots.size();
+        while (capacity < 2 * static_cast<size_t>(count))
             capacity *= 2;
         if (capacity != m_Slots.size())
             rehash(capacity);
         // Identifiers are short: a dozen characters each is plenty, and two
         // for the length.
-        m_Characters.reserve(14 * count);
+        m_Characters.reserve(14 * static_cast<size_t>(count));
     }
 
     bool contains(QString const& name) const { return contains(QStringView(name)); }
     bool contains(QStringView name) const
     {
         uint const hash = hashOf(name);
-        int const mask = m_Slots.size() - 1;
-        for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
-            Slot const& slot = m_Slots.at(i);
+        size_t const mask = m_Slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot const& slot = m_Slots[i];
             if (slot.offset < 0)
                 return false;
             if (slot.hash == hash && holds(slot, name))
@@ -47,21 +46,21 @@ public:
     // Inserts the name unless it is there already; true when it was added.
     bool tryInsert(QStringView name)
     {
-        if (2 * (m_Count + 1) > m_Slots.size())
+        if (2 * (static_cast<size_t>(m_Count) + 1) > m_Slots.size())
             rehash(2 * m_Slots.size());
         uint const hash = hashOf(name);
-        int const mask = m_Slots.size() - 1;
-        for (int i = static_cast<int>(hash) & mask;; i = (i + 1) & mask) {
+        size_t const mask = m_Slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = m_Slots[i];
             if (slot.offset < 0) {
                 slot.hash = hash;
-                slot.offset = m_Characters.size();
+                slot.offset = static_cast<int>(m_Characters.size());
                 // The length first, in two units, then the characters.
                 int const size = static_cast<int>(name.size());
-                QChar const length[]
-                    = {QChar(static_cast<ushort>(size & 0xffff)), QChar(static_cast<ushort>(size >> 16))};
-                m_Characters.append(length, 2);
-                m_Characters.append(reinterpret_cast<QChar const*>(name.data()), size);
+                ushort const* const units = reinterpret_cast<ushort const*>(name.data());
+                m_Characters.push_back(static_cast<ushort>(size & 0xffff));
+                m_Characters.push_back(static_cast<ushort>(size >> 16));
+                m_Characters.insert(m_Characters.end(), units, units + size);
                 ++m_Count;
                 return true;
             }
@@ -95,30 +94,31 @@ private:
 
     bool holds(Slot const& slot, QStringView name) const
     {
-        QChar const* stored = m_Characters.constData() + slot.offset;
-        int const size = stored[0].unicode() | stored[1].unicode() << 16;
+        ushort const* stored = m_Characters.data() + slot.offset;
+        int const size = stored[0] | stored[1] << 16;
         return size == name.size()
-            && std::memcmp(stored + 2, name.data(), sizeof(QChar) * static_cast<size_t>(size)) == 0;
+            && std::memcmp(stored + 2, name.data(), sizeof(ushort) * static_cast<size_t>(size)) == 0;
     }
 
-    void rehash(int capacity)
+    void rehash(size_t capacity)
     {
-        QVector<Slot> old;
+        std::vector<Slot> old;
         old.swap(m_Slots);
-        m_Slots.fill(Slot(), capacity);
-        int const mask = capacity - 1;
-        for (Slot const& slot : qAsConst(old)) {
+        m_Slots.assign(capacity, Slot());
+        size_t const mask = capacity - 1;
+        for (Slot const& slot : old) {
             if (slot.offset < 0)
                 continue;
-            int i = static_cast<int>(slot.hash) & mask;
-            while (m_Slots.at(i).offset >= 0)
+            size_t i = slot.hash & mask;
+            while (m_Slots[i].offset >= 0)
                 i = (i + 1) & mask;
             m_Slots[i] = slot;
         }
     }
 
-    QVector<Slot> m_Slots;
-    // The characters of every name, one name after another.
-    QString m_Characters;
+    // Plain vectors: a lookup asks them nothing about sharing.
+    std::vector<Slot> m_Slots;
+    // The UTF-16 units of every name, one name after another.
+    std::vector<ushort> m_Characters;
     int m_Count = 0;
 };

@@ -183,18 +183,21 @@ struct NodeRecord
         QString property;
         QString type;
         QString literal;
+        // The node's literal rendered before this one, or null.
+        Literal const* next = nullptr;
     };
     Literal const* findLiteral(QString const& property) const
     {
-        for (Literal const& known : literals) {
-            if (same(known.property, property))
-                return &known;
+        for (Literal const* known = literals; known; known = known->next) {
+            if (same(known->property, property))
+                return known;
         }
         return nullptr;
     }
-    // The C type and literal of properties (GenerationState::literal);
-    // entries stay where they are as more are added.
-    mutable std::forward_list<Literal> literals;
+    // The C type and literal of properties (GenerationState::literal), the
+    // one rendered last first; the generation's state holds them, in one
+    // store for all nodes.
+    mutable Literal const* literals = nullptr;
     // Property texts (GenerationState::propertyText), in the same way; the
     // value type (`_type`), which nearly every emitter asks for, in a place
     // of its own, and so the operator.

@@ -4,6 +4,7 @@
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
 
+#include <DecimalText.h>
 #include <MetaType.h>
 #include <MetaVariable.h>
 
@@ -66,7 +67,7 @@ bool isFixedNative(MetaType const* type)
 // bits and more do not overflow.
 QString scaleOf(int bits)
 {
-    return QStringLiteral("(1LL << ") + QString::number(bits) + QLatin1Char(')');
+    return QStringLiteral("(1LL << ") + decimalText(bits) + QLatin1Char(')');
 }
 
 } // namespace
@@ -352,7 +353,7 @@ QString OperatorEmitter::emitSwitchSelect(
         LogicCodesmith::makeLiteral(s.library, caseType, literal, node, QStringLiteral("cases"), true, cases.at(i));
         s.source() << s.indentation() << "case " << literal << ":\n";
         s.openBlock();
-        m_Expressions.resolveInput(node, QStringLiteral("results:") + QString::number(i), target, branchType, asReturn);
+        m_Expressions.resolveInput(node, QStringLiteral("results:") + decimalText(i), target, branchType, asReturn);
         if (!asReturn)
             s.source() << s.indentation() << "break;\n";
         s.closeBlock();
@@ -396,10 +397,10 @@ void OperatorEmitter::convertFixedInPlace(QString& value, QString const& fromTyp
         int const shift = from->fixedBits - to->fixedBits;
         if (shift > 0)
             expression = QLatin1Char('(') + toType + QStringLiteral(")(") + value + QStringLiteral(" >> ")
-                + QString::number(shift) + QLatin1Char(')');
+                + decimalText(shift) + QLatin1Char(')');
         else
             expression = QStringLiteral("((") + toType + QLatin1Char(')') + value + QStringLiteral(") << ")
-                + QString::number(-shift);
+                + decimalText(-shift);
     }
     s.writeStatement(toType, converted, QString(), false, expression);
     value = converted;
@@ -428,10 +429,9 @@ QString OperatorEmitter::alignFixed(QString const& expression, int fromBits, int
     if (fromBits == toBits)
         return expression;
     if (fromBits < toBits)
-        return QLatin1Char('(') + expression + QStringLiteral(" << ") + QString::number(toBits - fromBits)
+        return QLatin1Char('(') + expression + QStringLiteral(" << ") + decimalText(toBits - fromBits)
             + QLatin1Char(')');
-    return QLatin1Char('(') + expression + QStringLiteral(" >> ") + QString::number(fromBits - toBits)
-        + QLatin1Char(')');
+    return QLatin1Char('(') + expression + QStringLiteral(" >> ") + decimalText(fromBits - toBits) + QLatin1Char(')');
 }
 
 QString OperatorEmitter::divideBy255(QString const& expression)

@@ -9,6 +9,7 @@
 #include "OperatorEmitter.h"
 #include "WidgetPropertyTables.h"
 
+#include <DecimalText.h>
 #include <MetaFunction.h>
 
 SignalFlowEmitter::SignalFlowEmitter(GenerationState& state, ExpressionEmitter& expressions, OperatorEmitter& operators,
@@ -133,7 +134,7 @@ void SignalFlowEmitter::emitSwitch(QSharedPointer<BaseObject> const& node)
         LogicCodesmith::makeLiteral(s.library, type, literal, node, QStringLiteral("cases"), true, cases.at(i));
         s.source() << s.indentation() << "case " << literal << ":\n";
         s.openBlock();
-        emitSignal(node, QStringLiteral("cases:") + QString::number(i));
+        emitSignal(node, QStringLiteral("cases:") + decimalText(i));
         s.source() << s.indentation() << "break;\n";
         s.closeBlock();
     }
@@ -150,7 +151,7 @@ void SignalFlowEmitter::emitSequence(QSharedPointer<BaseObject> const& node)
     // Counts above the limit were reported when the document was checked.
     int const count = qMin(node->getProperty(QStringLiteral("count")).toInt(), GenerationState::MaxSequenceCount);
     for (int i = 0; i < count; ++i)
-        emitSignal(node, QStringLiteral("then:") + QString::number(i));
+        emitSignal(node, QStringLiteral("then:") + decimalText(i));
 }
 
 void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
@@ -160,10 +161,10 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
     QString const watched = s.uniqueLocalName(QStringLiteral("watched"));
     QList<int> connected;
     for (int i = 0; i < variables.size(); ++i) {
-        QString const input = QStringLiteral("variables:") + QString::number(i);
+        QString const input = QStringLiteral("variables:") + decimalText(i);
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
-        QString const local = watched + QStringLiteral("__") + QString::number(i);
+        QString const local = watched + QStringLiteral("__") + decimalText(i);
         s.reserveName(local);
         m_Expressions.resolveInput(node, input, local, QString(), false);
         connected.append(i);
@@ -173,7 +174,7 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
 
     s.source() << s.indentation() << "if (";
     for (int k = 0; k < connected.size(); ++k) {
-        QString const index = QString::number(connected.at(k));
+        QString const index = decimalText(connected.at(k));
         if (k > 0)
             s.source() << '\n' << s.indentation() << "\t|| ";
         s.source() << "context->" << record.name << "__" << index << " != " << watched << "__" << index;
@@ -181,7 +182,7 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
     s.source() << ")\n";
     s.openBlock();
     for (int i : connected) {
-        QString const index = QString::number(i);
+        QString const index = decimalText(i);
         s.source() << s.indentation() << "context->" << record.name << "__" << index << " = " << watched << "__"
                    << index << ";\n";
     }
@@ -194,11 +195,11 @@ void SignalFlowEmitter::emitWatcherReset(QSharedPointer<BaseObject> const& node)
     NodeRecord const& record = s.record(node);
     QStringList const variables = s.watchedTypes(node);
     for (int i = 0; i < variables.size(); ++i) {
-        QString const input = QStringLiteral("variables:") + QString::number(i);
+        QString const input = QStringLiteral("variables:") + decimalText(i);
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
         m_Expressions.resolveInput(node, input,
-            QStringLiteral("context->") + record.name + QStringLiteral("__") + QString::number(i),
+            QStringLiteral("context->") + record.name + QStringLiteral("__") + decimalText(i),
             s.storageType(variables.at(i)), false);
     }
 }

@@ -7,6 +7,10 @@
 
 #include <QColor>
 #include <QUuid>
+#include <QVarLengthArray>
+#include <QVector>
+
+#include <limits>
 
 namespace {
 
@@ -51,7 +55,9 @@ TEST_F(BaseObjectTest, UnwrittenPropertiesReadTheirDefaults)
 }
 
 // getPropertyText reads what getProperty(name).toString() reads: stored and
-// default values of every kind, resets, targets and unknown types.
+// default values of every kind, resets, targets and unknown types. The
+// stored texts, one by one or all at once, are those of the values stored;
+// the others read as the type's defaults.
 TEST_F(BaseObjectTest, PropertyTextIsTheTextOfThePropertysValue)
 {
     auto unknown = catalogue.library()->createObjectEx("Unknown", "_Node");
@@ -63,11 +69,34 @@ TEST_F(BaseObjectTest, PropertyTextIsTheTextOfThePropertysValue)
     node->makePropertyTarget("count");
     node->setProperty("count", QVariant());
     unknown->setProperty("count", "7");
+    // Whole numbers of every width and sign.
+    node->setProperty("note", qlonglong(-5000000000));
+    unknown->setProperty("ratio", std::numeric_limits<qulonglong>::max());
+    unknown->setProperty("level", -7);
+    unknown->setProperty("enabled", std::numeric_limits<uint>::max());
+    QVector<QString> const names{
+        "title", "ratio", "enabled", "level", "count", "note", "items", "names", "tint", "unknownName", "_uuid"};
     for (auto const& object : {node, unknown, catalogue.node()}) {
-        for (char const* name :
-            {"title", "ratio", "enabled", "level", "count", "note", "items", "names", "tint", "unknownName", "_uuid"})
-            EXPECT_EQ(object->getPropertyText(name), object->getProperty(name).toString()) << name;
+        QVector<QString> texts(names.size());
+        QVarLengthArray<bool, 16> stored(names.size());
+        object->getStoredPropertyTexts(names.constData(), names.size(), texts.data(), stored.data());
+        for (int i = 0; i < names.size(); ++i) {
+            QString const& name = names.at(i);
+            QString const text = object->getPropertyText(name);
+            EXPECT_EQ(text, object->getProperty(name).toString()) << name.toStdString();
+            QString single;
+            bool const isStored = object->getStoredPropertyText(name, single);
+            EXPECT_EQ(stored[i], isStored) << name.toStdString();
+            if (isStored) {
+                EXPECT_EQ(single, text) << name.toStdString();
+                EXPECT_EQ(texts.at(i), text) << name.toStdString();
+            } else {
+                EXPECT_EQ(object->getPropertyDefault(name).toString(), text) << name.toStdString();
+            }
+        }
     }
+    EXPECT_EQ(node->getTypeEntry(), node->getType().data());
+    EXPECT_EQ(unknown->getTypeEntry(), nullptr);
 }
 
 // Loaded uuids are text; getUuid reads them as QUuid reads text.

@@ -117,7 +117,9 @@ Connection::ConnectionType Connection::typeOf(const QVariant* stored) const
         const QString& text = *static_cast<const QString*>(stored->constData());
         const QVector<QLatin1String>& keys = kindKeys();
         for (int value = 0; value < keys.size(); ++value) {
-            if (text.size() == keys[value].size() && text == keys[value])
+            // Keys of one length mostly differ in their first letter.
+            if (text.size() == keys[value].size() && (text.isEmpty() || text.at(0) == keys[value].at(0))
+                && text == keys[value])
                 return ConnectionType(value);
         }
     }

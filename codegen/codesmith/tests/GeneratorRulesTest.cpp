@@ -101,6 +101,9 @@ TEST_F(GeneratorRulesTest, WiresAreOrderedByTargetPositionThenNameWithMissingTar
     auto late = addNode(d, "_LogicBlockSignal", "Late", 50);
     auto z = addNode(d, "_LogicBlockSignal", "z", 10);
     auto a = addNode(d, "_LogicBlockSignal", "a", 10);
+    // Above the origin: a negative position comes first.
+    auto high = addNode(d, "_LogicBlockSignal", "High", -20);
+    auto toHigh = connect(d, slot, "signal", high, "slot", C::SignalSlot);
     auto toLate = connect(d, slot, "signal", late, "slot", C::SignalSlot);
     auto toZ = connect(d, slot, "signal", z, "slot", C::SignalSlot);
     auto toA = connect(d, slot, "signal", a, "slot", C::SignalSlot);
@@ -108,18 +111,19 @@ TEST_F(GeneratorRulesTest, WiresAreOrderedByTargetPositionThenNameWithMissingTar
     dangling->setTargetObject(QUuid::createUuid());
 
     ConnectionOrder const order(d->getUuidLookup());
-    QList<QSharedPointer<Connection>> list{dangling, toLate, toZ, toA};
+    QList<QSharedPointer<Connection>> list{dangling, toLate, toZ, toA, toHigh};
     order.sort(list);
-    EXPECT_EQ(list, (QList<QSharedPointer<Connection>>{toA, toZ, toLate, dangling}));
+    EXPECT_EQ(list, (QList<QSharedPointer<Connection>>{toHigh, toA, toZ, toLate, dangling}));
     EXPECT_FALSE(order.less(dangling, toA));
     EXPECT_TRUE(order.less(toA, dangling));
     EXPECT_FALSE(order.less(toA, toA));
 
     GeneratedFiles const files = generate(d, QStringLiteral("Order"));
+    int const highest = files.source.indexOf(QStringLiteral("context->High(owner);"));
     int const first = files.source.indexOf(QStringLiteral("context->a(owner);"));
     int const second = files.source.indexOf(QStringLiteral("context->z(owner);"));
     int const third = files.source.indexOf(QStringLiteral("context->Late(owner);"));
-    EXPECT_TRUE(first > 0 && first < second && second < third) << files.source.toStdString();
+    EXPECT_TRUE(highest > 0 && highest < first && first < second && second < third) << files.source.toStdString();
     EXPECT_EQ(countMessages(ErrorTypeError), 1) << messageText().toStdString();
     EXPECT_TRUE(messageText().contains(QStringLiteral("Connection target uuid ")));
 }

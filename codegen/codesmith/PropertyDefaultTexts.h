@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class BaseObject;
+struct MetaObject;
+
+// What node properties read as (BaseObject::getPropertyText), with the texts
+// of properties a node does not store kept per catalogue entry and name:
+// nodes of one type share their defaults, so the catalogue is asked once per
+// type and name rather than once per node. One generation owns one; the
+// catalogue does not change while it runs.
+class PropertyDefaultTexts
+{
+public:
+    QString read(BaseObject const& node, QString const& property);
+    // The same for `count` properties at once.
+    void read(BaseObject const& node, QString const* properties, int count, QString* texts);
+
+private:
+    struct Type
+    {
+        MetaObject const* entry = nullptr;
+        // By property name; a type's nodes are asked about a few.
+        std::vector<std::pair<QString, QString>> texts;
+    };
+
+    Type& typeOf(MetaObject const* entry);
+    // What the property reads as on the node, which does not store it.
+    QString const& defaultOf(BaseObject const& node, QString const& property);
+
+    std::vector<Type> m_Types;
+    // The type asked about last: runs of nodes of one type are common.
+    size_t m_Last = 0;
+};
