@@ -79,14 +79,16 @@ int32_t QB2XXEMU_isRunning(QB2XXEMU_Emulator* emulator)
     return emulator->isRunning() ? 1 : 0;
 }
 
+// Every emulator is a ChipEmulator (see QB2XXEMU_destroy), whose SPI
+// operations are final: they reach the SPI interface without a virtual call.
 uint8_t QB2XXEMU_transfer(QB2XXEMU_Emulator* emulator, uint8_t data)
 {
-    return emulator->transfer(data);
+    return static_cast<ChipEmulator*>(emulator)->transfer(data);
 }
 
 void QB2XXEMU_chipSelect(QB2XXEMU_Emulator* emulator, int32_t cs)
 {
-    emulator->cs(cs != 0);
+    static_cast<ChipEmulator*>(emulator)->cs(cs != 0);
 }
 
 int32_t QB2XXEMU_hasInterrupt(QB2XXEMU_Emulator* emulator)

@@ -79,16 +79,24 @@ struct WordCrcTables
 constexpr WordCrcTables kCrcTables;
 
 // Decoded kinds. An ALU instruction's kind is its operation and its shape,
-// (operation << 3) | shape, so that each combination has a handler of its
+// (operation << 4) | shape, so that each combination has a handler of its
 // own with no tests left for what the decoder already knew. The shape is
-// the store class in bits 1:0 and the return bit in bit 2.
+// the store class in bits 2:0, the return bit in bit 3, and in bit 4 whether
+// the stacks stay where they are (as in most one-operand operations, which
+// then leave the stack indices alone). The loops' own memory accesses,
+// 32-bit reads into the latch and 32-bit writes, have store classes of their
+// own, so that their handlers go straight to memory.
 enum : unsigned {
     STORE_NONE = 0, // nothing stored (field 0, and the fields that do nothing in the encoding)
     STORE_T_TO_N = 1, // old T to the entry at the new data index
     STORE_T_TO_R = 2, // old T to the entry at the new return index
-    STORE_OTHER = 3, // memory, the latch, or the first encoding's R + 1
-    SHAPE_RETURNS = 4,
-    SHAPES = 8,
+    STORE_READ32 = 3, // [old T] into the latch
+    STORE_WRITE32 = 4, // N to [old T], 32 bits
+    STORE_OTHER = 5, // the narrow writes, or the first encoding's R + 1
+    STORE_CLASSES = 6,
+    SHAPE_RETURNS = 8,
+    SHAPE_STILL = 16,
+    SHAPES = 32,
 };
 enum : uint16_t {
     KIND_JUMP = 32 * SHAPES,
@@ -225,10 +233,15 @@ Coprocessor::Decoded Coprocessor::decode(uint16_t w, uint32_t pc) const
             storeClass = STORE_T_TO_N;
         else if (field == 2)
             storeClass = STORE_T_TO_R;
+        else if (field == kStoreRead32)
+            storeClass = STORE_READ32;
+        else if (field == kStoreWrite32)
+            storeClass = STORE_WRITE32;
         else
             storeClass = STORE_OTHER;
-        const unsigned shape = storeClass | ((w & 0x80) ? unsigned(SHAPE_RETURNS) : 0u);
-        d.kind = static_cast<uint16_t>((((w >> 8) & 31) << 3) | shape);
+        const unsigned shape
+            = storeClass | ((w & 0x80) ? unsigned(SHAPE_RETURNS) : 0u) | ((w & 0xF) == 0 ? unsigned(SHAPE_STILL) : 0u);
+        d.kind = static_cast<uint16_t>((((w >> 8) & 31) << 5) | shape);
         d.store = static_cast<uint8_t>(field);
         d.moves = static_cast<uint16_t>(StackIndices::pack(kMove[w & 3], kMove[(w >> 2) & 3]));
         break;
@@ -384,12 +397,17 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
     Decoded fetched;
     uint64_t remaining = count; // instructions still to start
 
-    // The handlers in kind order: eight shapes of each ALU operation, then
-    // the other classes.
+    // The handlers in kind order: the shapes of each ALU operation, then
+    // the other classes. Store classes 6 and 7 are never decoded; their
+    // slots reuse a handler.
     static_assert(KIND_JUMP == 32 * SHAPES && KIND_COUNT == KIND_JUMP + 5, "handler table out of step with the kinds");
-#define COPRO_ALU_LABELS(OP)                                                                                           \
-    &&alu_##OP##_0, &&alu_##OP##_1, &&alu_##OP##_2, &&alu_##OP##_3, &&alu_##OP##_4, &&alu_##OP##_5, &&alu_##OP##_6,    \
-        &&alu_##OP##_7
+    static_assert(STORE_CLASSES == 6 && SHAPES == 32, "handler table out of step with the shapes");
+#define COPRO_ALU_LABELS_OF(OP, S)                                                                                     \
+    &&alu_##OP##_##S##0, &&alu_##OP##_##S##1, &&alu_##OP##_##S##2, &&alu_##OP##_##S##3, &&alu_##OP##_##S##4,           \
+        &&alu_##OP##_##S##5, &&alu_##OP##_##S##0, &&alu_##OP##_##S##0, &&alu_##OP##_##S##8, &&alu_##OP##_##S##9,       \
+        &&alu_##OP##_##S##10, &&alu_##OP##_##S##11, &&alu_##OP##_##S##12, &&alu_##OP##_##S##13, &&alu_##OP##_##S##8,   \
+        &&alu_##OP##_##S##8
+#define COPRO_ALU_LABELS(OP) COPRO_ALU_LABELS_OF(OP, ), COPRO_ALU_LABELS_OF(OP, still)
     static const void* const kHandlers[KIND_COUNT] = {
         COPRO_ALU_LABELS(0),
         COPRO_ALU_LABELS(1),
@@ -430,6 +448,7 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
         &&outsideDecoded,
     };
 #undef COPRO_ALU_LABELS
+#undef COPRO_ALU_LABELS_OF
 
 #define COPRO_NEXT()                                                                                                   \
     do {                                                                                                               \
@@ -473,18 +492,24 @@ outsideDecoded:
     d = fetchOutsideDecoded<FIRST>(pc, fetched);
     goto* kHandlers[d->kind];
 
-#define COPRO_ALU_HANDLER(OP, SHAPE)                                                                                   \
-    alu_##OP##_##SHAPE : if (aluStep<FIRST, OP, SHAPE>(*d, pc, t, indices, lastAlu, endBatch)) goto finish;            \
+#define COPRO_ALU_HANDLER_OF(OP, S, STILL, SHAPE)                                                                      \
+    alu_##OP##_##S##SHAPE                                                                                              \
+        : if (aluStep<FIRST, OP, (STILL) | SHAPE>(*d, pc, t, indices, lastAlu, endBatch)) goto finish;                 \
     COPRO_NEXT();
-#define COPRO_ALU_HANDLERS(OP)                                                                                         \
-    COPRO_ALU_HANDLER(OP, 0)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 1)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 2)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 3)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 4)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 5)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 6)                                                                                           \
-    COPRO_ALU_HANDLER(OP, 7)
+#define COPRO_ALU_HANDLERS_OF(OP, S, STILL)                                                                            \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 0)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 1)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 2)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 3)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 4)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 5)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 8)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 9)                                                                              \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 10)                                                                             \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 11)                                                                             \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 12)                                                                             \
+    COPRO_ALU_HANDLER_OF(OP, S, STILL, 13)
+#define COPRO_ALU_HANDLERS(OP) COPRO_ALU_HANDLERS_OF(OP, , 0u) COPRO_ALU_HANDLERS_OF(OP, still, unsigned(SHAPE_STILL))
 
     COPRO_ALU_HANDLERS(0)
     COPRO_ALU_HANDLERS(1)
@@ -519,7 +544,8 @@ outsideDecoded:
     COPRO_ALU_HANDLERS(30)
     COPRO_ALU_HANDLERS(31)
 #undef COPRO_ALU_HANDLERS
-#undef COPRO_ALU_HANDLER
+#undef COPRO_ALU_HANDLERS_OF
+#undef COPRO_ALU_HANDLER_OF
 #undef COPRO_NEXT
 
 finish:
@@ -540,31 +566,32 @@ template <bool FIRST, unsigned OP, unsigned SHAPE>
 inline __attribute__((always_inline)) bool Coprocessor::aluStep(
     const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& indices, uint32_t& lastAlu, bool& endBatch)
 {
-    constexpr unsigned storeClass = SHAPE & 3;
+    constexpr unsigned storeClass = SHAPE & 7;
     const uint32_t r = m_returnStack[StackIndices::ret(indices)];
     const uint32_t nextPc = (SHAPE & SHAPE_RETURNS) ? (r >> 1) & 0xFFFF : (pc + 1) & 0xFFFF;
     const uint32_t n = m_dataStack[StackIndices::data(indices)];
     const uint32_t result = aluOperation<FIRST, OP>(t, n, r, lastAlu);
-    indices = StackIndices::step(indices, d.moves);
+    if (!(SHAPE & SHAPE_STILL))
+        indices = StackIndices::step(indices, d.moves);
     bool stop = false;
     if (storeClass == STORE_T_TO_N) {
         m_dataStack[StackIndices::data(indices)] = t;
     } else if (storeClass == STORE_T_TO_R) {
         m_returnStack[StackIndices::ret(indices)] = t;
-    } else if (storeClass == STORE_OTHER) {
-        if (FIRST && d.store == 3) {
-            m_returnStack[StackIndices::ret(indices)] += 1;
-        } else if (!FIRST && __builtin_expect(d.store == kStoreRead32, OP == 16) && m_memory.isPlain(t)) {
-            // General memory, the loops' own reads and writes: no register
-            // behaviour and no side effect of the coprocessor's, so inline.
-            // The CRC step (crc-step) reads the next word as it goes.
+    } else if (storeClass == STORE_READ32) {
+        // Only the second encoding has it (the CRC step reads the next word
+        // with it as it goes); registers take the memory's own slow path.
+        if (!FIRST)
             m_latch = m_memory.coprocessorRead32(t);
-        } else if (d.store == kStoreWrite32 && m_memory.isPlain(t)) {
-            m_memory.coprocessorWrite32(t, n);
-        } else {
-            endBatch = store<FIRST>(d.store, t, n);
-            stop = endBatch || m_sequencerActive;
-        }
+    } else if (storeClass == STORE_WRITE32 && __builtin_expect(m_memory.isPlainWord(t), 1)) {
+        // General memory, the loops' own writes: no register behaviour and
+        // no side effect of the coprocessor's, so inline.
+        m_memory.coprocessorWrite32(t, n);
+    } else if (storeClass == STORE_OTHER && FIRST && d.store == 3) {
+        m_returnStack[StackIndices::ret(indices)] += 1;
+    } else if (storeClass == STORE_WRITE32 || storeClass == STORE_OTHER) {
+        endBatch = store<FIRST>(d.store, t, n);
+        stop = endBatch || m_sequencerActive;
     }
     lastAlu = result;
     t = result;
@@ -678,10 +705,10 @@ inline __attribute__((always_inline)) uint32_t Coprocessor::aluOperation(
     }
 }
 
-// The memory store fields (4 to 7) of an ALU instruction, with old T as the
-// address and N as the value. Returns true when the write reached
-// REG_COPRO_RESET, so that the reset request is looked at before the next
-// instruction.
+// The memory writes of an ALU instruction (store fields 4 to 6; the 32-bit
+// read into the latch is the interpreter's own), with old T as the address
+// and N as the value. Returns true when the write reached REG_COPRO_RESET, so
+// that the reset request is looked at before the next instruction.
 template <bool FIRST>
 __attribute__((noinline)) bool Coprocessor::store(unsigned field, uint32_t t, uint32_t n)
 {
@@ -712,10 +739,6 @@ __attribute__((noinline)) bool Coprocessor::store(unsigned field, uint32_t t, ui
         if (!FIRST && t == m.REG_JPEG_FEED_BYTE)
             m_jpeg->feed(8, n & 0xFF);
         break;
-    case kStoreRead32:
-        if (!FIRST)
-            m_latch = m_memory.coprocessorRead32(t);
-        return false;
     default:
         return false;
     }

@@ -34,7 +34,7 @@ public:
     // Instructions run between two looks at the running flag and the reset
     // request; a write of the coprocessor's own to REG_COPRO_RESET ends a
     // batch at once, so the processor cannot tell the difference.
-    static constexpr unsigned BATCH = 256;
+    static constexpr unsigned BATCH = 1024;
 
     // Loads the firmware: the file when a path is given (little-endian
     // 16-bit words, at most the program size; a short file leaves the rest

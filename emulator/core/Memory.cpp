@@ -55,6 +55,7 @@ Memory::Memory(System& system, int mode, std::mutex& frameLock, ThreadState& mcu
     , m_coprocessorThread(coprocessorThread)
     , m_ram(new uint8_t[SIZE]())
     , m_plainEnd(m_map.RAM_DL)
+    , m_plainWords(m_plainEnd / 4)
 {
     applyResetValues();
     loadImages(romFilePath, otpFilePath);
@@ -203,6 +204,16 @@ void Memory::coprocessorPoll(uint32_t a)
     else if (a == m.REG_MEDIA_WRITE_OFFSET)
         count = &m_coprocessorMediaWritePolls;
 
+    if (a == m.REG_RING_WRITE_OFFSET) {
+        // The host's appends move the offset without touching this count
+        // (see publishRingAppends): a poll that finds the offset moved
+        // starts counting afresh, as the host's reset would have made it.
+        const uint32_t offset = load32(a);
+        if (offset != m_coprocessorSeenWriteOffset) {
+            m_coprocessorSeenWriteOffset = offset;
+            count->store(0, std::memory_order_relaxed);
+        }
+    }
     if (count) {
         if (count->fetch_add(1, std::memory_order_relaxed) + 1 > POLL_LIMIT)
             boostMcu(true);
@@ -212,9 +223,9 @@ void Memory::coprocessorPoll(uint32_t a)
         resetPollCount(m_coprocessorRingWritePolls);
         m_commandIndex.store(static_cast<int>((a - m.RAM_COMMAND) / 4), std::memory_order_relaxed);
     }
-    if (a == m.REG_TOUCH_POINT1_POSITION && m_coprocessorLastAddress == m.REG_TOUCH_PRESSURE) {
+    if (a == m.REG_TOUCH_POINT1_POSITION && lastRead(m_coprocessorRepeats) == m.REG_TOUCH_PRESSURE) {
         // The touch registers read as a pair poll like one address.
-        if (++m_coprocessorRepeat > POLL_LIMIT)
+        if (countRepeat(m_coprocessorRepeats))
             boostMcu(false);
     } else {
         coprocessorRepeatPoll(a);
@@ -229,11 +240,16 @@ void Memory::resetSwapPolling()
 
 // --- Host paths -------------------------------------------------------------
 
-uint32_t Memory::hostRead32Registers(uint32_t a)
+uint32_t Memory::hostRead32Slow(uint32_t a)
 {
+    if (isPlain(a)) {
+        if (pollingBoost())
+            hostRepeatPoll(a);
+        return load32(a);
+    }
     if (a >= SIZE)
         return 0;
-    if (m_boost.load(std::memory_order_relaxed))
+    if (pollingBoost())
         hostPoll(a);
 
     const ChipMap& m = m_map;
@@ -252,8 +268,13 @@ uint32_t Memory::hostRead32Registers(uint32_t a)
     return load32(a);
 }
 
-void Memory::hostWrite32Registers(uint32_t a, uint32_t v)
+void Memory::hostWrite32Slow(uint32_t a, uint32_t v)
 {
+    if (isPlain(a)) {
+        store32(a, v);
+        countAgentChange(m_hostChanges);
+        return;
+    }
     if (a >= SIZE)
         return;
     const ChipMap& m = m_map;
@@ -277,7 +298,36 @@ void Memory::hostWrite32Registers(uint32_t a, uint32_t v)
         afterWrite32(a, v);
 }
 
+void Memory::startRingAppends()
+{
+    m_hostRingAppends.offset = load32(m_map.REG_RING_WRITE_OFFSET) & RING_OFFSET_MASK;
+    m_hostRingAppends.offsetKnown = true;
+}
+
+void Memory::publishRingAppends()
+{
+    // As a register write of each word would leave it: the register holds
+    // the last word and the offset moves after the words. The coprocessor
+    // starts counting its polls of the offset afresh when it finds it moved
+    // (see coprocessorPoll), without the host reaching into its counts.
+    const ChipMap& m = m_map;
+    RingAppends& appends = m_hostRingAppends;
+    appends.pending = 0;
+    store32(m.REG_RING_APPEND, appends.last);
+    __atomic_store_n(
+        reinterpret_cast<uint32_t*>(m_ram.get() + m.REG_RING_WRITE_OFFSET), appends.offset, __ATOMIC_RELEASE);
+}
+
 // --- Register behaviour -------------------------------------------------------
+
+void Memory::appendToRing(uint32_t v)
+{
+    const ChipMap& m = m_map;
+    const uint32_t offset = load32(m.REG_RING_WRITE_OFFSET) & 0xFFF;
+    store32(m.RAM_COMMAND + offset, v);
+    __atomic_store_n(
+        reinterpret_cast<uint32_t*>(m_ram.get() + m.REG_RING_WRITE_OFFSET), (offset + 4) & 0xFFF, __ATOMIC_RELEASE);
+}
 
 uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
 {
@@ -291,7 +341,7 @@ uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
             store32(m.REG_SNAPSHOT_BUSY, 0xFFFFFFFFu);
     } else if (a == m.REG_COPRO_RESET) {
         if (v & 1)
-            m_resetLatch.store(true, std::memory_order_relaxed);
+            __atomic_store_n(&m_resetLatch, true, __ATOMIC_RELAXED);
     } else if (a == m.REG_LIST_SWAP) {
         if ((v == 1 || v == 2) && load8(m.REG_PIXEL_CLOCK_DIVISOR) == 0) {
             std::lock_guard<std::mutex> lock(m_frameLock);
@@ -316,10 +366,7 @@ uint32_t Memory::registerWrite(uint32_t a, uint32_t v, int width)
     } else if (a == m.REG_COPRO_LIST_OFFSET) {
         return masks && width > 1 ? v & 0x1FFF : v;
     } else if (a == m.REG_RING_APPEND) {
-        const uint32_t offset = load32(m.REG_RING_WRITE_OFFSET) & 0xFFF;
-        store32(m.RAM_COMMAND + offset, v);
-        __atomic_store_n(
-            reinterpret_cast<uint32_t*>(m_ram.get() + m.REG_RING_WRITE_OFFSET), (offset + 4) & 0xFFF, __ATOMIC_RELEASE);
+        appendToRing(v);
     } else if (a == m.REG_FLASH_SPI_DATA) {
         if (m_flash)
             return driveFlash(v);
@@ -462,12 +509,16 @@ void Memory::clearCoprocessorWrites()
 
 // --- Coprocessor paths ------------------------------------------------------
 
-uint32_t Memory::coprocessorRead32Registers(uint32_t a)
+uint32_t Memory::coprocessorRead32Slow(uint32_t a)
 {
+    if (isPlain(a)) {
+        coprocessorPlainRead(a);
+        return load32(a);
+    }
     if (a >= SIZE)
         return 0;
     const ChipMap& m = m_map;
-    if (m_boost.load(std::memory_order_relaxed)) {
+    if (pollingBoost()) {
         if (a < COPROCESSOR_REGISTER_LIMIT || a == m.REG_MEDIA_WRITE_OFFSET)
             coprocessorPoll(a);
     } else {
@@ -528,8 +579,13 @@ uint16_t Memory::coprocessorRead16(uint32_t a)
     return load16(a);
 }
 
-void Memory::coprocessorWrite32Registers(uint32_t a, uint32_t v)
+void Memory::coprocessorWrite32Slow(uint32_t a, uint32_t v)
 {
+    if (isPlain(a)) {
+        store32(a, v);
+        countAgentChange(m_coprocessorChanges);
+        return;
+    }
     if (a >= SIZE)
         return;
     const ChipMap& m = m_map;
@@ -599,14 +655,6 @@ void Memory::coprocessorWrite8(uint32_t a, uint8_t v)
 }
 
 // --- Reset and stop -----------------------------------------------------------
-
-bool Memory::consumeCoprocessorReset()
-{
-    // Looked at before every batch of instructions: exchanged only when set.
-    const bool latched
-        = m_resetLatch.load(std::memory_order_relaxed) && m_resetLatch.exchange(false, std::memory_order_relaxed);
-    return latched || (load32(m_map.REG_COPRO_RESET) & 1) != 0;
-}
 
 void Memory::applyStopFixup()
 {

@@ -77,6 +77,36 @@ public:
     // addresses inline and leave the rest to the register paths.
     uint32_t hostRead32(uint32_t address);
     void hostWrite32(uint32_t address, uint32_t value);
+    // hostWrite32 of REG_RING_APPEND (which the chip must have) in a burst
+    // of the host's: the word goes into RAM_COMMAND at the ring's write
+    // offset, which moves on. The coprocessor reads that offset all the
+    // while it waits for commands, so moving it for every word would take
+    // its cache line from the coprocessor and back every four bytes: the
+    // offset (with the register's own value) is published, with release
+    // ordering, after every RING_APPEND_LOT words and by endRingAppends,
+    // which the host calls before anything else may look at the ring (the
+    // SPI interface: at each edge of the chip select, as every other access
+    // of the host starts a transaction of its own).
+    static constexpr uint32_t RING_APPEND_LOT = 64;
+    static constexpr uint32_t RING_OFFSET_MASK = ChipMap::RAM_COMMAND_SIZE - 1;
+    void hostAppendToRing(uint32_t value)
+    {
+        RingAppends& appends = m_hostRingAppends;
+        if (__builtin_expect(!appends.offsetKnown, 0))
+            startRingAppends();
+        __atomic_store_n(
+            reinterpret_cast<uint32_t*>(m_ram.get() + m_map.RAM_COMMAND + appends.offset), value, __ATOMIC_RELAXED);
+        appends.offset = (appends.offset + 4) & RING_OFFSET_MASK;
+        appends.last = value;
+        if (++appends.pending == RING_APPEND_LOT)
+            publishRingAppends();
+    }
+    void endRingAppends()
+    {
+        if (m_hostRingAppends.pending != 0)
+            publishRingAppends();
+        m_hostRingAppends.offsetKnown = false;
+    }
 
     // --- The coprocessor's paths (coprocessor, JPEG assist, flash sequencer)
     uint8_t coprocessorRead8(uint32_t address);
@@ -85,8 +115,12 @@ public:
     void coprocessorWrite8(uint32_t address, uint8_t value);
     void coprocessorWrite16(uint32_t address, uint16_t value);
     void coprocessorWrite32(uint32_t address, uint32_t value);
-    // True for the addresses the 32-bit paths handle inline.
+    // True for the addresses without register behaviour.
     bool isPlain(uint32_t address) const { return address < m_plainEnd; }
+    // True for an aligned word at such an address, which the 32-bit paths
+    // reach inline with one access. One comparison: the rotation moves the
+    // alignment bits to the top, beyond any plain word's index.
+    bool isPlainWord(uint32_t address) const { return ((address >> 2) | (address << 30)) < m_plainWords; }
 
     // --- Display lists ------------------------------------------------------
     // Shows the list in RAM_DL: it becomes the front copy, and RAM_DL and the
@@ -136,12 +170,18 @@ public:
     // --- Coprocessor reset, stop, polling boost -------------------------------
     // True while bit 0 of REG_COPRO_RESET is set, and once after any write
     // that set it; that one-shot mark is consumed here.
-    bool consumeCoprocessorReset();
+    bool consumeCoprocessorReset()
+    {
+        // Looked at before every batch of instructions: exchanged only when set.
+        const bool latched = __atomic_load_n(&m_resetLatch, __ATOMIC_RELAXED)
+            && __atomic_exchange_n(&m_resetLatch, false, __ATOMIC_RELAXED);
+        return latched || (load32(m_map.REG_COPRO_RESET) & 1) != 0;
+    }
     // Leaves the registers a host polls as an idle chip shows them.
     void applyStopFixup();
     // When on, busy polling by one agent hands the processor to the other.
-    void setPollingBoost(bool enabled) { m_boost.store(enabled, std::memory_order_relaxed); }
-    bool pollingBoost() const { return m_boost.load(std::memory_order_relaxed); }
+    void setPollingBoost(bool enabled) { __atomic_store_n(&m_boost, enabled, __ATOMIC_RELAXED); }
+    bool pollingBoost() const { return __atomic_load_n(&m_boost, __ATOMIC_RELAXED); }
 
     // --- Links, set before the emulator's threads start and cleared after ---
     void setTouch(Touch* touch) { m_touch = touch; }
@@ -165,15 +205,14 @@ private:
     void applyResetValues();
     bool loadFile(const std::string& path, uint32_t address, uint32_t maxSize, const char* what);
 
-    // The 32-bit paths for the addresses that are not plain.
-    uint32_t hostRead32Registers(uint32_t address);
-    void hostWrite32Registers(uint32_t address, uint32_t value);
-    uint32_t coprocessorRead32Registers(uint32_t address);
-    void coprocessorWrite32Registers(uint32_t address, uint32_t value);
-    // Direct access to a plain address (always inside the address space):
-    // an aligned word in one access, else byte by byte.
-    uint32_t loadPlain32(uint32_t address) const;
-    void storePlain32(uint32_t address, uint32_t value);
+    // The 32-bit paths for all but an aligned word at a plain address: the
+    // registers, and unaligned words of general memory.
+    uint32_t hostRead32Slow(uint32_t address);
+    void hostWrite32Slow(uint32_t address, uint32_t value);
+    uint32_t coprocessorRead32Slow(uint32_t address);
+    void coprocessorWrite32Slow(uint32_t address, uint32_t value);
+    // The polling bookkeeping of a coprocessor read of a plain address.
+    void coprocessorPlainRead(uint32_t address);
     // Resets a polling count. Written only when it is not 0 already: most
     // accesses find it 0, and the count may sit on the other agent's cache
     // line. (A count the other agent moves meanwhile ends as if the reset
@@ -188,6 +227,13 @@ private:
     {
         count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     }
+    // Appends the word to the ring at its write offset and publishes the
+    // moved offset (with release ordering, after the word).
+    void appendToRing(uint32_t value);
+    // Reads the ring's write offset for the host's first append of a
+    // transaction, and publishes its appended words (see hostAppendToRing).
+    void startRingAppends();
+    void publishRingAppends();
     // Register behaviour of an aligned write of the given width (1, 2, 4);
     // returns the value to store.
     uint32_t registerWrite(uint32_t address, uint32_t value, int width);
@@ -213,8 +259,19 @@ private:
     // one, more than POLL_LIMIT times in a row, hands the processor over.
     void hostRepeatPoll(uint32_t address);
     void coprocessorRepeatPoll(uint32_t address);
-    // One agent's detector: true when the read repeats too often.
-    static bool repeatsTooOften(uint32_t address, uint32_t& last, int& repeat);
+    // One agent's detector, one number: the address read last in the low
+    // half, how often in a row it was read again in the high half, so that
+    // the read of a new address, the common case, is a single store.
+    static constexpr uint64_t kNoRead = ChipMap::ABSENT;
+    static uint32_t lastRead(uint64_t detector) { return static_cast<uint32_t>(detector); }
+    // Counts one more repeat; true when the reads repeat too often.
+    static bool countRepeat(uint64_t& detector)
+    {
+        detector += uint64_t{1} << 32;
+        return (detector >> 32) > POLL_LIMIT;
+    }
+    // True when the read repeats too often.
+    static bool repeatsTooOften(uint32_t address, uint64_t& detector);
     void boostCoprocessor(bool sleep);
     void boostMcu(bool sleep);
 
@@ -228,8 +285,12 @@ private:
     // Read on every path, written at start-up only.
     std::unique_ptr<uint8_t[]> m_ram;
     const uint32_t m_plainEnd;
-    std::atomic<bool> m_boost{false};
-    std::atomic<bool> m_resetLatch{false};
+    const uint32_t m_plainWords; // m_plainEnd / 4
+    // Flags read on the agents' hot paths, as relaxed atomics through the
+    // builtins: std::atomic's own load is an ordinary function, which the
+    // compiler leaves as a call in a function as large as the interpreter.
+    bool m_boost = false;
+    bool m_resetLatch = false;
     Touch* m_touch = nullptr;
     FlashDevice* m_flash = nullptr;
     Hook m_bitmapHandleUpdater;
@@ -244,19 +305,28 @@ private:
     // repeat detector belongs to the host alone; the other polling counts
     // are reset by the coprocessor too.
     alignas(64) std::atomic<uint32_t> m_hostChanges{0};
-    uint32_t m_hostLastAddress = ChipMap::ABSENT;
-    int m_hostRepeat = 0;
+    uint64_t m_hostRepeats = kNoRead;
+    // The host's appends not yet published: the ring's write offset after
+    // them (known once read at the first append of a transaction), their
+    // number, the last word.
+    struct RingAppends
+    {
+        uint32_t offset = 0;
+        uint32_t pending = 0;
+        uint32_t last = 0;
+        bool offsetKnown = false;
+    } m_hostRingAppends;
     std::atomic<int> m_hostRingPolls{0};
     std::atomic<int> m_hostSwapPolls{0};
     std::atomic<int> m_hostMediaPolls{0};
 
     // What the coprocessor's paths write, likewise.
     alignas(64) std::atomic<uint32_t> m_coprocessorChanges{0};
-    uint32_t m_coprocessorLastAddress = ChipMap::ABSENT;
-    int m_coprocessorRepeat = 0;
+    uint64_t m_coprocessorRepeats = kNoRead;
     std::atomic<int> m_commandIndex{-1};
     std::atomic<int> m_coprocessorSwapPolls{0};
     std::atomic<int> m_coprocessorRingWritePolls{0};
+    uint32_t m_coprocessorSeenWriteOffset = 0; // at its last poll of it
     std::atomic<int> m_coprocessorMediaWritePolls{0};
     std::atomic<uint32_t> m_renderStatusToggles{0};
 
@@ -329,82 +399,71 @@ inline void Memory::store32(uint32_t address, uint32_t value)
         store8(address + i, static_cast<uint8_t>(value >> (8 * i)));
 }
 
-inline __attribute__((always_inline)) uint32_t Memory::loadPlain32(uint32_t address) const
-{
-    if (__builtin_expect((address & 3) == 0, 1))
-        return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + address), __ATOMIC_RELAXED);
-    return load32(address);
-}
-
-inline __attribute__((always_inline)) void Memory::storePlain32(uint32_t address, uint32_t value)
-{
-    if (__builtin_expect((address & 3) == 0, 1))
-        __atomic_store_n(reinterpret_cast<uint32_t*>(m_ram.get() + address), value, __ATOMIC_RELAXED);
-    else
-        store32(address, value);
-}
-
 // --- The agents' 32-bit paths -------------------------------------------------
 // Always inlined: the coprocessor's interpreter and the SPI byte path are
 // large or hot enough that the compiler would otherwise keep them as calls.
 
-inline __attribute__((always_inline)) bool Memory::repeatsTooOften(uint32_t address, uint32_t& last, int& repeat)
+inline __attribute__((always_inline)) bool Memory::repeatsTooOften(uint32_t address, uint64_t& detector)
 {
-    if (address != last) {
-        last = address;
-        repeat = 0;
+    if (address != lastRead(detector)) {
+        detector = address;
         return false;
     }
-    return ++repeat > POLL_LIMIT;
+    return countRepeat(detector);
 }
 
 inline __attribute__((always_inline)) void Memory::hostRepeatPoll(uint32_t address)
 {
-    if (repeatsTooOften(address, m_hostLastAddress, m_hostRepeat))
+    if (repeatsTooOften(address, m_hostRepeats))
         boostCoprocessor(false);
 }
 
 inline __attribute__((always_inline)) void Memory::coprocessorRepeatPoll(uint32_t address)
 {
-    if (repeatsTooOften(address, m_coprocessorLastAddress, m_coprocessorRepeat))
+    if (repeatsTooOften(address, m_coprocessorRepeats))
         boostMcu(false);
 }
 
-inline __attribute__((always_inline)) uint32_t Memory::hostRead32(uint32_t address)
+inline __attribute__((always_inline)) void Memory::coprocessorPlainRead(uint32_t address)
 {
-    if (!isPlain(address))
-        return hostRead32Registers(address);
-    if (m_boost.load(std::memory_order_relaxed))
-        hostRepeatPoll(address);
-    return loadPlain32(address);
-}
-
-inline __attribute__((always_inline)) void Memory::hostWrite32(uint32_t address, uint32_t value)
-{
-    if (!isPlain(address))
-        return hostWrite32Registers(address, value);
-    storePlain32(address, value);
-    countAgentChange(m_hostChanges);
-}
-
-inline __attribute__((always_inline)) uint32_t Memory::coprocessorRead32(uint32_t address)
-{
-    if (!isPlain(address))
-        return coprocessorRead32Registers(address);
-    if (m_boost.load(std::memory_order_relaxed)) {
+    if (pollingBoost()) {
         coprocessorRepeatPoll(address);
     } else {
         // A read of general memory ends a poll of the media FIFO.
         resetPollCount(m_coprocessorMediaWritePolls);
     }
-    return loadPlain32(address);
+}
+
+inline __attribute__((always_inline)) uint32_t Memory::hostRead32(uint32_t address)
+{
+    if (__builtin_expect(!isPlainWord(address), 0))
+        return hostRead32Slow(address);
+    if (pollingBoost())
+        hostRepeatPoll(address);
+    return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + address), __ATOMIC_RELAXED);
+}
+
+inline __attribute__((always_inline)) void Memory::hostWrite32(uint32_t address, uint32_t value)
+{
+    if (__builtin_expect(!isPlainWord(address), 0))
+        return hostWrite32Slow(address, value);
+    __atomic_store_n(reinterpret_cast<uint32_t*>(m_ram.get() + address), value, __ATOMIC_RELAXED);
+    countAgentChange(m_hostChanges);
+}
+
+inline __attribute__((always_inline)) uint32_t Memory::coprocessorRead32(uint32_t address)
+{
+    if (__builtin_expect(!isPlainWord(address), 0))
+        return coprocessorRead32Slow(address);
+    coprocessorPlainRead(address);
+    return __atomic_load_n(reinterpret_cast<const uint32_t*>(m_ram.get() + address), __ATOMIC_RELAXED);
 }
 
 inline __attribute__((always_inline)) void Memory::coprocessorWrite32(uint32_t address, uint32_t value)
 {
-    if (!isPlain(address))
-        return coprocessorWrite32Registers(address, value);
-    storePlain32(address, value);
+    if (__builtin_expect(!isPlainWord(address), 0))
+        return coprocessorWrite32Slow(address, value);
+    __atomic_store_n(reinterpret_cast<uint32_t*>(m_ram.get() + address), value, __ATOMIC_RELAXED);
     countAgentChange(m_coprocessorChanges);
 }
 

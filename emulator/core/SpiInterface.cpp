@@ -7,7 +7,16 @@ namespace qb2xxemu {
 
 SpiInterface::SpiInterface(Memory& memory)
     : m_memory(memory)
+    , m_ringAppend(memory.map().REG_RING_APPEND)
 { }
+
+inline void SpiInterface::storeWord(uint32_t address, uint32_t word)
+{
+    if (address == m_ringAppend)
+        m_memory.hostAppendToRing(word);
+    else
+        m_memory.hostWrite32(address, word);
+}
 
 void SpiInterface::cs(bool selected)
 {
@@ -15,18 +24,15 @@ void SpiInterface::cs(bool selected)
         return;
     m_selected = selected;
 
-    if (m_bitCount != 0) {
+    if (m_phase == WriteData && (m_address & 3) != 0) {
         // Complete the partly written word with the bytes already in memory
         // (0 beyond the address space), so the register sees a whole write.
-        while (m_bitCount < 32) {
-            m_word |= static_cast<uint32_t>(m_memory.load8(m_address)) << m_bitCount;
-            ++m_address;
-            m_bitCount += 8;
-        }
-        m_memory.hostWrite32(m_address - 4, m_word);
-        m_word = 0;
-        m_bitCount = 0;
+        for (uint32_t a = m_address; (a & 3) != 0; ++a)
+            m_word |= static_cast<uint32_t>(m_memory.load8(a)) << (8 * (a & 3));
+        storeWord(m_address & ~3u, m_word);
     }
+    m_memory.endRingAppends();
+    m_word = 0;
     m_phase = Header;
     m_address = 0;
     m_addressBytes = 0;
@@ -66,9 +72,7 @@ uint8_t SpiInterface::transferHeader(uint8_t data)
         // The dummy byte.
         m_phase = ReadData;
         if (m_address & 3)
-            m_word = m_memory.hostRead32(m_address & ~3u) >> (8 * (m_address & 3));
-        else
-            m_word = 0;
+            m_word = m_memory.hostRead32(m_address & ~3u);
         return 0;
 
     case ReadData:
@@ -82,15 +86,10 @@ uint8_t SpiInterface::transferHeader(uint8_t data)
         }
         // The first data byte.
         m_phase = WriteData;
-        m_writeStart = m_address;
-        planTurn();
+        planTurn(m_address);
         if (m_address & 3) {
             const uint32_t shift = 8 * (m_address & 3);
             m_word = m_memory.load32(m_address & ~3u) & ((1u << shift) - 1);
-            m_bitCount = static_cast<int>(shift);
-        } else {
-            m_word = 0;
-            m_bitCount = 0;
         }
         return writeDataByte(data);
 
@@ -102,23 +101,21 @@ uint8_t SpiInterface::transferHeader(uint8_t data)
 
 uint8_t SpiInterface::writeWord()
 {
-    m_memory.hostWrite32(m_address - 3, m_word);
+    const uint32_t address = m_address;
+    storeWord(address - 3, m_word);
     m_word = 0;
-    m_bitCount = 0;
-    advance();
+    m_address = address == m_turnAddress ? m_turnTarget : address + 1;
     return 0;
 }
 
 uint8_t SpiInterface::readWord()
 {
     m_word = m_memory.hostRead32(m_address);
-    const uint8_t result = static_cast<uint8_t>(m_word);
-    m_word >>= 8;
     ++m_address;
-    return result;
+    return static_cast<uint8_t>(m_word);
 }
 
-void SpiInterface::planTurn()
+void SpiInterface::planTurn(uint32_t start)
 {
     // Going up from the start, the first of the turning addresses that
     // applies: REG_RING_APPEND's last byte (any burst), the ring's last byte
@@ -128,14 +125,14 @@ void SpiInterface::planTurn()
     const uint32_t ringEnd = map.RAM_COMMAND + ChipMap::RAM_COMMAND_SIZE - 1;
     m_turnAddress = NoTurn;
     uint32_t nearest = 0;
-    if (m_writeStart >= map.RAM_COMMAND) {
+    if (start >= map.RAM_COMMAND) {
         m_turnAddress = ringEnd;
         m_turnTarget = map.RAM_COMMAND;
-        nearest = ringEnd - m_writeStart;
+        nearest = ringEnd - start;
     }
     if (ChipMap::has(map.REG_RING_APPEND)) {
         const uint32_t appendEnd = map.REG_RING_APPEND + 3;
-        if (m_turnAddress == NoTurn || appendEnd - m_writeStart < nearest) {
+        if (m_turnAddress == NoTurn || appendEnd - start < nearest) {
             m_turnAddress = appendEnd;
             m_turnTarget = map.REG_RING_APPEND;
         }

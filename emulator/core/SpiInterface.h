@@ -52,52 +52,53 @@ private:
     static constexpr uint64_t NoTurn = uint64_t{1} << 32;
 
     uint8_t transferHeader(uint8_t data);
-    // Where the burst that starts now turns back (see advance).
-    void planTurn();
+    // Where the burst that starts at the address turns back (see writeWord).
+    void planTurn(uint32_t start);
 
-    // Returns 0, the byte the chip answers.
+    // Returns 0, the byte the chip answers. The bytes of the word below the
+    // address's own are in m_word already, so the byte's place in the word
+    // is the address's low bits, and only the fourth byte calls out.
     uint8_t writeDataByte(uint8_t data)
     {
-        m_word |= static_cast<uint32_t>(data) << m_bitCount;
-        m_bitCount += 8;
-        if (m_bitCount == 32)
+        const uint32_t address = m_address;
+        m_word |= static_cast<uint32_t>(data) << (8 * (address & 3));
+        if ((address & 3) == 3)
             return writeWord();
-        advance();
+        m_address = address + 1;
         return 0;
     }
-    // Writes the full word and advances; returns 0.
+    // Writes the full word and advances; returns 0. A burst that began in
+    // RAM_COMMAND wraps inside the ring; one that reaches REG_RING_APPEND
+    // stays on it. Which of the two it meets first is known when it starts,
+    // and both turn after the last byte of a word.
     uint8_t writeWord();
-    // A burst that began in RAM_COMMAND wraps inside the ring; one that
-    // reaches REG_RING_APPEND stays on it. Which of the two it meets first
-    // is known when it starts.
-    void advance()
-    {
-        if (m_address == m_turnAddress)
-            m_address = m_turnTarget;
-        else
-            ++m_address;
-    }
+    // One whole word of a write: appended to the ring on REG_RING_APPEND,
+    // else through the host's 32-bit path.
+    void storeWord(uint32_t address, uint32_t word);
 
+    // Reads each word once, at its first byte (the unaligned start of a
+    // burst reads its word with the dummy byte), and answers its bytes from
+    // it.
     uint8_t readDataByte()
     {
-        if ((m_address & 3) == 0)
+        const uint32_t address = m_address;
+        if ((address & 3) == 0)
             return readWord();
-        const uint8_t result = static_cast<uint8_t>(m_word);
-        m_word >>= 8;
-        ++m_address;
-        return result;
+        m_address = address + 1;
+        return static_cast<uint8_t>(m_word >> (8 * (address & 3)));
     }
     // Reads the word at the (aligned) address and returns its first byte.
     uint8_t readWord();
 
     Memory& m_memory;
+    // REG_RING_APPEND, or ABSENT where the chip has none.
+    const uint32_t m_ringAppend;
     bool m_selected = false;
     Phase m_phase = Header;
     uint32_t m_address = 0;
     int m_addressBytes = 0;
+    // The word being read, or being gathered for a write.
     uint32_t m_word = 0;
-    int m_bitCount = 0;
-    uint32_t m_writeStart = 0;
     uint64_t m_turnAddress = NoTurn;
     uint32_t m_turnTarget = 0;
 };

@@ -445,17 +445,6 @@ bool ChipEmulator::isRunning()
     return m_running;
 }
 
-uint8_t ChipEmulator::transfer(uint8_t data)
-{
-    return m_spi ? m_spi->transfer(data) : 0;
-}
-
-void ChipEmulator::cs(bool selected)
-{
-    if (m_spi)
-        m_spi->cs(selected);
-}
-
 bool ChipEmulator::hasInterrupt()
 {
     if (!m_memory)

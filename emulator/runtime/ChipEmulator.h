@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ChipMap.h"
+#include "core/SpiInterface.h"
 #include "core/ThreadState.h"
 #include "platform/Event.h"
 #include "platform/Thread.h"
@@ -26,7 +27,6 @@ class FrameTiming;
 class GraphicsProcessor;
 class KeyboardInput;
 class Memory;
-class SpiInterface;
 class System;
 class Touch;
 class WindowOutput;
@@ -76,8 +76,14 @@ public:
     // QB2XXEMU::Emulator
     void stop() override;
     bool isRunning() override;
-    uint8_t transfer(uint8_t data) override;
-    void cs(bool selected) override;
+    // Final and inline: the C interface calls them directly, for each byte
+    // and each transaction.
+    uint8_t transfer(uint8_t data) final { return m_spi ? m_spi->transfer(data) : 0; }
+    void cs(bool selected) final
+    {
+        if (m_spi)
+            m_spi->cs(selected);
+    }
     bool hasInterrupt() override;
     void touchSetXY(int idx, int x, int y, int pressure) override;
     void touchResetXY(int idx) override;

@@ -662,3 +662,22 @@ TEST_F(PollingBoostTest, coprocessorPollsOfTheRingWriteOffsetSleep)
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(3));
     EXPECT_TRUE(sleeps.empty()) << "the coprocessor sleeps itself, never through the host's callback";
 }
+
+TEST_F(PollingBoostTest, ringAppendsStartTheCoprocessorsPollsOfTheWriteOffsetAfresh)
+{
+    // Eight polls find nothing new; the host's appends then move the offset,
+    // and eight more polls, the first of which finds them, must not sleep
+    // (each would sleep a millisecond were the count still running).
+    using Clock = std::chrono::steady_clock;
+    for (int i = 0; i < 8; ++i)
+        chip.memory->coprocessorRead32(0x3020FC);
+    chip.spi->cs(true);
+    for (uint8_t byte : {0xB0, 0x25, 0x78, 1, 0, 0, 0, 2, 0, 0, 0})
+        chip.spi->transfer(byte);
+    chip.spi->cs(false);
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < 8; ++i)
+        chip.memory->coprocessorRead32(0x3020FC);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(8));
+    EXPECT_EQ(chip.word(0x3020FC), 8u);
+}

@@ -151,6 +151,33 @@ TEST(SpiInterfaceTest, partialWordAtTheEndOfTheAddressSpaceIsCompletedWithZeros)
     EXPECT_EQ(chip.word(0), 0u);
 }
 
+// The coprocessor waits on the ring's write offset while a host streams
+// commands onto REG_RING_APPEND: in one long burst the offset moves before
+// the burst ends, never ahead of the words it covers and at most a lot
+// behind them; at the end it covers every word.
+TEST(SpiInterfaceTest, longRingAppendBurstIsSeenWhileItLasts)
+{
+    TestChip chip;
+    const uint32_t writeOffset = 0x3020FC;
+    const uint32_t words = 2 * Memory::RING_APPEND_LOT + 3;
+    chip.spi->cs(true);
+    for (uint8_t byte : {0xB0, 0x25, 0x78})
+        chip.spi->transfer(byte);
+    for (uint32_t i = 0; i < words; ++i) {
+        for (uint32_t b = 0; b < 4; ++b)
+            chip.spi->transfer(static_cast<uint8_t>((i + 1) >> (8 * b)));
+        const uint32_t stored = 4 * (i + 1);
+        const uint32_t seen = chip.word(writeOffset);
+        ASSERT_LE(seen, stored) << "after word " << i;
+        ASSERT_LE(stored - seen, 4 * Memory::RING_APPEND_LOT) << "after word " << i;
+    }
+    chip.spi->cs(false);
+    EXPECT_EQ(chip.word(writeOffset), 4 * words);
+    EXPECT_EQ(chip.word(0x302578), words) << "REG_RING_APPEND holds the last word";
+    for (uint32_t i = 0; i < words; ++i)
+        EXPECT_EQ(chip.word(0x308000 + 4 * i), i + 1) << "ring word " << i;
+}
+
 TEST(SpiInterfaceTest, arbitraryHostTrafficNeverBreaksTheChip)
 {
     TestChip chip;
