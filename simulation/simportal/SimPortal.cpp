@@ -207,7 +207,8 @@ void SimPortal::touchResetXY(int idx)
         send(SimMessageWriter(PortalMessageType::TouchResetXY).int32(idx).finish());
 }
 
-// --- Writers: each writes unconditionally; callers check the connection ----------
+// --- Writers: each writes unconditionally (or makes the message for a caller that
+// writes it); callers check the connection -------------------------------------------
 
 void SimPortal::send(QByteArray const& frame)
 {
@@ -247,11 +248,17 @@ void SimPortal::preview()
     send(SimMessageWriter(PortalMessageType::Preview).finish());
 }
 
-void SimPortal::create(
-    QString const& uuid, QString const& typeName, uint kind, QString const& parentUuid, QStringList const& includes)
+QByteArray SimPortal::createMessage(QString const& uuid, QString const& typeName, uint kind, QString const& parentUuid,
+    QStringList const& includes, quint32 valuesFollowing)
 {
     SimMessageWriter w(PortalMessageType::Create);
-    send(w.string(uuid).string(typeName).uint32(kind).string(parentUuid).stringList(includes).finish());
+    return w.string(uuid)
+        .string(typeName)
+        .uint32(kind)
+        .string(parentUuid)
+        .stringList(includes)
+        .uint32(valuesFollowing)
+        .finish();
 }
 
 void SimPortal::destroy(QString const& uuid)
@@ -259,11 +266,17 @@ void SimPortal::destroy(QString const& uuid)
     send(SimMessageWriter(PortalMessageType::Destroy).string(uuid).finish());
 }
 
-void SimPortal::changeProperty(QString const& uuid, QString const& property, QString const& cType,
+QByteArray SimPortal::changePropertyMessage(QString const& uuid, QString const& property, QString const& cType,
     QString const& literal, int binaryKind, BinaryPropertyValue value)
 {
     SimMessageWriter w(PortalMessageType::ChangeProperty);
-    send(w.string(uuid).string(property).string(cType).string(literal).int32(binaryKind).int64(value.asInt64).finish());
+    return w.string(uuid)
+        .string(property)
+        .string(cType)
+        .string(literal)
+        .int32(binaryKind)
+        .int64(value.asInt64)
+        .finish();
 }
 
 void SimPortal::stopAndClear()

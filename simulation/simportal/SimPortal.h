@@ -140,6 +140,8 @@ private:
 
     void createObject(QSharedPointer<BaseObject> const& object);
     void changeObjectProperty(QSharedPointer<BaseObject> const& object, QString const& name);
+    // The ChangeProperty message of a property the runner sets, else empty.
+    QByteArray valueMessage(QSharedPointer<BaseObject> const& object, QString const& name) const;
     void reqSyncInt(int value);
 
     void send(QByteArray const& frame);
@@ -150,11 +152,11 @@ private:
     void run();
     void stop();
     void preview();
-    void create(QString const& uuid, QString const& typeName, uint kind, QString const& parentUuid,
-        QStringList const& includes);
+    static QByteArray createMessage(QString const& uuid, QString const& typeName, uint kind, QString const& parentUuid,
+        QStringList const& includes, quint32 valuesFollowing);
     void destroy(QString const& uuid);
-    void changeProperty(QString const& uuid, QString const& property, QString const& cType, QString const& literal,
-        int binaryKind, BinaryPropertyValue value);
+    static QByteArray changePropertyMessage(QString const& uuid, QString const& property, QString const& cType,
+        QString const& literal, int binaryKind, BinaryPropertyValue value);
     void stopAndClear();
     void frameOk();
     void globalDefinitions(QStringList const& definitions);

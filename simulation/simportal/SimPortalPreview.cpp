@@ -95,41 +95,72 @@ void SimPortal::createObject(QSharedPointer<BaseObject> const& object)
     QSharedPointer<BaseObject> const parent = object->getParent();
     QString const parentUuid = parent ? parent->getUuid().toString() : QString();
     QSharedPointer<MetaObject const> const type = object->getSafeType();
+    QString include;
+    uint kind = 0;
     if (auto logic = dynamic_cast<MetaLogicObject const*>(type.data())) {
-        uint kind = 0;
         if (isWidget(object.data()))
             kind = parent && isWidget(parent.data()) ? 1 : 2;
-        create(object->getUuid().toString(), object->getTypeName(), kind, parentUuid, QStringList{logic->include});
+        include = logic->include;
     } else if (auto function = dynamic_cast<MetaRenderFunction const*>(type.data())) {
-        create(object->getUuid().toString(), object->getTypeName(), 0, parentUuid, QStringList{function->include});
+        include = function->include;
     } else {
         return;
     }
+    // The values that differ from the type's defaults travel in the same
+    // write as the creation, which announces how many follow: the runner
+    // holds the new instance back until they are all there, so that the
+    // program never draws it at its type's defaults. Its depth follows.
+    QByteArray values;
+    quint32 valueCount = 0;
+    QStringList others;
     for (auto it = type->properties.cbegin(); it != type->properties.cend(); ++it) {
         QString const& name = it.key();
-        if (object->getProperty(name) != it.value().defaultValue)
-            changeObjectProperty(object, name);
+        if (object->getProperty(name) == it.value().defaultValue)
+            continue;
+        QByteArray const value = valueMessage(object, name);
+        if (value.isEmpty()) {
+            others.append(name);
+            continue;
+        }
+        values += value;
+        ++valueCount;
     }
+    send(createMessage(
+             object->getUuid().toString(), object->getTypeName(), kind, parentUuid, QStringList{include}, valueCount)
+        + values);
+    for (QString const& name : qAsConst(others))
+        changeObjectProperty(object, name);
+}
+
+QByteArray SimPortal::valueMessage(QSharedPointer<BaseObject> const& object, QString const& name) const
+{
+    QSharedPointer<MetaObject const> const type = object->getSafeType();
+    if (!type->properties.contains(name))
+        return QByteArray();
+    MetaProperty const& property = type->properties.value(name);
+    if (property.hidden || property.isStatic)
+        return QByteArray();
+    QString cType;
+    QString literal;
+    LogicCodesmith::makeLiteral(object->getMetaLibrary(), cType, literal, object, name);
+    int kind = 0;
+    BinaryPropertyValue value;
+    value.asInt64 = 0;
+    LogicCodesmith::makeBinary(object->getMetaLibrary(), kind, value, object, name);
+    return changePropertyMessage(object->getUuid().toString(), name, cType, literal, kind, value);
 }
 
 void SimPortal::changeObjectProperty(QSharedPointer<BaseObject> const& object, QString const& name)
 {
-    QSharedPointer<MetaObject const> const type = object->getSafeType();
-    if (!type->properties.contains(name))
+    QByteArray const value = valueMessage(object, name);
+    if (!value.isEmpty()) {
+        send(value);
         return;
-    MetaProperty const& property = type->properties.value(name);
-    if (!property.hidden && !property.isStatic) {
-        QString cType;
-        QString literal;
-        LogicCodesmith::makeLiteral(object->getMetaLibrary(), cType, literal, object, name);
-        int kind = 0;
-        BinaryPropertyValue value;
-        value.asInt64 = 0;
-        LogicCodesmith::makeBinary(object->getMetaLibrary(), kind, value, object, name);
-        changeProperty(object->getUuid().toString(), name, cType, literal, kind, value);
-    } else if (property.role == MetaProperty::RoleSort && name == QLatin1String("_z")) {
-        changeSort(object->getUuid().toString(), object->getProperty(name).toFloat());
     }
+    QSharedPointer<MetaObject const> const type = object->getSafeType();
+    if (type->properties.contains(name) && type->properties.value(name).role == MetaProperty::RoleSort
+        && name == QLatin1String("_z"))
+        changeSort(object->getUuid().toString(), object->getProperty(name).toFloat());
 }
 
 // --- The previewed root's rectangle --------------------------------------------------

@@ -126,19 +126,11 @@ void startHook()
     }
     if (!r.previewing)
         return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(r.simulationMutex);
-        r.sortInstances();
-    }
-    for (QString const& uuid : QList<QString>(r.instanceOrder)) {
-        auto it = r.instances.find(uuid);
-        if (it == r.instances.end() || it->context)
-            continue;
-        r.createInstanceContext(*it);
-    }
+    // The instances start once their values are ready: until then the
+    // frames show the page without them rather than at their defaults.
     std::lock_guard<std::recursive_mutex> lock(r.simulationMutex);
     r.applyingProperties = true;
-    r.jobThread().post([&r] { r.applyAllProperties(); });
+    r.jobThread().post([&r] { r.startPreviewInstances(); });
 }
 
 void runProgramJobs(SimRunner& r)

@@ -56,6 +56,11 @@ SimRunner::SimRunner(QString const& serverName, Options options, QObject* parent
 
     theRunner.store(this);
 
+    m_heldCreationTimer = new QTimer(this);
+    m_heldCreationTimer->setSingleShot(true);
+    m_heldCreationTimer->setInterval(m_options.heldCreationWaitMs);
+    connect(m_heldCreationTimer, &QTimer::timeout, this, &SimRunner::releaseHeldCreation);
+
     m_socket = new QLocalSocket(this);
     connect(m_socket, &QLocalSocket::disconnected, this, [this] { terminate(RunnerExitCode::ConnectionLost); });
     connect(m_socket, &QLocalSocket::readyRead, this, &SimRunner::socketRead);
@@ -267,8 +272,9 @@ SimRunner::PropertyValues SimRunner::takeValuesSentWith(QString const& uuid)
 {
     // The designer sends an object's values right behind its creation, in
     // one go: those already here go with the creation, so that the program
-    // never shows the new instance without them. Nothing is waited for: an
-    // object at its defaults comes without any.
+    // never shows the new instance without them. The creation waits only
+    // for those it announced that are not here yet: an object at its
+    // defaults, or one from a designer that announces none, comes at once.
     PropertyValues values;
     if (!m_socket || m_reader.pendingLength() != 0)
         return values;
@@ -293,9 +299,36 @@ SimRunner::PropertyValues SimRunner::takeValuesSentWith(QString const& uuid)
     return values;
 }
 
+void SimRunner::postCreation(SimHostMessage const& creation, PropertyValues const& values)
+{
+    m_jobThread.post([this, creation, values] {
+        createInstance(creation.uuid, creation.typeName, creation.kind, creation.parentUuid, creation.includes, values);
+    });
+}
+
+void SimRunner::releaseHeldCreation()
+{
+    m_heldCreationTimer->stop();
+    if (!m_heldCreation)
+        return;
+    std::unique_ptr<SimHostMessage> const creation = std::move(m_heldCreation);
+    postCreation(*creation, m_heldValues);
+    m_heldValues.clear();
+}
+
 void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
 {
     SimHostMessage const m = SimHostMessage::decode(type, payload);
+    if (m_heldCreation) {
+        if (type == PortalMessageType::ChangeProperty && m.uuid == m_heldCreation->uuid) {
+            m_heldValues.append(qMakePair(m.property, recordedValue(m)));
+            if (quint32(m_heldValues.size()) >= m_heldCreation->valuesFollowing)
+                releaseHeldCreation();
+            return;
+        }
+        // Whatever comes next keeps its place behind the creation.
+        releaseHeldCreation();
+    }
     switch (type) {
     case PortalMessageType::Ping:
         send(SimMessageWriter(RunnerMessageType::Ping).finish());
@@ -330,8 +363,15 @@ void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
     }
     case PortalMessageType::Create: {
         PropertyValues const values = takeValuesSentWith(m.uuid);
-        m_jobThread.post(
-            [this, m, values] { createInstance(m.uuid, m.typeName, m.kind, m.parentUuid, m.includes, values); });
+        if (quint32(values.size()) >= m.valuesFollowing) {
+            postCreation(m, values);
+            return;
+        }
+        // Announced values still on their way: the instance waits for them
+        // rather than be drawn at its type's defaults in the meantime.
+        m_heldCreation = std::make_unique<SimHostMessage>(m);
+        m_heldValues = values;
+        m_heldCreationTimer->start();
         return;
     }
     case PortalMessageType::Destroy: {

@@ -28,6 +28,7 @@
 
 class QLocalSocket;
 class QTimer;
+struct SimHostMessage;
 struct TCCState;
 
 struct SimRunnerOptions
@@ -37,6 +38,11 @@ struct SimRunnerOptions
     // The 1 ms heartbeat and the 3 s stall check (tests of the message
     // handling switch them off).
     bool heartbeat = true;
+    // How long a creation waits for the values announced with it. They
+    // travel in the same write as the creation, so only a designer that
+    // breaks its word lets this run out; the new object then appears with
+    // what came.
+    int heldCreationWaitMs = 500;
 };
 
 // The simulation runner: connects to the designer's local server, keeps the
@@ -85,7 +91,8 @@ public:
     void sendWidgetGlobalRect(QString const& uuid, QRect const& rect);
 
     // Handling of one decoded message (main thread). A creation takes the
-    // values of its object that already follow it in the socket along.
+    // values of its object that follow it in the socket along, and is held
+    // until those it announced have come.
     void handleMessage(qint32 type, QByteArray const& payload);
 
     // Jobs (job thread).
@@ -108,7 +115,9 @@ public:
     void destroyInstance(QString const& uuid);
     void changeProperty(QString const& uuid, QString const& property, RecordedProperty const& value);
     void changeSort(QString const& uuid, float z);
-    void applyAllProperties();
+    // Once a preview's program has started: makes the instances' contexts
+    // and applies all their values in one program job (job thread).
+    void startPreviewInstances();
     void applyPendingProperties();
 
     // Compiler states.
@@ -243,12 +252,22 @@ private:
     // Takes the complete ChangeProperty messages for the uuid that are
     // already readable right behind its Create (main thread).
     PropertyValues takeValuesSentWith(QString const& uuid);
+    // Hands a creation and the values gathered for it to the job thread.
+    void postCreation(SimHostMessage const& creation, PropertyValues const& values);
+    // Hands the held creation on with the values that came so far.
+    void releaseHeldCreation();
 
     Options m_options;
     EventLoop m_jobThread;
     QLocalSocket* m_socket = nullptr;
     QTimer* m_heartbeatTimer = nullptr;
     SimMessageReader m_reader;
+    // A creation whose announced values have not all arrived yet: it waits
+    // for them, for the next message of any other kind, or for the timer,
+    // whichever comes first (main thread).
+    std::unique_ptr<SimHostMessage> m_heldCreation;
+    PropertyValues m_heldValues;
+    QTimer* m_heldCreationTimer = nullptr;
     std::mutex m_mainJobsMutex;
     std::deque<Job> m_mainJobs;
     QString m_currentFile;

@@ -395,7 +395,7 @@ void SimRunner::createInstance(QString const& uuid, QString const& typeName, qin
     });
 }
 
-void SimRunner::applyAllProperties()
+void SimRunner::startPreviewInstances()
 {
     applyingProperties = true;
     SetterBatch batch;
@@ -404,7 +404,22 @@ void SimRunner::applyAllProperties()
             addToBatch(this, batch, *it, it.key(), p.key(), p.value());
         it->pendingProperties.clear();
     }
-    applyBatch(this, batch);
+    QList<Job> const setters = setterJobs(this, batch);
+    // One program job: no frame sees an instance before its values. Those
+    // made since the start already have their context and their values.
+    postToProgram([this, setters] {
+        {
+            std::lock_guard<std::recursive_mutex> lock(simulationMutex);
+            sortInstances();
+        }
+        for (QString const& uuid : QList<QString>(instanceOrder)) {
+            auto it = instances.find(uuid);
+            if (it != instances.end() && !it->context)
+                createInstanceContext(*it);
+        }
+        for (Job const& setter : setters)
+            setter();
+    });
     applyingProperties = false;
 }
 

@@ -20,6 +20,8 @@ SimHostMessage SimHostMessage::decode(qint32 type, QByteArray const& body)
         m.kind = qint32(r.uint32());
         m.parentUuid = r.string();
         m.includes = r.stringList();
+        if (r.ok() && r.remaining() > 0)
+            m.valuesFollowing = r.uint32();
         break;
     case PortalMessageType::Destroy:
         m.uuid = r.string();

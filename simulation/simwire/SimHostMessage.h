@@ -21,6 +21,10 @@ struct SimHostMessage
     qint32 kind = 0; // Create
     QString parentUuid; // Create
     QStringList includes; // Create
+    // Create: how many ChangeProperty messages of the new object follow it,
+    // its values that differ from its type's defaults. An optional last
+    // field: a body without it announces none.
+    quint32 valuesFollowing = 0;
     QString property; // ChangeProperty
     QString cType; // ChangeProperty
     QString literal; // ChangeProperty

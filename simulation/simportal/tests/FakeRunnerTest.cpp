@@ -329,13 +329,15 @@ TEST_F(PortalFake, PreviewContainerAndInstances)
         quint32 kind;
         QString parent;
         QString include;
+        quint32 valuesFollowing;
     };
-    QList<Expected> const creates = {{gauge, 2, uuidOf(container), QStringLiteral("gauge.h")},
-        {nested, 1, uuidOf(gauge), QStringLiteral("gauge.h")},
-        {counter, 0, uuidOf(container), QStringLiteral("counter.h")},
-        {swirl, 0, uuidOf(container), QStringLiteral("swirl.h")}};
+    QList<Expected> const creates = {{gauge, 2, uuidOf(container), QStringLiteral("gauge.h"), 0},
+        {nested, 1, uuidOf(gauge), QStringLiteral("gauge.h"), 0},
+        {counter, 0, uuidOf(container), QStringLiteral("counter.h"), 1},
+        {swirl, 0, uuidOf(container), QStringLiteral("swirl.h"), 0}};
     int matched = 0;
-    for (FakeRunner::Message const& m : runner.messages) {
+    for (int i = 0; i < runner.messages.size(); ++i) {
+        FakeRunner::Message const& m = runner.messages.at(i);
         if (m.type != P::Create)
             continue;
         SimFieldReader r(m.payload);
@@ -349,6 +351,11 @@ TEST_F(PortalFake, PreviewContainerAndInstances)
             EXPECT_EQ(r.uint32(), e.kind);
             EXPECT_EQ(r.string(), e.parent);
             EXPECT_EQ(r.stringList(), QStringList{e.include});
+            // The values it announces follow it at once.
+            EXPECT_EQ(r.uint32(), e.valuesFollowing);
+            EXPECT_EQ(r.remaining(), 0);
+            for (quint32 v = 1; v <= e.valuesFollowing; ++v)
+                EXPECT_EQ(types.value(i + int(v)), P::ChangeProperty);
         }
     }
     EXPECT_EQ(matched, creates.size());
@@ -398,13 +405,15 @@ TEST_F(PortalFake, PreviewContainerAndInstances)
     QSharedPointer<BaseObject> late = add(container, QStringLiteral("Gauge"));
     EXPECT_EQ(arrived(from, 1), QList<qint32>{P::Create});
 
-    // An object without a parent is announced with the null string.
+    // An object without a parent is announced with the null string (and
+    // no values).
     from = runner.messages.size();
     QSharedPointer<BaseObject> orphan = library->createObject(QStringLiteral("Gauge"));
     portal->addPreviewInstance(orphan);
     ASSERT_EQ(arrived(from, 1), QList<qint32>{P::Create});
     QByteArray const orphanCreate = runner.messages.last().payload;
-    EXPECT_TRUE(orphanCreate.endsWith(QByteArray::fromHex("ffffffff000000010000000e00670061007500670065002e0068")));
+    EXPECT_TRUE(
+        orphanCreate.endsWith(QByteArray::fromHex("ffffffff000000010000000e00670061007500670065002e006800000000")));
     portal->removePreviewInstance(orphan);
 
     // The runner's widget rectangles land on the objects.

@@ -85,11 +85,16 @@ protected:
         drainJobs();
         RunnerFixture::TearDown();
     }
+    // Without valuesFollowing, the creation is written as an older designer
+    // wrote it, announcing no values.
     void create(QString const& uuid, QString const& type, quint32 kind, QString const& parent,
-        QStringList const& includes = {QStringLiteral("things.h")})
+        QStringList const& includes = {QStringLiteral("things.h")}, int valuesFollowing = -1)
     {
         SimMessageWriter w(PortalMessageType::Create);
-        host->send(w.string(uuid).string(type).uint32(kind).string(parent).stringList(includes).finish());
+        w.string(uuid).string(type).uint32(kind).string(parent).stringList(includes);
+        if (valuesFollowing >= 0)
+            w.uint32(quint32(valuesFollowing));
+        host->send(w.finish());
     }
     void property(
         QString const& uuid, QString const& name, QString const& cType, QString const& literal, int kind, qint64 value)
@@ -106,6 +111,24 @@ protected:
         return texts;
     }
     int indexOf(QString const& text) const { return runTexts().indexOf(text); }
+    // Expects the first update and the first render of a Gauge logged from
+    // the log index on to show it at the level.
+    void expectFirstUpdateAndRenderAt(QString const& level, int from)
+    {
+        for (QString const& what : {QStringLiteral("first update"), QStringLiteral("first render")}) {
+            QString seen;
+            ASSERT_TRUE(host->waitUntil([&] {
+                QList<TestHost::Log> const logs = host->logs();
+                for (int i = from; i < logs.size(); ++i)
+                    if (logs.at(i).text.startsWith(what)) {
+                        seen = logs.at(i).text;
+                        return true;
+                    }
+                return false;
+            })) << qPrintable(what);
+            EXPECT_EQ(seen.toStdString(), (what + QStringLiteral(" at level ") + level).toStdString());
+        }
+    }
     // Previews one Box, with the header the instances include.
     void previewBox(QByteArray const& header)
     {
@@ -230,21 +253,88 @@ TEST_F(RunnerPreview, NewInstanceIsFirstUpdatedAndDrawnWithTheValuesSentWithIt)
                 QString::fromLatin1(c.literal).toLongLong());
         host->waitUntil([] { return false; }, 30); // both messages reach the runner
         release();
-        QString const level = QStringLiteral(" at level ") + QString::fromLatin1(c.level);
-        for (QString const& what : {QStringLiteral("first update"), QStringLiteral("first render")}) {
-            QString seen;
-            ASSERT_TRUE(host->waitUntil([&] {
-                QList<TestHost::Log> const logs = host->logs();
-                for (int i = before; i < logs.size(); ++i)
-                    if (logs.at(i).text.startsWith(what)) {
-                        seen = logs.at(i).text;
-                        return true;
-                    }
-                return false;
-            })) << qPrintable(what);
-            EXPECT_EQ(seen.toStdString(), (what + level).toStdString());
-        }
+        ASSERT_NO_FATAL_FAILURE(expectFirstUpdateAndRenderAt(QString::fromLatin1(c.level), before));
     }
+}
+
+// The instances of a preview that starts are first updated and drawn with
+// the values recorded for them, C text ones too, which take a compile.
+TEST_F(RunnerPreview, InstancesOfAStartingPreviewAreFirstUpdatedAndDrawnWithTheirValues)
+{
+    writeFile(QStringLiteral("pv/things.h"), "/* declarations */\n");
+    create(QStringLiteral("{binary}"), QStringLiteral("Gauge"), 0, QString());
+    property(QStringLiteral("{binary}"), QStringLiteral("level"), QStringLiteral("int"), QStringLiteral("7"), 2, 7);
+    create(QStringLiteral("{literal}"), QStringLiteral("Gauge"), 0, QString());
+    property(
+        QStringLiteral("{literal}"), QStringLiteral("level"), QStringLiteral("int"), QStringLiteral("6 * 7"), 0, 0);
+    host->sendPlain(PortalMessageType::Preview);
+    for (QString const& what : {QStringLiteral("first update"), QStringLiteral("first render")}) {
+        SCOPED_TRACE(qPrintable(what));
+        QStringList seen;
+        ASSERT_TRUE(host->waitUntil([&] {
+            seen = runTexts().filter(what);
+            return seen.size() == 2;
+        }));
+        seen.sort();
+        EXPECT_EQ(seen.join(QStringLiteral(", ")).toStdString(),
+            (what + QStringLiteral(" at level 42, ") + what + QStringLiteral(" at level 7")).toStdString());
+    }
+}
+
+// A creation that announces values waits for them, however late they come
+// after it was read, so that the program never updates or draws the new
+// instance at its type's defaults; a message of anything else lets it go
+// ahead with what came.
+class RunnerHeldCreation : public RunnerPreview
+{
+protected:
+    RunnerHeldCreation() { heldCreationWaitMs = 60000; }
+};
+
+TEST_F(RunnerHeldCreation, ValuesAnnouncedWithANewInstanceAreItsFirstEvenWhenTheyComeLate)
+{
+    ASSERT_NO_FATAL_FAILURE(previewBox("/* declarations */\n"));
+
+    struct Case
+    {
+        char const* uuid;
+        bool overtaken; // a value of another object comes first
+        char const* level;
+    };
+    Case const cases[] = {
+        {"{late}", false, "7"},
+        {"{overtaken}", true, "-1"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.uuid);
+        QString const uuid = QString::fromLatin1(c.uuid);
+        int const before = host->logs().size();
+        create(uuid, QStringLiteral("Gauge"), 0, QString(), {QStringLiteral("things.h")}, 1);
+        // The creation is read, and the program runs on, before anything
+        // follows. Nothing here depends on how long: a held instance waits
+        // for a minute.
+        host->waitUntil([] { return false; }, 200);
+        if (c.overtaken)
+            property(
+                QStringLiteral("{box}"), QStringLiteral("value"), QStringLiteral("int"), QStringLiteral("1"), 2, 1);
+        else
+            property(uuid, QStringLiteral("level"), QStringLiteral("int"), QStringLiteral("7"), 2, 7);
+        ASSERT_NO_FATAL_FAILURE(expectFirstUpdateAndRenderAt(QString::fromLatin1(c.level), before));
+    }
+}
+
+// A creation whose announced values never come is not held for ever.
+class RunnerBrokenPromise : public RunnerPreview
+{
+protected:
+    RunnerBrokenPromise() { heldCreationWaitMs = 1; }
+};
+
+TEST_F(RunnerBrokenPromise, ANewInstanceWhoseAnnouncedValuesNeverComeAppearsAnyway)
+{
+    ASSERT_NO_FATAL_FAILURE(previewBox("/* declarations */\n"));
+    create(QStringLiteral("{gauge}"), QStringLiteral("Gauge"), 0, QString(), {QStringLiteral("things.h")}, 2);
+    EXPECT_TRUE(waitForRunLog(QStringLiteral("first render at level -1")));
 }
 
 TEST_F(RunnerPreview, LiteralValuesGatheredTogetherShareOneModule)

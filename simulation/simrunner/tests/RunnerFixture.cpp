@@ -29,6 +29,7 @@ void RunnerFixture::SetUp()
     host = std::make_unique<TestHost>();
     SimRunner::Options options;
     options.heartbeat = false;
+    options.heldCreationWaitMs = heldCreationWaitMs;
     options.terminate = [this](int code) { terminations.append(code); };
     runner = std::make_unique<SimRunner>(host->serverName(), options);
     ASSERT_TRUE(host->waitConnected());

@@ -34,6 +34,9 @@ protected:
     void hold();
     void release();
 
+    // Set by a fixture's constructor: how long the runner holds a creation
+    // for the values announced with it.
+    int heldCreationWaitMs = SimRunner::Options().heldCreationWaitMs;
     QTemporaryDir dir;
     std::unique_ptr<TestHost> host;
     std::unique_ptr<SimRunner> runner;

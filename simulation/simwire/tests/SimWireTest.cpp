@@ -305,6 +305,14 @@ TEST(SimWireHostMessage, FieldsComeOutInTheWritersOrder)
     EXPECT_EQ(c.kind, 2);
     EXPECT_EQ(c.parentUuid, QStringLiteral("{p}"));
     EXPECT_EQ(c.includes, (QStringList{QStringLiteral("a.h"), QStringLiteral("b.h")}));
+    // The count of values that follow is optional: left out, none are
+    // announced and nothing is missing.
+    EXPECT_EQ(c.valuesFollowing, 0u);
+    create.uint32(3);
+    SimHostMessage const announcing = SimHostMessage::decode(PortalMessageType::Create, body(create));
+    EXPECT_TRUE(announcing.complete);
+    EXPECT_EQ(announcing.includes, c.includes);
+    EXPECT_EQ(announcing.valuesFollowing, 3u);
 
     SimMessageWriter change(PortalMessageType::ChangeProperty);
     change.string(QStringLiteral("{u}"))
