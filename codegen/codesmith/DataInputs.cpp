@@ -30,7 +30,7 @@ void DataInputs::add(ResolvedConnection const& connection)
     }
     auto& inputs = m_Targets[static_cast<size_t>(index)].inputs;
     for (ResolvedConnection const*& known : inputs) {
-        if (known->targetConnector == connection.targetConnector) {
+        if (known->targetConnector() == connection.targetConnector()) {
             known = &connection;
             return;
         }
@@ -44,7 +44,7 @@ ResolvedConnection const* DataInputs::find(BaseObject const* node, QString const
     if (index < 0)
         return nullptr;
     for (ResolvedConnection const* connection : m_Targets[static_cast<size_t>(index)].inputs) {
-        if (NodeRecord::same(connection->targetConnector, connector))
+        if (NodeRecord::same(connection->targetConnector(), connector))
             return connection;
     }
     return nullptr;

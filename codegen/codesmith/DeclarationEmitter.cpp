@@ -529,8 +529,8 @@ void DeclarationEmitter::checkDuplicateDataInputs(std::vector<ResolvedConnection
         default:
             continue;
         }
-        QString const& connector = resolved.targetConnector;
-        if (previous && previous->targetUuid == resolved.targetUuid && previous->targetConnector == connector) {
+        QString const& connector = resolved.targetConnector();
+        if (previous && previous->targetUuid == resolved.targetUuid && previous->targetConnector() == connector) {
             s.log(ErrorTypeError, QStringLiteral("Duplicate data input to ") + connector + QLatin1Char('\n'));
             continue;
         }

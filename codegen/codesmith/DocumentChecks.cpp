@@ -17,32 +17,29 @@ DocumentChecks::DocumentChecks(GenerationState& state)
     : s(state)
 { }
 
-void DocumentChecks::check(std::vector<QSharedPointer<BaseObject> const*> const& nodes)
+void DocumentChecks::check(QSharedPointer<BaseObject> const& node)
 {
-    for (QSharedPointer<BaseObject> const* held : nodes) {
-        QSharedPointer<BaseObject> const& node = *held;
-        NodeRecord const* record = s.findRecord(node);
-        if (!record)
-            continue;
-        if (record->hasValueType)
-            checkValueType(node);
-        switch (record->tag) {
-        case NodeRecord::Watcher:
-            checkWatchedTypes(node);
-            break;
-        case NodeRecord::OperatorUnary:
-            checkOperator(node, true);
-            break;
-        case NodeRecord::OperatorBinary:
-        case NodeRecord::ConditionBinary:
-            checkOperator(node, false);
-            break;
-        case NodeRecord::Sequence:
-            checkSequence(node);
-            break;
-        default:
-            break;
-        }
+    NodeRecord const* record = s.findRecord(node);
+    if (!record)
+        return;
+    if (record->hasValueType)
+        checkValueType(node);
+    switch (record->tag) {
+    case NodeRecord::Watcher:
+        checkWatchedTypes(node);
+        break;
+    case NodeRecord::OperatorUnary:
+        checkOperator(node, true);
+        break;
+    case NodeRecord::OperatorBinary:
+    case NodeRecord::ConditionBinary:
+        checkOperator(node, false);
+        break;
+    case NodeRecord::Sequence:
+        checkSequence(node);
+        break;
+    default:
+        break;
     }
 }
 

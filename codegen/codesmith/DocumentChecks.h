@@ -5,8 +5,6 @@
 #include <QSharedPointer>
 #include <QVector>
 
-#include <vector>
-
 class BaseObject;
 class GenerationState;
 
@@ -23,8 +21,8 @@ class DocumentChecks
 public:
     explicit DocumentChecks(GenerationState& state);
 
-    // The nodes as the generation's records hold them.
-    void check(std::vector<QSharedPointer<BaseObject> const*> const& nodes);
+    // A node as the generation's records hold it.
+    void check(QSharedPointer<BaseObject> const& node);
 
 private:
     void checkValueType(QSharedPointer<BaseObject> const& node);

@@ -65,7 +65,7 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
         return QString();
     }
 
-    QString const& sourceConnector = input->sourceConnector;
+    QString const& sourceConnector = input->sourceConnector();
     NodeRecord const& sourceRecord = s.record(source);
     switch (sourceRecord.kind) {
     case NodeRecord::BuiltinNode: {

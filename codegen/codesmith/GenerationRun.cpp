@@ -175,34 +175,132 @@ private:
     bool m_LastTextIsWord = false;
 };
 
-void reservePropertyLiterals(GenerationState& s, std::vector<QSharedPointer<BaseObject> const*> const& nodes)
+// The nodes of a document in walk order, referred to where the document
+// keeps them (it is not changed while it is generated): a copy of each would
+// be one more visit to memory per node to take it and one to release it. The
+// nodes the walk meets as copies only are held here.
+struct WalkedNodes
 {
-    LiteralReservation reservation(s);
-    for (QSharedPointer<BaseObject> const* node : nodes)
-        reservation.reserve(*node);
-}
+    std::vector<QSharedPointer<BaseObject> const*> nodes;
+    // Each node's position (`_y`) where the walk read it to order the nodes
+    // (`yRead` tells where it did).
+    std::vector<int> y;
+    std::vector<bool> yRead;
+    std::deque<QSharedPointer<BaseObject>> held;
+
+    void reserve(size_t count)
+    {
+        nodes.reserve(count);
+        y.reserve(count);
+        yRead.reserve(count);
+    }
+    void add(QSharedPointer<BaseObject> const* node, bool read, int position)
+    {
+        nodes.push_back(node);
+        y.push_back(position);
+        yRead.push_back(read);
+    }
+    void hold(QSharedPointer<BaseObject> node)
+    {
+        held.push_back(std::move(node));
+        add(&held.back(), false, 0);
+    }
+};
+
+// The nodes of the document by uuid, where the uuid lookup answers that
+// uuid with the node itself (two objects may share a uuid, and the lookup
+// knows an object by the uuid it had when it entered the tree): the ends of
+// most wires are found here, in one small table, and only the others are
+// asked of the lookup.
+class RecordsByUuid
+{
+public:
+    // Room for `count` nodes; `lookup` may be null (no node is found then).
+    RecordsByUuid(int count, UuidLookup const* lookup)
+        : m_Lookup(lookup)
+    {
+        size_t buckets = 16;
+        while (buckets < 2 * static_cast<size_t>(count))
+            buckets *= 2;
+        m_Slots.assign(buckets, Slot());
+    }
+
+    // Enters a node, as the records hold it, with its filled record: the
+    // record pass does, while both are at hand.
+    void add(QSharedPointer<BaseObject> const& node, NodeRecord& record)
+    {
+        if (!m_Lookup || m_Lookup->find(record.uuid) != node.data())
+            return;
+        size_t const mask = m_Slots.size() - 1;
+        size_t i = slotOf(record.uuid) & mask;
+        while (m_Slots[i].record)
+            i = (i + 1) & mask;
+        m_Slots[i] = Slot{record.uuid, &node, &record};
+    }
+
+    // The node of a uuid, or nulls.
+    std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> find(QUuid const& uuid) const
+    {
+        size_t const mask = m_Slots.size() - 1;
+        for (size_t i = slotOf(uuid) & mask; m_Slots[i].record; i = (i + 1) & mask) {
+            if (m_Slots[i].uuid == uuid)
+                return {m_Slots[i].node, m_Slots[i].record};
+        }
+        return {nullptr, nullptr};
+    }
+
+private:
+    // Uuids are random bits mostly, but not always: all of them are mixed.
+    static size_t slotOf(QUuid const& uuid)
+    {
+        quint64 high;
+        quint64 low;
+        std::memcpy(&high, &uuid, sizeof high);
+        std::memcpy(&low, reinterpret_cast<char const*>(&uuid) + sizeof high, sizeof low);
+        quint64 mixed = high ^ (low >> 32 | low << 32);
+        mixed = (mixed ^ (mixed >> 33)) * 0xff51afd7ed558ccdull;
+        mixed = (mixed ^ (mixed >> 33)) * 0xc4ceb9fe1a85ec53ull;
+        return static_cast<size_t>(mixed ^ (mixed >> 33));
+    }
+
+    struct Slot
+    {
+        QUuid uuid;
+        QSharedPointer<BaseObject> const* node = nullptr;
+        NodeRecord* record = nullptr;
+    };
+    UuidLookup const* m_Lookup;
+    std::vector<Slot> m_Slots;
+};
 
 // One record per node, in the order the nodes are first met. Returns what
-// the nodes need of the document as a whole.
-// `held` receives, for each node, the node as the records hold it: what the
-// passes after this one hand to the state, which finds a record from there
-// without a search.
-NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
-    QVector<QSharedPointer<BaseObject>> const& nodes, GenerationRun::Positions const& positions,
-    std::vector<QSharedPointer<BaseObject> const*>& held, GenerationRun::IncludeCollector* includes)
+// the nodes need of the document as a whole. Each node is checked, its
+// literals that may read as words are reserved and it is entered into
+// `byUuid` as soon as its record is filled, while the node is at hand (each
+// of these concerns the node alone): in a large document each pass that goes
+// back to the nodes waits for memory again.
+NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes const& nodes, RecordsByUuid& byUuid,
+    GenerationRun::IncludeCollector* includes)
 {
     NodeSummary summary;
-    held.reserve(static_cast<size_t>(nodes.size()));
-    for (int i = 0; i < nodes.size(); ++i) {
-        QSharedPointer<BaseObject> const& node = nodes.at(i);
+    DocumentChecks checks(s);
+    LiteralReservation reservation(s);
+    // Before any text of a node is rendered: a bad type is replaced. The
+    // node is handed on as the records hold it, where the state finds its
+    // record without a search.
+    auto checkAndReserve = [&checks, &reservation](QSharedPointer<BaseObject> const& held) {
+        checks.check(held);
+        reservation.reserve(held);
+    };
+    for (size_t i = 0; i < nodes.nodes.size(); ++i) {
+        QSharedPointer<BaseObject> const& node = *nodes.nodes[i];
         if (records.contains(node)) {
             if (includes)
                 includes->visit(*node, nullptr);
-            held.push_back(records.locate(node.data()).first);
+            checkAndReserve(*records.locate(node.data()).first);
             continue;
         }
         NodeRecord& record = records[node];
-        held.push_back(&records.keyOf(record));
         s.learnType(record, node);
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
         // What the later passes read of every node, read while the node is
@@ -210,7 +308,7 @@ NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
         // nodes waits for memory again.
         record.documentName = node->getName();
         record.uuid = node->getUuid();
-        record.y = positions.read[static_cast<size_t>(i)] ? positions.y[static_cast<size_t>(i)] : node->getY();
+        record.y = nodes.yRead[i] ? nodes.y[i] : node->getY();
         record.yKnown = true;
         QString const* typeText = record.hasValueType ? &s.propertyText(record, *node, kType) : nullptr;
         // The include walk reads the node while it is at hand: one pass
@@ -230,6 +328,9 @@ NodeSummary recordPass(GenerationState const& s, NodeRecordMap& records,
             if (!record.persistent)
                 summary.hasTransientLazyChild = true;
         }
+        QSharedPointer<BaseObject> const& held = records.keyOf(record);
+        byUuid.add(held, record);
+        checkAndReserve(held);
     }
     return summary;
 }
@@ -274,10 +375,6 @@ QSharedPointer<ContainerObject> findContainer(QSharedPointer<LogicDocument> cons
     return document->findChildByType(type).dynamicCast<ContainerObject>();
 }
 
-} // namespace
-
-namespace {
-
 // What the walk asks of each object's class, asked once per class: nodes
 // are of a few classes.
 class ClassFacts
@@ -303,8 +400,7 @@ private:
 
 // The walk of YSortedContainerObject::visitBelow over a container of exactly
 // that class, which keeps the positions it orders by.
-void visitSorted(YSortedContainerObject& container, QVector<QSharedPointer<BaseObject>>& nodes,
-    GenerationRun::Positions* positions, ClassFacts& classes)
+void visitSorted(YSortedContainerObject& container, WalkedNodes& nodes, ClassFacts& classes)
 {
     QSet<QSharedPointer<BaseObject>> const& children = container.getChildren();
     std::vector<std::pair<int, QSharedPointer<BaseObject> const*>> keyed;
@@ -316,38 +412,29 @@ void visitSorted(YSortedContainerObject& container, QVector<QSharedPointer<BaseO
             return a.first < b.first;
         return container.ContainerObject::less(*a.second, *b.second);
     });
-    auto visit = [&nodes, positions](QSharedPointer<BaseObject> const& node, bool read, int y) {
-        nodes.append(node);
-        if (positions) {
-            positions->y.push_back(y);
-            positions->read.push_back(read);
-        }
-    };
     for (auto const& entry : keyed) {
         QSharedPointer<BaseObject> const& child = *entry.second;
         if (classes.holdsMore(*child)) {
             child->recurse(
-                [&visit](QSharedPointer<BaseObject> object) {
-                    visit(object, false, 0);
+                [&nodes](QSharedPointer<BaseObject> object) {
+                    nodes.hold(std::move(object));
                     return true;
                 },
                 true);
         } else {
-            visit(child, true, entry.first);
+            nodes.add(&child, true, entry.first);
         }
     }
 }
 
-} // namespace
-
-QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(
-    QSharedPointer<LogicDocument> const& document, Positions* positions)
+// Every node of the document in the order of LogicDocument::iterateNodes
+// and its overrides: the logic nodes; then the actors of an actor document;
+// then, of a widget or page document, the widgets at every depth; of an
+// application, its pages. The containers are looked for among the
+// document's own children first, which spares a sorted walk through every
+// wire.
+void walkNodes(QSharedPointer<LogicDocument> const& document, WalkedNodes& nodes)
 {
-    // The order of LogicDocument::iterateNodes and its overrides: the logic
-    // nodes; then the actors of an actor document; then, of a widget or page
-    // document, the widgets at every depth; of an application, its pages.
-    // The containers are looked for among the document's own children first,
-    // which spares a sorted walk through every wire.
     QStringList containers{QStringLiteral("_NodeContainer")};
     if (dynamic_cast<ActorDocument*>(document.data()))
         containers << QStringLiteral("_ActorContainer");
@@ -355,25 +442,31 @@ QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(
         containers << QStringLiteral("_WidgetContainer");
     if (dynamic_cast<ApplicationDocument*>(document.data()))
         containers << QStringLiteral("_PageContainer");
-    QVector<QSharedPointer<BaseObject>> nodes;
     ClassFacts classes;
     for (QString const& type : containers) {
         QSharedPointer<ContainerObject> const container = findContainer(document, type);
         if (!container)
             continue;
-        nodes.reserve(nodes.size() + container->getChildren().size());
+        nodes.reserve(nodes.nodes.size() + static_cast<size_t>(container->getChildren().size()));
         if (typeid(*container) == typeid(YSortedContainerObject)) {
-            visitSorted(static_cast<YSortedContainerObject&>(*container), nodes, positions, classes);
+            visitSorted(static_cast<YSortedContainerObject&>(*container), nodes, classes);
             continue;
         }
-        LogicDocument::visitBelow(container, [&nodes, positions](QSharedPointer<BaseObject> node) {
-            nodes.append(node);
-            if (positions) {
-                positions->y.push_back(0);
-                positions->read.push_back(false);
-            }
-        });
+        LogicDocument::visitBelow(
+            container, [&nodes](QSharedPointer<BaseObject> node) { nodes.hold(std::move(node)); });
     }
+}
+
+} // namespace
+
+QVector<QSharedPointer<BaseObject>> GenerationRun::nodesOf(QSharedPointer<LogicDocument> const& document)
+{
+    WalkedNodes walked;
+    walkNodes(document, walked);
+    QVector<QSharedPointer<BaseObject>> nodes;
+    nodes.reserve(static_cast<int>(walked.nodes.size()));
+    for (QSharedPointer<BaseObject> const* node : walked.nodes)
+        nodes.append(*node);
     return nodes;
 }
 
@@ -411,67 +504,8 @@ struct OrderedWires
     std::vector<std::pair<NodeRecord*, NodeRecord*>> ends;
     // The ends that are no nodes of the document, which the wires refer to.
     std::deque<QSharedPointer<BaseObject>> others;
-};
-
-// The nodes of the document by uuid, where the uuid lookup answers that
-// uuid with the node itself (two objects may share a uuid, and the lookup
-// knows an object by the uuid it had when it entered the tree): the ends of
-// most wires are found here, in one small table, and only the others are
-// asked of the lookup.
-class RecordsByUuid
-{
-public:
-    RecordsByUuid(NodeRecordMap& records, UuidLookup const* lookup)
-    {
-        size_t buckets = 16;
-        while (buckets < 2 * static_cast<size_t>(records.size()))
-            buckets *= 2;
-        m_Slots.assign(buckets, Slot());
-        if (!lookup)
-            return;
-        for (auto it = records.begin(); it != records.end(); ++it) {
-            if (lookup->find(it.value().uuid) != it.key().data())
-                continue;
-            size_t const mask = m_Slots.size() - 1;
-            size_t i = slotOf(it.value().uuid) & mask;
-            while (m_Slots[i].record)
-                i = (i + 1) & mask;
-            m_Slots[i] = Slot{it.value().uuid, &it.key(), &it.value()};
-        }
-    }
-
-    // The node of a uuid, or nulls.
-    std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> find(QUuid const& uuid) const
-    {
-        size_t const mask = m_Slots.size() - 1;
-        for (size_t i = slotOf(uuid) & mask; m_Slots[i].record; i = (i + 1) & mask) {
-            if (m_Slots[i].uuid == uuid)
-                return {m_Slots[i].node, m_Slots[i].record};
-        }
-        return {nullptr, nullptr};
-    }
-
-private:
-    // Uuids are random bits mostly, but not always: all of them are mixed.
-    static size_t slotOf(QUuid const& uuid)
-    {
-        quint64 high;
-        quint64 low;
-        std::memcpy(&high, &uuid, sizeof high);
-        std::memcpy(&low, reinterpret_cast<char const*>(&uuid) + sizeof high, sizeof low);
-        quint64 mixed = high ^ (low >> 32 | low << 32);
-        mixed = (mixed ^ (mixed >> 33)) * 0xff51afd7ed558ccdull;
-        mixed = (mixed ^ (mixed >> 33)) * 0xc4ceb9fe1a85ec53ull;
-        return static_cast<size_t>(mixed ^ (mixed >> 33));
-    }
-
-    struct Slot
-    {
-        QUuid uuid;
-        QSharedPointer<BaseObject> const* node = nullptr;
-        NodeRecord* record = nullptr;
-    };
-    std::vector<Slot> m_Slots;
+    // The connector names that wires keep as no text, converted.
+    std::deque<QString> convertedNames;
 };
 
 // What ConnectionOrder compares first, wires to missing targets last and
@@ -493,8 +527,8 @@ struct PositionKey
 // The first phase of the connection pass: every wire is read and its ends
 // looked up once, then put in order. It needs the records only to find the
 // ends and to learn the targets' positions.
-OrderedWires resolveConnections(
-    NodeRecordMap& records, UuidLookup* lookup, QSharedPointer<ContainerObject> const& container)
+OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nodes, UuidLookup* lookup,
+    QSharedPointer<ContainerObject> const& container)
 {
     std::vector<Connection const*> const collected = ConnectionOrder::collect(container);
     ConnectionOrder const order(lookup);
@@ -508,7 +542,6 @@ OrderedWires resolveConnections(
     keys.reserve(collected.size());
     // The object of a uuid: a node of the document is found through its
     // record, which holds it; any other object is held from here on.
-    RecordsByUuid const nodes(records, lookup);
     auto endOf = [&](QUuid const& uuid) -> std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> {
         auto const node = nodes.find(uuid);
         if (node.first)
@@ -525,13 +558,7 @@ OrderedWires resolveConnections(
     for (size_t i = 0; i < collected.size(); ++i) {
         Connection const* connection = collected[i];
         ResolvedConnection& resolved = wires[i];
-        resolved.connection = connection;
-        Connection::Ends read = connection->getEnds();
-        resolved.kind = read.type;
-        resolved.targetUuid = read.targetObject;
-        resolved.sourceUuid = read.sourceObject;
-        resolved.targetConnector = std::move(read.targetConnector);
-        resolved.sourceConnector = std::move(read.sourceConnector);
+        resolved.read(*connection, ordered.convertedNames);
         auto const target = endOf(resolved.targetUuid);
         auto const source = endOf(resolved.sourceUuid);
         resolved.target = target.first;
@@ -546,10 +573,10 @@ OrderedWires resolveConnections(
                 targetRecord->yKnown = true;
             }
             keys.push_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
-                &resolved.targetUuid, &resolved.targetConnector, QUuid(), connection});
+                &resolved.targetUuid, &resolved.targetConnector(), QUuid(), connection});
         } else {
             keys.push_back(
-                order.keyView(resolved.targetUuid, resolved.targetConnector, QUuid(), resolved.targetNode()));
+                order.keyView(resolved.targetUuid, resolved.targetConnector(), QUuid(), resolved.targetNode()));
             keys.back().wire = connection;
         }
     }
@@ -599,7 +626,7 @@ bool attachConnections(std::vector<ResolvedConnection const*> const& wires,
                     + QStringLiteral(" missing\n"));
             continue;
         }
-        QString const& tc = resolved.targetConnector;
+        QString const& tc = resolved.targetConnector();
         NodeRecord& targetRecord = *ends[i].first;
         NodeRecord& sourceRecord = *ends[i].second;
         auto between = [&]() -> QString {
@@ -703,28 +730,27 @@ GenerationRun::Output GenerationRun::run(
     FileLayoutEmitter layout(s);
 
     auto const container = findContainer(document, QStringLiteral("_ConnectionContainer"));
-    Positions positions;
-    QVector<QSharedPointer<BaseObject>> const nodes = nodesOf(document, &positions);
+    WalkedNodes nodes;
+    walkNodes(document, nodes);
+    int const count = static_cast<int>(nodes.nodes.size());
 
-    records.reserve(nodes.size());
+    records.reserve(count);
     // Every node takes a name; locals and helpers mostly take numbered ones,
     // which are not kept one by one.
-    s.expectNames(64 + 2 * nodes.size());
+    s.expectNames(64 + 2 * count);
     // Room for the text a node usually gives, so that the texts are not
     // copied over and over as they grow.
-    s.reserveTexts(64 * nodes.size() + 1024, 256 * nodes.size() + 4096);
+    s.reserveTexts(64 * count + 1024, 256 * count + 4096);
     seedNames(s);
-    std::vector<QSharedPointer<BaseObject> const*> held;
     std::unique_ptr<IncludeCollector> const includes = m_Includes ? m_Includes() : nullptr;
-    NodeSummary summary = recordPass(s, records, nodes, positions, held, includes.get());
-    // Before any text of a node is rendered: a bad type is replaced.
-    DocumentChecks(s).check(held);
-    reservePropertyLiterals(s, held);
+    UuidLookup* const lookup = document->getUuidLookup();
+    RecordsByUuid byUuid(count, lookup);
+    NodeSummary summary = recordPass(s, records, nodes, byUuid, includes.get());
     summary.slotNamedNodes = namePass(s, records);
     // The connection pass: the wires resolved and ordered, kept here for
     // the whole generation (the records will refer to them by address),
     // then attached.
-    OrderedWires const wires = resolveConnections(records, document->getUuidLookup(), container);
+    OrderedWires const wires = resolveConnections(records, byUuid, lookup, container);
     if (attachConnections(wires.order, wires.ends, s))
         summary.needsUpdate = true;
 

@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class BaseObject;
 class LogicDocument;
@@ -56,16 +55,8 @@ public:
 
     Output run(QSharedPointer<LogicDocument> const& document, QString const& name, QString const& headerFileName);
 
-    // Every node of the document in the order of its iterateNodes. With
-    // `positions`, also each node's position (`_y`) where the walk read it
-    // to order the nodes (`read` tells where it did).
-    struct Positions
-    {
-        std::vector<int> y;
-        std::vector<bool> read;
-    };
-    static QVector<QSharedPointer<BaseObject>> nodesOf(
-        QSharedPointer<LogicDocument> const& document, Positions* positions = nullptr);
+    // Every node of the document in the order of its iterateNodes.
+    static QVector<QSharedPointer<BaseObject>> nodesOf(QSharedPointer<LogicDocument> const& document);
 
     // The C type name for a document name: the name itself when it is a
     // usable identifier; otherwise made one, with '_' appended to a C

@@ -47,7 +47,8 @@ struct NodeRecord
         // update wire, the source end of every other.
         QString const& connector() const
         {
-            return role == InputWire || role == UpdateWire ? connection->targetConnector : connection->sourceConnector;
+            return role == InputWire || role == UpdateWire ? connection->targetConnector()
+                                                           : connection->sourceConnector();
         }
     };
 
@@ -87,7 +88,7 @@ struct NodeRecord
     {
         for (Wire const& wire : wires) {
             if (wire.role == role && same(wire.connector(), connector))
-                fn(wire.connection->targetNode(), wire.connection->targetConnector);
+                fn(wire.connection->targetNode(), wire.connection->targetConnector());
         }
     }
 

@@ -131,19 +131,10 @@ Connection::ConnectionType Connection::typeOf(const QVariant* stored) const
     return ok ? ConnectionType(value) : UnknownConnection;
 }
 
-Connection::Ends Connection::getEnds() const
+void Connection::findEnds(const QVariant* (&stored)[EndCount]) const
 {
-    // The stored values of the five properties, as storedProperty finds
-    // them, from one walk over the stored properties.
-    enum Which {
-        Type,
-        SourceObject,
-        SourceConnector,
-        TargetObject,
-        TargetConnector,
-        Count
-    };
-    const QVariant* stored[Count] = {};
+    for (const QVariant*& value : stored)
+        value = nullptr;
     for (auto it = m_Properties.cbegin(); it != m_Properties.cend(); ++it) {
         // Told apart by length and first letter, then compared whole.
         const QString& name = it.key();
@@ -152,15 +143,15 @@ Connection::Ends Connection::getEnds() const
         const ushort first = name.isEmpty() ? 0 : name.at(0).unicode();
         switch (name.size()) {
         case 12:
-            which = first == 's' ? SourceObject : TargetObject;
+            which = first == 's' ? EndSourceObject : EndTargetObject;
             known = first == 's' ? &kSourceObject : &kTargetObject;
             break;
         case 14:
-            which = Type;
+            which = EndType;
             known = &kConnectionType;
             break;
         case 15:
-            which = first == 's' ? SourceConnector : TargetConnector;
+            which = first == 's' ? EndSourceConnector : EndTargetConnector;
             known = first == 's' ? &kSourceConnector : &kTargetConnector;
             break;
         default:
@@ -174,12 +165,35 @@ Connection::Ends Connection::getEnds() const
         if (value.isValid())
             stored[which] = &value;
     }
+}
+
+Connection::Ends Connection::getEnds() const
+{
+    const QVariant* stored[EndCount];
+    findEnds(stored);
     Ends ends;
-    ends.type = typeOf(stored[Type]);
-    ends.sourceObject = uuidOf(stored[SourceObject], kSourceObject);
-    ends.sourceConnector = textOf(stored[SourceConnector], kSourceConnector);
-    ends.targetObject = uuidOf(stored[TargetObject], kTargetObject);
-    ends.targetConnector = textOf(stored[TargetConnector], kTargetConnector);
+    ends.type = typeOf(stored[EndType]);
+    ends.sourceObject = uuidOf(stored[EndSourceObject], kSourceObject);
+    ends.sourceConnector = textOf(stored[EndSourceConnector], kSourceConnector);
+    ends.targetObject = uuidOf(stored[EndTargetObject], kTargetObject);
+    ends.targetConnector = textOf(stored[EndTargetConnector], kTargetConnector);
+    return ends;
+}
+
+Connection::EndsInPlace Connection::getEndsInPlace() const
+{
+    const QVariant* stored[EndCount];
+    findEnds(stored);
+    auto textIn = [](const QVariant* value) -> const QString* {
+        return value && value->userType() == QMetaType::QString ? static_cast<const QString*>(value->constData())
+                                                                : nullptr;
+    };
+    EndsInPlace ends;
+    ends.type = typeOf(stored[EndType]);
+    ends.sourceObject = uuidOf(stored[EndSourceObject], kSourceObject);
+    ends.sourceConnector = textIn(stored[EndSourceConnector]);
+    ends.targetObject = uuidOf(stored[EndTargetObject], kTargetObject);
+    ends.targetConnector = textIn(stored[EndTargetConnector]);
     return ends;
 }
 

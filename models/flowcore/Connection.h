@@ -63,6 +63,20 @@ public:
         QString targetConnector;
     };
     Ends getEnds() const;
+    // The same with the connector names referred to where the wire keeps
+    // them, for readers of every wire of a document that leave the wires
+    // unchanged while they read: copies would each be released again, one
+    // more visit to memory per wire. A name is null where the wire keeps no
+    // text for it (getEnds then gives it converted).
+    struct EndsInPlace
+    {
+        ConnectionType type = UnknownConnection;
+        QUuid sourceObject;
+        const QString* sourceConnector = nullptr;
+        QUuid targetObject;
+        const QString* targetConnector = nullptr;
+    };
+    EndsInPlace getEndsInPlace() const;
 
     // The wire kind that joins a source connector to a target connector;
     // InterfaceNone stands for an end not known yet.
@@ -93,4 +107,17 @@ private:
     ConnectionType typeOf(const QVariant* stored) const;
     QString textOf(const QVariant* stored, const QString& name) const;
     QUuid uuidOf(const QVariant* stored, const QString& name) const;
+    // The stored values of the five properties getEnds reads, found in one
+    // walk over the stored properties (null where a property reads as its
+    // default): the type, the source object and connector, the target
+    // object and connector.
+    enum EndValue {
+        EndType,
+        EndSourceObject,
+        EndSourceConnector,
+        EndTargetObject,
+        EndTargetConnector,
+        EndCount
+    };
+    void findEnds(const QVariant* (&stored)[EndCount]) const;
 };

@@ -54,7 +54,14 @@ TEST_F(GeneratedFileWriterTest, LongTextIsComparedToItsLastCharacter)
     QString changed = text;
     changed[changed.size() - 2] = QLatin1Char('7');
     QString const nonAscii = text.left(text.size() - 2) + QChar(0xE4) + QLatin1Char('\n');
-    for (QString const& next : {changed, text.left(text.size() - 1), text + QLatin1Char(' '), nonAscii, text}) {
+    // A character beyond the first plane, a pair of surrogates, across the
+    // pieces of the comparison (every length from one piece's end).
+    QString const clef = QString::fromUcs4(U"\U0001D11E");
+    QStringList texts{changed, text.left(text.size() - 1), text + QLatin1Char(' '), nonAscii};
+    for (int before = 8185; before < 8195; ++before)
+        texts << text.left(before) + clef + text.mid(before);
+    texts << text;
+    for (QString const& next : texts) {
         EXPECT_EQ(GeneratedFileWriter::write(file, next), GeneratedFileWriter::Result::Written);
         EXPECT_EQ(readText(file), next);
         EXPECT_EQ(GeneratedFileWriter::write(file, next), GeneratedFileWriter::Result::Unchanged);

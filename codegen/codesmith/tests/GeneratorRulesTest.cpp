@@ -149,6 +149,23 @@ TEST_F(GeneratorRulesTest, OutputDoesNotDependOnTheOrderWiresWereAdded)
     EXPECT_EQ(forward.toStdString(), build(true).toStdString());
 }
 
+// A wire may keep a connector name as another value than a text (a number
+// read back from a file); it reads as its text, as a text kept so would.
+TEST_F(GeneratorRulesTest, ConnectorNamesKeptAsOtherValuesReadAsTheirTexts)
+{
+    auto build = [this](QVariant const& name) {
+        auto d = newDocument(QStringLiteral("_ActorDocument"));
+        auto slot = addNode(d, "_LogicBlockSlot", "Go", 0);
+        auto signal = addNode(d, "_LogicBlockSignal", "Done", 10);
+        connect(d, slot, "signal", signal, "slot", C::SignalSlot)->setProperty(QStringLiteral("targetConnector"), name);
+        QString const source = generate(d, QStringLiteral("Named")).source;
+        return source + messageText();
+    };
+    QString const text = build(QStringLiteral("7"));
+    EXPECT_TRUE(text.contains(QStringLiteral("'7'"))) << text.toStdString();
+    EXPECT_EQ(build(7).toStdString(), text.toStdString());
+}
+
 TEST_F(GeneratorRulesTest, SecondWireIntoAnInputIsReportedAndIgnored)
 {
     auto d = newDocument(QStringLiteral("_LogicDocument"));

@@ -128,7 +128,8 @@ TEST(Connection, StoresItsStateInProperties)
 }
 
 // getEnds gives what the getters give, whatever form the values are stored
-// in, and follows the current target.
+// in, and follows the current target; getEndsInPlace the same, its names
+// where they are stored as texts and null where they are not.
 TEST(Connection, EndsReadTogetherAreTheGettersValues)
 {
     FlowcoreCatalogue catalogue;
@@ -140,6 +141,20 @@ TEST(Connection, EndsReadTogetherAreTheGettersValues)
         EXPECT_EQ(ends.sourceConnector, wire->getSourceConnector()) << state;
         EXPECT_EQ(ends.targetObject, wire->getTargetObject()) << state;
         EXPECT_EQ(ends.targetConnector, wire->getTargetConnector()) << state;
+        const Connection::EndsInPlace inPlace = wire->getEndsInPlace();
+        EXPECT_EQ(inPlace.type, ends.type) << state;
+        EXPECT_EQ(inPlace.sourceObject, ends.sourceObject) << state;
+        EXPECT_EQ(inPlace.targetObject, ends.targetObject) << state;
+        const std::pair<const QString*, const char*> names[]
+            = {{inPlace.sourceConnector, "sourceConnector"}, {inPlace.targetConnector, "targetConnector"}};
+        for (const auto& name : names) {
+            const QVariant stored = wire->getProperty(name.second);
+            const bool text = stored.isValid() && stored.userType() == QMetaType::QString;
+            ASSERT_EQ(name.first != nullptr, text && !wire->isPropertyDefault(name.second)) << state << name.second;
+            if (name.first) {
+                EXPECT_EQ(*name.first, stored.toString()) << state << name.second;
+            }
+        }
     };
     expectSame("new");
     const QUuid uuid = QUuid::createUuid();
