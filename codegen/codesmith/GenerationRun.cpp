@@ -286,8 +286,7 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
     DocumentChecks checks(s);
     LiteralReservation reservation(s);
     // Before any text of a node is rendered: a bad type is replaced. The
-    // node is handed on as the records hold it, where the state finds its
-    // record without a search.
+    // node is handed on where the records refer to it.
     auto checkAndReserve = [&checks, &reservation](QSharedPointer<BaseObject> const& held) {
         checks.check(held);
         reservation.reserve(held);
@@ -541,7 +540,8 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
     std::vector<ConnectionOrder::KeyView> keys;
     keys.reserve(collected.size());
     // The object of a uuid: a node of the document is found through its
-    // record, which holds it; any other object is held from here on.
+    // record, which refers to where it is kept; any other object is held
+    // from here on.
     auto endOf = [&](QUuid const& uuid) -> std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> {
         auto const node = nodes.find(uuid);
         if (node.first)

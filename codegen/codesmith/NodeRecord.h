@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ResolvedConnection.h"
+#include "SharedPointerRef.h"
 
 #include <BaseObject.h>
 #include <MetaObject.h>
@@ -170,8 +171,9 @@ struct NodeRecord
     // The node's wires in the order they were recorded; most nodes have a
     // few.
     QVarLengthArray<Wire, 4> wires;
-    // The node's catalogue type (getSafeType).
-    QSharedPointer<MetaObject const> meta;
+    // The node's catalogue type (getSafeType), kept by the generation's
+    // state once per type.
+    SharedPointerRef<MetaObject const> meta;
     // The catalogue type seen as a logic type (built-in nodes and instances)
     // and as a function; null when it is none.
     MetaLogicObject const* logic = nullptr;
