@@ -225,7 +225,7 @@ void DeclarationEmitter::planSlots(NodeSummary const& summary)
     m_Declared.slotList << QStringLiteral("End");
 
     for (QString const& slot : m_Declared.slotList) {
-        bool body = s.isApplication || m_Helpers.anyNodeNeedsSlot(slot);
+        bool body = s.isApplication || m_Helpers.anyNodeNeedsSlot(slot, summary.slotTakers);
         if (!body) {
             body = (slot == QLatin1String("Start") && summary.hasLazyChild)
                 || (slot == QLatin1String("Update") && (summary.needsUpdate || summary.hasTransientLazyChild))

@@ -109,10 +109,10 @@ int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QSt
     return record.countWires(NodeRecord::OutputWire, connector) + record.countWires(NodeRecord::SignalWire, connector);
 }
 
-bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
+bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot, std::vector<NodeRecord const*> const& takers) const
 {
-    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
-        if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
+    for (NodeRecord const* record : takers) {
+        if (m_Children.childNeedsSlot(s.records().keyOf(*record), *record, slot))
             return true;
     }
     return false;
