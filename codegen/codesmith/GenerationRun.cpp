@@ -15,6 +15,7 @@
 #include "LogicCodesmith.h"
 #include "NodeSummary.h"
 #include "OperatorEmitter.h"
+#include "PositionSort.h"
 #include "SignalFlowEmitter.h"
 #include "TypeText.h"
 
@@ -408,11 +409,10 @@ void visitSorted(YSortedContainerObject& container, WalkedNodes& nodes, ClassFac
     keyed.reserve(static_cast<size_t>(children.size()));
     for (QSharedPointer<BaseObject> const& child : children)
         keyed.emplace_back(child->getY(), &child);
-    std::sort(keyed.begin(), keyed.end(), [&container](auto const& a, auto const& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return container.ContainerObject::less(*a.second, *b.second);
-    });
+    // The position moved to the unsigned range keeps its order.
+    PositionSort::sort(
+        keyed, [](auto const& entry) { return quint64(static_cast<quint32>(entry.first) ^ 0x80000000u); },
+        [&container](auto const& a, auto const& b) { return container.ContainerObject::less(*a.second, *b.second); });
     for (auto const& entry : keyed) {
         QSharedPointer<BaseObject> const& child = *entry.second;
         if (classes.holdsMore(*child)) {
@@ -589,11 +589,11 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
     positions.reserve(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         positions.push_back(PositionKey::of(keys[i], i));
-    std::stable_sort(positions.begin(), positions.end(), [&keys](PositionKey const& a, PositionKey const& b) {
-        if (a.position != b.position)
-            return a.position < b.position;
-        return ConnectionOrder::less(keys[a.index], keys[b.index]);
-    });
+    PositionSort::sort(
+        positions, [](PositionKey const& key) { return key.position; },
+        [&keys](PositionKey const& a, PositionKey const& b) {
+            return ConnectionOrder::less(keys[a.index], keys[b.index]);
+        });
     ordered.order.reserve(keys.size());
     ordered.ends.reserve(keys.size());
     for (PositionKey const& key : positions) {
