@@ -10,6 +10,8 @@
 #include <QMetaEnum>
 #include <QVector>
 
+#include <cstring>
+
 namespace {
 
 const QString kConnectionType = QStringLiteral("connectionType");
@@ -24,7 +26,8 @@ QMetaEnum connectionTypeEnum()
 }
 
 // The key names of the wire kinds, by value, as the enumeration registers
-// them (its values run from 0 without gaps).
+// them (its values run from 0 without gaps). setConnectionType stores these
+// very texts, so a wire made here is told its kind by where its text lies.
 struct KindKeys
 {
     KindKeys()
@@ -32,13 +35,13 @@ struct KindKeys
         const QMetaEnum kinds = connectionTypeEnum();
         for (int i = 0; i < kinds.keyCount(); ++i) {
             Q_ASSERT(kinds.value(i) == i);
-            names.append(QLatin1String(kinds.key(i)));
+            names.append(QString::fromLatin1(kinds.key(i)));
         }
     }
-    QVector<QLatin1String> names;
+    QVector<QString> names;
 };
 
-const QVector<QLatin1String>& kindKeys()
+const QVector<QString>& kindKeys()
 {
     static const KindKeys keys;
     return keys.names;
@@ -115,11 +118,16 @@ Connection::ConnectionType Connection::typeOf(const QVariant* stored) const
     // is looked up in the registered enumeration as the text stands.
     if (stored && stored->userType() == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(stored->constData());
-        const QVector<QLatin1String>& keys = kindKeys();
+        const QVector<QString>& keys = kindKeys();
+        const int size = text.size();
+        const QChar* const characters = text.constData();
         for (int value = 0; value < keys.size(); ++value) {
             // Keys of one length mostly differ in their first letter.
-            if (text.size() == keys[value].size() && (text.isEmpty() || text.at(0) == keys[value].at(0))
-                && text == keys[value])
+            const QString& key = keys[value];
+            if (size == key.size()
+                && (characters == key.constData()
+                    || (size > 0 && characters[0] == key.at(0)
+                        && std::memcmp(characters, key.constData(), sizeof(QChar) * size_t(size)) == 0)))
                 return ConnectionType(value);
         }
     }
@@ -199,6 +207,11 @@ Connection::EndsInPlace Connection::getEndsInPlace() const
 
 void Connection::setConnectionType(ConnectionType type)
 {
+    const QVector<QString>& keys = kindKeys();
+    if (int(type) >= 0 && int(type) < keys.size()) {
+        setProperty(kConnectionType, keys[int(type)]);
+        return;
+    }
     const char* key = connectionTypeEnum().valueToKey(int(type));
     setProperty(kConnectionType, key ? QString::fromLatin1(key) : QString());
 }
