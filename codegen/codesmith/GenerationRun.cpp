@@ -306,7 +306,6 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
         // What the later passes read of every node, read while the node is
         // at hand: in a large document each pass that goes back to the
         // nodes waits for memory again.
-        record.documentName = node->getName();
         record.uuid = node->getUuid();
         record.y = nodes.yRead[i] ? nodes.y[i] : node->getY();
         record.yKnown = true;
@@ -358,7 +357,7 @@ QHash<QString, QSharedPointer<BaseObject>> namePass(GenerationState& s, NodeReco
 {
     QHash<QString, QSharedPointer<BaseObject>> slotNamed;
     for (auto it = records.begin(); it != records.end(); ++it) {
-        it.value().name = s.uniqueName(CIdentifiers::annotatedName(it.value().documentName));
+        it.value().name = s.uniqueName(CIdentifiers::annotatedName(it.key()->getName()));
         if (isBuiltinSlotName(it.value().name))
             slotNamed.insert(it.value().name, it.key());
     }
@@ -568,13 +567,13 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
         NodeRecord* targetRecord = target.second;
         ends[i] = {targetRecord, source.second};
         if (targetRecord) {
-            // A node of the document: its position and name are in its
-            // record.
+            // A node of the document: its position is in its record, and
+            // its name is read only where the order needs it.
             if (!targetRecord->yKnown) {
                 targetRecord->y = resolved.targetNode()->getY();
                 targetRecord->yKnown = true;
             }
-            keys.push_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
+            keys.push_back(ConnectionOrder::KeyView{false, targetRecord->y, nullptr, resolved.targetNode().data(),
                 &resolved.targetUuid, &resolved.targetConnector(), QUuid(), connection});
         } else {
             keys.push_back(

@@ -164,8 +164,6 @@ struct NodeRecord
 
     // The node's unique C identifier.
     QString name;
-    // The node's own name (`_name`), which the identifier is made from.
-    QString documentName;
     // The node's uuid, by which wires name it.
     QUuid uuid;
     // The node's wires in the order they were recorded; most nodes have a
