@@ -306,6 +306,10 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
         // What the later passes read of every node, read while the node is
         // at hand: in a large document each pass that goes back to the
         // nodes waits for memory again.
+        // The identifier the node's name asks for, made unique by the name
+        // pass once every name that must stay free is taken; read here
+        // while the node is at hand.
+        record.name = CIdentifiers::annotatedName(node->getName());
         record.uuid = node->getUuid();
         record.y = nodes.yRead[i] ? nodes.y[i] : node->getY();
         record.yKnown = true;
@@ -357,7 +361,7 @@ QHash<QString, QSharedPointer<BaseObject>> namePass(GenerationState& s, NodeReco
 {
     QHash<QString, QSharedPointer<BaseObject>> slotNamed;
     for (auto it = records.begin(); it != records.end(); ++it) {
-        it.value().name = s.uniqueName(CIdentifiers::annotatedName(it.key()->getName()));
+        it.value().name = s.uniqueName(it.value().name);
         if (isBuiltinSlotName(it.value().name))
             slotNamed.insert(it.value().name, it.key());
     }

@@ -162,7 +162,8 @@ struct NodeRecord
     // the first wire to the node is ordered.
     int y = 0;
 
-    // The node's unique C identifier.
+    // The node's unique C identifier (until the name pass, the identifier
+    // its name asks for).
     QString name;
     // The node's uuid, by which wires name it.
     QUuid uuid;
