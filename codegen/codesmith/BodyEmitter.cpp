@@ -114,10 +114,10 @@ void BodyEmitter::writeBuiltinSlot(QString const& slot)
         }
     } else {
         // Only these nodes take part in the slot.
-        for (NodeRecord const* record : m_Summary.slotTakers) {
-            QSharedPointer<BaseObject> const& node = s.records().keyOf(*record);
-            if (m_Children.childNeedsSlot(node, *record, slot))
-                writeSlotForwarding(node, slot);
+        NodeRecordMap::Part const takers = s.records().instancesAndFunctions();
+        for (auto it = takers.begin(); it != takers.end(); ++it) {
+            if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
+                writeSlotForwarding(it.key(), slot);
         }
     }
     if (s.isWidget && !isStartingSlot(slot)) {

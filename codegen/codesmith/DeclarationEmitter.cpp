@@ -187,7 +187,8 @@ void DeclarationEmitter::writeInputDefaults()
 
 void DeclarationEmitter::writeInstanceGetters()
 {
-    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
+    NodeRecordMap::Part const nodes = s.records().instancesAndFunctions();
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         if (it.value().kind != NodeRecord::InstanceNode)
             continue;
@@ -225,7 +226,7 @@ void DeclarationEmitter::planSlots(NodeSummary const& summary)
     m_Declared.slotList << QStringLiteral("End");
 
     for (QString const& slot : m_Declared.slotList) {
-        bool body = s.isApplication || m_Helpers.anyNodeNeedsSlot(slot, summary.slotTakers);
+        bool body = s.isApplication || m_Helpers.anyNodeNeedsSlot(slot);
         if (!body) {
             body = (slot == QLatin1String("Start") && summary.hasLazyChild)
                 || (slot == QLatin1String("Update") && (summary.needsUpdate || summary.hasTransientLazyChild))
@@ -265,7 +266,8 @@ void DeclarationEmitter::writeSlotTable()
 
 void DeclarationEmitter::writeChildPrototypes()
 {
-    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
+    NodeRecordMap::Part const nodes = s.records().instancesAndFunctions();
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
         if (it.value().kind != NodeRecord::InstanceNode)
             continue;
         MetaLogicObject const* logic = it.value().logic;
@@ -350,7 +352,8 @@ void DeclarationEmitter::writeStructHead()
     else
         s.header() << "\tvoid *Owner;\n";
 
-    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
+    NodeRecordMap::Part const nodes = s.records().instancesAndFunctions();
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
         if (it.value().kind == NodeRecord::InstanceNode)
             m_Children.writeChildFunctions(it.key());
     }
@@ -458,7 +461,9 @@ void DeclarationEmitter::writeEnds()
 void DeclarationEmitter::writeHelperPrototypes()
 {
     QStringList functionTypes;
-    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
+    // Only instances and functions have helpers.
+    NodeRecordMap::Part const nodes = s.records().instancesAndFunctions();
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         NodeRecord const& record = it.value();
         QString const& N = record.name;

@@ -327,7 +327,7 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
         if (record.widget && allocation == QLatin1String("Static"))
             summary.hasStaticChildWidget = true;
         if (record.kind == NodeRecord::InstanceNode || record.kind == NodeRecord::FunctionNode)
-            summary.slotTakers.push_back(&record);
+            records.noteInstanceOrFunction(record);
         if (record.dynamic && !record.instanced) {
             summary.hasLazyChild = true;
             if (!record.persistent)

@@ -109,10 +109,12 @@ int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QSt
     return record.countWires(NodeRecord::OutputWire, connector) + record.countWires(NodeRecord::SignalWire, connector);
 }
 
-bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot, std::vector<NodeRecord const*> const& takers) const
+bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
 {
-    for (NodeRecord const* record : takers) {
-        if (m_Children.childNeedsSlot(s.records().keyOf(*record), *record, slot))
+    // Only these nodes take part in the built-in slots.
+    NodeRecordMap::Part const takers = s.records().instancesAndFunctions();
+    for (auto it = takers.begin(); it != takers.end(); ++it) {
+        if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
             return true;
     }
     return false;

@@ -5,12 +5,9 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include <vector>
-
 class BaseObject;
 class ChildAllocationEmitter;
 class GenerationState;
-struct NodeRecord;
 
 // The small per-node steps of a generation: the annotation line of an
 // interface member in the header, a node's comment line, the number of
@@ -27,8 +24,7 @@ public:
         QSharedPointer<BaseObject> const& node, QString const& macro, QString const& defaultProperty, bool full);
     void writeNodeComment(QSharedPointer<BaseObject> const& node, QString const& prefix);
     int countConsumers(QSharedPointer<BaseObject> const& node, QString const& connector) const;
-    // Whether one of `takers` (NodeSummary::slotTakers) needs the slot.
-    bool anyNodeNeedsSlot(QString const& slot, std::vector<NodeRecord const*> const& takers) const;
+    bool anyNodeNeedsSlot(QString const& slot) const;
 
 private:
     // Writes ", Key = text" for one property of the node, whose text is

@@ -66,6 +66,27 @@ class NodeRecordMap
         { }
     };
 
+    // A place among the records of a part of the nodes.
+    struct PartPosition
+    {
+        Entry const* entries = nullptr;
+        std::vector<int>::const_iterator at;
+
+        QSharedPointer<BaseObject> const& key() const { return *entries[*at].held; }
+        NodeRecord const& value() const { return entries[*at].value; }
+        PartPosition& operator++()
+        {
+            ++at;
+            return *this;
+        }
+        PartPosition& operator--()
+        {
+            --at;
+            return *this;
+        }
+        bool operator==(PartPosition const& other) const { return at == other.at; }
+    };
+
 public:
     using iterator = EntryIterator<Position<Storage::iterator, NodeRecord>, QSharedPointer<BaseObject>, NodeRecord>;
     using const_iterator = EntryIterator<Position<Storage::const_iterator, NodeRecord const>,
@@ -82,6 +103,31 @@ public:
     }
 
     int size() const { return static_cast<int>(m_Entries.size()); }
+
+    // The records of some of the nodes, in record order, walked as the map
+    // itself is.
+    using part_iterator = EntryIterator<PartPosition, QSharedPointer<BaseObject>, NodeRecord const>;
+    class Part
+    {
+    public:
+        part_iterator begin() const { return part_iterator(PartPosition{m_Entries, m_Indices.cbegin()}); }
+        part_iterator end() const { return part_iterator(PartPosition{m_Entries, m_Indices.cend()}); }
+
+    private:
+        friend class NodeRecordMap;
+        Part(Entry const* entries, std::vector<int> const& indices)
+            : m_Entries(entries)
+            , m_Indices(indices)
+        { }
+        Entry const* m_Entries;
+        std::vector<int> const& m_Indices;
+    };
+    // The records of the instance and function nodes, which the record
+    // pass notes (noteInstanceOrFunction): the few records that several
+    // walks look for alone. A walk over every record for each would go back
+    // to all the records of a large document again and again.
+    Part instancesAndFunctions() const { return Part(m_Entries.data(), m_InstancesAndFunctions); }
+    void noteInstanceOrFunction(NodeRecord const& record) { m_InstancesAndFunctions.push_back(indexOfRecord(record)); }
     bool contains(QSharedPointer<BaseObject> const& node) const { return indexOf(node.data()) >= 0; }
 
     iterator begin() { return at(m_Entries.begin()); }
@@ -110,10 +156,7 @@ public:
     // The node of a record of this map, where it is kept.
     QSharedPointer<BaseObject> const& keyOf(NodeRecord const& record) const
     {
-        auto const address = reinterpret_cast<std::uintptr_t>(&record);
-        auto const first = reinterpret_cast<std::uintptr_t>(m_Entries.data());
-        Q_ASSERT(address >= first && address < first + m_Entries.size() * sizeof(Entry));
-        return *m_Entries[(address - first) / sizeof(Entry)].held;
+        return *m_Entries[static_cast<size_t>(indexOfRecord(record))].held;
     }
     // Where the node is kept, and its record; both null when the node has
     // none.
@@ -159,6 +202,14 @@ private:
         return const_iterator(Position<Storage::const_iterator, NodeRecord const>(place));
     }
 
+    int indexOfRecord(NodeRecord const& record) const
+    {
+        auto const address = reinterpret_cast<std::uintptr_t>(&record);
+        auto const first = reinterpret_cast<std::uintptr_t>(m_Entries.data());
+        Q_ASSERT(address >= first && address < first + m_Entries.size() * sizeof(Entry));
+        return static_cast<int>((address - first) / sizeof(Entry));
+    }
+
     static size_t slotOf(BaseObject const* node)
     {
         auto const address = reinterpret_cast<std::uintptr_t>(node);
@@ -192,4 +243,5 @@ private:
 
     Storage m_Entries;
     std::vector<int> m_Slots;
+    std::vector<int> m_InstancesAndFunctions;
 };

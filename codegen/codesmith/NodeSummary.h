@@ -4,10 +4,7 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include <vector>
-
 class BaseObject;
-struct NodeRecord;
 
 // What the record, name and connection passes learn about a document's
 // nodes as a whole, handed to the declarations and bodies that depend on it.
@@ -24,9 +21,4 @@ struct NodeSummary
     // The nodes whose C identifier is the name of a built-in slot, by that
     // name: the declarations and bodies of the slots ask for these only.
     QHash<QString, QSharedPointer<BaseObject>> slotNamedNodes;
-    // The records of the instance and function nodes, in record order: the
-    // only nodes that take part in the built-in slots. The slots are planned
-    // and written one by one, and a walk over every record for each would go
-    // back to all the records of a large document again and again.
-    std::vector<NodeRecord const*> slotTakers;
 };
