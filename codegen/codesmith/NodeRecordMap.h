@@ -35,15 +35,19 @@ class NodeRecordMap
     };
     using Storage = std::vector<Entry>;
 
-    // A place in the storage that shows its entry's node as the shared
-    // pointer it is kept by.
-    template <class Base, class V>
+    // A place among the entries, the index of one or a place in a list of
+    // indices, that shows its entry's node as the shared pointer it is kept
+    // by.
+    template <class Place, class E, class V>
     struct Position
     {
-        Base at;
+        E* entries = nullptr;
+        Place at{};
 
-        QSharedPointer<BaseObject> const& key() const { return *at->held; }
-        V& value() const { return at->value; }
+        static int indexAt(int place) { return place; }
+        static int indexAt(std::vector<int>::const_iterator place) { return *place; }
+        QSharedPointer<BaseObject> const& key() const { return *entries[indexAt(at)].held; }
+        V& value() const { return entries[indexAt(at)].value; }
         Position& operator++()
         {
             ++at;
@@ -55,42 +59,23 @@ class NodeRecordMap
             return *this;
         }
         bool operator==(Position const& other) const { return at == other.at; }
-        // The mutable place converts to the constant one.
-        template <class OtherBase, class OtherV>
-        Position(Position<OtherBase, OtherV> const& other)
-            : at(other.at)
-        { }
         Position() = default;
-        explicit Position(Base base)
-            : at(base)
+        Position(E* first, Place place)
+            : entries(first)
+            , at(place)
         { }
-    };
-
-    // A place among the records of a part of the nodes.
-    struct PartPosition
-    {
-        Entry const* entries = nullptr;
-        std::vector<int>::const_iterator at;
-
-        QSharedPointer<BaseObject> const& key() const { return *entries[*at].held; }
-        NodeRecord const& value() const { return entries[*at].value; }
-        PartPosition& operator++()
-        {
-            ++at;
-            return *this;
-        }
-        PartPosition& operator--()
-        {
-            --at;
-            return *this;
-        }
-        bool operator==(PartPosition const& other) const { return at == other.at; }
+        // The mutable place converts to the constant one.
+        template <class OtherE, class OtherV>
+        Position(Position<Place, OtherE, OtherV> const& other)
+            : entries(other.entries)
+            , at(other.at)
+        { }
     };
 
 public:
-    using iterator = EntryIterator<Position<Storage::iterator, NodeRecord>, QSharedPointer<BaseObject>, NodeRecord>;
-    using const_iterator = EntryIterator<Position<Storage::const_iterator, NodeRecord const>,
-        QSharedPointer<BaseObject>, NodeRecord const>;
+    using iterator = EntryIterator<Position<int, Entry, NodeRecord>, QSharedPointer<BaseObject>, NodeRecord>;
+    using const_iterator
+        = EntryIterator<Position<int, Entry const, NodeRecord const>, QSharedPointer<BaseObject>, NodeRecord const>;
 
     // Room for `count` records; records are only added within it.
     void reserve(int count)
@@ -106,12 +91,13 @@ public:
 
     // The records of some of the nodes, in record order, walked as the map
     // itself is.
-    using part_iterator = EntryIterator<PartPosition, QSharedPointer<BaseObject>, NodeRecord const>;
+    using part_iterator = EntryIterator<Position<std::vector<int>::const_iterator, Entry const, NodeRecord const>,
+        QSharedPointer<BaseObject>, NodeRecord const>;
     class Part
     {
     public:
-        part_iterator begin() const { return part_iterator(PartPosition{m_Entries, m_Indices.cbegin()}); }
-        part_iterator end() const { return part_iterator(PartPosition{m_Entries, m_Indices.cend()}); }
+        part_iterator begin() const { return part_iterator({m_Entries, m_Indices.cbegin()}); }
+        part_iterator end() const { return part_iterator({m_Entries, m_Indices.cend()}); }
 
     private:
         friend class NodeRecordMap;
@@ -130,22 +116,22 @@ public:
     void noteInstanceOrFunction(NodeRecord const& record) { m_InstancesAndFunctions.push_back(indexOfRecord(record)); }
     bool contains(QSharedPointer<BaseObject> const& node) const { return indexOf(node.data()) >= 0; }
 
-    iterator begin() { return at(m_Entries.begin()); }
-    iterator end() { return at(m_Entries.end()); }
-    const_iterator begin() const { return at(m_Entries.cbegin()); }
-    const_iterator end() const { return at(m_Entries.cend()); }
+    iterator begin() { return iterator({m_Entries.data(), 0}); }
+    iterator end() { return iterator({m_Entries.data(), size()}); }
+    const_iterator begin() const { return const_iterator({m_Entries.data(), 0}); }
+    const_iterator end() const { return const_iterator({m_Entries.data(), size()}); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
 
     iterator find(QSharedPointer<BaseObject> const& node)
     {
         int const index = indexOf(node.data());
-        return index < 0 ? end() : at(m_Entries.begin() + index);
+        return index < 0 ? end() : iterator({m_Entries.data(), index});
     }
     const_iterator find(QSharedPointer<BaseObject> const& node) const
     {
         int const index = indexOf(node.data());
-        return index < 0 ? end() : at(m_Entries.cbegin() + index);
+        return index < 0 ? end() : const_iterator({m_Entries.data(), index});
     }
     // The record of a node, or null.
     NodeRecord const* recordOf(BaseObject const* node) const
@@ -196,12 +182,6 @@ public:
     }
 
 private:
-    static iterator at(Storage::iterator place) { return iterator(Position<Storage::iterator, NodeRecord>(place)); }
-    static const_iterator at(Storage::const_iterator place)
-    {
-        return const_iterator(Position<Storage::const_iterator, NodeRecord const>(place));
-    }
-
     int indexOfRecord(NodeRecord const& record) const
     {
         auto const address = reinterpret_cast<std::uintptr_t>(&record);
