@@ -27,7 +27,7 @@ public:
         size_t const count = items.size();
         // A handful is placed as quickly by comparing.
         if (count < kFewItems) {
-            std::stable_sort(items.begin(), items.end(), [&key, &less](T const& a, T const& b) {
+            insertionSort(items.begin(), items.end(), [&key, &less](T const& a, T const& b) {
                 quint64 const keyA = key(a);
                 quint64 const keyB = key(b);
                 return keyA != keyB ? keyA < keyB : less(a, b);
@@ -73,13 +73,30 @@ public:
             size_t end = first + 1;
             while (end < count && keys[end] == keys[first])
                 ++end;
-            if (end - first > 1)
-                std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(first),
-                    items.begin() + static_cast<std::ptrdiff_t>(end), less);
+            auto const from = items.begin() + static_cast<std::ptrdiff_t>(first);
+            auto const to = items.begin() + static_cast<std::ptrdiff_t>(end);
+            // Ties are mostly the few wires into one node.
+            if (end - first >= kFewItems)
+                std::stable_sort(from, to, less);
+            else if (end - first > 1)
+                insertionSort(from, to, less);
             first = end;
         }
     }
 
 private:
     static constexpr size_t kFewItems = 16;
+
+    // Stable, and takes no buffer: for a few items.
+    template <class It, class Less>
+    static void insertionSort(It first, It last, Less const& less)
+    {
+        for (It next = first; next != last; ++next) {
+            auto item = std::move(*next);
+            It place = next;
+            for (; place != first && less(item, *(place - 1)); --place)
+                *place = std::move(*(place - 1));
+            *place = std::move(item);
+        }
+    }
 };
