@@ -76,9 +76,8 @@ public:
         : s(state)
     { }
 
-    void reserve(QSharedPointer<BaseObject> const& node)
+    void reserve(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
     {
-        NodeRecord const& record = s.record(node);
         // The candidates of a node mostly follow one value type property.
         QString const* typeProperty = nullptr;
         bool typeIsWord = false;
@@ -288,16 +287,17 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
     LiteralReservation reservation(s);
     // Before any text of a node is rendered: a bad type is replaced. The
     // node is handed on where the records refer to it.
-    auto checkAndReserve = [&checks, &reservation](QSharedPointer<BaseObject> const& held) {
-        checks.check(held);
-        reservation.reserve(held);
+    auto checkAndReserve = [&checks, &reservation](QSharedPointer<BaseObject> const& held, NodeRecord const& record) {
+        checks.check(held, record);
+        reservation.reserve(held, record);
     };
     for (size_t i = 0; i < nodes.nodes.size(); ++i) {
         QSharedPointer<BaseObject> const& node = *nodes.nodes[i];
         if (records.contains(node)) {
             if (includes)
                 includes->visit(*node, nullptr);
-            checkAndReserve(*records.locate(node.data()).first);
+            auto const recorded = records.locate(node.data());
+            checkAndReserve(*recorded.first, *recorded.second);
             continue;
         }
         NodeRecord& record = records[node];
@@ -335,7 +335,7 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
         }
         QSharedPointer<BaseObject> const& held = records.keyOf(record);
         byUuid.add(held, record);
-        checkAndReserve(held);
+        checkAndReserve(held, record);
     }
     return summary;
 }
