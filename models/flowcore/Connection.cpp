@@ -143,25 +143,34 @@ void Connection::findEnds(const QVariant* (&stored)[EndCount]) const
 {
     for (const QVariant*& value : stored)
         value = nullptr;
-    for (auto it = m_Properties.cbegin(); it != m_Properties.cend(); ++it) {
-        // Told apart by length and first letter, then compared whole.
+    // The map keeps its names ordered by length, and these five are the
+    // longest names a wire mostly stores: it is walked from its end, and
+    // left as soon as all five are found (no name is stored twice).
+    const QString* target = nullptr;
+    int found = 0;
+    for (auto it = m_Properties.cend(); found < EndCount && it != m_Properties.cbegin();) {
+        --it;
+        // Told apart by length, then by first letter, then compared whole.
         const QString& name = it.key();
         const QString* known = nullptr;
         int which = -1;
-        const ushort first = name.isEmpty() ? 0 : name.at(0).unicode();
         switch (name.size()) {
-        case 12:
-            which = first == 's' ? EndSourceObject : EndTargetObject;
-            known = first == 's' ? &kSourceObject : &kTargetObject;
+        case 12: {
+            const bool source = name.at(0) == QLatin1Char('s');
+            which = source ? EndSourceObject : EndTargetObject;
+            known = source ? &kSourceObject : &kTargetObject;
             break;
+        }
         case 14:
             which = EndType;
             known = &kConnectionType;
             break;
-        case 15:
-            which = first == 's' ? EndSourceConnector : EndTargetConnector;
-            known = first == 's' ? &kSourceConnector : &kTargetConnector;
+        case 15: {
+            const bool source = name.at(0) == QLatin1Char('s');
+            which = source ? EndSourceConnector : EndTargetConnector;
+            known = source ? &kSourceConnector : &kTargetConnector;
             break;
+        }
         default:
             break;
         }
@@ -169,7 +178,10 @@ void Connection::findEnds(const QVariant* (&stored)[EndCount]) const
         // the constants.
         if (!known || (name.constData() != known->constData() && name != *known))
             continue;
-        const QVariant& value = it.value().storedFor(getTarget());
+        ++found;
+        if (!target)
+            target = &getTarget();
+        const QVariant& value = it.value().storedFor(*target);
         if (value.isValid())
             stored[which] = &value;
     }
