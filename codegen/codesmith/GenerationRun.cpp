@@ -520,11 +520,11 @@ struct PositionKey
     quint64 position;
     size_t index;
 
-    static PositionKey of(ConnectionOrder::KeyView const& key, size_t index)
+    static PositionKey of(bool missing, int position, size_t index)
     {
         // The position moved to the unsigned range keeps its order.
-        quint64 const y = static_cast<quint32>(key.y) ^ 0x80000000u;
-        return PositionKey{(key.missing ? quint64(1) << 32 : 0) | y, index};
+        quint64 const y = static_cast<quint32>(position) ^ 0x80000000u;
+        return PositionKey{(missing ? quint64(1) << 32 : 0) | y, index};
     }
 };
 
@@ -542,8 +542,24 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
     // The records of both ends of each wire (null when an end is no node
     // of the document), found once.
     std::vector<std::pair<NodeRecord*, NodeRecord*>> ends(collected.size());
-    std::vector<ConnectionOrder::KeyView> keys;
-    keys.reserve(collected.size());
+    // Most wires are told apart by their targets' positions alone: the sort
+    // moves small entries that carry them, and asks the whole order of the
+    // keys only on a tie.
+    std::vector<PositionKey> positions;
+    positions.reserve(collected.size());
+    // The whole key of a wire, made where the order needs it.
+    auto keyOf = [&](size_t i) {
+        ResolvedConnection const& resolved = wires[i];
+        NodeRecord const* targetRecord = ends[i].first;
+        // A node of the document: its position is in its record, and its
+        // name is read only where the order needs it.
+        ConnectionOrder::KeyView key = targetRecord
+            ? ConnectionOrder::KeyView{false, targetRecord->y, nullptr, resolved.targetNode().data(),
+                &resolved.targetUuid, &resolved.targetConnector(), QUuid(), nullptr}
+            : order.keyView(resolved.targetUuid, resolved.targetConnector(), QUuid(), resolved.targetNode());
+        key.wire = resolved.connection;
+        return key;
+    };
     // The object of a uuid: a node of the document is found through its
     // record, which refers to where it is kept; any other object is held
     // from here on.
@@ -571,34 +587,23 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
         NodeRecord* targetRecord = target.second;
         ends[i] = {targetRecord, source.second};
         if (targetRecord) {
-            // A node of the document: its position is in its record, and
-            // its name is read only where the order needs it.
             if (!targetRecord->yKnown) {
                 targetRecord->y = resolved.targetNode()->getY();
                 targetRecord->yKnown = true;
             }
-            keys.push_back(ConnectionOrder::KeyView{false, targetRecord->y, nullptr, resolved.targetNode().data(),
-                &resolved.targetUuid, &resolved.targetConnector(), QUuid(), connection});
+            positions.push_back(PositionKey::of(false, targetRecord->y, i));
         } else {
-            keys.push_back(
-                order.keyView(resolved.targetUuid, resolved.targetConnector(), QUuid(), resolved.targetNode()));
-            keys.back().wire = connection;
+            ConnectionOrder::KeyView const key = keyOf(i);
+            positions.push_back(PositionKey::of(key.missing, key.y, i));
         }
     }
-    // Most wires are told apart by their targets' positions alone: the sort
-    // moves small entries that carry them, and asks the whole order of the
-    // keys only on a tie.
-    std::vector<PositionKey> positions;
-    positions.reserve(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        positions.push_back(PositionKey::of(keys[i], i));
     PositionSort::sort(
         positions, [](PositionKey const& key) { return key.position; },
-        [&keys](PositionKey const& a, PositionKey const& b) {
-            return ConnectionOrder::less(keys[a.index], keys[b.index]);
+        [&keyOf](PositionKey const& a, PositionKey const& b) {
+            return ConnectionOrder::less(keyOf(a.index), keyOf(b.index));
         });
-    ordered.order.reserve(keys.size());
-    ordered.ends.reserve(keys.size());
+    ordered.order.reserve(positions.size());
+    ordered.ends.reserve(positions.size());
     for (PositionKey const& key : positions) {
         ordered.order.push_back(&wires[key.index]);
         ordered.ends.push_back(ends[key.index]);
