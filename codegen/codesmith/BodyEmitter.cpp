@@ -129,7 +129,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
     QString const widgetActive = QStringLiteral("_widgetActive");
 
     if (dynamic && record.updated && record.hasWire(NodeRecord::UpdateWire, widgetActive)) {
-        QString const active = s.uniqueLocalName(QStringLiteral("active"));
+        QStringView const active = s.uniqueLocalName(QStringLiteral("active"));
         m_Expressions.resolveInput(node, widgetActive, active, QString(), false);
         s.source() << s.indentation() << "if (" << active << ")\n";
         s.openBlock();
@@ -168,7 +168,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
         s.openBlock();
     }
     for (QString const& property : properties) {
-        QString const local = s.uniqueLocalName(QStringLiteral("update_variable"));
+        QStringView const local = s.uniqueLocalName(QStringLiteral("update_variable"));
         m_Expressions.resolveInput(node, property, local, QString(), false);
         if (property.startsWith(QLatin1String("_widget"))) {
             QString const setter = s.tables.setter(property);

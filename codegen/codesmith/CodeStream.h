@@ -3,6 +3,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringBuilder>
+#include <QStringView>
 
 #include <algorithm>
 #include <cstring>
@@ -41,6 +42,11 @@ public:
     CodeStream& operator<<(QString const& text)
     {
         append(reinterpret_cast<ushort const*>(text.constData()), text.size());
+        return *this;
+    }
+    CodeStream& operator<<(QStringView text)
+    {
+        append(reinterpret_cast<ushort const*>(text.data()), static_cast<int>(text.size()));
         return *this;
     }
     CodeStream& operator<<(QLatin1String text)

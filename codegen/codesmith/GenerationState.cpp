@@ -208,7 +208,7 @@ QString const& GenerationState::makeIndentation(int level) const
 }
 
 void GenerationState::beginStatement(
-    QString const& type, QString const& target, QString const& declaredType, bool asReturn)
+    QString const& type, QStringView target, QString const& declaredType, bool asReturn)
 {
     m_Source << indentation();
     if (target.isEmpty()) {
@@ -237,7 +237,7 @@ void GenerationState::endStatement()
 }
 
 void GenerationState::writeStatement(
-    QString const& type, QString const& target, QString const& declaredType, bool asReturn, QString const& expression)
+    QString const& type, QStringView target, QString const& declaredType, bool asReturn, QString const& expression)
 {
     beginStatement(type, target, declaredType, asReturn);
     m_Source << expression;
@@ -256,14 +256,14 @@ void GenerationState::closeBlock()
     m_Source << indentation() << "}\n";
 }
 
-QString GenerationState::uniqueLocalName(QString const& base)
+QStringView GenerationState::uniqueLocalName(QString const& base)
 {
     // Names only ever become taken: a base named before needs a suffix now.
     TakenBase const* taken = m_TakenBases.find(base);
     if (!taken) {
         QString const name = CIdentifiers::sanitize(base);
         if (!CIdentifiers::isReserved(name) && !isNumberedTaken(name) && m_UsedNames.tryInsert(name))
-            return name;
+            return m_LocalNames.add(name.constData(), name.size());
         // The search for a free suffix goes on where the last one for this
         // name ended, whatever base the name was made from.
         int& next = m_NextSuffix[name];
@@ -298,7 +298,7 @@ QString GenerationState::uniqueLocalName(QString const& base)
             text[stem + i - first] = QLatin1Char(digits[i]);
         QStringView const view(text, length);
         if (!m_UsedNames.contains(view) && !(askReserved && CIdentifiers::isReserved(view)))
-            return QString(text, length);
+            return m_LocalNames.add(text, length);
     }
 }
 
@@ -309,7 +309,7 @@ QString GenerationState::uniqueName(QString const& base)
     // from where it was.
     if (!CIdentifiers::isReserved(base) && !isNumberedTaken(base) && m_UsedNames.tryInsert(base))
         return base;
-    return uniqueLocalName(base);
+    return uniqueLocalName(base).toString();
 }
 
 bool GenerationState::isNumberedTaken(QStringView name) const
