@@ -277,10 +277,9 @@ void BodyEmitter::writeOutputFunction(QSharedPointer<BaseObject> const& node)
     QString const& N = s.nameOf(node);
     QString const& declared = s.propertyText(node, QStringLiteral("_type"));
     QString const result = s.storageType(s.standardized(declared));
-    QString const function = T + QLatin1Char('_') + N;
     s.header() << "KRO_OUTPUT(" << N << ", Type = " << CodeText::value(declared) << ")\n";
-    s.header() << result << ' ' << function << '(' << T << " *context);\n\n";
-    s.source() << result << ' ' << function << '(' << T << " *context)\n";
+    s.header() << result << ' ' << T << '_' << N << '(' << T << " *context);\n\n";
+    s.source() << result << ' ' << T << '_' << N << '(' << T << " *context)\n";
     FunctionBody const body(s, false);
     m_Expressions.resolveInput(node, QStringLiteral("value"), QString(), QString(), true);
 }
@@ -289,10 +288,9 @@ void BodyEmitter::writeSlotNodeFunction(QSharedPointer<BaseObject> const& node)
 {
     QString const& T = s.typeName;
     QString const& N = s.nameOf(node);
-    QString const function = T + QLatin1Char('_') + N;
     s.header() << "KRO_SLOT(" << N << ")\n";
-    s.header() << "void " << function << '(' << T << " *context);\n\n";
-    s.source() << "void " << function << '(' << T << " *context)\n";
+    s.header() << "void " << T << '_' << N << '(' << T << " *context);\n\n";
+    s.source() << "void " << T << '_' << N << '(' << T << " *context)\n";
     FunctionBody const body(s, false);
     bool const starting = isStartingSlot(N);
     if (starting)

@@ -87,10 +87,24 @@ public:
     {
         return *this << QString(text);
     }
+    // In decimal, as QString::number writes it, straight into the text.
     template <typename Number, typename = std::enable_if_t<std::is_integral<Number>::value>>
     CodeStream& operator<<(Number number)
     {
-        return *this << QString::number(number);
+        bool const negative = number < 0;
+        unsigned long long magnitude
+            = negative ? 0ULL - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
+        char digits[24];
+        char* const end = digits + sizeof digits;
+        char* first = end;
+        do {
+            *--first = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (negative)
+            *--first = '-';
+        appendLatin1(first, static_cast<int>(end - first));
+        return *this;
     }
 
 private:

@@ -117,12 +117,13 @@ QSharedPointer<ContainerObject> DeclarationEmitter::widgetContainer() const
     return s.document->findChildByType(QStringLiteral("_WidgetContainer")).dynamicCast<ContainerObject>();
 }
 
-QString DeclarationEmitter::declaration(QString const& type, QString const& name) const
+void DeclarationEmitter::writeDeclaration(QString const& type, QString const& name)
 {
     int const bracket = type.lastIndexOf(QLatin1Char('['));
     if (bracket < 0)
-        return type + QLatin1Char(' ') + name;
-    return type.left(bracket) + QLatin1Char(' ') + name + type.mid(bracket);
+        s.header() << type << ' ' << name;
+    else
+        s.header() << QStringView(type).left(bracket) << ' ' << name << QStringView(type).mid(bracket);
 }
 
 QString DeclarationEmitter::storedType(QString const& text) const
@@ -404,7 +405,9 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             bool const array = declared.contains(QLatin1Char('['));
             m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_VARIABLE"), QStringLiteral("value"), true);
-            s.header() << '\t' << declaration(declared, N) << ";\n";
+            s.header() << '\t';
+            writeDeclaration(declared, N);
+            s.header() << ";\n";
             s.source() << '\t' << (array ? "// " : "") << "context->" << N << " = " << literal << ";\n";
         } else if (record.tag == NodeRecord::BlockWriter) {
             m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
@@ -415,7 +418,9 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             QStringList const variables = s.watchedTypes(node);
             for (int i = 0; i < variables.size(); ++i) {
                 QString const member = N + QStringLiteral("__") + decimalText(i);
-                s.header() << '\t' << declaration(storedType(variables.at(i)), member) << ";\n";
+                s.header() << '\t';
+                writeDeclaration(storedType(variables.at(i)), member);
+                s.header() << ";\n";
                 s.source() << "\tcontext->" << member << " = 0;\n";
             }
         }

@@ -425,9 +425,9 @@ void OperatorEmitter::writeAligned(QStringView expression, int fromBits, int toB
     if (fromBits == toBits)
         out << expression;
     else if (fromBits < toBits)
-        out << '(' << expression << " << " << decimalText(toBits - fromBits) << ')';
+        out << '(' << expression << " << " << toBits - fromBits << ')';
     else
-        out << '(' << expression << " >> " << decimalText(fromBits - toBits) << ')';
+        out << '(' << expression << " >> " << fromBits - toBits << ')';
 }
 
 QString OperatorEmitter::divideBy255(QString const& expression)

@@ -174,7 +174,7 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
 
     s.source() << s.indentation() << "if (";
     for (int k = 0; k < connected.size(); ++k) {
-        QString const index = decimalText(connected.at(k));
+        int const index = connected.at(k);
         if (k > 0)
             s.source() << '\n' << s.indentation() << "\t|| ";
         s.source() << "context->" << record.name << "__" << index << " != " << watched << "__" << index;
@@ -182,9 +182,8 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
     s.source() << ")\n";
     s.openBlock();
     for (int i : connected) {
-        QString const index = decimalText(i);
-        s.source() << s.indentation() << "context->" << record.name << "__" << index << " = " << watched << "__"
-                   << index << ";\n";
+        s.source() << s.indentation() << "context->" << record.name << "__" << i << " = " << watched << "__" << i
+                   << ";\n";
     }
     emitSignal(node, QStringLiteral("changed"));
     s.closeBlock();
