@@ -389,7 +389,6 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
 
     if (record.kind == NodeRecord::BuiltinNode) {
         if (record.tag == NodeRecord::BlockInput) {
-            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_INPUT"), QStringLiteral("default"), true);
             s.header() << '\t' << s.valueType(node) << "(* " << N << ")(void *context);\n";
             s.source() << "\tcontext->" << N << " = " << T << '_' << N << "__Default;\n";
@@ -403,14 +402,12 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             QString const& literal = rendered.literal;
             QString const declared = variableType(node, rendered.type);
             bool const array = declared.contains(QLatin1Char('['));
-            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_VARIABLE"), QStringLiteral("value"), true);
             s.header() << '\t';
             writeDeclaration(declared, N);
             s.header() << ";\n";
             s.source() << '\t' << (array ? "// " : "") << "context->" << N << " = " << literal << ";\n";
         } else if (record.tag == NodeRecord::BlockWriter) {
-            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_WRITER"), QString(), false);
             s.header() << "\tvoid(* " << N << ")(void *context, " << s.valueType(node) << " value);\n";
             s.source() << "\tcontext->" << N << " = " << T << '_' << N << "__Noop;\n";
