@@ -9,6 +9,10 @@
 #include <cstring>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // Collects generated code: the shape of a QTextStream on a QString
 // (character strings are Latin-1, numbers in the C locale), without its
 // formatting and buffering, which generated code never uses. A generation
@@ -120,10 +124,42 @@ private:
         if (length > m_Capacity - m_Size)
             grow(length);
         ushort* out = m_Data + m_Size;
-        for (int i = 0; i < length; ++i)
+        int i = 0;
+#ifdef __SSE2__
+        // Most of the text is character strings of the generator's own: they
+        // are widened eight or sixteen characters at a time, the last few in
+        // two overlapping steps of four, reading and writing only within
+        // the string and the room made for it.
+        __m128i const zero = _mm_setzero_si128();
+        for (; i + 16 <= length; i += 16) {
+            __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        }
+        if (i + 8 <= length) {
+            __m128i const bytes = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(text + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+            i += 8;
+        }
+        if (i + 4 <= length) {
+            widenFour(text + i, out + i);
+            widenFour(text + length - 4, out + length - 4);
+            i = length;
+        }
+#endif
+        for (; i < length; ++i)
             out[i] = static_cast<uchar>(text[i]);
         m_Size += length;
     }
+#ifdef __SSE2__
+    static void widenFour(char const* text, ushort* out)
+    {
+        int bytes;
+        std::memcpy(&bytes, text, sizeof bytes);
+        __m128i const wide = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), _mm_setzero_si128());
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), wide);
+    }
+#endif
     void appendUnit(ushort unit)
     {
         if (m_Size == m_Capacity)
