@@ -95,7 +95,9 @@ public:
     template <typename Number, typename = std::enable_if_t<std::is_integral<Number>::value>>
     CodeStream& operator<<(Number number)
     {
-        bool const negative = number < 0;
+        bool negative = false;
+        if constexpr (std::is_signed<Number>::value)
+            negative = number < 0;
         unsigned long long magnitude
             = negative ? 0ULL - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
         char digits[24];
