@@ -118,7 +118,34 @@ private:
     {
         if (length > m_Capacity - m_Size)
             grow(length);
-        std::memcpy(m_Data + m_Size, text, sizeof(ushort) * static_cast<size_t>(length));
+        char* const out = reinterpret_cast<char*>(m_Data + m_Size);
+        char const* const in = reinterpret_cast<char const*>(text);
+        size_t const bytes = sizeof(ushort) * static_cast<size_t>(length);
+        // Most texts written are indentations, names and types of up to
+        // sixteen characters: copied in two overlapping steps in place.
+        if (bytes >= 8 && bytes <= 16) {
+            quint64 first, last;
+            std::memcpy(&first, in, 8);
+            std::memcpy(&last, in + bytes - 8, 8);
+            std::memcpy(out, &first, 8);
+            std::memcpy(out + bytes - 8, &last, 8);
+        } else if (bytes >= 4 && bytes < 8) {
+            quint32 first, last;
+            std::memcpy(&first, in, 4);
+            std::memcpy(&last, in + bytes - 4, 4);
+            std::memcpy(out, &first, 4);
+            std::memcpy(out + bytes - 4, &last, 4);
+        } else if (bytes == 2) {
+            std::memcpy(out, in, 2);
+        } else if (bytes > 16 && bytes <= 32) {
+            char first[16], last[16];
+            std::memcpy(first, in, 16);
+            std::memcpy(last, in + bytes - 16, 16);
+            std::memcpy(out, first, 16);
+            std::memcpy(out + bytes - 16, last, 16);
+        } else {
+            std::memcpy(out, in, bytes);
+        }
         m_Size += length;
     }
     void appendLatin1(char const* text, int length)

@@ -11,19 +11,20 @@
 
 namespace {
 
-TEST(CodeStreamTest, CharacterStringsOfEveryLengthArriveWhole)
+TEST(CodeStreamTest, TextsOfEveryLengthArriveWhole)
 {
     // Bytes above 127 stand for the Latin-1 characters of those codes.
     std::string const alphabet = "abcdefghijklmnopqrstuvwxyz0123456789 \t\n\xE9\x7F\xFF"
                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     for (size_t length = 0; length <= alphabet.size(); ++length) {
         std::string const piece = alphabet.substr(alphabet.size() - length);
+        QString const text = QString::fromLatin1(piece.data(), int(length));
         CodeStream out;
-        // Pieces after a first odd one land at every alignment.
-        out << "x" << piece.c_str() << piece.c_str() << "(void *context)";
-        QString const expected = QStringLiteral("x") + QString::fromLatin1(piece.data(), int(length))
-            + QString::fromLatin1(piece.data(), int(length)) + QStringLiteral("(void *context)");
-        EXPECT_EQ(out.take(), expected) << length;
+        // Pieces after a first odd one land at every alignment; texts and
+        // character strings are copied in steps of their own.
+        out << "x" << piece.c_str() << piece.c_str() << text << QStringView(text) << "(void *context)";
+        EXPECT_EQ(out.take(), QStringLiteral("x") + text + text + text + text + QStringLiteral("(void *context)"))
+            << length;
     }
 }
 
