@@ -20,8 +20,6 @@
 #include <WidgetDocument.h>
 #include <WidgetObject.h>
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 #include <typeinfo>
 
@@ -275,8 +273,8 @@ QStringView GenerationState::uniqueLocalName(QString const& base)
     }
     QString const& name = taken->name;
     int& n = *taken->nextSuffix;
-    // Candidates are written into a buffer of their own; the one found is
-    // made a text at its length. A numbered candidate is no reserved name
+    // Candidates are written where the names are kept; the one found is
+    // kept at its length. A numbered candidate is no reserved name
     // unless some reserved name has that form; it is taken only when a name
     // was reserved in that form, as numbers from `n` on were never handed
     // out. The one found is not entered into the set: the numbers below `n`
@@ -284,8 +282,7 @@ QStringView GenerationState::uniqueLocalName(QString const& base)
     bool const askReserved = CIdentifiers::reservesNumberedNames();
     int const stem = name.size() + 1;
     constexpr int kDigits = 11;
-    QVarLengthArray<QChar, 64> buffer(stem + kDigits);
-    QChar* const text = buffer.data();
+    QChar* const text = m_LocalNames.room(stem + kDigits);
     std::copy(name.constData(), name.constData() + name.size(), text);
     text[stem - 1] = QLatin1Char('_');
     for (;;) {
@@ -298,7 +295,7 @@ QStringView GenerationState::uniqueLocalName(QString const& base)
             text[stem + i - first] = QLatin1Char(digits[i]);
         QStringView const view(text, length);
         if (!m_UsedNames.contains(view) && !(askReserved && CIdentifiers::isReserved(view)))
-            return m_LocalNames.add(text, length);
+            return m_LocalNames.keep(length);
     }
 }
 

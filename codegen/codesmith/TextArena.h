@@ -22,10 +22,22 @@ public:
 
     QStringView add(QChar const* text, int length)
     {
+        std::copy(text, text + length, room(length));
+        return keep(length);
+    }
+
+    // Room for a text of at most `length` units, written in place before it
+    // is kept (keep) or given up (by asking for room again).
+    QChar* room(int length)
+    {
         if (length > m_Room)
             addBlock(length);
+        return m_Next;
+    }
+    // Keeps the first `length` units written into the room.
+    QStringView keep(int length)
+    {
         QChar* const at = m_Next;
-        std::copy(text, text + length, at);
         m_Next += length;
         m_Room -= length;
         return QStringView(at, length);
