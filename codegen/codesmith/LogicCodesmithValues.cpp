@@ -229,17 +229,30 @@ QSharedPointer<MetaObject const> const& LiteralCache::entry(MetaLibrary const* l
 
 LiteralCache::Declared const& LiteralCache::declared(MetaObject const& meta, QString const& name)
 {
+    if (&meta == m_LastMeta && name.constData() == m_LastName.constData() && name.size() == m_LastName.size())
+        return (*m_LastNames)[m_LastIndex].second;
     std::vector<std::pair<QString, Declared>>& names = m_Declared[&meta];
-    for (auto const& known : names) {
-        if (known.first.size() == name.size() && (known.first.constData() == name.constData() || known.first == name))
-            return known.second;
+    size_t index = 0;
+    while (index < names.size()) {
+        QString const& known = names[index].first;
+        if (known.size() == name.size() && (known.constData() == name.constData() || known == name))
+            break;
+        ++index;
     }
-    Declared found;
-    found.description = &meta.properties.value(name);
-    found.declared = meta.properties.contains(name);
-    found.typeProperty = valueTypeSource(meta, *found.description);
-    names.emplace_back(name, found);
-    return names.back().second;
+    if (index == names.size()) {
+        Declared found;
+        found.description = &meta.properties.value(name);
+        found.declared = meta.properties.contains(name);
+        found.typeProperty = valueTypeSource(meta, *found.description);
+        names.emplace_back(name, found);
+    }
+    // The hash keeps each vector where it is; an element is found by its
+    // place, which stays as names are added.
+    m_LastMeta = &meta;
+    m_LastName = name;
+    m_LastNames = &names;
+    m_LastIndex = index;
+    return names[index].second;
 }
 
 namespace {

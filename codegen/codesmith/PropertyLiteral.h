@@ -80,6 +80,13 @@ private:
     TextKeyedCache<QSharedPointer<MetaObject const>> m_Entries;
     // Per type, its names asked about; a type is asked about a few.
     QHash<MetaObject const*, std::vector<std::pair<QString, Declared>>> m_Declared;
+    // The answer given last: a type's nodes are asked about one property
+    // after another. The name is held, so that its characters stay where
+    // they are while they identify it.
+    MetaObject const* m_LastMeta = nullptr;
+    QString m_LastName;
+    std::vector<std::pair<QString, Declared>> const* m_LastNames = nullptr;
+    size_t m_LastIndex = 0;
 };
 
 // LogicCodesmith::makeLiteral of an object's current value of a property,
