@@ -115,8 +115,18 @@ int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QSt
 
 bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
 {
-    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
-        if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
+    // Asked for every built-in slot: the records are gone through once, for
+    // the few nodes that can need one (ChildAllocationEmitter::childNeedsSlot).
+    if (!m_SlotCandidatesKnown) {
+        for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
+            NodeRecord::Kind const kind = it.value().kind;
+            if (kind == NodeRecord::InstanceNode || kind == NodeRecord::FunctionNode)
+                m_SlotCandidates.emplace_back(&it.key(), &it.value());
+        }
+        m_SlotCandidatesKnown = true;
+    }
+    for (auto const& candidate : m_SlotCandidates) {
+        if (m_Children.childNeedsSlot(*candidate.first, *candidate.second, slot))
             return true;
     }
     return false;
