@@ -448,7 +448,9 @@ void GenerationState::replacePropertyText(
 QStringList GenerationState::watchedTypes(QSharedPointer<BaseObject> const& node) const
 {
     QStringList types;
-    for (QVariant const& element : node->getProperty(QStringLiteral("variables")).toList()) {
+    // Held const: walking a temporary list would copy its elements first.
+    QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
+    for (QVariant const& element : variables) {
         QString const text = element.toString();
         types.append(isTypeText(text) ? text : QStringLiteral("int"));
     }

@@ -124,7 +124,9 @@ void renderValue(MetaLibrary const* library, QString& type, QString& literal, QS
 {
     if (rule.array && !element) {
         literal += QStringLiteral("{ ");
-        for (QVariant const& item : value.toList()) {
+        // Held const: walking a temporary list would copy its elements first.
+        QVariantList const items = value.toList();
+        for (QVariant const& item : items) {
             QString text;
             renderValue(library, type, text, object, property, rule, true, item);
             literal += text + QStringLiteral(", ");
