@@ -150,17 +150,18 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
     if (known == m_TypeFacts.end()) {
         MetaObject const* meta = record.meta.data();
         TypeFacts facts;
-        if (dynamic_cast<MetaLogicBuiltin const*>(meta))
-            facts.kind = NodeRecord::BuiltinNode;
-        else if (dynamic_cast<MetaLogicObject const*>(meta))
-            facts.kind = NodeRecord::InstanceNode;
-        else if (dynamic_cast<MetaFunction const*>(meta))
+        // Built-in nodes and actors are logic types, update and render
+        // functions are functions, and no type is both: each cast is asked
+        // only where its answer can be yes.
+        if ((facts.logic = dynamic_cast<MetaLogicObject const*>(meta))) {
+            facts.kind = dynamic_cast<MetaLogicBuiltin const*>(facts.logic) ? NodeRecord::BuiltinNode
+                                                                            : NodeRecord::InstanceNode;
+            facts.actorType = dynamic_cast<MetaActorObject const*>(facts.logic) != nullptr;
+        } else if ((facts.function = dynamic_cast<MetaFunction const*>(meta))) {
             facts.kind = NodeRecord::FunctionNode;
-        facts.logic = dynamic_cast<MetaLogicObject const*>(meta);
-        facts.function = dynamic_cast<MetaFunction const*>(meta);
-        facts.actorType = dynamic_cast<MetaActorObject const*>(meta) != nullptr;
-        facts.updateFunction = dynamic_cast<MetaUpdateFunction const*>(meta) != nullptr;
-        facts.renderFunction = dynamic_cast<MetaRenderFunction const*>(meta) != nullptr;
+            facts.updateFunction = dynamic_cast<MetaUpdateFunction const*>(facts.function) != nullptr;
+            facts.renderFunction = dynamic_cast<MetaRenderFunction const*>(facts.function) != nullptr;
+        }
         facts.hasValueType = meta->properties.contains(kTypeProperty);
         known = m_TypeFacts.insert(meta, facts);
     }
