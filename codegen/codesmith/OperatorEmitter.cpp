@@ -372,6 +372,9 @@ QString OperatorEmitter::emitSwitchSelect(
 
 void OperatorEmitter::convertFixedInPlace(QStringView& value, QString const& fromType, QString const& toType)
 {
+    // Mostly a value already has the type it is wanted in: one scale.
+    if (NodeRecord::same(fromType, toType))
+        return;
     MetaType const* from = s.metaType(fromType);
     MetaType const* to = s.metaType(toType);
     if (!from || !to || from->fixedBits == to->fixedBits)
