@@ -185,9 +185,10 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
     MetaType const* ml = nullptr;
     MetaType const* mr = nullptr;
     if (!lt.isEmpty() && !rt.isEmpty()) {
+        // The operands mostly have the operator's type.
         mt = s.metaType(type);
-        ml = s.metaType(lt);
-        mr = s.metaType(rt);
+        ml = NodeRecord::same(lt, type) ? mt : s.metaType(lt);
+        mr = NodeRecord::same(rt, type) ? mt : s.metaType(rt);
     }
     if (mt && ml && mr) {
         bool const colourOperator
