@@ -8,6 +8,8 @@
 #include <MetaType.h>
 #include <MetaVariable.h>
 
+#include <cstring>
+
 namespace {
 
 // Whether the operator is "==", "!=", ">", "<", ">=", "<=", "&&" or "||".
@@ -79,32 +81,36 @@ OperatorEmitter::OperatorEmitter(GenerationState& state, ExpressionEmitter& expr
 
 namespace {
 
-// Whether the text is one of the operators, each of one or two characters.
-bool isOneOf(QString const& op, std::initializer_list<char const*> operators)
+// Whether the one-character text is one of the characters.
+bool isOneCharacterOf(QString const& op, char const* characters)
 {
-    if (op.size() < 1 || op.size() > 2)
-        return false;
-    ushort const first = op.at(0).unicode();
-    ushort const second = op.size() == 2 ? op.at(1).unicode() : 0;
-    for (char const* known : operators) {
-        int const length = known[1] ? 2 : 1;
-        if (length == op.size() && static_cast<uchar>(known[0]) == first && static_cast<uchar>(known[1]) == second)
-            return true;
-    }
-    return false;
+    ushort const c = op.at(0).unicode();
+    return c != 0 && c < 128 && std::strchr(characters, c) != nullptr;
 }
 
 } // namespace
 
 bool OperatorEmitter::isUnaryOperator(QString const& op)
 {
-    return isOneOf(op, {"!", "&", "*", "+", "-", "~", "!!"});
+    // "!", "&", "*", "+", "-", "~" and "!!".
+    if (op.size() == 1)
+        return isOneCharacterOf(op, "!&*+-~");
+    return op.size() == 2 && op.at(0) == QLatin1Char('!') && op.at(1) == QLatin1Char('!');
 }
 
 bool OperatorEmitter::isBinaryOperator(QString const& op)
 {
-    return isOneOf(
-        op, {"==", "!=", "&&", "&", "||", "|", "*", "/", "%", "^", "+", "-", ",", ">", "<", ">=", "<=", "<<", ">>"});
+    // "&", "|", "*", "/", "%", "^", "+", "-", ",", ">", "<"; "==", "!=", ">=",
+    // "<="; "&&", "||", "<<", ">>".
+    if (op.size() == 1)
+        return isOneCharacterOf(op, "&|*/%^+-,><");
+    if (op.size() != 2)
+        return false;
+    ushort const a = op.at(0).unicode();
+    ushort const b = op.at(1).unicode();
+    if (b == '=')
+        return a == '=' || a == '!' || a == '>' || a == '<';
+    return a == b && (a == '&' || a == '|' || a == '<' || a == '>');
 }
 
 bool OperatorEmitter::isRejected(GenerationState const& state, QSharedPointer<BaseObject> const& node, bool unary)

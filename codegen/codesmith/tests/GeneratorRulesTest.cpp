@@ -137,6 +137,79 @@ TEST_F(GeneratorRulesTest, LiteralsTakenAgainOnlyForTheSameKindOfValue)
     }
 }
 
+// Only the operators of the unary and the binary table are written into
+// the C; every other text is reported and leaves its node out.
+TEST_F(GeneratorRulesTest, OnlyTheOperatorsOfTheirTablesAreAccepted)
+{
+    struct Case
+    {
+        char const* type;
+        char const* op;
+        bool accepted;
+    } const cases[] = {
+        {"_LogicOperatorUnary", "!", true},
+        {"_LogicOperatorUnary", "&", true},
+        {"_LogicOperatorUnary", "*", true},
+        {"_LogicOperatorUnary", "+", true},
+        {"_LogicOperatorUnary", "-", true},
+        {"_LogicOperatorUnary", "~", true},
+        {"_LogicOperatorUnary", "!!", true},
+        {"_LogicOperatorUnary", "!=", false},
+        {"_LogicOperatorUnary", "~~", false},
+        {"_LogicOperatorUnary", "!!!", false},
+        {"_LogicOperatorUnary", "/", false},
+        {"_LogicOperatorUnary", "++", false},
+        {"_LogicOperatorBinary", "==", true},
+        {"_LogicOperatorBinary", "!=", true},
+        {"_LogicOperatorBinary", "&&", true},
+        {"_LogicOperatorBinary", "&", true},
+        {"_LogicOperatorBinary", "||", true},
+        {"_LogicOperatorBinary", "|", true},
+        {"_LogicOperatorBinary", "*", true},
+        {"_LogicOperatorBinary", "/", true},
+        {"_LogicOperatorBinary", "%", true},
+        {"_LogicOperatorBinary", "^", true},
+        {"_LogicOperatorBinary", "+", true},
+        {"_LogicOperatorBinary", "-", true},
+        {"_LogicOperatorBinary", ",", true},
+        {"_LogicOperatorBinary", ">", true},
+        {"_LogicOperatorBinary", "<", true},
+        {"_LogicOperatorBinary", ">=", true},
+        {"_LogicOperatorBinary", "<=", true},
+        {"_LogicOperatorBinary", "<<", true},
+        {"_LogicOperatorBinary", ">>", true},
+        {"_LogicOperatorBinary", "=", false},
+        {"_LogicOperatorBinary", "!", false},
+        {"_LogicOperatorBinary", "~", false},
+        {"_LogicOperatorBinary", "=>", false},
+        {"_LogicOperatorBinary", "=<", false},
+        {"_LogicOperatorBinary", "<>", false},
+        {"_LogicOperatorBinary", "&|", false},
+        {"_LogicOperatorBinary", "**", false},
+        {"_LogicOperatorBinary", "===", false},
+        {"_LogicOperatorBinary", "<<=", false},
+    };
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    int y = 0;
+    for (Case const& c : cases) {
+        QString const number = QString::number(y);
+        auto op = addNode(d, c.type, QStringLiteral("Op") + number, y, {{"operator", c.op}, {"_type", "int"}});
+        outputOf(d, op, QStringLiteral("Out") + number);
+        ++y;
+    }
+    GeneratedFiles const files = generate(d, QStringLiteral("Operators"));
+    y = 0;
+    for (Case const& c : cases) {
+        QString const name = QStringLiteral("Op") + QString::number(y++);
+        EXPECT_EQ(messageText().contains(QStringLiteral("of '") + name + QStringLiteral("' is not a known operator")),
+            !c.accepted)
+            << c.type << ' ' << c.op;
+        EXPECT_EQ(
+            files.source.contains(QStringLiteral("Unknown operator in '") + name + QLatin1Char('\'')), !c.accepted)
+            << c.type << ' ' << c.op;
+    }
+}
+
 TEST_F(GeneratorRulesTest, WiresAreOrderedByTargetPositionThenNameWithMissingTargetsLast)
 {
     auto d = newDocument(QStringLiteral("_ActorDocument"));
