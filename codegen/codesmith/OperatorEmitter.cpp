@@ -100,17 +100,13 @@ bool OperatorEmitter::isUnaryOperator(QString const& op)
 
 bool OperatorEmitter::isBinaryOperator(QString const& op)
 {
-    // "&", "|", "*", "/", "%", "^", "+", "-", ",", ">", "<"; "==", "!=", ">=",
-    // "<="; "&&", "||", "<<", ">>".
+    // The comparisons, "&", "|", "*", "/", "%", "^", "+", "-", "," and the
+    // shifts "<<" and ">>".
+    if (isComparison(op))
+        return true;
     if (op.size() == 1)
-        return isOneCharacterOf(op, "&|*/%^+-,><");
-    if (op.size() != 2)
-        return false;
-    ushort const a = op.at(0).unicode();
-    ushort const b = op.at(1).unicode();
-    if (b == '=')
-        return a == '=' || a == '!' || a == '>' || a == '<';
-    return a == b && (a == '&' || a == '|' || a == '<' || a == '>');
+        return isOneCharacterOf(op, "&|*/%^+-,");
+    return op.size() == 2 && op.at(0) == op.at(1) && (op.at(0) == QLatin1Char('<') || op.at(0) == QLatin1Char('>'));
 }
 
 bool OperatorEmitter::isRejected(GenerationState const& state, QSharedPointer<BaseObject> const& node, bool unary)
