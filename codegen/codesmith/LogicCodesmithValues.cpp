@@ -259,30 +259,7 @@ LiteralCache::Declared const& LiteralCache::declared(MetaObject const& meta, QSt
 
 namespace {
 
-// The bits of a value of a kind the cache keeps, read in place.
-quint64 bitsOf(QVariant const& value)
-{
-    void const* data = value.constData();
-    switch (value.userType()) {
-    case QMetaType::Bool:
-        return *static_cast<bool const*>(data) ? 1 : 0;
-    case QMetaType::Int:
-        return static_cast<quint64>(*static_cast<int const*>(data));
-    case QMetaType::UInt:
-        return *static_cast<uint const*>(data);
-    case QMetaType::LongLong:
-        return static_cast<quint64>(*static_cast<qlonglong const*>(data));
-    case QMetaType::ULongLong:
-        return *static_cast<qulonglong const*>(data);
-    case QMetaType::Double: {
-        quint64 bits = 0;
-        std::memcpy(&bits, data, sizeof bits);
-        return bits;
-    }
-    default:
-        return 0;
-    }
-}
+quint64 bitsOf(QVariant const& value);
 
 } // namespace
 
@@ -340,6 +317,35 @@ bool LiteralCache::keeps(QVariant const& value)
         return false;
     }
 }
+
+namespace {
+
+// The bits of a value of a kind the cache keeps, read in place.
+quint64 bitsOf(QVariant const& value)
+{
+    void const* data = value.constData();
+    switch (value.userType()) {
+    case QMetaType::Bool:
+        return *static_cast<bool const*>(data) ? 1 : 0;
+    case QMetaType::Int:
+        return static_cast<quint64>(*static_cast<int const*>(data));
+    case QMetaType::UInt:
+        return *static_cast<uint const*>(data);
+    case QMetaType::LongLong:
+        return static_cast<quint64>(*static_cast<qlonglong const*>(data));
+    case QMetaType::ULongLong:
+        return *static_cast<qulonglong const*>(data);
+    case QMetaType::Double: {
+        quint64 bits = 0;
+        std::memcpy(&bits, data, sizeof bits);
+        return bits;
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace
 
 bool LiteralCache::Key::operator==(Key const& other) const
 {
