@@ -5,13 +5,9 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include <utility>
-#include <vector>
-
 class BaseObject;
 class ChildAllocationEmitter;
 class GenerationState;
-struct NodeRecord;
 
 // The small per-node steps of a generation: the annotation line of an
 // interface member in the header, a node's comment line, the number of
