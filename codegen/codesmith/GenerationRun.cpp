@@ -232,32 +232,46 @@ public:
         if (!m_Lookup || m_Lookup->find(record.uuid) != node.data())
             return;
         size_t const mask = m_Slots.size() - 1;
-        size_t i = slotOf(record.uuid) & mask;
+        Bits const bits = bitsOf(record.uuid);
+        size_t i = slotOf(bits) & mask;
         while (m_Slots[i].record)
             i = (i + 1) & mask;
-        m_Slots[i] = Slot{record.uuid, &node, &record};
+        m_Slots[i] = Slot{bits, &node, &record};
     }
 
     // The node of a uuid, or nulls.
     std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> find(QUuid const& uuid) const
     {
         size_t const mask = m_Slots.size() - 1;
-        for (size_t i = slotOf(uuid) & mask; m_Slots[i].record; i = (i + 1) & mask) {
-            if (m_Slots[i].uuid == uuid)
+        Bits const bits = bitsOf(uuid);
+        for (size_t i = slotOf(bits) & mask; m_Slots[i].record; i = (i + 1) & mask) {
+            if (m_Slots[i].bits.high == bits.high && m_Slots[i].bits.low == bits.low)
                 return {m_Slots[i].node, m_Slots[i].record};
         }
         return {nullptr, nullptr};
     }
 
 private:
-    // Uuids are random bits mostly, but not always: all of them are mixed.
-    static size_t slotOf(QUuid const& uuid)
+    // A uuid's sixteen bytes as two numbers: compared as two numbers, not
+    // field by field and byte by byte as QUuid compares them (equal uuids
+    // are equal bytes).
+    struct Bits
     {
         quint64 high;
         quint64 low;
-        std::memcpy(&high, &uuid, sizeof high);
-        std::memcpy(&low, reinterpret_cast<char const*>(&uuid) + sizeof high, sizeof low);
-        quint64 mixed = high ^ (low >> 32 | low << 32);
+    };
+    static Bits bitsOf(QUuid const& uuid)
+    {
+        static_assert(sizeof(QUuid) == sizeof(Bits), "a uuid is sixteen bytes");
+        Bits bits;
+        std::memcpy(&bits, &uuid, sizeof bits);
+        return bits;
+    }
+
+    // Uuids are random bits mostly, but not always: all of them are mixed.
+    static size_t slotOf(Bits const& bits)
+    {
+        quint64 mixed = bits.high ^ (bits.low >> 32 | bits.low << 32);
         mixed = (mixed ^ (mixed >> 33)) * 0xff51afd7ed558ccdull;
         mixed = (mixed ^ (mixed >> 33)) * 0xc4ceb9fe1a85ec53ull;
         return static_cast<size_t>(mixed ^ (mixed >> 33));
@@ -265,7 +279,7 @@ private:
 
     struct Slot
     {
-        QUuid uuid;
+        Bits bits = {0, 0};
         QSharedPointer<BaseObject> const* node = nullptr;
         NodeRecord* record = nullptr;
     };
