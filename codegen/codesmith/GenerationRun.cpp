@@ -48,11 +48,16 @@ QString const kWidgetContainer = QStringLiteral("_widgetContainer");
 
 void seedNames(GenerationState& s)
 {
-    static char const* const names[] = {"", "_", "NULL", "if", "while", "do", "throw", "define", "void", "const",
-        "Parent", "parent", "Owner", "owner", "Context", "context", "c", "Layout", "layout", "Widget", "widget",
-        "CLASSID", "ClassId", "classId", "classid"};
-    for (char const* name : names)
-        s.reserveName(QString::fromLatin1(name));
+    // Made once for the program, not converted again for every document.
+    static QString const names[]
+        = {QString(), QStringLiteral("_"), QStringLiteral("NULL"), QStringLiteral("if"), QStringLiteral("while"),
+            QStringLiteral("do"), QStringLiteral("throw"), QStringLiteral("define"), QStringLiteral("void"),
+            QStringLiteral("const"), QStringLiteral("Parent"), QStringLiteral("parent"), QStringLiteral("Owner"),
+            QStringLiteral("owner"), QStringLiteral("Context"), QStringLiteral("context"), QStringLiteral("c"),
+            QStringLiteral("Layout"), QStringLiteral("layout"), QStringLiteral("Widget"), QStringLiteral("widget"),
+            QStringLiteral("CLASSID"), QStringLiteral("ClassId"), QStringLiteral("classId"), QStringLiteral("classid")};
+    for (QString const& name : names)
+        s.reserveName(name);
     s.reserveName(s.typeName);
     s.reserveName(s.typeName + QStringLiteral("__Initializer"));
 }
