@@ -553,19 +553,21 @@ struct PositionKey
 OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nodes, UuidLookup* lookup,
     QSharedPointer<ContainerObject> const& container)
 {
-    std::vector<Connection const*> const collected = ConnectionOrder::collect(container);
     ConnectionOrder const order(lookup);
     OrderedWires ordered;
     std::vector<ResolvedConnection>& wires = ordered.wires;
-    wires.resize(collected.size());
     // The records of both ends of each wire (null when an end is no node
     // of the document), found once.
-    std::vector<std::pair<NodeRecord*, NodeRecord*>> ends(collected.size());
+    std::vector<std::pair<NodeRecord*, NodeRecord*>> ends;
     // Most wires are told apart by their targets' positions alone: the sort
     // moves small entries that carry them, and asks the whole order of the
     // keys only on a tie.
     std::vector<PositionKey> positions;
-    positions.reserve(collected.size());
+    // The wires are mostly the container's own children.
+    size_t const expected = container ? static_cast<size_t>(container->getChildren().size()) : 0;
+    wires.reserve(expected);
+    ends.reserve(expected);
+    positions.reserve(expected);
     // The whole key of a wire, made where the order needs it.
     auto keyOf = [&](size_t i) {
         ResolvedConnection const& resolved = wires[i];
@@ -595,16 +597,19 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
         ordered.others.push_back(lookup->get(uuid));
         return {&ordered.others.back(), nullptr};
     };
-    for (size_t i = 0; i < collected.size(); ++i) {
-        Connection const* connection = collected[i];
-        ResolvedConnection& resolved = wires[i];
+    // Each wire is read as the walk meets it, while it is at hand; nothing
+    // refers to a wire by address before all are read.
+    ConnectionOrder::forEach(container, [&](Connection const* connection) {
+        size_t const i = wires.size();
+        wires.emplace_back();
+        ResolvedConnection& resolved = wires.back();
         resolved.read(*connection, ordered.convertedNames);
         auto const target = endOf(resolved.targetUuid);
         auto const source = endOf(resolved.sourceUuid);
         resolved.target = target.first;
         resolved.source = source.first;
         NodeRecord* targetRecord = target.second;
-        ends[i] = {targetRecord, source.second};
+        ends.emplace_back(targetRecord, source.second);
         if (targetRecord) {
             if (!targetRecord->yKnown) {
                 targetRecord->y = resolved.targetNode()->getY();
@@ -615,7 +620,7 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
             ConnectionOrder::KeyView const key = keyOf(i);
             positions.push_back(PositionKey::of(key.missing, key.y, i));
         }
-    }
+    });
     PositionSort::sort(
         positions, [](PositionKey const& key) { return key.position; },
         [&keyOf](PositionKey const& a, PositionKey const& b) {
