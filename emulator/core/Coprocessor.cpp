@@ -113,8 +113,12 @@ constexpr uint32_t decodedLimit(bool first)
 {
     return first ? 0x2000 : kPatchStart;
 }
-// Every PC the 16-bit program counter can hold.
-constexpr size_t kPcValues = 0x10000;
+// Every PC the 16-bit program counter can hold, and one more: the
+// interpreter steps the PC by plain addition, which is one cycle on the
+// chain every instruction waits on, and the entry past the last PC sends
+// the fetch to fetchOutsideDecoded, which wraps it.
+constexpr uint32_t kPcWrap = 0x10000;
+constexpr size_t kDispatchEntries = kPcWrap + 1;
 
 Generation generationOf(int mode)
 {
@@ -146,7 +150,7 @@ Coprocessor::Coprocessor(System& system, Memory& memory, const std::string& firm
     m_programMask = static_cast<uint32_t>(words - 1);
     Decoded outside{};
     outside.kind = KIND_OUTSIDE_DECODED;
-    m_dispatch.assign(kPcValues, outside);
+    m_dispatch.assign(kDispatchEntries, outside);
     decodeProgram(0, words);
     loadFirmware(firmwarePath, mode);
     if (m_generation != Generation::First)
@@ -475,20 +479,22 @@ literal:
     indices = StackIndices::step(indices, StackIndices::pack(1, 0));
     m_dataStack[StackIndices::data(indices)] = t;
     t = d->operand;
-    pc = (pc + 1) & 0xFFFF;
+    pc = pc + 1;
     COPRO_NEXT();
 
 jumpIfZero : {
     const uint32_t v = t;
     t = m_dataStack[StackIndices::data(indices)];
     indices = StackIndices::step(indices, StackIndices::pack(kStackMask, 0));
-    pc = v == 0 ? d->operand : (pc + 1) & 0xFFFF;
+    pc = v == 0 ? d->operand : pc + 1;
     COPRO_NEXT();
 }
 
 outsideDecoded:
     // The instruction started above; it comes from the patch window or
-    // wraps into program memory.
+    // wraps into program memory (and the PC itself wraps past its last
+    // value).
+    pc &= kPcWrap - 1;
     d = fetchOutsideDecoded<FIRST>(pc, fetched);
     goto* kHandlers[d->kind];
 
@@ -549,7 +555,7 @@ outsideDecoded:
 #undef COPRO_NEXT
 
 finish:
-    m_pc = pc;
+    m_pc = pc & (kPcWrap - 1);
     m_t = t;
     m_dataIndex = StackIndices::data(indices);
     m_returnIndex = StackIndices::ret(indices);
@@ -568,7 +574,7 @@ inline __attribute__((always_inline)) bool Coprocessor::aluStep(
 {
     constexpr unsigned storeClass = SHAPE & 7;
     const uint32_t r = m_returnStack[StackIndices::ret(indices)];
-    const uint32_t nextPc = (SHAPE & SHAPE_RETURNS) ? (r >> 1) & 0xFFFF : (pc + 1) & 0xFFFF;
+    const uint32_t nextPc = (SHAPE & SHAPE_RETURNS) ? (r >> 1) & 0xFFFF : pc + 1;
     const uint32_t n = m_dataStack[StackIndices::data(indices)];
     const uint32_t result = aluOperation<FIRST, OP>(t, n, r, lastAlu);
     if (!(SHAPE & SHAPE_STILL))

@@ -168,6 +168,39 @@ TEST(Coprocessor, CallsReturnsAndProgramCounterWrap)
     EXPECT_EQ(c.cop->pc(), 0u);
 }
 
+TEST(Coprocessor, RunningOnPastTheLastProgramCounterWrapsToZero)
+{
+    // Each instruction that moves PC on, at PC 0xFFFF (program memory's
+    // last word), and the run going on from PC 0 in the same batch.
+    struct Case
+    {
+        int mode;
+        const char* what;
+        uint16_t last; // 0: an ALU instruction (T stays)
+    };
+    const Case cases[] = {
+        {0x815, "literal", 0x8001},
+        {0x815, "ALU", 0},
+        {0x815, "untaken conditional jump", 0xE010},
+        {0x800, "literal", 0x8001},
+        {0x800, "ALU", 0},
+        {0x800, "untaken conditional jump", 0x2010},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.what) + (k.mode == 0x800 ? ", first generation" : ""));
+        TestCoprocessor c(k.mode);
+        const uint16_t zero = 0x8055; // a literal
+        const uint16_t last = k.last ? k.last : c.alu(op(0));
+        c.cop->loadProgram(&zero, 1, 0);
+        c.cop->loadProgram(&last, 1, static_cast<uint32_t>(c.cop->programSize() - 1));
+        c.cop->setTop(1);
+        c.cop->setPc(0xFFFF);
+        EXPECT_EQ(c.cop->runInstructions(2), 2u);
+        EXPECT_EQ(c.cop->pc(), 1u);
+        EXPECT_EQ(c.cop->top(), 0x55u);
+    }
+}
+
 TEST(Coprocessor, FetchBeyondProgramMemoryWraps)
 {
     // A return address of 0x8000 or more lands past the 16,384 words.
