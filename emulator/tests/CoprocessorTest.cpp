@@ -367,6 +367,32 @@ TEST(Coprocessor, CrcStepMatchesTheStandardCrc32)
     EXPECT_EQ(c.memory().load32(0x302178), Coprocessor::crc32NibbleStep(0xFFFFFFFF, 0x34333231));
 }
 
+TEST(Coprocessor, CrcStepInstructionMatchesABitSerialCrcOverEdgeWords)
+{
+    // The instruction as the interpreter runs it: REG_COPRO_CRC steps over
+    // the latch, the latch takes the word at T, T moves on by 4. Start
+    // values and words with single, all and no bits set in each byte.
+    const uint32_t edges[] = {0, 1, 0x80, 0xFF, 0x100, 0x8000, 0x10000, 0x800000, 0x1000000, 0x80000000, 0xFF000000,
+        0x00FF00FF, 0x7FFFFFFF, 0xFFFFFFFE, 0xFFFFFFFF, 0x12345678};
+    TestCoprocessor c;
+    for (uint32_t start : edges) {
+        for (uint32_t word : edges) {
+            SCOPED_TRACE(testing::Message() << std::hex << "start " << start << ", word " << word);
+            uint32_t reference = start;
+            for (int b = 0; b < 32; ++b)
+                reference = ((reference ^ (word >> b)) & 1) ? (reference >> 1) ^ 0xEDB88320u : reference >> 1;
+            c.memory().store32(0x302178, start);
+            c.memory().store32(0x1000, ~word);
+            c.cop->setLatch(word);
+            c.cop->setTop(0x1000);
+            c.cop->execute(c.alu(op(16, 7)));
+            EXPECT_EQ(c.memory().load32(0x302178), reference);
+            EXPECT_EQ(c.cop->latch(), ~word);
+            EXPECT_EQ(c.cop->top(), 0x1004u);
+        }
+    }
+}
+
 TEST(Coprocessor, CrcStepMatchesABitSerialCrcOverManyWords)
 {
     // Every table entry the step can use, against the CRC taken one bit at
