@@ -129,7 +129,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
     QString const widgetActive = QStringLiteral("_widgetActive");
 
     if (dynamic && record.updated && record.hasWire(NodeRecord::UpdateWire, widgetActive)) {
-        QString const active = s.uniqueLocalName(QStringLiteral("active"));
+        QStringView const active = s.uniqueLocalName(QStringLiteral("active"));
         m_Expressions.resolveInput(node, widgetActive, active, QString(), false);
         s.source() << s.indentation() << "if (" << active << ")\n";
         s.openBlock();
@@ -168,7 +168,7 @@ void BodyEmitter::writeUpdateRefresh(QSharedPointer<BaseObject> const& node, Nod
         s.openBlock();
     }
     for (QString const& property : properties) {
-        QString const local = s.uniqueLocalName(QStringLiteral("update_variable"));
+        QStringView const local = s.uniqueLocalName(QStringLiteral("update_variable"));
         m_Expressions.resolveInput(node, property, local, QString(), false);
         if (property.startsWith(QLatin1String("_widget"))) {
             QString const setter = s.tables.setter(property);
@@ -277,10 +277,9 @@ void BodyEmitter::writeOutputFunction(QSharedPointer<BaseObject> const& node)
     QString const& N = s.nameOf(node);
     QString const& declared = s.propertyText(node, QStringLiteral("_type"));
     QString const result = s.storageType(s.standardized(declared));
-    QString const function = T + QLatin1Char('_') + N;
     s.header() << "KRO_OUTPUT(" << N << ", Type = " << CodeText::value(declared) << ")\n";
-    s.header() << result << ' ' << function << '(' << T << " *context);\n\n";
-    s.source() << result << ' ' << function << '(' << T << " *context)\n";
+    s.header() << result << ' ' << T << '_' << N << '(' << T << " *context);\n\n";
+    s.source() << result << ' ' << T << '_' << N << '(' << T << " *context)\n";
     FunctionBody const body(s, false);
     m_Expressions.resolveInput(node, QStringLiteral("value"), QString(), QString(), true);
 }
@@ -289,10 +288,9 @@ void BodyEmitter::writeSlotNodeFunction(QSharedPointer<BaseObject> const& node)
 {
     QString const& T = s.typeName;
     QString const& N = s.nameOf(node);
-    QString const function = T + QLatin1Char('_') + N;
     s.header() << "KRO_SLOT(" << N << ")\n";
-    s.header() << "void " << function << '(' << T << " *context);\n\n";
-    s.source() << "void " << function << '(' << T << " *context)\n";
+    s.header() << "void " << T << '_' << N << '(' << T << " *context);\n\n";
+    s.source() << "void " << T << '_' << N << '(' << T << " *context)\n";
     FunctionBody const body(s, false);
     bool const starting = isStartingSlot(N);
     if (starting)

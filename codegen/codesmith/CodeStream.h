@@ -3,10 +3,15 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringBuilder>
+#include <QStringView>
 
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // Collects generated code: the shape of a QTextStream on a QString
 // (character strings are Latin-1, numbers in the C locale), without its
@@ -41,6 +46,11 @@ public:
     CodeStream& operator<<(QString const& text)
     {
         append(reinterpret_cast<ushort const*>(text.constData()), text.size());
+        return *this;
+    }
+    CodeStream& operator<<(QStringView text)
+    {
+        append(reinterpret_cast<ushort const*>(text.data()), static_cast<int>(text.size()));
         return *this;
     }
     CodeStream& operator<<(QLatin1String text)
@@ -81,10 +91,26 @@ public:
     {
         return *this << QString(text);
     }
+    // In decimal, as QString::number writes it, straight into the text.
     template <typename Number, typename = std::enable_if_t<std::is_integral<Number>::value>>
     CodeStream& operator<<(Number number)
     {
-        return *this << QString::number(number);
+        bool negative = false;
+        if constexpr (std::is_signed<Number>::value)
+            negative = number < 0;
+        unsigned long long magnitude
+            = negative ? 0ULL - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);
+        char digits[24];
+        char* const end = digits + sizeof digits;
+        char* first = end;
+        do {
+            *--first = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (negative)
+            *--first = '-';
+        appendLatin1(first, static_cast<int>(end - first));
+        return *this;
     }
 
 private:
@@ -92,7 +118,34 @@ private:
     {
         if (length > m_Capacity - m_Size)
             grow(length);
-        std::memcpy(m_Data + m_Size, text, sizeof(ushort) * static_cast<size_t>(length));
+        char* const out = reinterpret_cast<char*>(m_Data + m_Size);
+        char const* const in = reinterpret_cast<char const*>(text);
+        size_t const bytes = sizeof(ushort) * static_cast<size_t>(length);
+        // Most texts written are indentations, names and types of up to
+        // sixteen characters: copied in two overlapping steps in place.
+        if (bytes >= 8 && bytes <= 16) {
+            quint64 first, last;
+            std::memcpy(&first, in, 8);
+            std::memcpy(&last, in + bytes - 8, 8);
+            std::memcpy(out, &first, 8);
+            std::memcpy(out + bytes - 8, &last, 8);
+        } else if (bytes >= 4 && bytes < 8) {
+            quint32 first, last;
+            std::memcpy(&first, in, 4);
+            std::memcpy(&last, in + bytes - 4, 4);
+            std::memcpy(out, &first, 4);
+            std::memcpy(out + bytes - 4, &last, 4);
+        } else if (bytes == 2) {
+            std::memcpy(out, in, 2);
+        } else if (bytes > 16 && bytes <= 32) {
+            char first[16], last[16];
+            std::memcpy(first, in, 16);
+            std::memcpy(last, in + bytes - 16, 16);
+            std::memcpy(out, first, 16);
+            std::memcpy(out + bytes - 16, last, 16);
+        } else {
+            std::memcpy(out, in, bytes);
+        }
         m_Size += length;
     }
     void appendLatin1(char const* text, int length)
@@ -100,10 +153,42 @@ private:
         if (length > m_Capacity - m_Size)
             grow(length);
         ushort* out = m_Data + m_Size;
-        for (int i = 0; i < length; ++i)
+        int i = 0;
+#ifdef __SSE2__
+        // Most of the text is character strings of the generator's own: they
+        // are widened eight or sixteen characters at a time, the last few in
+        // two overlapping steps of four, reading and writing only within
+        // the string and the room made for it.
+        __m128i const zero = _mm_setzero_si128();
+        for (; i + 16 <= length; i += 16) {
+            __m128i const bytes = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        }
+        if (i + 8 <= length) {
+            __m128i const bytes = _mm_loadl_epi64(reinterpret_cast<__m128i const*>(text + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+            i += 8;
+        }
+        if (i + 4 <= length) {
+            widenFour(text + i, out + i);
+            widenFour(text + length - 4, out + length - 4);
+            i = length;
+        }
+#endif
+        for (; i < length; ++i)
             out[i] = static_cast<uchar>(text[i]);
         m_Size += length;
     }
+#ifdef __SSE2__
+    static void widenFour(char const* text, ushort* out)
+    {
+        int bytes;
+        std::memcpy(&bytes, text, sizeof bytes);
+        __m128i const wide = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), _mm_setzero_si128());
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), wide);
+    }
+#endif
     void appendUnit(ushort unit)
     {
         if (m_Size == m_Capacity)

@@ -117,12 +117,13 @@ QSharedPointer<ContainerObject> DeclarationEmitter::widgetContainer() const
     return s.document->findChildByType(QStringLiteral("_WidgetContainer")).dynamicCast<ContainerObject>();
 }
 
-QString DeclarationEmitter::declaration(QString const& type, QString const& name) const
+void DeclarationEmitter::writeDeclaration(QString const& type, QString const& name)
 {
     int const bracket = type.lastIndexOf(QLatin1Char('['));
     if (bracket < 0)
-        return type + QLatin1Char(' ') + name;
-    return type.left(bracket) + QLatin1Char(' ') + name + type.mid(bracket);
+        s.header() << type << ' ' << name;
+    else
+        s.header() << QStringView(type).left(bracket) << ' ' << name << QStringView(type).mid(bracket);
 }
 
 QString DeclarationEmitter::storedType(QString const& text) const
@@ -388,7 +389,6 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
 
     if (record.kind == NodeRecord::BuiltinNode) {
         if (record.tag == NodeRecord::BlockInput) {
-            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_INPUT"), QStringLiteral("default"), true);
             s.header() << '\t' << s.valueType(node) << "(* " << N << ")(void *context);\n";
             s.source() << "\tcontext->" << N << " = " << T << '_' << N << "__Default;\n";
@@ -402,12 +402,12 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             QString const& literal = rendered.literal;
             QString const declared = variableType(node, rendered.type);
             bool const array = declared.contains(QLatin1Char('['));
-            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_VARIABLE"), QStringLiteral("value"), true);
-            s.header() << '\t' << declaration(declared, N) << ";\n";
+            s.header() << '\t';
+            writeDeclaration(declared, N);
+            s.header() << ";\n";
             s.source() << '\t' << (array ? "// " : "") << "context->" << N << " = " << literal << ";\n";
         } else if (record.tag == NodeRecord::BlockWriter) {
-            m_Helpers.writeNodeComment(node, QStringLiteral("\t"));
             m_Helpers.writeMemberAnnotation(node, QStringLiteral("KRO_WRITER"), QString(), false);
             s.header() << "\tvoid(* " << N << ")(void *context, " << s.valueType(node) << " value);\n";
             s.source() << "\tcontext->" << N << " = " << T << '_' << N << "__Noop;\n";
@@ -415,7 +415,9 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             QStringList const variables = s.watchedTypes(node);
             for (int i = 0; i < variables.size(); ++i) {
                 QString const member = N + QStringLiteral("__") + decimalText(i);
-                s.header() << '\t' << declaration(storedType(variables.at(i)), member) << ";\n";
+                s.header() << '\t';
+                writeDeclaration(storedType(variables.at(i)), member);
+                s.header() << ";\n";
                 s.source() << "\tcontext->" << member << " = 0;\n";
             }
         }

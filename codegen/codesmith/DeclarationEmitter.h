@@ -53,9 +53,9 @@ private:
 
     // The widget document's widget container, or null.
     QSharedPointer<ContainerObject> widgetContainer() const;
-    // The declaration of a member of the given type: an array type puts its
-    // dimension after the name.
-    QString declaration(QString const& type, QString const& name) const;
+    // Writes the declaration of a member of the given type into the header:
+    // an array type puts its dimension after the name.
+    void writeDeclaration(QString const& type, QString const& name);
     // The C type of a type text as the user wrote it: standardized and
     // reduced to its storage type, keeping a trailing array dimension.
     QString storedType(QString const& text) const;

@@ -66,7 +66,9 @@ void DocumentChecks::checkValueType(QSharedPointer<BaseObject> const& node)
 
 void DocumentChecks::checkWatchedTypes(QSharedPointer<BaseObject> const& node)
 {
-    for (QVariant const& element : node->getProperty(QStringLiteral("variables")).toList()) {
+    // Held const: walking a temporary list would copy its elements first.
+    QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
+    for (QVariant const& element : variables) {
         QString const text = element.toString();
         if (!isTypeText(text))
             s.log(ErrorTypeError,

@@ -49,7 +49,7 @@ void ExpressionEmitter::setNodeEmitters(OperatorEmitter& operators, FunctionCall
 }
 
 QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector,
-    QString const& target, QString const& declaredType, bool asReturn)
+    QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
@@ -84,7 +84,7 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
 }
 
 QString ExpressionEmitter::emitChildValue(QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
-    QString const& target, QString const& declaredType, bool asReturn)
+    QStringView target, QString const& declaredType, bool asReturn)
 {
     NodeRecord const& record = s.record(source);
     MetaLogicObject const* meta = record.logic;
@@ -107,7 +107,7 @@ QString ExpressionEmitter::emitChildValue(QSharedPointer<BaseObject> const& sour
 }
 
 QString ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& source, QString const& property,
-    QString const& target, QString const& declaredType, bool asReturn)
+    QStringView target, QString const& declaredType, bool asReturn)
 {
     NodeRecord const& record = s.record(source);
     NodeRecord::Literal const& rendered = s.literalOf(source, property);
@@ -137,7 +137,7 @@ QString ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& so
 }
 
 QString ExpressionEmitter::emitFunctionValue(
-    QSharedPointer<BaseObject> const& source, QString const& target, QString const& declaredType, bool asReturn)
+    QSharedPointer<BaseObject> const& source, QStringView target, QString const& declaredType, bool asReturn)
 {
     NodeRecord const& record = s.record(source);
     MetaFunction const* function = record.function;
@@ -154,7 +154,7 @@ QString ExpressionEmitter::emitFunctionValue(
 }
 
 QString ExpressionEmitter::emitUnconnected(QSharedPointer<BaseObject> const& node, QString const& connector,
-    QString const& target, QString const& declaredType, bool asReturn)
+    QStringView target, QString const& declaredType, bool asReturn)
 {
     NodeRecord::Literal const& literal = s.literalOf(node, connector);
     NodeRecord const& record = s.record(node);
@@ -165,7 +165,7 @@ QString ExpressionEmitter::emitUnconnected(QSharedPointer<BaseObject> const& nod
 }
 
 void ExpressionEmitter::emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector,
-    QString const& target, QString const& declaredType, bool asReturn, QString const& sourceName,
+    QStringView target, QString const& declaredType, bool asReturn, QString const& sourceName,
     QSharedPointer<BaseObject> const& source, QString const& sourceConnector, QString& valueType)
 {
     Q_UNUSED(node)
@@ -208,7 +208,7 @@ void ExpressionEmitter::emitBuiltinValue(QSharedPointer<BaseObject> const& node,
 }
 
 void ExpressionEmitter::emitWidgetInterfaceValue(
-    QString const& connector, QString const& target, QString const& declaredType, bool asReturn, QString& valueType)
+    QString const& connector, QStringView target, QString const& declaredType, bool asReturn, QString& valueType)
 {
     QString expression;
     if (connector.endsWith(QLatin1String("Rect"))) {
@@ -228,7 +228,7 @@ void ExpressionEmitter::emitWidgetInterfaceValue(
 }
 
 QString ExpressionEmitter::emitChildOutput(QSharedPointer<BaseObject> const& source, QString const& output,
-    QString const& target, QString const& declaredType, bool asReturn)
+    QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())

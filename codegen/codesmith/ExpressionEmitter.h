@@ -31,31 +31,31 @@ public:
     // call once, before anything is written.
     void setNodeEmitters(OperatorEmitter& operators, FunctionCallEmitter& calls);
 
-    QString resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
+    QString resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector, QStringView target,
         QString const& declaredType, bool asReturn);
 
     // The value of an output of a built-in node (operators, interface
     // nodes); valueType receives its C type and is left alone when nothing
     // is written.
-    void emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
+    void emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector, QStringView target,
         QString const& declaredType, bool asReturn, QString const& sourceName, QSharedPointer<BaseObject> const& source,
         QString const& sourceConnector, QString& valueType);
 
     // The value of an output connector of a child object.
-    QString emitChildOutput(QSharedPointer<BaseObject> const& source, QString const& output, QString const& target,
+    QString emitChildOutput(QSharedPointer<BaseObject> const& source, QString const& output, QStringView target,
         QString const& declaredType, bool asReturn);
 
 private:
-    QString emitChildValue(QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
-        QString const& target, QString const& declaredType, bool asReturn);
-    QString emitPropertyRead(QSharedPointer<BaseObject> const& source, QString const& property, QString const& target,
+    QString emitChildValue(QSharedPointer<BaseObject> const& source, QString const& sourceConnector, QStringView target,
+        QString const& declaredType, bool asReturn);
+    QString emitPropertyRead(QSharedPointer<BaseObject> const& source, QString const& property, QStringView target,
         QString const& declaredType, bool asReturn);
     QString emitFunctionValue(
-        QSharedPointer<BaseObject> const& source, QString const& target, QString const& declaredType, bool asReturn);
-    QString emitUnconnected(QSharedPointer<BaseObject> const& node, QString const& connector, QString const& target,
+        QSharedPointer<BaseObject> const& source, QStringView target, QString const& declaredType, bool asReturn);
+    QString emitUnconnected(QSharedPointer<BaseObject> const& node, QString const& connector, QStringView target,
         QString const& declaredType, bool asReturn);
-    void emitWidgetInterfaceValue(QString const& connector, QString const& target, QString const& declaredType,
-        bool asReturn, QString& valueType);
+    void emitWidgetInterfaceValue(
+        QString const& connector, QStringView target, QString const& declaredType, bool asReturn, QString& valueType);
 
     GenerationState& s;
     ChildAllocationEmitter& m_Children;

@@ -17,7 +17,7 @@ FunctionCallEmitter::FunctionCallEmitter(
 { }
 
 void FunctionCallEmitter::emitCall(
-    QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn)
+    QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
@@ -29,10 +29,11 @@ void FunctionCallEmitter::emitCall(
 
     QStringList arguments;
     for (QString const& parameter : function->parameters) {
-        QString const local = s.uniqueLocalName(parameter);
+        QStringView local = s.uniqueLocalName(parameter);
         QString const type = m_Expressions.resolveInput(node, parameter, local, QString(), false);
         QString const parameterType = s.storageType(function->properties.value(parameter).type);
-        arguments.append(m_Operators.convertFixed(local, type, parameterType));
+        m_Operators.convertFixedInPlace(local, type, parameterType);
+        arguments.append(local.toString());
     }
 
     QString call = node->getTypeName() + QLatin1Char('(');

@@ -17,7 +17,7 @@ public:
     FunctionCallEmitter(GenerationState& state, ExpressionEmitter& expressions, OperatorEmitter& operators);
 
     void emitCall(
-        QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn);
+        QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn);
 
 private:
     GenerationState& s;

@@ -20,8 +20,6 @@
 #include <WidgetDocument.h>
 #include <WidgetObject.h>
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 #include <typeinfo>
 
@@ -152,17 +150,18 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
     if (known == m_TypeFacts.end()) {
         MetaObject const* meta = record.meta.data();
         TypeFacts facts;
-        if (dynamic_cast<MetaLogicBuiltin const*>(meta))
-            facts.kind = NodeRecord::BuiltinNode;
-        else if (dynamic_cast<MetaLogicObject const*>(meta))
-            facts.kind = NodeRecord::InstanceNode;
-        else if (dynamic_cast<MetaFunction const*>(meta))
+        // Built-in nodes and actors are logic types, update and render
+        // functions are functions, and no type is both: each cast is asked
+        // only where its answer can be yes.
+        if ((facts.logic = dynamic_cast<MetaLogicObject const*>(meta))) {
+            facts.kind = dynamic_cast<MetaLogicBuiltin const*>(facts.logic) ? NodeRecord::BuiltinNode
+                                                                            : NodeRecord::InstanceNode;
+            facts.actorType = dynamic_cast<MetaActorObject const*>(facts.logic) != nullptr;
+        } else if ((facts.function = dynamic_cast<MetaFunction const*>(meta))) {
             facts.kind = NodeRecord::FunctionNode;
-        facts.logic = dynamic_cast<MetaLogicObject const*>(meta);
-        facts.function = dynamic_cast<MetaFunction const*>(meta);
-        facts.actorType = dynamic_cast<MetaActorObject const*>(meta) != nullptr;
-        facts.updateFunction = dynamic_cast<MetaUpdateFunction const*>(meta) != nullptr;
-        facts.renderFunction = dynamic_cast<MetaRenderFunction const*>(meta) != nullptr;
+            facts.updateFunction = dynamic_cast<MetaUpdateFunction const*>(facts.function) != nullptr;
+            facts.renderFunction = dynamic_cast<MetaRenderFunction const*>(facts.function) != nullptr;
+        }
         facts.hasValueType = meta->properties.contains(kTypeProperty);
         known = m_TypeFacts.insert(meta, facts);
     }
@@ -208,7 +207,7 @@ QString const& GenerationState::makeIndentation(int level) const
 }
 
 void GenerationState::beginStatement(
-    QString const& type, QString const& target, QString const& declaredType, bool asReturn)
+    QString const& type, QStringView target, QString const& declaredType, bool asReturn)
 {
     m_Source << indentation();
     if (target.isEmpty()) {
@@ -237,7 +236,7 @@ void GenerationState::endStatement()
 }
 
 void GenerationState::writeStatement(
-    QString const& type, QString const& target, QString const& declaredType, bool asReturn, QString const& expression)
+    QString const& type, QStringView target, QString const& declaredType, bool asReturn, QString const& expression)
 {
     beginStatement(type, target, declaredType, asReturn);
     m_Source << expression;
@@ -256,14 +255,14 @@ void GenerationState::closeBlock()
     m_Source << indentation() << "}\n";
 }
 
-QString GenerationState::uniqueLocalName(QString const& base)
+QStringView GenerationState::uniqueLocalName(QString const& base)
 {
     // Names only ever become taken: a base named before needs a suffix now.
     TakenBase const* taken = m_TakenBases.find(base);
     if (!taken) {
         QString const name = CIdentifiers::sanitize(base);
         if (!CIdentifiers::isReserved(name) && !isNumberedTaken(name) && m_UsedNames.tryInsert(name))
-            return name;
+            return m_LocalNames.add(name.constData(), name.size());
         // The search for a free suffix goes on where the last one for this
         // name ended, whatever base the name was made from.
         int& next = m_NextSuffix[name];
@@ -275,8 +274,8 @@ QString GenerationState::uniqueLocalName(QString const& base)
     }
     QString const& name = taken->name;
     int& n = *taken->nextSuffix;
-    // Candidates are written into a buffer of their own; the one found is
-    // made a text at its length. A numbered candidate is no reserved name
+    // Candidates are written where the names are kept; the one found is
+    // kept at its length. A numbered candidate is no reserved name
     // unless some reserved name has that form; it is taken only when a name
     // was reserved in that form, as numbers from `n` on were never handed
     // out. The one found is not entered into the set: the numbers below `n`
@@ -284,8 +283,7 @@ QString GenerationState::uniqueLocalName(QString const& base)
     bool const askReserved = CIdentifiers::reservesNumberedNames();
     int const stem = name.size() + 1;
     constexpr int kDigits = 11;
-    QVarLengthArray<QChar, 64> buffer(stem + kDigits);
-    QChar* const text = buffer.data();
+    QChar* const text = m_LocalNames.room(stem + kDigits);
     std::copy(name.constData(), name.constData() + name.size(), text);
     text[stem - 1] = QLatin1Char('_');
     for (;;) {
@@ -298,7 +296,7 @@ QString GenerationState::uniqueLocalName(QString const& base)
             text[stem + i - first] = QLatin1Char(digits[i]);
         QStringView const view(text, length);
         if (!m_UsedNames.contains(view) && !(askReserved && CIdentifiers::isReserved(view)))
-            return QString(text, length);
+            return m_LocalNames.keep(length);
     }
 }
 
@@ -309,7 +307,7 @@ QString GenerationState::uniqueName(QString const& base)
     // from where it was.
     if (!CIdentifiers::isReserved(base) && !isNumberedTaken(base) && m_UsedNames.tryInsert(base))
         return base;
-    return uniqueLocalName(base);
+    return uniqueLocalName(base).toString();
 }
 
 bool GenerationState::isNumberedTaken(QStringView name) const
@@ -451,7 +449,9 @@ void GenerationState::replacePropertyText(
 QStringList GenerationState::watchedTypes(QSharedPointer<BaseObject> const& node) const
 {
     QStringList types;
-    for (QVariant const& element : node->getProperty(QStringLiteral("variables")).toList()) {
+    // Held const: walking a temporary list would copy its elements first.
+    QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
+    for (QVariant const& element : variables) {
         QString const text = element.toString();
         types.append(isTypeText(text) ? text : QStringLiteral("int"));
     }

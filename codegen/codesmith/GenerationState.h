@@ -6,6 +6,7 @@
 #include "NodeRecordMap.h"
 #include "PropertyDefaultTexts.h"
 #include "PropertyLiteral.h"
+#include "TextArena.h"
 #include "TextKeyedCache.h"
 
 #include <ErrorType.h>
@@ -125,10 +126,10 @@ public:
         int const level = m_IndentLevel > 0 ? m_IndentLevel : 0;
         return level < m_Indentations.size() ? m_Indentations.at(level) : makeIndentation(level);
     }
-    void beginStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn);
+    void beginStatement(QString const& type, QStringView target, QString const& declaredType, bool asReturn);
     void endStatement();
-    void writeStatement(QString const& type, QString const& target, QString const& declaredType, bool asReturn,
-        QString const& expression);
+    void writeStatement(
+        QString const& type, QStringView target, QString const& declaredType, bool asReturn, QString const& expression);
     // Opens "{" at the current level and raises it; closes with "}". Besides
     // IndentScope, the only way the level changes.
     void openBlock();
@@ -137,8 +138,10 @@ public:
     // Names. Every name the generated C defines is taken through these, so
     // that no two definitions collide and no node shadows one.
     // A C identifier made from the base name that no other name of this
-    // generation uses; it is reserved from now on.
-    QString uniqueLocalName(QString const& base);
+    // generation uses; it is reserved from now on. The text lives as long
+    // as the state: for the locals of generated functions, which are only
+    // written out.
+    QStringView uniqueLocalName(QString const& base);
     // The same for a base that is an identifier already (sanitize leaves it
     // as it is) and mostly used once, such as a node's name: the name itself
     // is tried first.
@@ -303,4 +306,6 @@ private:
     mutable PropertyDefaultTexts m_DefaultTexts;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
+    // The texts of the names uniqueLocalName handed out.
+    TextArena m_LocalNames;
 };

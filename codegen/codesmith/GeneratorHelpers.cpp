@@ -13,9 +13,11 @@ GeneratorHelpers::GeneratorHelpers(GenerationState& state, ChildAllocationEmitte
 
 namespace {
 
-// The properties an annotation line reads besides the value type, in the
-// order it writes them; the default property and the access follow.
+// The properties a member's comment and annotation lines read besides the
+// value type, in the order they are written; the default property and the
+// access follow.
 enum AnnotatedProperty {
+    Comment,
     DisplayName,
     EditRole,
     Min,
@@ -36,32 +38,36 @@ void GeneratorHelpers::writeMemberAnnotation(
 {
     // Read in one walk over what the node stores, the texts of what it does
     // not store once per type.
-    QString const properties[kAnnotatedProperties] = {QStringLiteral("_displayName"), QStringLiteral("_editRole"),
-        QStringLiteral("_min"), QStringLiteral("_max"), QStringLiteral("_singleStep"), QStringLiteral("_enumType"),
-        defaultProperty.isEmpty() ? QStringLiteral("access") : defaultProperty, QStringLiteral("access")};
+    QString const properties[kAnnotatedProperties]
+        = {QStringLiteral("_comment"), QStringLiteral("_displayName"), QStringLiteral("_editRole"),
+            QStringLiteral("_min"), QStringLiteral("_max"), QStringLiteral("_singleStep"), QStringLiteral("_enumType"),
+            defaultProperty.isEmpty() ? QStringLiteral("access") : defaultProperty, QStringLiteral("access")};
     bool const access = full && s.record(node).tag == NodeRecord::BlockVariable;
     int const count = !full ? EditRole : access ? kAnnotatedProperties : DefaultValue + 1;
     QString texts[kAnnotatedProperties];
     s.readPropertyTexts(*node, properties, count, texts);
 
-    QString declaredType;
-    s.header() << '\t' << macro << '(' << s.nameOf(node);
-    writeAnnotationKey(node, QStringLiteral("DisplayName"), properties[DisplayName], texts[DisplayName],
-        defaultProperty, declaredType);
-    writeAnnotationKey(node, QStringLiteral("Type"), kTypeProperty, s.propertyText(node, kTypeProperty),
-        defaultProperty, declaredType);
+    CodeStream& header = s.header();
+    writeComment(texts[Comment], QStringLiteral("\t"));
+    header << '\t' << macro << '(' << s.nameOf(node);
+    writeAnnotationKey(
+        node, QStringLiteral("DisplayName"), properties[DisplayName], texts[DisplayName], defaultProperty);
+    // The type as declared; an array type reads as a pointer here.
+    QString const& declaredType = s.propertyText(node, kTypeProperty);
+    if (!declaredType.isEmpty()) {
+        int const bracket = declaredType.lastIndexOf(QLatin1Char('['));
+        QString const type = bracket >= 0 ? declaredType.left(bracket) + QStringLiteral(" *") : declaredType;
+        header << ", Type = " << (CodeText::needsQuotes(type) ? AnnotationText::quoted(type) : type);
+    }
     if (full) {
+        writeAnnotationKey(node, QStringLiteral("EditRole"), properties[EditRole], texts[EditRole], defaultProperty);
+        writeAnnotationKey(node, QStringLiteral("Min"), properties[Min], texts[Min], defaultProperty);
+        writeAnnotationKey(node, QStringLiteral("Max"), properties[Max], texts[Max], defaultProperty);
         writeAnnotationKey(
-            node, QStringLiteral("EditRole"), properties[EditRole], texts[EditRole], defaultProperty, declaredType);
-        writeAnnotationKey(node, QStringLiteral("Min"), properties[Min], texts[Min], defaultProperty, declaredType);
-        writeAnnotationKey(node, QStringLiteral("Max"), properties[Max], texts[Max], defaultProperty, declaredType);
-        writeAnnotationKey(node, QStringLiteral("SingleStep"), properties[SingleStep], texts[SingleStep],
-            defaultProperty, declaredType);
-        writeAnnotationKey(
-            node, QStringLiteral("EnumType"), properties[EnumType], texts[EnumType], defaultProperty, declaredType);
+            node, QStringLiteral("SingleStep"), properties[SingleStep], texts[SingleStep], defaultProperty);
+        writeAnnotationKey(node, QStringLiteral("EnumType"), properties[EnumType], texts[EnumType], defaultProperty);
         if (!defaultProperty.isEmpty())
-            writeAnnotationKey(
-                node, QStringLiteral("Default"), defaultProperty, texts[DefaultValue], defaultProperty, declaredType);
+            writeAnnotationKey(node, QStringLiteral("Default"), defaultProperty, texts[DefaultValue], defaultProperty);
         if (access) {
             QString const& text = texts[Access];
             QString const* known = m_Identifiers.find(text);
@@ -69,38 +75,36 @@ void GeneratorHelpers::writeMemberAnnotation(
             if (access == QLatin1String("Public") && declaredType.contains(QLatin1Char('[')))
                 access = QStringLiteral("ReadOnly");
             if (!access.isEmpty())
-                s.header() << ", " << access;
+                header << ", " << access;
         }
     }
-    s.header() << ")\n";
+    header << ")\n";
 }
 
 void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node, QString const& key,
-    QString const& property, QString text, QString const& defaultProperty, QString& declaredType)
+    QString const& property, QString const& text, QString const& defaultProperty)
 {
-    bool const typeProperty = NodeRecord::same(property, kTypeProperty);
-    if (typeProperty) {
-        declaredType = text;
-        int const bracket = text.lastIndexOf(QLatin1Char('['));
-        if (bracket >= 0)
-            text = text.left(bracket) + QStringLiteral(" *");
-    }
+    // Most of a member's keys are not set.
     if (text.isEmpty())
         return;
-
     bool quote = property == QLatin1String("_displayName") || CodeText::needsQuotes(text);
-    if (!quote && property == defaultProperty) {
+    if (!quote && NodeRecord::same(property, defaultProperty)) {
         QString const& literal = s.literalOf(node, property).literal;
         quote = literal.startsWith(QLatin1Char('"')) || literal.startsWith(QLatin1Char('\''));
     }
     s.header() << ", " << key << " = " << (quote ? AnnotationText::quoted(text) : text);
 }
 
-void GeneratorHelpers::writeNodeComment(QSharedPointer<BaseObject> const& node, QString const& prefix)
+void GeneratorHelpers::writeComment(QString const& text, QString const& prefix)
 {
-    QString const comment = s.readPropertyText(*node, QStringLiteral("_comment")).trimmed();
+    QString const comment = text.trimmed();
     if (!comment.isEmpty())
         s.header() << prefix << "/* " << CodeText::blockComment(comment) << " */\n";
+}
+
+void GeneratorHelpers::writeNodeComment(QSharedPointer<BaseObject> const& node, QString const& prefix)
+{
+    writeComment(s.readPropertyText(*node, QStringLiteral("_comment")), prefix);
 }
 
 int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QString const& connector) const
@@ -111,8 +115,18 @@ int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QSt
 
 bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
 {
-    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
-        if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
+    // Asked for every built-in slot: the records are gone through once, for
+    // the few nodes that can need one (ChildAllocationEmitter::childNeedsSlot).
+    if (!m_SlotCandidatesKnown) {
+        for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
+            NodeRecord::Kind const kind = it.value().kind;
+            if (kind == NodeRecord::InstanceNode || kind == NodeRecord::FunctionNode)
+                m_SlotCandidates.emplace_back(&it.key(), &it.value());
+        }
+        m_SlotCandidatesKnown = true;
+    }
+    for (auto const& candidate : m_SlotCandidates) {
+        if (m_Children.childNeedsSlot(*candidate.first, *candidate.second, slot))
             return true;
     }
     return false;

@@ -5,9 +5,13 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class BaseObject;
 class ChildAllocationEmitter;
 class GenerationState;
+struct NodeRecord;
 
 // The small per-node steps of a generation: the annotation line of an
 // interface member in the header, a node's comment line, the number of
@@ -17,7 +21,8 @@ class GeneratorHelpers
 public:
     GeneratorHelpers(GenerationState& state, ChildAllocationEmitter const& children);
 
-    // One "\tKRO_...(N, Key = value, ...)" line for the node. `full` adds the
+    // The node's comment line (writeNodeComment), then one
+    // "\tKRO_...(N, Key = value, ...)" line for the node. `full` adds the
     // editing keys; `defaultProperty` names the property whose text is the
     // Default key (none when empty).
     void writeMemberAnnotation(
@@ -30,10 +35,16 @@ private:
     // Writes ", Key = text" for one property of the node, whose text is
     // given; nothing when the text is empty.
     void writeAnnotationKey(QSharedPointer<BaseObject> const& node, QString const& key, QString const& property,
-        QString text, QString const& defaultProperty, QString& declaredType);
+        QString const& text, QString const& defaultProperty);
+    // A node's comment text as a block comment line, if it has one.
+    void writeComment(QString const& text, QString const& prefix);
 
     GenerationState& s;
     ChildAllocationEmitter const& m_Children;
     // CodeText::identifier of the access texts, made once per text.
     TextKeyedCache<QString> m_Identifiers;
+    // The nodes that can need a built-in slot, found when first asked; the
+    // records stay where they are for the whole generation.
+    mutable std::vector<std::pair<QSharedPointer<BaseObject> const*, NodeRecord const*>> m_SlotCandidates;
+    mutable bool m_SlotCandidatesKnown = false;
 };

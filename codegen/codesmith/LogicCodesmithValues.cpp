@@ -124,7 +124,9 @@ void renderValue(MetaLibrary const* library, QString& type, QString& literal, QS
 {
     if (rule.array && !element) {
         literal += QStringLiteral("{ ");
-        for (QVariant const& item : value.toList()) {
+        // Held const: walking a temporary list would copy its elements first.
+        QVariantList const items = value.toList();
+        for (QVariant const& item : items) {
             QString text;
             renderValue(library, type, text, object, property, rule, true, item);
             literal += text + QStringLiteral(", ");
@@ -167,7 +169,9 @@ void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QStr
 void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
     QString const& property, ValueTypeOf const& valueTypeOf, QString& type, QString& literal, LiteralCache* cache)
 {
-    QString name = property;
+    // The property's own name, or the array's of an element reference.
+    QString const* name = &property;
+    QString arrayName;
     QVariant value;
     bool badIndex = false;
     LiteralCache::Declared const* declared = cache ? &cache->declared(meta, property) : nullptr;
@@ -176,10 +180,11 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
     } else if (property.contains(QLatin1Char(':'))) {
         // An element reference: array name, ':', decimal index.
         QStringList const parts = property.split(QLatin1Char(':'));
-        name = parts.at(0);
-        declared = cache ? &cache->declared(meta, name) : nullptr;
+        arrayName = parts.at(0);
+        name = &arrayName;
+        declared = cache ? &cache->declared(meta, arrayName) : nullptr;
         int const index = parts.at(1).toInt();
-        QVariantList const list = object->getProperty(name).toList();
+        QVariantList const list = object->getProperty(arrayName).toList();
         if (index >= 0 && index < list.size())
             value = list.at(index);
         else
@@ -188,15 +193,17 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
         value = object->getProperty(property);
     }
     PropertyRule rule;
+    // The type's catalogue entry is needed only to render a value the cache
+    // does not know.
+    bool entryKnown = true;
     if (declared) {
         // The same rule as ruleOf's, with what the type says read once.
         rule.array = declared->description->array;
         rule.type
             = declared->typeProperty ? valueTypeOf(*object, *declared->typeProperty) : declared->description->type;
-        if (library)
-            rule.entry = cache->entry(library, rule.type);
+        entryKnown = false;
     } else {
-        rule = ruleOf(library, meta, meta.properties.value(name), object, valueTypeOf, cache);
+        rule = ruleOf(library, meta, meta.properties.value(*name), object, valueTypeOf, cache);
     }
     QPair<QString, QString> const* known
         = cache && LiteralCache::keeps(value) ? cache->find(rule.type, value) : nullptr;
@@ -204,8 +211,10 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
         type = known->first;
         literal = known->second;
     } else {
+        if (!entryKnown && library)
+            rule.entry = cache->entry(library, rule.type);
         t_Warned = false;
-        renderValue(library, type, literal, object, name, rule, true, value);
+        renderValue(library, type, literal, object, *name, rule, true, value);
         if (cache && !t_Warned && LiteralCache::keeps(value))
             cache->insert(rule.type, value, type, literal);
     }
@@ -222,29 +231,74 @@ QSharedPointer<MetaObject const> const& LiteralCache::entry(MetaLibrary const* l
 
 LiteralCache::Declared const& LiteralCache::declared(MetaObject const& meta, QString const& name)
 {
+    if (&meta == m_LastMeta && name.constData() == m_LastName.constData() && name.size() == m_LastName.size())
+        return (*m_LastNames)[m_LastIndex].second;
     std::vector<std::pair<QString, Declared>>& names = m_Declared[&meta];
-    for (auto const& known : names) {
-        if (known.first.size() == name.size() && (known.first.constData() == name.constData() || known.first == name))
-            return known.second;
+    size_t index = 0;
+    while (index < names.size()) {
+        QString const& known = names[index].first;
+        if (known.size() == name.size() && (known.constData() == name.constData() || known == name))
+            break;
+        ++index;
     }
-    Declared found;
-    found.description = &meta.properties.value(name);
-    found.declared = meta.properties.contains(name);
-    found.typeProperty = valueTypeSource(meta, *found.description);
-    names.emplace_back(name, found);
-    return names.back().second;
+    if (index == names.size()) {
+        Declared found;
+        found.description = &meta.properties.value(name);
+        found.declared = meta.properties.contains(name);
+        found.typeProperty = valueTypeSource(meta, *found.description);
+        names.emplace_back(name, found);
+    }
+    // The hash keeps each vector where it is; an element is found by its
+    // place, which stays as names are added.
+    m_LastMeta = &meta;
+    m_LastName = name;
+    m_LastNames = &names;
+    m_LastIndex = index;
+    return names[index].second;
 }
+
+namespace {
+
+quint64 bitsOf(QVariant const& value);
+
+} // namespace
 
 QPair<QString, QString> const* LiteralCache::find(QString const& type, QVariant const& value) const
 {
+    int const kind = value.userType();
+    if (kind == QMetaType::QString) {
+        auto it = m_Literals.constFind(Key{type, value});
+        return it != m_Literals.constEnd() ? &it.value() : nullptr;
+    }
+    quint64 const bits = bitsOf(value);
+    Recent& recent = m_Recent[recentSlot(type, kind, bits)];
+    if (recent.rendering && recent.kind == kind && recent.bits == bits && recent.type.constData() == type.constData()
+        && recent.type.size() == type.size())
+        return recent.rendering;
     auto it = m_Literals.constFind(Key{type, value});
-    return it != m_Literals.constEnd() ? &it.value() : nullptr;
+    if (it == m_Literals.constEnd())
+        return nullptr;
+    recent = Recent{type, kind, bits, &it.value()};
+    return &it.value();
 }
 
 void LiteralCache::insert(
     QString const& type, QVariant const& value, QString const& literalType, QString const& literal)
 {
-    m_Literals.insert(Key{type, value}, qMakePair(literalType, literal));
+    auto it = m_Literals.insert(Key{type, value}, qMakePair(literalType, literal));
+    int const kind = value.userType();
+    if (kind != QMetaType::QString) {
+        quint64 const bits = bitsOf(value);
+        m_Recent[recentSlot(type, kind, bits)] = Recent{type, kind, bits, &it.value()};
+    }
+}
+
+size_t LiteralCache::recentSlot(QString const& type, int kind, quint64 bits)
+{
+    quint64 const where = static_cast<quint64>(reinterpret_cast<quintptr>(type.constData()) >> 3);
+    quint64 mixed = (where ^ (bits * 0x9e3779b97f4a7c15ULL) ^ static_cast<quint64>(kind) << 7) * 0xff51afd7ed558ccdULL;
+    mixed ^= mixed >> 32;
+    return static_cast<size_t>(mixed) & (kRecent - 1);
 }
 
 bool LiteralCache::keeps(QVariant const& value)

@@ -53,12 +53,26 @@ struct NodeRecord
     };
 
     // Text equality, the lengths compared in place first: connector names
-    // mostly differ in length.
+    // mostly differ in length. Names of four to eight characters, most of
+    // those asked about, are compared in two overlapping steps of eight
+    // bytes in place.
     static bool same(QString const& a, QString const& b)
     {
-        return a.size() == b.size()
-            && (a.constData() == b.constData()
-                || std::memcmp(a.constData(), b.constData(), sizeof(QChar) * static_cast<size_t>(a.size())) == 0);
+        if (a.size() != b.size())
+            return false;
+        char const* const x = reinterpret_cast<char const*>(a.constData());
+        char const* const y = reinterpret_cast<char const*>(b.constData());
+        if (x == y)
+            return true;
+        size_t const bytes = sizeof(QChar) * static_cast<size_t>(a.size());
+        if (bytes < 8 || bytes > 16)
+            return std::memcmp(x, y, bytes) == 0;
+        quint64 x0, y0, x1, y1;
+        std::memcpy(&x0, x, 8);
+        std::memcpy(&y0, y, 8);
+        std::memcpy(&x1, x + bytes - 8, 8);
+        std::memcpy(&y1, y + bytes - 8, 8);
+        return x0 == y0 && x1 == y1;
     }
 
     // Whether a wire of the role is recorded at the connector.

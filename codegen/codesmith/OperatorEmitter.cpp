@@ -8,6 +8,8 @@
 #include <MetaType.h>
 #include <MetaVariable.h>
 
+#include <cstring>
+
 namespace {
 
 // Whether the operator is "==", "!=", ">", "<", ">=", "<=", "&&" or "||".
@@ -79,32 +81,32 @@ OperatorEmitter::OperatorEmitter(GenerationState& state, ExpressionEmitter& expr
 
 namespace {
 
-// Whether the text is one of the operators, each of one or two characters.
-bool isOneOf(QString const& op, std::initializer_list<char const*> operators)
+// Whether the one-character text is one of the characters.
+bool isOneCharacterOf(QString const& op, char const* characters)
 {
-    if (op.size() < 1 || op.size() > 2)
-        return false;
-    ushort const first = op.at(0).unicode();
-    ushort const second = op.size() == 2 ? op.at(1).unicode() : 0;
-    for (char const* known : operators) {
-        int const length = known[1] ? 2 : 1;
-        if (length == op.size() && static_cast<uchar>(known[0]) == first && static_cast<uchar>(known[1]) == second)
-            return true;
-    }
-    return false;
+    ushort const c = op.at(0).unicode();
+    return c != 0 && c < 128 && std::strchr(characters, c) != nullptr;
 }
 
 } // namespace
 
 bool OperatorEmitter::isUnaryOperator(QString const& op)
 {
-    return isOneOf(op, {"!", "&", "*", "+", "-", "~", "!!"});
+    // "!", "&", "*", "+", "-", "~" and "!!".
+    if (op.size() == 1)
+        return isOneCharacterOf(op, "!&*+-~");
+    return op.size() == 2 && op.at(0) == QLatin1Char('!') && op.at(1) == QLatin1Char('!');
 }
 
 bool OperatorEmitter::isBinaryOperator(QString const& op)
 {
-    return isOneOf(
-        op, {"==", "!=", "&&", "&", "||", "|", "*", "/", "%", "^", "+", "-", ",", ">", "<", ">=", "<=", "<<", ">>"});
+    // The comparisons, "&", "|", "*", "/", "%", "^", "+", "-", "," and the
+    // shifts "<<" and ">>".
+    if (isComparison(op))
+        return true;
+    if (op.size() == 1)
+        return isOneCharacterOf(op, "&|*/%^+-,");
+    return op.size() == 2 && op.at(0) == op.at(1) && (op.at(0) == QLatin1Char('<') || op.at(0) == QLatin1Char('>'));
 }
 
 bool OperatorEmitter::isRejected(GenerationState const& state, QSharedPointer<BaseObject> const& node, bool unary)
@@ -118,7 +120,7 @@ bool OperatorEmitter::isRejected(GenerationState const& state, QSharedPointer<Ba
     return known != 0;
 }
 
-void OperatorEmitter::writeRejected(QSharedPointer<BaseObject> const& node, QString const& type, QString const& target,
+void OperatorEmitter::writeRejected(QSharedPointer<BaseObject> const& node, QString const& type, QStringView target,
     QString const& declaredType, bool asReturn)
 {
     s.source() << s.indentation() << "// ERROR: Unknown operator in '" << s.nameOf(node) << "'\n";
@@ -135,7 +137,7 @@ void OperatorEmitter::checkOperator(QString& op, QString const& name)
 }
 
 QString OperatorEmitter::emitUnary(
-    QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn)
+    QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
@@ -146,7 +148,7 @@ QString OperatorEmitter::emitUnary(
         writeRejected(node, type, target, declaredType, asReturn);
         return type;
     }
-    QString v = s.uniqueLocalName(QStringLiteral("value"));
+    QStringView v = s.uniqueLocalName(QStringLiteral("value"));
     QString const vt = m_Expressions.resolveInput(node, QStringLiteral("value"), v, QString(), false);
     QString op = s.propertyText(node, QStringLiteral("operator"));
     checkOperator(op, s.nameOf(node));
@@ -156,7 +158,7 @@ QString OperatorEmitter::emitUnary(
     return result;
 }
 
-QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QString const& target,
+QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStringView target,
     QString const& declaredType, bool asReturn, QString const& name)
 {
     GenerationState::DepthGuard guard(s);
@@ -169,9 +171,9 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
         writeRejected(node, type, target, declaredType, asReturn);
         return type;
     }
-    QString l = s.uniqueLocalName(QStringLiteral("left"));
+    QStringView l = s.uniqueLocalName(QStringLiteral("left"));
     QString const lt = m_Expressions.resolveInput(node, QStringLiteral("left"), l, QString(), false);
-    QString r = s.uniqueLocalName(QStringLiteral("right"));
+    QStringView r = s.uniqueLocalName(QStringLiteral("right"));
     QString const rt = m_Expressions.resolveInput(node, QStringLiteral("right"), r, QString(), false);
     QString const* op = &s.propertyText(node, QStringLiteral("operator"));
     QString missing;
@@ -185,9 +187,10 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
     MetaType const* ml = nullptr;
     MetaType const* mr = nullptr;
     if (!lt.isEmpty() && !rt.isEmpty()) {
+        // The operands mostly have the operator's type.
         mt = s.metaType(type);
-        ml = s.metaType(lt);
-        mr = s.metaType(rt);
+        ml = NodeRecord::same(lt, type) ? mt : s.metaType(lt);
+        mr = NodeRecord::same(rt, type) ? mt : s.metaType(rt);
     }
     if (mt && ml && mr) {
         bool const colourOperator
@@ -204,26 +207,28 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
                 convertFixedInPlace(r, rt, type);
                 mr = mt;
             }
-            QString expression;
+            // Written straight into the statement: the operands are
+            // locals, and the shifts are short.
+            s.beginStatement(result, target, declaredType, asReturn);
+            CodeStream& out = s.source();
             if (isOperator(*op, '*')) {
                 QString const wide = wideType(*mt);
-                expression = QLatin1Char('(') + result + QLatin1Char(')')
-                    + alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QStringLiteral(") * ((") + wide
-                            + QLatin1Char(')') + r + QLatin1Char(')'),
-                        ml->fixedBits + mr->fixedBits, mt->fixedBits);
+                out << '(' << result << ')';
+                writeAligned(QString(QStringLiteral("((") + wide + QLatin1Char(')') + l + QStringLiteral(") * ((")
+                                 + wide + QLatin1Char(')') + r + QLatin1Char(')')),
+                    ml->fixedBits + mr->fixedBits, mt->fixedBits);
             } else if (isOperator(*op, '/')) {
                 QString const wide = wideType(*mt);
-                QString const numerator
-                    = alignFixed(QStringLiteral("((") + wide + QLatin1Char(')') + l + QLatin1Char(')'), ml->fixedBits,
-                        mr->fixedBits + mt->fixedBits);
-                QString const denominator = QStringLiteral("((") + wide + QLatin1Char(')') + r + QLatin1Char(')');
-                expression = QLatin1Char('(') + result + QStringLiteral(")(") + numerator + QStringLiteral(" / ")
-                    + denominator + QLatin1Char(')');
+                out << '(' << result << ")(";
+                writeAligned(QString(QStringLiteral("((") + wide + QLatin1Char(')') + l + QLatin1Char(')')),
+                    ml->fixedBits, mr->fixedBits + mt->fixedBits);
+                out << " / ((" << wide << ')' << r << "))";
             } else {
-                expression = alignFixed(l, ml->fixedBits, mt->fixedBits) + QLatin1Char(' ') + *op + QLatin1Char(' ')
-                    + alignFixed(r, mr->fixedBits, mt->fixedBits);
+                writeAligned(l, ml->fixedBits, mt->fixedBits);
+                out << ' ' << *op << ' ';
+                writeAligned(r, mr->fixedBits, mt->fixedBits);
             }
-            s.writeStatement(result, target, declaredType, asReturn, expression);
+            s.endStatement();
             return result;
         }
     }
@@ -239,14 +244,14 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
     return result;
 }
 
-QString OperatorEmitter::emitColour(QString const& op, QString const& l, QString const& r, QString const& type,
-    QString const& target, QString const& declaredType, bool asReturn)
+QString OperatorEmitter::emitColour(QString const& op, QStringView l, QStringView r, QString const& type,
+    QStringView target, QString const& declaredType, bool asReturn)
 {
     QString const next = QLatin1Char('\n') + s.indentation() + QStringLiteral("\t| ");
     if (op == QLatin1String("+") || op == QLatin1String("-")) {
         bool const add = op == QLatin1String("+");
-        QString const a = s.uniqueLocalName(QStringLiteral("color"));
-        QString const b = s.uniqueLocalName(QStringLiteral("color"));
+        QStringView const a = s.uniqueLocalName(QStringLiteral("color"));
+        QStringView const b = s.uniqueLocalName(QStringLiteral("color"));
         if (add) {
             s.writeStatement(type, a, QString(), false,
                 QStringLiteral("((") + l + QStringLiteral(" >> 8) & 0x00ff00ff) + ((") + r
@@ -282,8 +287,8 @@ QString OperatorEmitter::emitColour(QString const& op, QString const& l, QString
             expression += colourChannelProduct(l, r, QLatin1String(shifts[i]), QLatin1String(masks[i]));
         }
     } else {
-        QString channels[4];
-        for (QString& channel : channels)
+        QStringView channels[4];
+        for (QStringView& channel : channels)
             channel = s.uniqueLocalName(QStringLiteral("color"));
         for (int i = 0; i < 4; ++i)
             s.writeStatement(type, channels[i], QString(), false,
@@ -299,21 +304,21 @@ QString OperatorEmitter::emitColour(QString const& op, QString const& l, QString
 }
 
 void OperatorEmitter::declareBranchTarget(
-    QString const& type, QString const& target, QString const& declaredType, bool asReturn)
+    QString const& type, QStringView target, QString const& declaredType, bool asReturn)
 {
     if (declaredType.isEmpty() && !asReturn && !target.isEmpty())
         s.source() << s.indentation() << type << ' ' << target << ";\n";
 }
 
 QString OperatorEmitter::emitTernary(
-    QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn)
+    QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
         return QString();
 
     QString const type = s.valueType(node);
-    QString const condition = s.uniqueLocalName(QStringLiteral("if"));
+    QStringView const condition = s.uniqueLocalName(QStringLiteral("if"));
     m_Expressions.resolveInput(node, QStringLiteral("if"), condition, QString(), false);
     declareBranchTarget(type, target, declaredType, asReturn);
     QString const branchType = target.isEmpty() ? QString() : type;
@@ -330,14 +335,14 @@ QString OperatorEmitter::emitTernary(
 }
 
 QString OperatorEmitter::emitSwitchSelect(
-    QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn)
+    QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
         return QString();
 
     QString const type = s.valueType(node);
-    QString const value = s.uniqueLocalName(QStringLiteral("value"));
+    QStringView const value = s.uniqueLocalName(QStringLiteral("value"));
     m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
     declareBranchTarget(type, target, declaredType, asReturn);
     QString const branchType = target.isEmpty() ? QString() : type;
@@ -368,21 +373,17 @@ QString OperatorEmitter::emitSwitchSelect(
     return type;
 }
 
-QString OperatorEmitter::convertFixed(QString const& value, QString const& fromType, QString const& toType)
+void OperatorEmitter::convertFixedInPlace(QStringView& value, QString const& fromType, QString const& toType)
 {
-    QString converted = value;
-    convertFixedInPlace(converted, fromType, toType);
-    return converted;
-}
-
-void OperatorEmitter::convertFixedInPlace(QString& value, QString const& fromType, QString const& toType)
-{
+    // Mostly a value already has the type it is wanted in: one scale.
+    if (NodeRecord::same(fromType, toType))
+        return;
     MetaType const* from = s.metaType(fromType);
     MetaType const* to = s.metaType(toType);
     if (!from || !to || from->fixedBits == to->fixedBits)
         return;
 
-    QString converted;
+    QStringView converted;
     QString expression;
     if (isFloating(from)) {
         converted = s.uniqueLocalName(value + QStringLiteral("_fixed"));
@@ -424,14 +425,15 @@ QString OperatorEmitter::wideType(MetaType const& type)
     }
 }
 
-QString OperatorEmitter::alignFixed(QString const& expression, int fromBits, int toBits)
+void OperatorEmitter::writeAligned(QStringView expression, int fromBits, int toBits)
 {
+    CodeStream& out = s.source();
     if (fromBits == toBits)
-        return expression;
-    if (fromBits < toBits)
-        return QLatin1Char('(') + expression + QStringLiteral(" << ") + decimalText(toBits - fromBits)
-            + QLatin1Char(')');
-    return QLatin1Char('(') + expression + QStringLiteral(" >> ") + decimalText(fromBits - toBits) + QLatin1Char(')');
+        out << expression;
+    else if (fromBits < toBits)
+        out << '(' << expression << " << " << toBits - fromBits << ')';
+    else
+        out << '(' << expression << " >> " << fromBits - toBits << ')';
 }
 
 QString OperatorEmitter::divideBy255(QString const& expression)
@@ -439,8 +441,7 @@ QString OperatorEmitter::divideBy255(QString const& expression)
     return QStringLiteral("((") + expression + QStringLiteral(" * 257 + 257) >> 16)");
 }
 
-QString OperatorEmitter::colourChannelProduct(
-    QString const& x, QString const& y, QString const& shift, QString const& mask)
+QString OperatorEmitter::colourChannelProduct(QStringView x, QStringView y, QString const& shift, QString const& mask)
 {
     return QLatin1Char('(')
         + divideBy255(QStringLiteral("((") + x + QStringLiteral(" & ") + mask + QStringLiteral(") >> ") + shift
@@ -449,15 +450,14 @@ QString OperatorEmitter::colourChannelProduct(
         + QStringLiteral(" << ") + shift + QLatin1Char(')');
 }
 
-QString OperatorEmitter::colourChannelQuotient(
-    QString const& x, QString const& y, QString const& shift, QString const& mask)
+QString OperatorEmitter::colourChannelQuotient(QStringView x, QStringView y, QString const& shift, QString const& mask)
 {
     return QLatin1Char('(') + y + QStringLiteral(" & ") + mask + QStringLiteral(") ? ((((") + x + QStringLiteral(" & ")
         + mask + QStringLiteral(") >> ") + shift + QStringLiteral(") * 255) / ((") + y + QStringLiteral(" & ") + mask
         + QStringLiteral(") >> ") + shift + QStringLiteral(")) : 0xff");
 }
 
-QString OperatorEmitter::colourChannelSaturate(QString const& channel, QString const& shift)
+QString OperatorEmitter::colourChannelSaturate(QStringView channel, QString const& shift)
 {
     return QStringLiteral("((") + channel + QStringLiteral(" > 0xff ? 0xff : ") + channel + QStringLiteral(") << ")
         + shift + QLatin1Char(')');

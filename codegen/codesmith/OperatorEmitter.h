@@ -21,22 +21,20 @@ public:
     OperatorEmitter(GenerationState& state, ExpressionEmitter& expressions);
 
     QString emitUnary(
-        QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn);
+        QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn);
     // `name` is the name used when the operator is missing; empty means the
     // node's own name.
-    QString emitBinary(QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType,
+    QString emitBinary(QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType,
         bool asReturn, QString const& name = QString());
     QString emitTernary(
-        QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn);
+        QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn);
     QString emitSwitchSelect(
-        QSharedPointer<BaseObject> const& node, QString const& target, QString const& declaredType, bool asReturn);
+        QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn);
 
     // Declares a local holding the value converted from one fixed-point
-    // scale (or floating point) to another and returns its name; returns
-    // the value unchanged when the scales agree.
-    QString convertFixed(QString const& value, QString const& fromType, QString const& toType);
-    // The same, replacing the value by the local's name.
-    void convertFixedInPlace(QString& value, QString const& fromType, QString const& toType);
+    // scale (or floating point) to another and puts its name in place of
+    // the value; leaves the value alone when the scales agree.
+    void convertFixedInPlace(QStringView& value, QString const& fromType, QString const& toType);
 
     // Whether a text is one of the operators of the unary or the binary
     // operator table; only these are ever written into the C.
@@ -48,23 +46,25 @@ public:
     static bool isRejected(GenerationState const& state, QSharedPointer<BaseObject> const& node, bool unary);
     // In place of a rejected operator node's value: a comment naming the
     // node and a zero to the caller's target.
-    void writeRejected(QSharedPointer<BaseObject> const& node, QString const& type, QString const& target,
+    void writeRejected(QSharedPointer<BaseObject> const& node, QString const& type, QStringView target,
         QString const& declaredType, bool asReturn);
 
     // Pure text helpers.
     static QString wideType(MetaType const& type);
-    static QString alignFixed(QString const& expression, int fromBits, int toBits);
     static QString divideBy255(QString const& expression);
-    static QString colourChannelProduct(QString const& x, QString const& y, QString const& shift, QString const& mask);
-    static QString colourChannelQuotient(QString const& x, QString const& y, QString const& shift, QString const& mask);
-    static QString colourChannelSaturate(QString const& channel, QString const& shift);
+    static QString colourChannelProduct(QStringView x, QStringView y, QString const& shift, QString const& mask);
+    static QString colourChannelQuotient(QStringView x, QStringView y, QString const& shift, QString const& mask);
+    static QString colourChannelSaturate(QStringView channel, QString const& shift);
 
 private:
     void checkOperator(QString& op, QString const& name);
-    QString emitColour(QString const& op, QString const& l, QString const& r, QString const& type,
-        QString const& target, QString const& declaredType, bool asReturn);
+    QString emitColour(QString const& op, QStringView l, QStringView r, QString const& type, QStringView target,
+        QString const& declaredType, bool asReturn);
+    // Writes an expression of one fixed-point scale at another: shifted by
+    // the difference, or as it is when the scales agree.
+    void writeAligned(QStringView expression, int fromBits, int toBits);
     // Declares the caller's target ahead of branches that assign it.
-    void declareBranchTarget(QString const& type, QString const& target, QString const& declaredType, bool asReturn);
+    void declareBranchTarget(QString const& type, QStringView target, QString const& declaredType, bool asReturn);
 
     GenerationState& s;
     ExpressionEmitter& m_Expressions;

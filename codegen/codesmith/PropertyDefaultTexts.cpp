@@ -4,6 +4,8 @@
 
 #include <BaseObject.h>
 
+#include <algorithm>
+
 QString PropertyDefaultTexts::read(BaseObject const& node, QString const& property)
 {
     QString text;
@@ -18,10 +20,35 @@ void PropertyDefaultTexts::read(BaseObject const& node, QString const* propertie
     Q_ASSERT(count <= kMost);
     bool stored[kMost];
     node.getStoredPropertyTexts(properties, count, texts, stored);
+    Row& row = rowOf(node, properties, count);
     for (int i = 0; i < count; ++i) {
-        if (!stored[i])
-            texts[i] = defaultOf(node, properties[i]);
+        if (stored[i])
+            continue;
+        size_t const at = static_cast<size_t>(i);
+        if (!row.known[at]) {
+            // defaultOf finds the node's type where it is, and so leaves
+            // the row where it is.
+            row.texts[at] = defaultOf(node, properties[i]);
+            row.known[at] = true;
+        }
+        texts[i] = row.texts[at];
     }
+}
+
+PropertyDefaultTexts::Row& PropertyDefaultTexts::rowOf(BaseObject const& node, QString const* properties, int count)
+{
+    Type& type = typeOf(node.getTypeEntry());
+    size_t const size = static_cast<size_t>(count);
+    for (Row& row : type.rows) {
+        if (row.names.size() == size && std::equal(row.names.cbegin(), row.names.cend(), properties, &NodeRecord::same))
+            return row;
+    }
+    Row made;
+    made.names.assign(properties, properties + count);
+    made.texts.resize(size);
+    made.known.assign(size, false);
+    type.rows.push_back(std::move(made));
+    return type.rows.back();
 }
 
 QString const& PropertyDefaultTexts::defaultOf(BaseObject const& node, QString const& property)
@@ -46,6 +73,6 @@ PropertyDefaultTexts::Type& PropertyDefaultTexts::typeOf(MetaObject const* entry
         }
     }
     m_Last = m_Types.size();
-    m_Types.push_back(Type{entry, {}});
+    m_Types.push_back(Type{entry, {}, {}});
     return m_Types.back();
 }

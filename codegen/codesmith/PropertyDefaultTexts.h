@@ -21,14 +21,28 @@ public:
     void read(BaseObject const& node, QString const* properties, int count, QString* texts);
 
 private:
+    // The defaults of a list of properties read together, such as the keys
+    // of an annotation line: found by one comparison of each name, not one
+    // search per name.
+    struct Row
+    {
+        std::vector<QString> names;
+        // A default is learnt from the first node that does not store the
+        // property.
+        std::vector<QString> texts;
+        std::vector<bool> known;
+    };
     struct Type
     {
         MetaObject const* entry = nullptr;
         // By property name; a type's nodes are asked about a few.
         std::vector<std::pair<QString, QString>> texts;
+        // A type's nodes are read with one or two lists.
+        std::vector<Row> rows;
     };
 
     Type& typeOf(MetaObject const* entry);
+    Row& rowOf(BaseObject const& node, QString const* properties, int count);
     // What the property reads as on the node, which does not store it.
     QString const& defaultOf(BaseObject const& node, QString const& property);
 

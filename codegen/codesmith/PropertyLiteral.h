@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -59,9 +60,33 @@ private:
     friend uint qHash(Key const& key, uint seed);
 
     QHash<Key, QPair<QString, QString>> m_Literals;
+    // Renderings of numbers and truth values found lately, by where the
+    // type's text lies, the kind and the bits of the value: a document's
+    // nodes ask for a few types over and over, with texts the generation
+    // shares, so most questions are answered without hashing the type's
+    // text and copying the key. Each entry holds a copy of its type's text,
+    // so the characters stay where they are while it refers to them; the
+    // renderings stay where the table put them.
+    struct Recent
+    {
+        QString type;
+        int kind = QMetaType::UnknownType;
+        quint64 bits = 0;
+        QPair<QString, QString> const* rendering = nullptr;
+    };
+    static constexpr size_t kRecent = 64;
+    mutable std::array<Recent, kRecent> m_Recent;
+    static size_t recentSlot(QString const& type, int kind, quint64 bits);
     TextKeyedCache<QSharedPointer<MetaObject const>> m_Entries;
     // Per type, its names asked about; a type is asked about a few.
     QHash<MetaObject const*, std::vector<std::pair<QString, Declared>>> m_Declared;
+    // The answer given last: a type's nodes are asked about one property
+    // after another. The name is held, so that its characters stay where
+    // they are while they identify it.
+    MetaObject const* m_LastMeta = nullptr;
+    QString m_LastName;
+    std::vector<std::pair<QString, Declared>> const* m_LastNames = nullptr;
+    size_t m_LastIndex = 0;
 };
 
 // LogicCodesmith::makeLiteral of an object's current value of a property,

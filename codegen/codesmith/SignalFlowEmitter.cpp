@@ -92,10 +92,10 @@ void SignalFlowEmitter::emitVariableWriter(QSharedPointer<BaseObject> const& nod
         s.source() << s.indentation() << "// Variable writer '" << name << "' does not write to any variables\n";
         return;
     }
-    QString value = s.uniqueLocalName(name.toLower());
+    QStringView value = s.uniqueLocalName(name.toLower());
     QString const type = s.valueType(node);
     QString const valueType = m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
-    value = m_Operators.convertFixed(value, valueType, type);
+    m_Operators.convertFixedInPlace(value, valueType, type);
     emitWriters(record, writer, value, type);
 }
 
@@ -106,7 +106,7 @@ void SignalFlowEmitter::emitCondition(QSharedPointer<BaseObject> const& node, bo
         m_Operators.writeRejected(node, QString(), QString(), QString(), false);
         return;
     }
-    QString const condition = s.uniqueLocalName(QStringLiteral("if"));
+    QStringView const condition = s.uniqueLocalName(QStringLiteral("if"));
     if (binary)
         m_Operators.emitBinary(node, condition, QString(), false, s.typeName);
     else
@@ -123,7 +123,7 @@ void SignalFlowEmitter::emitCondition(QSharedPointer<BaseObject> const& node, bo
 
 void SignalFlowEmitter::emitSwitch(QSharedPointer<BaseObject> const& node)
 {
-    QString const value = s.uniqueLocalName(QStringLiteral("value"));
+    QStringView const value = s.uniqueLocalName(QStringLiteral("value"));
     m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
     s.source() << s.indentation() << "switch (" << value << ")\n";
     s.openBlock();
@@ -158,7 +158,7 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
 {
     NodeRecord const& record = s.record(node);
     QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
-    QString const watched = s.uniqueLocalName(QStringLiteral("watched"));
+    QStringView const watched = s.uniqueLocalName(QStringLiteral("watched"));
     QList<int> connected;
     for (int i = 0; i < variables.size(); ++i) {
         QString const input = QStringLiteral("variables:") + decimalText(i);
@@ -174,7 +174,7 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
 
     s.source() << s.indentation() << "if (";
     for (int k = 0; k < connected.size(); ++k) {
-        QString const index = decimalText(connected.at(k));
+        int const index = connected.at(k);
         if (k > 0)
             s.source() << '\n' << s.indentation() << "\t|| ";
         s.source() << "context->" << record.name << "__" << index << " != " << watched << "__" << index;
@@ -182,9 +182,8 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
     s.source() << ")\n";
     s.openBlock();
     for (int i : connected) {
-        QString const index = decimalText(i);
-        s.source() << s.indentation() << "context->" << record.name << "__" << index << " = " << watched << "__"
-                   << index << ";\n";
+        s.source() << s.indentation() << "context->" << record.name << "__" << i << " = " << watched << "__" << i
+                   << ";\n";
     }
     emitSignal(node, QStringLiteral("changed"));
     s.closeBlock();
@@ -199,7 +198,7 @@ void SignalFlowEmitter::emitWatcherReset(QSharedPointer<BaseObject> const& node)
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
         m_Expressions.resolveInput(node, input,
-            QStringLiteral("context->") + record.name + QStringLiteral("__") + decimalText(i),
+            QString(QStringLiteral("context->") + record.name + QStringLiteral("__") + decimalText(i)),
             s.storageType(variables.at(i)), false);
     }
 }
@@ -232,13 +231,13 @@ void SignalFlowEmitter::emitFunction(QSharedPointer<BaseObject> const& node)
     MetaFunction const* function = s.record(node).function;
     if (function->buffered)
         m_Calls.emitCall(
-            node, QStringLiteral("context->") + s.nameOf(node), s.storageType(function->returnType), false);
+            node, QString(QStringLiteral("context->") + s.nameOf(node)), s.storageType(function->returnType), false);
     else
         m_Calls.emitCall(node, QString(), QString(), false);
 }
 
 void SignalFlowEmitter::emitWriters(
-    NodeRecord const& record, QString const& writer, QString const& value, QString const& valueType)
+    NodeRecord const& record, QString const& writer, QStringView value, QString const& valueType)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
@@ -250,7 +249,7 @@ void SignalFlowEmitter::emitWriters(
 }
 
 void SignalFlowEmitter::emitWriter(
-    QSharedPointer<BaseObject> const& target, QString const& connector, QString const& value, QString const& valueType)
+    QSharedPointer<BaseObject> const& target, QString const& connector, QStringView value, QString const& valueType)
 {
     auto cast = [&](QString const& targetType) -> QString {
         return !valueType.isEmpty() && valueType != targetType ? QLatin1Char('(') + valueType + QLatin1Char(')')

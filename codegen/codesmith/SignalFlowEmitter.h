@@ -27,7 +27,7 @@ public:
     void emitFlow(NodeRecord const& record, NodeRecord::WireRole role, QString const& connector);
     void emitSignal(QSharedPointer<BaseObject> const& node, QString const& signal);
     // The writes of one writer connector of a node.
-    void emitWriters(NodeRecord const& record, QString const& writer, QString const& value, QString const& valueType);
+    void emitWriters(NodeRecord const& record, QString const& writer, QStringView value, QString const& valueType);
 
 private:
     void emitBuiltin(QSharedPointer<BaseObject> const& node, QString const& slot);
@@ -39,7 +39,7 @@ private:
     void emitWatcherReset(QSharedPointer<BaseObject> const& node);
     void emitChildSlot(QSharedPointer<BaseObject> const& node, QString const& slot);
     void emitFunction(QSharedPointer<BaseObject> const& node);
-    void emitWriter(QSharedPointer<BaseObject> const& target, QString const& connector, QString const& value,
+    void emitWriter(QSharedPointer<BaseObject> const& target, QString const& connector, QStringView value,
         QString const& valueType);
 
     GenerationState& s;

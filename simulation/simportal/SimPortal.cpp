@@ -298,9 +298,9 @@ void SimPortal::dataPath(QString const& path)
     send(SimMessageWriter(PortalMessageType::DataPath).string(path).finish());
 }
 
-void SimPortal::changeSort(QString const& uuid, float z)
+QByteArray SimPortal::changeSortMessage(QString const& uuid, float z)
 {
-    send(SimMessageWriter(PortalMessageType::ChangeSort).string(uuid).real(z).finish());
+    return SimMessageWriter(PortalMessageType::ChangeSort).string(uuid).real(z).finish();
 }
 
 void SimPortal::rootGlobalRect(QRect const& rect)

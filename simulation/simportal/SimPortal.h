@@ -142,6 +142,8 @@ private:
     void changeObjectProperty(QSharedPointer<BaseObject> const& object, QString const& name);
     // The ChangeProperty message of a property the runner sets, else empty.
     QByteArray valueMessage(QSharedPointer<BaseObject> const& object, QString const& name) const;
+    // The ChangeSort message of the object's depth property, else empty.
+    static QByteArray sortMessage(QSharedPointer<BaseObject> const& object, QString const& name);
     void reqSyncInt(int value);
 
     void send(QByteArray const& frame);
@@ -161,7 +163,7 @@ private:
     void frameOk();
     void globalDefinitions(QStringList const& definitions);
     void dataPath(QString const& path);
-    void changeSort(QString const& uuid, float z);
+    static QByteArray changeSortMessage(QString const& uuid, float z);
     void rootGlobalRect(QRect const& rect);
     void globalInt(QString const& name, int value);
 

@@ -109,27 +109,27 @@ void SimPortal::createObject(QSharedPointer<BaseObject> const& object)
     // The values that differ from the type's defaults travel in the same
     // write as the creation, which announces how many follow: the runner
     // holds the new instance back until they are all there, so that the
-    // program never draws it at its type's defaults. Its depth follows.
+    // program never draws it at its type's defaults. Its depth comes right
+    // behind them, in the same write, so that it is never stacked at the
+    // default depth either.
     QByteArray values;
     quint32 valueCount = 0;
-    QStringList others;
+    QByteArray sort;
     for (auto it = type->properties.cbegin(); it != type->properties.cend(); ++it) {
         QString const& name = it.key();
         if (object->getProperty(name) == it.value().defaultValue)
             continue;
         QByteArray const value = valueMessage(object, name);
-        if (value.isEmpty()) {
-            others.append(name);
-            continue;
+        if (!value.isEmpty()) {
+            values += value;
+            ++valueCount;
+        } else {
+            sort += sortMessage(object, name);
         }
-        values += value;
-        ++valueCount;
     }
     send(createMessage(
              object->getUuid().toString(), object->getTypeName(), kind, parentUuid, QStringList{include}, valueCount)
-        + values);
-    for (QString const& name : qAsConst(others))
-        changeObjectProperty(object, name);
+        + values + sort);
 }
 
 QByteArray SimPortal::valueMessage(QSharedPointer<BaseObject> const& object, QString const& name) const
@@ -157,10 +157,18 @@ void SimPortal::changeObjectProperty(QSharedPointer<BaseObject> const& object, Q
         send(value);
         return;
     }
+    QByteArray const sort = sortMessage(object, name);
+    if (!sort.isEmpty())
+        send(sort);
+}
+
+QByteArray SimPortal::sortMessage(QSharedPointer<BaseObject> const& object, QString const& name)
+{
     QSharedPointer<MetaObject const> const type = object->getSafeType();
-    if (type->properties.contains(name) && type->properties.value(name).role == MetaProperty::RoleSort
-        && name == QLatin1String("_z"))
-        changeSort(object->getUuid().toString(), object->getProperty(name).toFloat());
+    if (name != QLatin1String("_z") || !type->properties.contains(name)
+        || type->properties.value(name).role != MetaProperty::RoleSort)
+        return QByteArray();
+    return changeSortMessage(object->getUuid().toString(), object->getProperty(name).toFloat());
 }
 
 // --- The previewed root's rectangle --------------------------------------------------

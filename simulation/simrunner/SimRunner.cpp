@@ -59,7 +59,7 @@ SimRunner::SimRunner(QString const& serverName, Options options, QObject* parent
     m_heldCreationTimer = new QTimer(this);
     m_heldCreationTimer->setSingleShot(true);
     m_heldCreationTimer->setInterval(m_options.heldCreationWaitMs);
-    connect(m_heldCreationTimer, &QTimer::timeout, this, &SimRunner::releaseHeldCreation);
+    connect(m_heldCreationTimer, &QTimer::timeout, this, [this] { releaseHeldCreation(); });
 
     m_socket = new QLocalSocket(this);
     connect(m_socket, &QLocalSocket::disconnected, this, [this] { terminate(RunnerExitCode::ConnectionLost); });
@@ -268,6 +268,28 @@ void SimRunner::socketRead()
     QMetaObject::invokeMethod(this, "socketRead", Qt::QueuedConnection);
 }
 
+bool SimRunner::takeReadable(qint32 wanted, QString const& uuid, SimHostMessage& message)
+{
+    if (!m_socket || m_reader.pendingLength() != 0)
+        return false;
+    QByteArray const head = m_socket->peek(8);
+    if (head.size() < 8)
+        return false;
+    qint32 const length = qFromBigEndian<qint32>(head.constData());
+    qint32 const type = qFromBigEndian<qint32>(head.constData() + 4);
+    // A suspect length is left to the reader, which gives the stream up.
+    if (length < 4 || type != wanted || SimMessageReader::checkLength(length) != SimMessageReader::Step::LengthRead
+        || m_socket->bytesAvailable() < 4 + qint64(length))
+        return false;
+    QByteArray const bytes = m_socket->peek(4 + qint64(length));
+    SimHostMessage decoded = SimHostMessage::decode(type, bytes.mid(8));
+    if (decoded.uuid != uuid)
+        return false;
+    m_socket->skip(4 + qint64(length));
+    message = std::move(decoded);
+    return true;
+}
+
 SimRunner::PropertyValues SimRunner::takeValuesSentWith(QString const& uuid)
 {
     // The designer sends an object's values right behind its creation, in
@@ -276,43 +298,33 @@ SimRunner::PropertyValues SimRunner::takeValuesSentWith(QString const& uuid)
     // for those it announced that are not here yet: an object at its
     // defaults, or one from a designer that announces none, comes at once.
     PropertyValues values;
-    if (!m_socket || m_reader.pendingLength() != 0)
-        return values;
-    for (;;) {
-        QByteArray const head = m_socket->peek(8);
-        if (head.size() < 8)
-            break;
-        qint32 const length = qFromBigEndian<qint32>(head.constData());
-        qint32 const type = qFromBigEndian<qint32>(head.constData() + 4);
-        // A suspect length is left to the reader, which gives the stream up.
-        if (length < 4 || type != PortalMessageType::ChangeProperty
-            || SimMessageReader::checkLength(length) != SimMessageReader::Step::LengthRead
-            || m_socket->bytesAvailable() < 4 + qint64(length))
-            break;
-        QByteArray const message = m_socket->peek(4 + qint64(length));
-        SimHostMessage const m = SimHostMessage::decode(type, message.mid(8));
-        if (m.uuid != uuid)
-            break;
-        m_socket->skip(4 + qint64(length));
+    SimHostMessage m;
+    while (takeReadable(PortalMessageType::ChangeProperty, uuid, m))
         values.append(qMakePair(m.property, recordedValue(m)));
-    }
     return values;
 }
 
-void SimRunner::postCreation(SimHostMessage const& creation, PropertyValues const& values)
+void SimRunner::postCreation(SimHostMessage const& creation, PropertyValues const& values, bool depthMayFollow)
 {
-    m_jobThread.post([this, creation, values] {
-        createInstance(creation.uuid, creation.typeName, creation.kind, creation.parentUuid, creation.includes, values);
+    // The depth comes behind the values, in the same write: taken with the
+    // creation, the new instance is never stacked at the default depth.
+    std::optional<float> depth;
+    SimHostMessage sort;
+    if (depthMayFollow && takeReadable(PortalMessageType::ChangeSort, creation.uuid, sort))
+        depth = sort.z;
+    m_jobThread.post([this, creation, values, depth] {
+        createInstance(
+            creation.uuid, creation.typeName, creation.kind, creation.parentUuid, creation.includes, values, depth);
     });
 }
 
-void SimRunner::releaseHeldCreation()
+void SimRunner::releaseHeldCreation(bool depthMayFollow)
 {
     m_heldCreationTimer->stop();
     if (!m_heldCreation)
         return;
     std::unique_ptr<SimHostMessage> const creation = std::move(m_heldCreation);
-    postCreation(*creation, m_heldValues);
+    postCreation(*creation, m_heldValues, depthMayFollow);
     m_heldValues.clear();
 }
 
@@ -323,7 +335,7 @@ void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
         if (type == PortalMessageType::ChangeProperty && m.uuid == m_heldCreation->uuid) {
             m_heldValues.append(qMakePair(m.property, recordedValue(m)));
             if (quint32(m_heldValues.size()) >= m_heldCreation->valuesFollowing)
-                releaseHeldCreation();
+                releaseHeldCreation(true);
             return;
         }
         // Whatever comes next keeps its place behind the creation.
@@ -364,7 +376,7 @@ void SimRunner::handleMessage(qint32 type, QByteArray const& payload)
     case PortalMessageType::Create: {
         PropertyValues const values = takeValuesSentWith(m.uuid);
         if (quint32(values.size()) >= m.valuesFollowing) {
-            postCreation(m, values);
+            postCreation(m, values, true);
             return;
         }
         // Announced values still on their way: the instance waits for them

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -108,10 +109,10 @@ public:
     void writeProgramGlobal(QString const& name, qint32 value);
     void syncInt(qint32 value);
     // Records the object; a running preview gets its instance together
-    // with the values sent with it, in one program job, so that no frame
-    // sees it before them.
+    // with the values and the depth sent with it, in one program job, so
+    // that no frame sees it before them.
     void createInstance(QString const& uuid, QString const& typeName, qint32 kind, QString const& parentUuid,
-        QStringList const& includes, PropertyValues const& values = {});
+        QStringList const& includes, PropertyValues const& values = {}, std::optional<float> depth = {});
     void destroyInstance(QString const& uuid);
     void changeProperty(QString const& uuid, QString const& property, RecordedProperty const& value);
     void changeSort(QString const& uuid, float z);
@@ -249,13 +250,18 @@ private:
     void send(QByteArray const& frame);
     void heartbeat();
     void dispatch(qint32 type, QByteArray const& payload);
+    // Takes the next message from the socket when it is complete, of the
+    // type and for the uuid (main thread, between messages).
+    bool takeReadable(qint32 type, QString const& uuid, SimHostMessage& message);
     // Takes the complete ChangeProperty messages for the uuid that are
-    // already readable right behind its Create (main thread).
+    // already readable right behind its Create.
     PropertyValues takeValuesSentWith(QString const& uuid);
-    // Hands a creation and the values gathered for it to the job thread.
-    void postCreation(SimHostMessage const& creation, PropertyValues const& values);
-    // Hands the held creation on with the values that came so far.
-    void releaseHeldCreation();
+    // Hands a creation and the values gathered for it to the job thread,
+    // with its depth when that is readable right behind them.
+    void postCreation(SimHostMessage const& creation, PropertyValues const& values, bool depthMayFollow);
+    // Hands the held creation on with the values that came so far; its
+    // depth is looked for only when it would come next.
+    void releaseHeldCreation(bool depthMayFollow = false);
 
     Options m_options;
     EventLoop m_jobThread;

@@ -351,11 +351,13 @@ void applyBatch(SimRunner* runner, SetterBatch const& batch)
 } // namespace
 
 void SimRunner::createInstance(QString const& uuid, QString const& typeName, qint32 kind, QString const& parentUuid,
-    QStringList const& includes, PropertyValues const& values)
+    QStringList const& includes, PropertyValues const& values, std::optional<float> depth)
 {
     if (announcedObjects.contains(uuid)) {
         for (auto const& value : values)
             changeProperty(uuid, value.first, value.second);
+        if (depth)
+            changeSort(uuid, *depth);
         return;
     }
     ObjectRecord record;
@@ -387,6 +389,7 @@ void SimRunner::createInstance(QString const& uuid, QString const& typeName, qin
     PreviewInstance instance;
     instance.parentUuid = parentUuid;
     instance.kind = kind;
+    instance.z = depth.value_or(instance.z);
     resolveInstanceFunctions(instance, typeName);
     postToProgram([this, uuid, instance, setters] {
         addInstance(uuid, instance);

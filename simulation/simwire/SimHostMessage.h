@@ -22,7 +22,8 @@ struct SimHostMessage
     QString parentUuid; // Create
     QStringList includes; // Create
     // Create: how many ChangeProperty messages of the new object follow it,
-    // its values that differ from its type's defaults. An optional last
+    // its values that differ from its type's defaults (a ChangeSort of its
+    // depth may come right behind them, unannounced). An optional last
     // field: a body without it announces none.
     quint32 valuesFollowing = 0;
     QString property; // ChangeProperty

@@ -94,6 +94,122 @@ TEST_F(GeneratorRulesTest, NumberedLocalsPassOverNodesNamedThatWay)
     EXPECT_TRUE(locals.contains(QStringLiteral("right_2")));
 }
 
+// Literals rendered once are taken again for equal values of one type: a
+// value of another kind with the same bits (1, true and the least double;
+// -1 and the largest unsigned number) is rendered on its own, so nodes
+// generated together read as when each is generated alone.
+TEST_F(GeneratorRulesTest, LiteralsTakenAgainOnlyForTheSameKindOfValue)
+{
+    QVariant const values[] = {QVariant(1), QVariant(true), QVariant(1u), QVariant(qlonglong(1)),
+        QVariant(qulonglong(1)), QVariant(std::numeric_limits<double>::denorm_min()), QVariant(1.0), QVariant(0),
+        QVariant(false), QVariant(0.0), QVariant(-0.0), QVariant(-1), QVariant(qlonglong(-1)),
+        QVariant(std::numeric_limits<qulonglong>::max()), QVariant(QStringLiteral("1")), QVariant(1), QVariant(true),
+        QVariant(std::numeric_limits<double>::denorm_min())};
+    QRegularExpression const right(QStringLiteral("\\bright(?:_\\d+)? = (.*);\n"));
+    auto rightLiterals = [&](QString const& source) {
+        QStringList literals;
+        for (auto it = right.globalMatch(source); it.hasNext();)
+            literals << it.next().captured(1);
+        return literals;
+    };
+    for (char const* type : {"int", "vx_fixed16_t", "double"}) {
+        QStringList alone;
+        for (QVariant const& value : values) {
+            auto d = newDocument(QStringLiteral("_LogicDocument"));
+            auto op = addNode(d, "_LogicOperatorBinary", QStringLiteral("Op"), 0,
+                {{"operator", "+"}, {"_type", type}, {"left", 2}, {"right", value}});
+            outputOf(d, op);
+            QStringList const literals = rightLiterals(generate(d, QStringLiteral("Alone")).source);
+            ASSERT_EQ(literals.size(), 1) << type;
+            alone << literals.first();
+        }
+        auto d = newDocument(QStringLiteral("_LogicDocument"));
+        int y = 0;
+        for (QVariant const& value : values) {
+            // Numbered so that their names sort as they were added.
+            QString const number = QStringLiteral("%1").arg(y, 2, 10, QLatin1Char('0'));
+            auto op = addNode(d, "_LogicOperatorBinary", QStringLiteral("Op") + number, y,
+                {{"operator", "+"}, {"_type", type}, {"left", 2}, {"right", value}});
+            outputOf(d, op, QStringLiteral("Out") + number);
+            ++y;
+        }
+        EXPECT_EQ(rightLiterals(generate(d, QStringLiteral("Together")).source), alone) << type;
+    }
+}
+
+// Only the operators of the unary and the binary table are written into
+// the C; every other text is reported and leaves its node out.
+TEST_F(GeneratorRulesTest, OnlyTheOperatorsOfTheirTablesAreAccepted)
+{
+    struct Case
+    {
+        char const* type;
+        char const* op;
+        bool accepted;
+    } const cases[] = {
+        {"_LogicOperatorUnary", "!", true},
+        {"_LogicOperatorUnary", "&", true},
+        {"_LogicOperatorUnary", "*", true},
+        {"_LogicOperatorUnary", "+", true},
+        {"_LogicOperatorUnary", "-", true},
+        {"_LogicOperatorUnary", "~", true},
+        {"_LogicOperatorUnary", "!!", true},
+        {"_LogicOperatorUnary", "!=", false},
+        {"_LogicOperatorUnary", "~~", false},
+        {"_LogicOperatorUnary", "!!!", false},
+        {"_LogicOperatorUnary", "/", false},
+        {"_LogicOperatorUnary", "++", false},
+        {"_LogicOperatorBinary", "==", true},
+        {"_LogicOperatorBinary", "!=", true},
+        {"_LogicOperatorBinary", "&&", true},
+        {"_LogicOperatorBinary", "&", true},
+        {"_LogicOperatorBinary", "||", true},
+        {"_LogicOperatorBinary", "|", true},
+        {"_LogicOperatorBinary", "*", true},
+        {"_LogicOperatorBinary", "/", true},
+        {"_LogicOperatorBinary", "%", true},
+        {"_LogicOperatorBinary", "^", true},
+        {"_LogicOperatorBinary", "+", true},
+        {"_LogicOperatorBinary", "-", true},
+        {"_LogicOperatorBinary", ",", true},
+        {"_LogicOperatorBinary", ">", true},
+        {"_LogicOperatorBinary", "<", true},
+        {"_LogicOperatorBinary", ">=", true},
+        {"_LogicOperatorBinary", "<=", true},
+        {"_LogicOperatorBinary", "<<", true},
+        {"_LogicOperatorBinary", ">>", true},
+        {"_LogicOperatorBinary", "=", false},
+        {"_LogicOperatorBinary", "!", false},
+        {"_LogicOperatorBinary", "~", false},
+        {"_LogicOperatorBinary", "=>", false},
+        {"_LogicOperatorBinary", "=<", false},
+        {"_LogicOperatorBinary", "<>", false},
+        {"_LogicOperatorBinary", "&|", false},
+        {"_LogicOperatorBinary", "**", false},
+        {"_LogicOperatorBinary", "===", false},
+        {"_LogicOperatorBinary", "<<=", false},
+    };
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    int y = 0;
+    for (Case const& c : cases) {
+        QString const number = QString::number(y);
+        auto op = addNode(d, c.type, QStringLiteral("Op") + number, y, {{"operator", c.op}, {"_type", "int"}});
+        outputOf(d, op, QStringLiteral("Out") + number);
+        ++y;
+    }
+    GeneratedFiles const files = generate(d, QStringLiteral("Operators"));
+    y = 0;
+    for (Case const& c : cases) {
+        QString const name = QStringLiteral("Op") + QString::number(y++);
+        EXPECT_EQ(messageText().contains(QStringLiteral("of '") + name + QStringLiteral("' is not a known operator")),
+            !c.accepted)
+            << c.type << ' ' << c.op;
+        EXPECT_EQ(
+            files.source.contains(QStringLiteral("Unknown operator in '") + name + QLatin1Char('\'')), !c.accepted)
+            << c.type << ' ' << c.op;
+    }
+}
+
 TEST_F(GeneratorRulesTest, WiresAreOrderedByTargetPositionThenNameWithMissingTargetsLast)
 {
     auto d = newDocument(QStringLiteral("_ActorDocument"));

@@ -405,6 +405,16 @@ TEST_F(PortalFake, PreviewContainerAndInstances)
     QSharedPointer<BaseObject> late = add(container, QStringLiteral("Gauge"));
     EXPECT_EQ(arrived(from, 1), QList<qint32>{P::Create});
 
+    // A new object's depth comes right behind its values, so that the
+    // runner can stack the new instance with them.
+    from = runner.messages.size();
+    QSharedPointer<BaseObject> stacked = library->createObject(QStringLiteral("Gauge"));
+    stacked->setProperty(QStringLiteral("value"), 3);
+    stacked->setProperty(QStringLiteral("_z"), 2.0);
+    container->add(stacked);
+    EXPECT_EQ(arrived(from, 3), (QList<qint32>{P::Create, P::ChangeProperty, P::ChangeSort}));
+    EXPECT_EQ(SimFieldReader(runner.messages.last().payload).string(), uuidOf(stacked));
+
     // An object without a parent is announced with the null string (and
     // no values).
     from = runner.messages.size();

@@ -10,6 +10,7 @@ char const previewProgram[] = R"(
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 typedef struct { char name[16]; int value; } Thing;
 static void *make(const char *name) {
     Thing *t = calloc(1, sizeof *t);
@@ -55,6 +56,30 @@ static void first(const char *what, int *seen, void *c) {
 }
 void Gauge_Update(void *c) { first("update", &((Gauge *)c)->updated, c); }
 void Gauge_Render(void *c) { first("render", &((Gauge *)c)->drawn, c); }
+typedef struct { const char *name; int drawn; } Tile;
+static int tilesDrawn;
+static void *tile(const char *name) { Tile *t = calloc(1, sizeof *t); t->name = name; return t; }
+static void tileUpdate(void *c) { tilesDrawn = 0; }
+static void tileRender(void *c) {
+    Tile *t = c;
+    char line[64];
+    ++tilesDrawn;
+    if (t->drawn++)
+        return;
+    snprintf(line, sizeof line, "first render %s as %d", t->name, tilesDrawn);
+    LogMessage__KRO(line);
+}
+void *Old__Create__KRO(void) { return tile("Old"); }
+void Old__Destroy__KRO(void *c) { free(c); }
+void Old_Update(void *c) { tileUpdate(c); }
+void Old_Render(void *c) { tileRender(c); }
+void *New__Create__KRO(void) { return tile("New"); }
+void New__Destroy__KRO(void *c) { free(c); }
+/* A slow start fills the time the program gives its jobs between frames. */
+void New_Start(void *c) { struct timespec t = {0, 30000000}; nanosleep(&t, 0); }
+void New_Update(void *c) { tileUpdate(c); }
+void New_Render(void *c) { tileRender(c); }
+void New__Set_level__KRO(void *c, int v) {}
 int Vx_Kro_BitmapHandle_GetTotalUsed(void) { return 3; }
 int Vx_Kro_BitmapHandle_GetTotal(void) { return 32; }
 int main(void) {
@@ -128,6 +153,43 @@ protected:
             })) << qPrintable(what);
             EXPECT_EQ(seen.toStdString(), (what + QStringLiteral(" at level ") + level).toStdString());
         }
+    }
+    // Previews an Old tile, then writes the creation of a New one above it
+    // (at the default depth it would be drawn after the old one, as their
+    // uuids decide), its depth right behind, in one write. A late value
+    // is announced and written after a pause, together with the depth.
+    // Expects the new tile to be drawn first from its first frame.
+    void expectNewTileFirstDrawnAtItsDepth(bool lateValue)
+    {
+        writeFile(QStringLiteral("pv/things.h"), "/* declarations */\n");
+        create(QStringLiteral("{a-old}"), QStringLiteral("Old"), 0, QString());
+        host->sendPlain(PortalMessageType::Preview);
+        ASSERT_TRUE(waitForRunLog(QStringLiteral("first render Old as 1")));
+
+        QString const uuid = QStringLiteral("{b-new}");
+        SimMessageWriter creation(PortalMessageType::Create);
+        creation.string(uuid).string(QStringLiteral("New")).uint32(0).string(QString());
+        creation.stringList({QStringLiteral("things.h")}).uint32(lateValue ? 1 : 0);
+        SimMessageWriter sort(PortalMessageType::ChangeSort);
+        QByteArray const depth = sort.string(uuid).real(2.0f).finish();
+        if (lateValue) {
+            host->send(creation.finish());
+            host->waitUntil([] { return false; }, 200);
+            SimMessageWriter value(PortalMessageType::ChangeProperty);
+            value.string(uuid)
+                .string(QStringLiteral("level"))
+                .string(QStringLiteral("int"))
+                .string(QStringLiteral("1"));
+            host->send(value.int32(2).int64(1).finish() + depth);
+        } else {
+            host->send(creation.finish() + depth);
+        }
+        QStringList firsts;
+        ASSERT_TRUE(host->waitUntil([&] {
+            firsts = runTexts().filter(QStringLiteral("first render New"));
+            return !firsts.isEmpty();
+        }));
+        EXPECT_EQ(firsts.join(QStringLiteral(", ")).toStdString(), "first render New as 1");
     }
     // Previews one Box, with the header the instances include.
     void previewBox(QByteArray const& header)
@@ -321,6 +383,19 @@ TEST_F(RunnerHeldCreation, ValuesAnnouncedWithANewInstanceAreItsFirstEvenWhenThe
             property(uuid, QStringLiteral("level"), QStringLiteral("int"), QStringLiteral("7"), 2, 7);
         ASSERT_NO_FATAL_FAILURE(expectFirstUpdateAndRenderAt(QString::fromLatin1(c.level), before));
     }
+}
+
+// The depth the designer writes right behind a new object's creation and
+// values is the new instance's from its first frame, even when making it
+// takes the program's whole time for jobs between two frames.
+TEST_F(RunnerPreview, NewInstanceIsFirstDrawnAtTheDepthSentWithIt)
+{
+    expectNewTileFirstDrawnAtItsDepth(false);
+}
+
+TEST_F(RunnerHeldCreation, NewInstanceWaitingForItsValuesIsFirstDrawnAtTheDepthSentWithThem)
+{
+    expectNewTileFirstDrawnAtItsDepth(true);
 }
 
 // A creation whose announced values never come is not held for ever.
