@@ -106,11 +106,19 @@ void BodyEmitter::writeBuiltinSlot(QString const& slot)
 
     if (s.isWidget && isStartingSlot(slot))
         s.source() << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";
-    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
-        if (slot == QLatin1String("Update"))
+    if (slot == QLatin1String("Update")) {
+        for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
             writeUpdateRefresh(it.key(), it.value());
-        if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
-            writeSlotForwarding(it.key(), slot);
+            if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
+                writeSlotForwarding(it.key(), slot);
+        }
+    } else {
+        // Only these nodes take part in the slot.
+        NodeRecordMap::Part const takers = s.records().instancesAndFunctions();
+        for (auto it = takers.begin(); it != takers.end(); ++it) {
+            if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
+                writeSlotForwarding(it.key(), slot);
+        }
     }
     if (s.isWidget && !isStartingSlot(slot)) {
         s.source() << "\tVx_Kro_Widget_" << slot << "((Vx_Kro_Widget *)context);\n";

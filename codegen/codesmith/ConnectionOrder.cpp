@@ -88,8 +88,8 @@ ConnectionOrder::KeyView ConnectionOrder::keyView(QUuid const& target, QString c
 
 bool ConnectionOrder::less(Key const& a, Key const& b)
 {
-    return less(KeyView{a.missing, a.y, &a.name, &a.target, &a.connector, a.uuid},
-        KeyView{b.missing, b.y, &b.name, &b.target, &b.connector, b.uuid});
+    return less(KeyView{a.missing, a.y, &a.name, nullptr, &a.target, &a.connector, a.uuid},
+        KeyView{b.missing, b.y, &b.name, nullptr, &b.target, &b.connector, b.uuid});
 }
 
 bool ConnectionOrder::less(KeyView const& a, KeyView const& b)
@@ -99,10 +99,15 @@ bool ConnectionOrder::less(KeyView const& a, KeyView const& b)
         return b.missing;
     if (a.y != b.y)
         return a.y < b.y;
-    QString const& nameA = a.name ? *a.name : none;
-    QString const& nameB = b.name ? *b.name : none;
-    if (nameA != nameB)
-        return nameA < nameB;
+    // One node has one name.
+    if (!a.node || a.node != b.node) {
+        QString const readA = a.node ? a.node->getName() : QString();
+        QString const readB = b.node ? b.node->getName() : QString();
+        QString const& nameA = a.node ? readA : a.name ? *a.name : none;
+        QString const& nameB = b.node ? readB : b.name ? *b.name : none;
+        if (nameA != nameB)
+            return nameA < nameB;
+    }
     if (*a.target != *b.target)
         return *a.target < *b.target;
     if (*a.connector != *b.connector)

@@ -43,6 +43,10 @@ public:
         bool missing = true;
         int y = 0;
         QString const* name = nullptr;
+        // When set, the target node whose name stands in place of `name`,
+        // read only when the order comes to it: wires mostly differ in the
+        // position before, or go to the same node.
+        BaseObject const* node = nullptr;
         QUuid const* target = nullptr;
         QString const* connector = nullptr;
         QUuid uuid;

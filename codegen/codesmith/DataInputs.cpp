@@ -1,7 +1,8 @@
 #include "DataInputs.h"
 
-#include "NodeRecord.h"
 #include "ResolvedConnection.h"
+
+#include <cstring>
 
 void DataInputs::reserve(int nodes)
 {
@@ -29,13 +30,14 @@ void DataInputs::add(ResolvedConnection const& connection)
         m_Slots[i] = index;
     }
     auto& inputs = m_Targets[static_cast<size_t>(index)].inputs;
-    for (ResolvedConnection const*& known : inputs) {
-        if (known->targetConnector() == connection.targetConnector()) {
-            known = &connection;
+    QString const& connector = connection.targetConnector();
+    for (Input& known : inputs) {
+        if (known.wire->targetConnector() == connector) {
+            known.wire = &connection;
             return;
         }
     }
-    inputs.append(&connection);
+    inputs.append(Input{connector.constData(), connector.size(), &connection});
 }
 
 ResolvedConnection const* DataInputs::find(BaseObject const* node, QString const& connector) const
@@ -43,9 +45,13 @@ ResolvedConnection const* DataInputs::find(BaseObject const* node, QString const
     int const index = indexOf(node);
     if (index < 0)
         return nullptr;
-    for (ResolvedConnection const* connection : m_Targets[static_cast<size_t>(index)].inputs) {
-        if (NodeRecord::same(connection->targetConnector(), connector))
-            return connection;
+    int const length = connector.size();
+    QChar const* const characters = connector.constData();
+    for (Input const& input : m_Targets[static_cast<size_t>(index)].inputs) {
+        if (input.length == length
+            && (input.connector == characters
+                || std::memcmp(input.connector, characters, sizeof(QChar) * static_cast<size_t>(length)) == 0))
+            return input.wire;
     }
     return nullptr;
 }

@@ -26,11 +26,20 @@ public:
     ResolvedConnection const* find(BaseObject const* node, QString const& connector) const;
 
 private:
+    // An input and the wire feeding it. The connector's characters and
+    // length are kept here: the name is compared where the wire keeps it
+    // only when the lengths agree, and is not reached through the wire.
+    struct Input
+    {
+        QChar const* connector;
+        int length;
+        ResolvedConnection const* wire;
+    };
     struct Target
     {
         BaseObject const* node;
         // Most nodes have a few inputs.
-        QVarLengthArray<ResolvedConnection const*, 2> inputs;
+        QVarLengthArray<Input, 2> inputs;
     };
 
     static size_t slotOf(BaseObject const* node)

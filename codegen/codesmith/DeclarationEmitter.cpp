@@ -188,7 +188,8 @@ void DeclarationEmitter::writeInputDefaults()
 
 void DeclarationEmitter::writeInstanceGetters()
 {
-    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
+    NodeRecordMap::Part const nodes = s.records().instancesAndFunctions();
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         if (it.value().kind != NodeRecord::InstanceNode)
             continue;
@@ -266,7 +267,8 @@ void DeclarationEmitter::writeSlotTable()
 
 void DeclarationEmitter::writeChildPrototypes()
 {
-    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
+    NodeRecordMap::Part const nodes = s.records().instancesAndFunctions();
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
         if (it.value().kind != NodeRecord::InstanceNode)
             continue;
         MetaLogicObject const* logic = it.value().logic;
@@ -351,7 +353,8 @@ void DeclarationEmitter::writeStructHead()
     else
         s.header() << "\tvoid *Owner;\n";
 
-    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
+    NodeRecordMap::Part const nodes = s.records().instancesAndFunctions();
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
         if (it.value().kind == NodeRecord::InstanceNode)
             m_Children.writeChildFunctions(it.key());
     }
@@ -460,7 +463,9 @@ void DeclarationEmitter::writeEnds()
 void DeclarationEmitter::writeHelperPrototypes()
 {
     QStringList functionTypes;
-    for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
+    // Only instances and functions have helpers.
+    NodeRecordMap::Part const nodes = s.records().instancesAndFunctions();
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
         QSharedPointer<BaseObject> const& node = it.key();
         NodeRecord const& record = it.value();
         QString const& N = record.name;

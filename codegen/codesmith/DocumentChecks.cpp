@@ -17,14 +17,11 @@ DocumentChecks::DocumentChecks(GenerationState& state)
     : s(state)
 { }
 
-void DocumentChecks::check(QSharedPointer<BaseObject> const& node)
+void DocumentChecks::check(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
 {
-    NodeRecord const* record = s.findRecord(node);
-    if (!record)
-        return;
-    if (record->hasValueType)
-        checkValueType(node);
-    switch (record->tag) {
+    if (record.hasValueType)
+        checkValueType(node, record);
+    switch (record.tag) {
     case NodeRecord::Watcher:
         checkWatchedTypes(node);
         break;
@@ -43,19 +40,18 @@ void DocumentChecks::check(QSharedPointer<BaseObject> const& node)
     }
 }
 
-void DocumentChecks::checkValueType(QSharedPointer<BaseObject> const& node)
+void DocumentChecks::checkValueType(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
 {
-    QString const text = s.propertyText(node, kType);
+    QString const& text = s.propertyText(record, *node, kType);
     // Nodes mostly share a few type texts, and copies share characters;
     // a node mostly has the text of the node before.
-    if (m_LastKnown && NodeRecord::same(m_LastText, text) && m_LastIsType)
+    if (m_LastText && m_LastIsType && NodeRecord::same(*m_LastText, text))
         return;
     bool const* known = m_TypeTexts.find(text);
     if (!known)
         known = &m_TypeTexts.insert(text, isTypeText(text));
-    m_LastText = text;
+    m_LastText = &text;
     m_LastIsType = *known;
-    m_LastKnown = true;
     if (*known)
         return;
     s.log(ErrorTypeError,

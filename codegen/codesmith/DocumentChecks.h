@@ -7,6 +7,7 @@
 
 class BaseObject;
 class GenerationState;
+struct NodeRecord;
 
 // Checks, before anything is written, the node texts that would stand in the
 // generated C as they are, and the sizes that decide how much is written:
@@ -21,11 +22,11 @@ class DocumentChecks
 public:
     explicit DocumentChecks(GenerationState& state);
 
-    // A node as the generation's records hold it.
-    void check(QSharedPointer<BaseObject> const& node);
+    // A node as the generation's records refer to it, and its record.
+    void check(QSharedPointer<BaseObject> const& node, NodeRecord const& record);
 
 private:
-    void checkValueType(QSharedPointer<BaseObject> const& node);
+    void checkValueType(QSharedPointer<BaseObject> const& node, NodeRecord const& record);
     void checkWatchedTypes(QSharedPointer<BaseObject> const& node);
     void checkOperator(QSharedPointer<BaseObject> const& node, bool unary);
     void checkSequence(QSharedPointer<BaseObject> const& node);
@@ -33,8 +34,8 @@ private:
     GenerationState& s;
     // Whether a text is a type text (isTypeText), by text.
     TextKeyedCache<bool> m_TypeTexts;
-    // The text checked last and its answer.
-    QString m_LastText;
-    bool m_LastKnown = false;
+    // The text checked last, where the record that holds it keeps it (the
+    // records stay while the checks run), and its answer.
+    QString const* m_LastText = nullptr;
     bool m_LastIsType = false;
 };

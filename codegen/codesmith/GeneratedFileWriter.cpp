@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Reads up to `length` bytes, as many as the file has left.
@@ -23,14 +27,38 @@ qint64 readFully(QFile& file, char* buffer, qint64 length)
     return done;
 }
 
-// Whether the file holds exactly the text as UTF-8. The text is converted
-// piece by piece and each piece compared with as many bytes of the file: a
-// large text takes no copy of its whole length, one more large block taken
-// from the system and given back, page by page, every generation.
-bool holds(QFile& file, QString const& text)
+// The length of the start of `text` that is plain ASCII and equal to the
+// bytes, character for byte.
+int asciiPrefix(QChar const* text, char const* bytes, int length)
 {
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
+    int done = 0;
+#if defined(__SSE2__)
+    // Sixteen characters at a time: all below 0x80, then packed to bytes
+    // and compared with the file's.
+    __m128i const nonAscii = _mm_set1_epi16(static_cast<short>(0xff80));
+    __m128i const zero = _mm_setzero_si128();
+    for (; done + 16 <= length; done += 16) {
+        __m128i const low = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text + done));
+        __m128i const high = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text + done + 8));
+        __m128i const ascii = _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(low, high), nonAscii), zero);
+        __m128i const file = _mm_loadu_si128(reinterpret_cast<__m128i const*>(bytes + done));
+        __m128i const same = _mm_cmpeq_epi8(_mm_packus_epi16(low, high), file);
+        if ((_mm_movemask_epi8(ascii) & _mm_movemask_epi8(same)) != 0xffff)
+            break;
+    }
+#endif
+    while (
+        done < length && text[done].unicode() < 0x80 && text[done].unicode() == static_cast<unsigned char>(bytes[done]))
+        ++done;
+    return done;
+}
+
+// Whether the file holds exactly the text as UTF-8, the text converted piece
+// by piece and each piece compared with as many bytes of the file: a large
+// text takes no copy of its whole length, one more large block taken from
+// the system and given back, page by page, every generation.
+bool holdsConverted(QFile& file, QString const& text)
+{
     // Characters per piece; a piece of UTF-8 has at most three bytes for
     // each.
     constexpr int kPiece = 8192;
@@ -54,12 +82,47 @@ bool holds(QFile& file, QString const& text)
     }
 }
 
+// Whether the file holds exactly the text as UTF-8. Generated text is plain
+// ASCII nearly always, whose UTF-8 is a byte per character: the file is read
+// in large pieces (the last with a byte more, to see whether it holds more)
+// and compared with the characters where they are, without a conversion.
+// Anything else is compared converted.
+bool holds(QFile& file, QString const& text)
+{
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    constexpr int kPiece = 32768;
+    char buffer[kPiece];
+    QChar const* const characters = text.constData();
+    int const size = text.size();
+    int offset = 0;
+    for (;;) {
+        int const wanted = qMin(kPiece, size - offset + 1);
+        qint64 const read = readFully(file, buffer, wanted);
+        if (read < 0)
+            return false;
+        int const compared = static_cast<int>(qMin(read, qint64(size - offset)));
+        int const same = asciiPrefix(characters + offset, buffer, compared);
+        if (same < compared) {
+            // Both plain ASCII where they first differ: the UTF-8 of the
+            // text cannot be what the file holds.
+            if (characters[offset + same].unicode() < 0x80 && static_cast<unsigned char>(buffer[same]) < 0x80)
+                return false;
+            return file.seek(0) && holdsConverted(file, text);
+        }
+        offset += compared;
+        if (offset == size)
+            return read == compared;
+        // The file ends before the text does.
+        if (read < wanted)
+            return false;
+    }
+}
+
 } // namespace
 
 GeneratedFileWriter::Result GeneratedFileWriter::write(QString const& path, QString const& text, QString* error)
 {
-    // The conversion is quick for the plain ASCII that generated text
-    // mostly is, quicker than comparing the text's own characters.
     {
         QFile existing(path);
         if (holds(existing, text))

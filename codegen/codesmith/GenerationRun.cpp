@@ -15,6 +15,7 @@
 #include "LogicCodesmith.h"
 #include "NodeSummary.h"
 #include "OperatorEmitter.h"
+#include "PositionSort.h"
 #include "SignalFlowEmitter.h"
 #include "TypeText.h"
 
@@ -75,9 +76,8 @@ public:
         : s(state)
     { }
 
-    void reserve(QSharedPointer<BaseObject> const& node)
+    void reserve(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
     {
-        NodeRecord const& record = s.record(node);
         // The candidates of a node mostly follow one value type property.
         QString const* typeProperty = nullptr;
         bool typeIsWord = false;
@@ -286,18 +286,18 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
     DocumentChecks checks(s);
     LiteralReservation reservation(s);
     // Before any text of a node is rendered: a bad type is replaced. The
-    // node is handed on as the records hold it, where the state finds its
-    // record without a search.
-    auto checkAndReserve = [&checks, &reservation](QSharedPointer<BaseObject> const& held) {
-        checks.check(held);
-        reservation.reserve(held);
+    // node is handed on where the records refer to it.
+    auto checkAndReserve = [&checks, &reservation](QSharedPointer<BaseObject> const& held, NodeRecord const& record) {
+        checks.check(held, record);
+        reservation.reserve(held, record);
     };
     for (size_t i = 0; i < nodes.nodes.size(); ++i) {
         QSharedPointer<BaseObject> const& node = *nodes.nodes[i];
         if (records.contains(node)) {
             if (includes)
                 includes->visit(*node, nullptr);
-            checkAndReserve(*records.locate(node.data()).first);
+            auto const recorded = records.locate(node.data());
+            checkAndReserve(*recorded.first, *recorded.second);
             continue;
         }
         NodeRecord& record = records[node];
@@ -306,7 +306,10 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
         // What the later passes read of every node, read while the node is
         // at hand: in a large document each pass that goes back to the
         // nodes waits for memory again.
-        record.documentName = node->getName();
+        // The identifier the node's name asks for, made unique by the name
+        // pass once every name that must stay free is taken; read here
+        // while the node is at hand.
+        record.name = CIdentifiers::annotatedName(node->getName());
         record.uuid = node->getUuid();
         record.y = nodes.yRead[i] ? nodes.y[i] : node->getY();
         record.yKnown = true;
@@ -323,6 +326,8 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
             summary.needsUpdate = true;
         if (record.widget && allocation == QLatin1String("Static"))
             summary.hasStaticChildWidget = true;
+        if (record.kind == NodeRecord::InstanceNode || record.kind == NodeRecord::FunctionNode)
+            records.noteInstanceOrFunction(record);
         if (record.dynamic && !record.instanced) {
             summary.hasLazyChild = true;
             if (!record.persistent)
@@ -330,7 +335,7 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
         }
         QSharedPointer<BaseObject> const& held = records.keyOf(record);
         byUuid.add(held, record);
-        checkAndReserve(held);
+        checkAndReserve(held, record);
     }
     return summary;
 }
@@ -356,7 +361,7 @@ QHash<QString, QSharedPointer<BaseObject>> namePass(GenerationState& s, NodeReco
 {
     QHash<QString, QSharedPointer<BaseObject>> slotNamed;
     for (auto it = records.begin(); it != records.end(); ++it) {
-        it.value().name = s.uniqueName(CIdentifiers::annotatedName(it.value().documentName));
+        it.value().name = s.uniqueName(it.value().name);
         if (isBuiltinSlotName(it.value().name))
             slotNamed.insert(it.value().name, it.key());
     }
@@ -407,11 +412,10 @@ void visitSorted(YSortedContainerObject& container, WalkedNodes& nodes, ClassFac
     keyed.reserve(static_cast<size_t>(children.size()));
     for (QSharedPointer<BaseObject> const& child : children)
         keyed.emplace_back(child->getY(), &child);
-    std::sort(keyed.begin(), keyed.end(), [&container](auto const& a, auto const& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return container.ContainerObject::less(*a.second, *b.second);
-    });
+    // The position moved to the unsigned range keeps its order.
+    PositionSort::sort(
+        keyed, [](auto const& entry) { return quint64(static_cast<quint32>(entry.first) ^ 0x80000000u); },
+        [&container](auto const& a, auto const& b) { return container.ContainerObject::less(*a.second, *b.second); });
     for (auto const& entry : keyed) {
         QSharedPointer<BaseObject> const& child = *entry.second;
         if (classes.holdsMore(*child)) {
@@ -516,11 +520,11 @@ struct PositionKey
     quint64 position;
     size_t index;
 
-    static PositionKey of(ConnectionOrder::KeyView const& key, size_t index)
+    static PositionKey of(bool missing, int position, size_t index)
     {
         // The position moved to the unsigned range keeps its order.
-        quint64 const y = static_cast<quint32>(key.y) ^ 0x80000000u;
-        return PositionKey{(key.missing ? quint64(1) << 32 : 0) | y, index};
+        quint64 const y = static_cast<quint32>(position) ^ 0x80000000u;
+        return PositionKey{(missing ? quint64(1) << 32 : 0) | y, index};
     }
 };
 
@@ -538,10 +542,27 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
     // The records of both ends of each wire (null when an end is no node
     // of the document), found once.
     std::vector<std::pair<NodeRecord*, NodeRecord*>> ends(collected.size());
-    std::vector<ConnectionOrder::KeyView> keys;
-    keys.reserve(collected.size());
+    // Most wires are told apart by their targets' positions alone: the sort
+    // moves small entries that carry them, and asks the whole order of the
+    // keys only on a tie.
+    std::vector<PositionKey> positions;
+    positions.reserve(collected.size());
+    // The whole key of a wire, made where the order needs it.
+    auto keyOf = [&](size_t i) {
+        ResolvedConnection const& resolved = wires[i];
+        NodeRecord const* targetRecord = ends[i].first;
+        // A node of the document: its position is in its record, and its
+        // name is read only where the order needs it.
+        ConnectionOrder::KeyView key = targetRecord
+            ? ConnectionOrder::KeyView{false, targetRecord->y, nullptr, resolved.targetNode().data(),
+                &resolved.targetUuid, &resolved.targetConnector(), QUuid(), nullptr}
+            : order.keyView(resolved.targetUuid, resolved.targetConnector(), QUuid(), resolved.targetNode());
+        key.wire = resolved.connection;
+        return key;
+    };
     // The object of a uuid: a node of the document is found through its
-    // record, which holds it; any other object is held from here on.
+    // record, which refers to where it is kept; any other object is held
+    // from here on.
     auto endOf = [&](QUuid const& uuid) -> std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> {
         auto const node = nodes.find(uuid);
         if (node.first)
@@ -566,34 +587,23 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
         NodeRecord* targetRecord = target.second;
         ends[i] = {targetRecord, source.second};
         if (targetRecord) {
-            // A node of the document: its position and name are in its
-            // record.
             if (!targetRecord->yKnown) {
                 targetRecord->y = resolved.targetNode()->getY();
                 targetRecord->yKnown = true;
             }
-            keys.push_back(ConnectionOrder::KeyView{false, targetRecord->y, &targetRecord->documentName,
-                &resolved.targetUuid, &resolved.targetConnector(), QUuid(), connection});
+            positions.push_back(PositionKey::of(false, targetRecord->y, i));
         } else {
-            keys.push_back(
-                order.keyView(resolved.targetUuid, resolved.targetConnector(), QUuid(), resolved.targetNode()));
-            keys.back().wire = connection;
+            ConnectionOrder::KeyView const key = keyOf(i);
+            positions.push_back(PositionKey::of(key.missing, key.y, i));
         }
     }
-    // Most wires are told apart by their targets' positions alone: the sort
-    // moves small entries that carry them, and asks the whole order of the
-    // keys only on a tie.
-    std::vector<PositionKey> positions;
-    positions.reserve(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        positions.push_back(PositionKey::of(keys[i], i));
-    std::stable_sort(positions.begin(), positions.end(), [&keys](PositionKey const& a, PositionKey const& b) {
-        if (a.position != b.position)
-            return a.position < b.position;
-        return ConnectionOrder::less(keys[a.index], keys[b.index]);
-    });
-    ordered.order.reserve(keys.size());
-    ordered.ends.reserve(keys.size());
+    PositionSort::sort(
+        positions, [](PositionKey const& key) { return key.position; },
+        [&keyOf](PositionKey const& a, PositionKey const& b) {
+            return ConnectionOrder::less(keyOf(a.index), keyOf(b.index));
+        });
+    ordered.order.reserve(positions.size());
+    ordered.ends.reserve(positions.size());
     for (PositionKey const& key : positions) {
         ordered.order.push_back(&wires[key.index]);
         ordered.ends.push_back(ends[key.index]);

@@ -119,8 +119,6 @@ GenerationState::Texts GenerationState::takeTexts()
 
 NodeRecord const* GenerationState::findRecord(QSharedPointer<BaseObject> const& node) const
 {
-    if (NodeRecord const* held = m_Records.recordAtKey(&node))
-        return held;
     return m_Records.recordOf(node.data());
 }
 
@@ -145,11 +143,19 @@ NodeRecord const& GenerationState::findOrMakeRecord(QSharedPointer<BaseObject> c
 
 void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
 {
-    record.meta = node->getSafeType();
-    auto known = m_TypeFacts.find(record.meta.data());
+    // The type is looked up without taking a reference to it; only a type
+    // met for the first time is taken, to be kept with its facts.
+    MetaObject const* entry = node->getTypeEntry();
+    auto known = entry ? m_TypeFacts.find(entry) : m_TypeFacts.end();
+    QSharedPointer<MetaObject const> type;
     if (known == m_TypeFacts.end()) {
-        MetaObject const* meta = record.meta.data();
+        type = node->getSafeType();
+        known = m_TypeFacts.find(type.data());
+    }
+    if (known == m_TypeFacts.end()) {
+        MetaObject const* meta = type.data();
         TypeFacts facts;
+        facts.meta = type;
         // Built-in nodes and actors are logic types, update and render
         // functions are functions, and no type is both: each cast is asked
         // only where its answer can be yes.
@@ -165,6 +171,8 @@ void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> c
         facts.hasValueType = meta->properties.contains(kTypeProperty);
         known = m_TypeFacts.insert(meta, facts);
     }
+    // The hash keeps each value where it is as it grows.
+    record.meta.refer(known->meta);
     record.kind = known->kind;
     record.logic = known->logic;
     record.function = known->function;

@@ -105,7 +105,7 @@ public:
         // An emitter asks about the node it works on several times running.
         if (node.data() == m_LastNode)
             return *m_LastRecord;
-        if (NodeRecord const* held = m_Records.recordAtKey(&node)) {
+        if (NodeRecord const* held = m_Records.recordOf(node.data())) {
             m_LastNode = node.data();
             m_LastRecord = held;
             return *held;
@@ -235,6 +235,8 @@ private:
     // What a catalogue type is, learnt once per type.
     struct TypeFacts
     {
+        // The type, kept here for the records that refer to it.
+        QSharedPointer<MetaObject const> meta;
         NodeRecord::Kind kind = NodeRecord::OtherNode;
         MetaLogicObject const* logic = nullptr;
         MetaFunction const* function = nullptr;

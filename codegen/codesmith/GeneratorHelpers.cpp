@@ -115,18 +115,10 @@ int GeneratorHelpers::countConsumers(QSharedPointer<BaseObject> const& node, QSt
 
 bool GeneratorHelpers::anyNodeNeedsSlot(QString const& slot) const
 {
-    // Asked for every built-in slot: the records are gone through once, for
-    // the few nodes that can need one (ChildAllocationEmitter::childNeedsSlot).
-    if (!m_SlotCandidatesKnown) {
-        for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
-            NodeRecord::Kind const kind = it.value().kind;
-            if (kind == NodeRecord::InstanceNode || kind == NodeRecord::FunctionNode)
-                m_SlotCandidates.emplace_back(&it.key(), &it.value());
-        }
-        m_SlotCandidatesKnown = true;
-    }
-    for (auto const& candidate : m_SlotCandidates) {
-        if (m_Children.childNeedsSlot(*candidate.first, *candidate.second, slot))
+    // Only these nodes take part in the built-in slots.
+    NodeRecordMap::Part const takers = s.records().instancesAndFunctions();
+    for (auto it = takers.begin(); it != takers.end(); ++it) {
+        if (m_Children.childNeedsSlot(it.key(), it.value(), slot))
             return true;
     }
     return false;

@@ -5,13 +5,9 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include <utility>
-#include <vector>
-
 class BaseObject;
 class ChildAllocationEmitter;
 class GenerationState;
-struct NodeRecord;
 
 // The small per-node steps of a generation: the annotation line of an
 // interface member in the header, a node's comment line, the number of
@@ -43,8 +39,4 @@ private:
     ChildAllocationEmitter const& m_Children;
     // CodeText::identifier of the access texts, made once per text.
     TextKeyedCache<QString> m_Identifiers;
-    // The nodes that can need a built-in slot, found when first asked; the
-    // records stay where they are for the whole generation.
-    mutable std::vector<std::pair<QSharedPointer<BaseObject> const*, NodeRecord const*>> m_SlotCandidates;
-    mutable bool m_SlotCandidatesKnown = false;
 };

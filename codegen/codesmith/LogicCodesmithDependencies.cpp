@@ -66,9 +66,10 @@ private:
     QSet<QString>& m_HeaderNames;
     QSet<QString>& m_SourceNames;
     QHash<QString, NodeType> m_NodeTypes;
-    // The type asked for last (hash values stay where they are while
-    // entries are only added).
-    QString m_LastTypeName;
+    // The type asked for last, its name as the hash keeps it (hash keys
+    // and values stay where they are while entries are only added): no
+    // copy of the name is taken and given back at every change of type.
+    QString const* m_LastTypeName = nullptr;
     NodeType* m_LastType = nullptr;
 };
 
@@ -76,8 +77,8 @@ DependencyWalk::NodeType& DependencyWalk::nodeType(QString const& name)
 {
     // Runs of nodes of one type are common: the type asked for last is
     // compared first.
-    if (m_LastType && m_LastTypeName.size() == name.size()
-        && (m_LastTypeName.isSharedWith(name) || NodeRecord::same(m_LastTypeName, name)))
+    if (m_LastType && m_LastTypeName->size() == name.size()
+        && (m_LastTypeName->isSharedWith(name) || NodeRecord::same(*m_LastTypeName, name)))
         return *m_LastType;
     auto found = m_NodeTypes.find(name);
     if (found == m_NodeTypes.end()) {
@@ -85,7 +86,7 @@ DependencyWalk::NodeType& DependencyWalk::nodeType(QString const& name)
         type.facts = &m_Facts.nodeType(name);
         found = m_NodeTypes.insert(name, type);
     }
-    m_LastTypeName = name;
+    m_LastTypeName = &found.key();
     m_LastType = &found.value();
     return found.value();
 }
@@ -116,13 +117,17 @@ void DependencyWalk::visit(BaseObject& node, QString const* typeText)
     }
     QSet<QString>& names = type.function ? m_SourceNames : m_HeaderNames;
 
-    // The value type a node was given.
-    QString valueType;
+    // The value type a node was given: the run's text where it read it
+    // already, referred to, not copied.
+    QString read;
+    QString const* given = &read;
     if (type.valueTypeProperty) {
-        valueType = typeText && NodeRecord::same(*type.valueTypeProperty, kTypeProperty)
-            ? *typeText
-            : node.getPropertyText(*type.valueTypeProperty);
+        if (typeText && NodeRecord::same(*type.valueTypeProperty, kTypeProperty))
+            given = typeText;
+        else
+            read = node.getPropertyText(*type.valueTypeProperty);
     }
+    QString const& valueType = *given;
     auto typeOf = [&](Facts::Property const& property) -> QString const& {
         return property.followsValueType ? m_Facts.standardized(valueType) : property.type;
     };

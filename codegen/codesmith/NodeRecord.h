@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ResolvedConnection.h"
+#include "SharedPointerRef.h"
 
 #include <BaseObject.h>
 #include <MetaObject.h>
@@ -175,17 +176,17 @@ struct NodeRecord
     // the first wire to the node is ordered.
     int y = 0;
 
-    // The node's unique C identifier.
+    // The node's unique C identifier (until the name pass, the identifier
+    // its name asks for).
     QString name;
-    // The node's own name (`_name`), which the identifier is made from.
-    QString documentName;
     // The node's uuid, by which wires name it.
     QUuid uuid;
     // The node's wires in the order they were recorded; most nodes have a
     // few.
     QVarLengthArray<Wire, 4> wires;
-    // The node's catalogue type (getSafeType).
-    QSharedPointer<MetaObject const> meta;
+    // The node's catalogue type (getSafeType), kept by the generation's
+    // state once per type.
+    SharedPointerRef<MetaObject const> meta;
     // The catalogue type seen as a logic type (built-in nodes and instances)
     // and as a function; null when it is none.
     MetaLogicObject const* logic = nullptr;

@@ -10,6 +10,8 @@
 #include <QMetaEnum>
 #include <QVector>
 
+#include <cstring>
+
 namespace {
 
 const QString kConnectionType = QStringLiteral("connectionType");
@@ -24,7 +26,8 @@ QMetaEnum connectionTypeEnum()
 }
 
 // The key names of the wire kinds, by value, as the enumeration registers
-// them (its values run from 0 without gaps).
+// them (its values run from 0 without gaps). setConnectionType stores these
+// very texts, so a wire made here is told its kind by where its text lies.
 struct KindKeys
 {
     KindKeys()
@@ -32,13 +35,13 @@ struct KindKeys
         const QMetaEnum kinds = connectionTypeEnum();
         for (int i = 0; i < kinds.keyCount(); ++i) {
             Q_ASSERT(kinds.value(i) == i);
-            names.append(QLatin1String(kinds.key(i)));
+            names.append(QString::fromLatin1(kinds.key(i)));
         }
     }
-    QVector<QLatin1String> names;
+    QVector<QString> names;
 };
 
-const QVector<QLatin1String>& kindKeys()
+const QVector<QString>& kindKeys()
 {
     static const KindKeys keys;
     return keys.names;
@@ -115,11 +118,16 @@ Connection::ConnectionType Connection::typeOf(const QVariant* stored) const
     // is looked up in the registered enumeration as the text stands.
     if (stored && stored->userType() == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(stored->constData());
-        const QVector<QLatin1String>& keys = kindKeys();
+        const QVector<QString>& keys = kindKeys();
+        const int size = text.size();
+        const QChar* const characters = text.constData();
         for (int value = 0; value < keys.size(); ++value) {
             // Keys of one length mostly differ in their first letter.
-            if (text.size() == keys[value].size() && (text.isEmpty() || text.at(0) == keys[value].at(0))
-                && text == keys[value])
+            const QString& key = keys[value];
+            if (size == key.size()
+                && (characters == key.constData()
+                    || (size > 0 && characters[0] == key.at(0)
+                        && std::memcmp(characters, key.constData(), sizeof(QChar) * size_t(size)) == 0)))
                 return ConnectionType(value);
         }
     }
@@ -135,25 +143,34 @@ void Connection::findEnds(const QVariant* (&stored)[EndCount]) const
 {
     for (const QVariant*& value : stored)
         value = nullptr;
-    for (auto it = m_Properties.cbegin(); it != m_Properties.cend(); ++it) {
-        // Told apart by length and first letter, then compared whole.
+    // The map keeps its names ordered by length, and these five are the
+    // longest names a wire mostly stores: it is walked from its end, and
+    // left as soon as all five are found (no name is stored twice).
+    const QString* target = nullptr;
+    int found = 0;
+    for (auto it = m_Properties.cend(); found < EndCount && it != m_Properties.cbegin();) {
+        --it;
+        // Told apart by length, then by first letter, then compared whole.
         const QString& name = it.key();
         const QString* known = nullptr;
         int which = -1;
-        const ushort first = name.isEmpty() ? 0 : name.at(0).unicode();
         switch (name.size()) {
-        case 12:
-            which = first == 's' ? EndSourceObject : EndTargetObject;
-            known = first == 's' ? &kSourceObject : &kTargetObject;
+        case 12: {
+            const bool source = name.at(0) == QLatin1Char('s');
+            which = source ? EndSourceObject : EndTargetObject;
+            known = source ? &kSourceObject : &kTargetObject;
             break;
+        }
         case 14:
             which = EndType;
             known = &kConnectionType;
             break;
-        case 15:
-            which = first == 's' ? EndSourceConnector : EndTargetConnector;
-            known = first == 's' ? &kSourceConnector : &kTargetConnector;
+        case 15: {
+            const bool source = name.at(0) == QLatin1Char('s');
+            which = source ? EndSourceConnector : EndTargetConnector;
+            known = source ? &kSourceConnector : &kTargetConnector;
             break;
+        }
         default:
             break;
         }
@@ -161,7 +178,10 @@ void Connection::findEnds(const QVariant* (&stored)[EndCount]) const
         // the constants.
         if (!known || (name.constData() != known->constData() && name != *known))
             continue;
-        const QVariant& value = it.value().storedFor(getTarget());
+        ++found;
+        if (!target)
+            target = &getTarget();
+        const QVariant& value = it.value().storedFor(*target);
         if (value.isValid())
             stored[which] = &value;
     }
@@ -199,6 +219,11 @@ Connection::EndsInPlace Connection::getEndsInPlace() const
 
 void Connection::setConnectionType(ConnectionType type)
 {
+    const QVector<QString>& keys = kindKeys();
+    if (int(type) >= 0 && int(type) < keys.size()) {
+        setProperty(kConnectionType, keys[int(type)]);
+        return;
+    }
     const char* key = connectionTypeEnum().valueToKey(int(type));
     setProperty(kConnectionType, key ? QString::fromLatin1(key) : QString());
 }

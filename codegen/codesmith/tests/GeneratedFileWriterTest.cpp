@@ -57,13 +57,26 @@ TEST_F(GeneratedFileWriterTest, LongTextIsComparedToItsLastCharacter)
     // A character beyond the first plane, a pair of surrogates, across the
     // pieces of the comparison (every length from one piece's end).
     QString const clef = QString::fromUcs4(U"\U0001D11E");
-    QStringList texts{changed, text.left(text.size() - 1), text + QLatin1Char(' '), nonAscii};
+    // Plain ASCII again where the file holds more bytes than characters;
+    // a NUL in the file where the text holds a character whose low byte is
+    // NUL too.
+    QString const asciiAgain = text.left(text.size() - 2) + QLatin1String("a\n");
+    QString withNul = text;
+    withNul[20000] = QChar(0);
+    QString withHigh = text;
+    withHigh[20000] = QChar(0x8000);
+    QStringList texts{
+        changed, text.left(text.size() - 1), text + QLatin1Char(' '), nonAscii, asciiAgain, withNul, withHigh, withNul};
     for (int before = 8185; before < 8195; ++before)
         texts << text.left(before) + clef + text.mid(before);
     texts << text;
     for (QString const& next : texts) {
         EXPECT_EQ(GeneratedFileWriter::write(file, next), GeneratedFileWriter::Result::Written);
-        EXPECT_EQ(readText(file), next);
+        // The bytes themselves: a text read back ends at a NUL.
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), next.toUtf8());
+        written.close();
         EXPECT_EQ(GeneratedFileWriter::write(file, next), GeneratedFileWriter::Result::Unchanged);
     }
 }
