@@ -118,7 +118,6 @@ constexpr uint32_t decodedLimit(bool first)
 // chain every instruction waits on, and the entry past the last PC sends
 // the fetch to fetchOutsideDecoded, which wraps it.
 constexpr uint32_t kPcWrap = 0x10000;
-constexpr size_t kDispatchEntries = kPcWrap + 1;
 
 Generation generationOf(int mode)
 {
@@ -158,7 +157,8 @@ Coprocessor::Coprocessor(System& system, Memory& memory, const std::string& firm
     Decoded outside{};
     outside.kind = KIND_OUTSIDE_DECODED;
     outside.handler = m_handlers[KIND_OUTSIDE_DECODED];
-    m_dispatch.assign(kDispatchEntries, outside);
+    static_assert(DISPATCH_ENTRIES == kPcWrap + 1, "a dispatch entry for each PC and the one past");
+    m_dispatch.fill(outside);
     decodeProgram(0, words);
     loadFirmware(firmwarePath, mode);
     if (m_generation != Generation::First)
@@ -416,7 +416,6 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch, const void* cons
     // instruction: only two rarely used operations read it, and a register
     // of its own would push N or the dispatch table's address out of them.
     uint32_t& lastAlu = m_lastAluResult;
-    const Decoded* const code = m_dispatch.data();
     const Decoded* d;
     Decoded fetched;
     // Instructions still to start, counted down before each one starts: a
@@ -485,7 +484,7 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch, const void* cons
     do {                                                                                                               \
         if (__builtin_expect(--remaining < 0, 0))                                                                      \
             goto exhausted;                                                                                            \
-        d = &code[pc];                                                                                                 \
+        d = &m_dispatch[pc];                                                                                           \
         goto * d->handler;                                                                                             \
     } while (0)
 

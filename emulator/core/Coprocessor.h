@@ -27,6 +27,9 @@ class System;
 // The emulator's coprocessor thread calls run() once and stop() from another
 // thread to end it. Tests and tools drive the processor directly with step()
 // and runInstructions() instead, on one thread, without run().
+//
+// The object holds its dispatch table, about a megabyte: create it on the
+// heap.
 class Coprocessor
 {
 public:
@@ -143,6 +146,15 @@ private:
     template <bool FIRST>
     bool store(unsigned field, uint32_t t, uint32_t n);
 
+    // Every value of the 16-bit PC, and one past the last.
+    static constexpr size_t DISPATCH_ENTRIES = 0x10001;
+    // What the interpreter dispatches on, one entry for each PC value: the
+    // decoded program below the patch window (the first generation: all of
+    // it), elsewhere a mark that sends the fetch to fetchOutsideDecoded. So
+    // no fetch has to test the PC. The object's first member: an entry's
+    // address is the object's plus the PC's multiple, with no register of
+    // its own for the table in the interpreter.
+    std::array<Decoded, DISPATCH_ENTRIES> m_dispatch;
     System& m_system;
     Memory& m_memory;
     const ChipMap& m_map;
@@ -158,11 +170,6 @@ private:
     // so it is read and decoded on each fetch.
     std::vector<Decoded> m_decoded;
     uint32_t m_programMask;
-    // What the interpreter dispatches on, one entry for each PC value: the
-    // decoded program below the patch window (the first generation: all of
-    // it), elsewhere a mark that sends the fetch to fetchOutsideDecoded. So
-    // no fetch has to test the PC.
-    std::vector<Decoded> m_dispatch;
     // The interpreter's handler addresses, by kind (for the generation),
     // which decode() puts into each decoded word.
     const void* const* m_handlers = nullptr;
