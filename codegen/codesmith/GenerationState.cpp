@@ -21,12 +21,28 @@
 #include <WidgetObject.h>
 
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 namespace {
 
 QString const kTypeProperty = QStringLiteral("_type");
 QString const kOperatorProperty = QStringLiteral("operator");
+
+// The length of the stem of a name of the form the numbered search writes:
+// a stem, '_' and a number from 1 on without leading zeros; -1 for a name
+// of another form.
+int numberedStemLength(QStringView name)
+{
+    int digits = name.size();
+    while (digits > 0 && name.at(digits - 1).unicode() >= '0' && name.at(digits - 1).unicode() <= '9')
+        --digits;
+    int const count = name.size() - digits;
+    if (count == 0 || count > 10 || digits < 2 || name.at(digits - 1) != QLatin1Char('_')
+        || name.at(digits) == QLatin1Char('0'))
+        return -1;
+    return digits - 1;
+}
 
 NodeRecord::TypeTag typeTagOf(QString const& typeName)
 {
@@ -269,8 +285,11 @@ QStringView GenerationState::uniqueLocalName(QString const& base)
     TakenBase const* taken = m_TakenBases.find(base);
     if (!taken) {
         QString const name = CIdentifiers::sanitize(base);
-        if (!CIdentifiers::isReserved(name) && !isNumberedTaken(name) && m_UsedNames.tryInsert(name))
+        int const stemLength = numberedStemLength(name);
+        if (!CIdentifiers::isReserved(name) && !isNumberedTaken(name, stemLength) && m_UsedNames.tryInsert(name)) {
+            noteTaken(name, stemLength);
             return m_LocalNames.add(name.constData(), name.size());
+        }
         // The search for a free suffix goes on where the last one for this
         // name ended, whatever base the name was made from.
         int& next = m_NextSuffix[name];
@@ -289,6 +308,11 @@ QStringView GenerationState::uniqueLocalName(QString const& base)
     // out. The one found is not entered into the set: the numbers below `n`
     // stand for it (isNumberedTaken).
     bool const askReserved = CIdentifiers::reservesNumberedNames();
+    if (taken->namesSeen != m_NumberedFormNames) {
+        taken->clashes = m_NumberedFormStems.contains(name);
+        taken->namesSeen = m_NumberedFormNames;
+    }
+    bool const askUsed = taken->clashes;
     int const stem = name.size() + 1;
     constexpr int kDigits = 11;
     QChar* const text = m_LocalNames.room(stem + kDigits);
@@ -303,7 +327,7 @@ QStringView GenerationState::uniqueLocalName(QString const& base)
         for (int i = first; i < kDigits; ++i)
             text[stem + i - first] = QLatin1Char(digits[i]);
         QStringView const view(text, length);
-        if (!m_UsedNames.contains(view) && !(askReserved && CIdentifiers::isReserved(view)))
+        if (!(askUsed && m_UsedNames.contains(view)) && !(askReserved && CIdentifiers::isReserved(view)))
             return m_LocalNames.keep(length);
     }
 }
@@ -313,35 +337,53 @@ QString GenerationState::uniqueName(QString const& base)
     // A base met before was found taken then; as names only ever become
     // taken, its identifier is taken still, and uniqueLocalName goes on
     // from where it was.
-    if (!CIdentifiers::isReserved(base) && !isNumberedTaken(base) && m_UsedNames.tryInsert(base))
+    int const stemLength = numberedStemLength(base);
+    if (!CIdentifiers::isReserved(base) && !isNumberedTaken(base, stemLength) && m_UsedNames.tryInsert(base)) {
+        noteTaken(base, stemLength);
         return base;
+    }
     return uniqueLocalName(base).toString();
 }
 
 bool GenerationState::isNumberedTaken(QStringView name) const
 {
-    // The form the numbered search writes: a stem, '_' and a number from 1
-    // on without leading zeros.
-    int digits = name.size();
-    while (digits > 0 && name.at(digits - 1).unicode() >= '0' && name.at(digits - 1).unicode() <= '9')
-        --digits;
-    int const count = name.size() - digits;
-    if (count == 0 || count > 10 || digits < 2 || name.at(digits - 1) != QLatin1Char('_')
-        || name.at(digits) == QLatin1Char('0'))
+    return isNumberedTaken(name, numberedStemLength(name));
+}
+
+bool GenerationState::isNumberedTaken(QStringView name, int stemLength) const
+{
+    if (stemLength < 0)
         return false;
-    QStringView const stem = name.left(digits - 1);
+    QStringView const stem = name.left(stemLength);
     if (!m_NumberedStems.contains(stem))
         return false;
     qint64 number = 0;
-    for (int i = digits; i < name.size(); ++i)
+    for (int i = stemLength + 1; i < name.size(); ++i)
         number = number * 10 + (name.at(i).unicode() - '0');
     auto next = m_NextSuffix.constFind(stem.toString());
     return next != m_NextSuffix.constEnd() && number < next.value();
 }
 
+void GenerationState::noteTaken(QStringView name, int stemLength)
+{
+    if (stemLength < 0)
+        return;
+    // Names of one stem mostly come one after another, such as those of a
+    // group of nodes.
+    QStringView const stem = name.left(stemLength);
+    QString const& last = m_LastNumberedFormStem;
+    if (last.size() != stem.size()
+        || std::memcmp(last.constData(), stem.data(), sizeof(QChar) * static_cast<size_t>(stem.size())) != 0) {
+        m_NumberedFormStems.tryInsert(stem);
+        m_LastNumberedFormStem = stem.toString();
+    }
+    ++m_NumberedFormNames;
+}
+
 void GenerationState::reserveName(QString const& name)
 {
-    m_UsedNames.insert(name);
+    if (m_UsedNames.tryInsert(name))
+        noteTaken(name, numberedStemLength(name));
 }
 
 void GenerationState::expectNames(int count)
