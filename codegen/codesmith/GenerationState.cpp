@@ -44,6 +44,37 @@ int numberedStemLength(QStringView name)
     return digits - 1;
 }
 
+// The most digits of a number writeDecimal writes.
+constexpr int kMostDigits = 10;
+
+// Writes the decimal digits of a number that is not negative and returns
+// how many there are: the suffix of every numbered local, so written two
+// digits at a time, straight into place.
+int writeDecimal(int number, QChar* out)
+{
+    static char const pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
+    auto value = static_cast<unsigned>(number);
+    int length = 1;
+    for (unsigned bound = 10; length < kMostDigits && value >= bound; bound *= 10)
+        ++length;
+    QChar* at = out + length;
+    while (value >= 100) {
+        unsigned const pair = value % 100 * 2;
+        value /= 100;
+        *--at = QLatin1Char(pairs[pair + 1]);
+        *--at = QLatin1Char(pairs[pair]);
+    }
+    if (value >= 10) {
+        *--at = QLatin1Char(pairs[value * 2 + 1]);
+        *--at = QLatin1Char(pairs[value * 2]);
+    } else {
+        *--at = QLatin1Char(static_cast<char>('0' + value));
+    }
+    return length;
+}
+
 NodeRecord::TypeTag typeTagOf(QString const& typeName)
 {
     static struct
@@ -314,18 +345,11 @@ QStringView GenerationState::uniqueLocalName(QString const& base)
     }
     bool const askUsed = taken->clashes;
     int const stem = name.size() + 1;
-    constexpr int kDigits = 11;
-    QChar* const text = m_LocalNames.room(stem + kDigits);
+    QChar* const text = m_LocalNames.room(stem + kMostDigits);
     std::copy(name.constData(), name.constData() + name.size(), text);
     text[stem - 1] = QLatin1Char('_');
     for (;;) {
-        char digits[kDigits];
-        int first = kDigits;
-        for (int number = n++; first == kDigits || number > 0; number /= 10)
-            digits[--first] = static_cast<char>('0' + number % 10);
-        int const length = stem + kDigits - first;
-        for (int i = first; i < kDigits; ++i)
-            text[stem + i - first] = QLatin1Char(digits[i]);
+        int const length = stem + writeDecimal(n++, text + stem);
         QStringView const view(text, length);
         if (!(askUsed && m_UsedNames.contains(view)) && !(askReserved && CIdentifiers::isReserved(view)))
             return m_LocalNames.keep(length);

@@ -71,6 +71,9 @@ TEST(GenerationStateTest, NumberedLocalsPassOverNamesTakenMeanwhile)
             break;
         }
     }
+    // Numbers of every length up to four digits.
+    for (int i = 2; i <= 1000; ++i)
+        ASSERT_EQ(state.uniqueLocalName(QStringLiteral("value")), QStringLiteral("value_%1").arg(i));
 }
 
 } // namespace
