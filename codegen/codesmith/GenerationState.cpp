@@ -24,6 +24,10 @@
 #include <cstring>
 #include <typeinfo>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 QString const kTypeProperty = QStringLiteral("_type");
@@ -42,6 +46,34 @@ int numberedStemLength(QStringView name)
         || name.at(digits) == QLatin1Char('0'))
         return -1;
     return digits - 1;
+}
+
+// Where the last '[' of a type text is, or -1. Asked of the type of every
+// local a statement declares: type texts are short, and are looked through
+// eight characters at a time from the end, in place.
+int lastBracket(QString const& type)
+{
+    int const size = type.size();
+    ushort const* const c = reinterpret_cast<ushort const*>(type.constData());
+#ifdef __SSE2__
+    if (size >= 8) {
+        __m128i const bracket = _mm_set1_epi16('[');
+        // The last block read overlaps the one before it, where no '[' was.
+        for (int at = size - 8;; at = std::max(0, at - 8)) {
+            __m128i const units = _mm_loadu_si128(reinterpret_cast<__m128i const*>(c + at));
+            int const found = _mm_movemask_epi8(_mm_cmpeq_epi16(units, bracket));
+            if (found != 0)
+                return at + (31 - __builtin_clz(static_cast<unsigned>(found))) / 2;
+            if (at == 0)
+                return -1;
+        }
+    }
+#endif
+    for (int i = size - 1; i >= 0; --i) {
+        if (c[i] == '[')
+            return i;
+    }
+    return -1;
 }
 
 // The most digits of a number writeDecimal writes.
@@ -271,11 +303,7 @@ void GenerationState::beginStatement(
         return;
     }
     if (declaredType.isEmpty()) {
-        // Type texts are short: looked through in place.
-        int bracket = type.size() - 1;
-        QChar const* const c = type.constData();
-        while (bracket >= 0 && c[bracket] != QLatin1Char('['))
-            --bracket;
+        int const bracket = lastBracket(type);
         if (bracket >= 0)
             m_Source << type.left(bracket) << " *";
         else

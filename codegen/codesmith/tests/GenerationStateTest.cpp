@@ -76,4 +76,36 @@ TEST(GenerationStateTest, NumberedLocalsPassOverNamesTakenMeanwhile)
         ASSERT_EQ(state.uniqueLocalName(QStringLiteral("value")), QStringLiteral("value_%1").arg(i));
 }
 
+// A statement that declares its target declares an array type's element
+// pointer: the last '[' is found in type texts of every length.
+TEST(GenerationStateTest, StatementsDeclareArraysAsPointers)
+{
+    struct Case
+    {
+        char const* type;
+        char const* declared;
+    };
+    Case const cases[] = {
+        {"int", "int"},
+        {"int[4]", "int *"},
+        {"uint8_t[16]", "uint8_t *"},
+        {"vx_fixed16_t", "vx_fixed16_t"},
+        {"[", " *"},
+        {"int16_t[2][3]", "int16_t[2] *"},
+        {"[1]vx_fixed16_t_x", " *"},
+        {"a[1]b_long_type_name", "a *"},
+        {"a_very_long_type_name_of_a_struct_t[12]", "a_very_long_type_name_of_a_struct_t *"},
+        {"a_very_long_type_name_of_a_struct_t_with_no_array", "a_very_long_type_name_of_a_struct_t_with_no_array"},
+    };
+    WidgetPropertyTables const tables;
+    NodeRecordMap const records;
+    GenerationState state(nullptr, tables, {}, {}, QStringLiteral("Names"), QStringLiteral("Names.h"), records);
+    QString expected;
+    for (Case const& c : cases) {
+        state.writeStatement(QString::fromLatin1(c.type), QStringLiteral("x"), QString(), false, QStringLiteral("0"));
+        expected += QLatin1String(c.declared) + QStringLiteral(" x = 0;\n");
+    }
+    EXPECT_EQ(state.takeTexts().source.toStdString(), expected.toStdString());
+}
+
 } // namespace
