@@ -181,10 +181,13 @@ public:
     {
         return m_DefaultTexts.read(node, property);
     }
-    // The same for `count` properties (at most 16) at once.
-    void readPropertyTexts(BaseObject const& node, QString const* properties, int count, QString* texts) const
+    // The same for `count` properties (at most 16) at once: `texts` points
+    // at each text, which is in `stored` when the node stores it and lives
+    // as long as the generation otherwise.
+    void readPropertyTexts(
+        BaseObject const& node, QString const* properties, int count, QString* stored, QString const** texts) const
     {
-        m_DefaultTexts.read(node, properties, count, texts);
+        m_DefaultTexts.read(node, properties, count, stored, texts);
     }
     // Puts a text in place of a node's value of a property for the rest of
     // the generation (a checked replacement for a text that cannot be used).
