@@ -113,8 +113,11 @@ constexpr uint32_t decodedLimit(bool first)
 {
     return first ? 0x2000 : kPatchStart;
 }
-// Every PC the 16-bit program counter can hold.
-constexpr size_t kPcValues = 0x10000;
+// Every PC the 16-bit program counter can hold, and one more: the
+// interpreter steps the PC by plain addition, which is one cycle on the
+// chain every instruction waits on, and the entry past the last PC sends
+// the fetch to fetchOutsideDecoded, which wraps it.
+constexpr uint32_t kPcWrap = 0x10000;
 
 Generation generationOf(int mode)
 {
@@ -144,9 +147,18 @@ Coprocessor::Coprocessor(System& system, Memory& memory, const std::string& firm
     m_program.assign(words, 0);
     m_decoded.resize(words);
     m_programMask = static_cast<uint32_t>(words - 1);
+    // Every decoded word holds its handler's address, so the handlers come
+    // first.
+    bool unused = false;
+    if (m_generation == Generation::First)
+        interpret<true>(0, unused, &m_handlers);
+    else
+        interpret<false>(0, unused, &m_handlers);
     Decoded outside{};
     outside.kind = KIND_OUTSIDE_DECODED;
-    m_dispatch.assign(kPcValues, outside);
+    outside.handler = m_handlers[KIND_OUTSIDE_DECODED];
+    static_assert(DISPATCH_ENTRIES == kPcWrap + 1, "a dispatch entry for each PC and the one past");
+    m_dispatch.fill(outside);
     decodeProgram(0, words);
     loadFirmware(firmwarePath, mode);
     if (m_generation != Generation::First)
@@ -247,12 +259,13 @@ Coprocessor::Decoded Coprocessor::decode(uint16_t w, uint32_t pc) const
         break;
     }
     }
+    d.handler = m_handlers[d.kind];
     return d;
 }
 
 void Coprocessor::decodeProgram(size_t begin, size_t end)
 {
-    static_assert(sizeof(Decoded) == 8, "decoded instructions are kept small for the caches");
+    static_assert(sizeof(Decoded) == 16, "decoded instructions are kept small for the caches");
     for (size_t i = begin; i < end; ++i)
         setDecoded(i, decode(m_program[i], static_cast<uint32_t>(i)));
 }
@@ -384,18 +397,31 @@ __attribute__((noinline)) const Coprocessor::Decoded* Coprocessor::fetchOutsideD
 // at its end. Dispatch is threaded: every handler ends with its own fetch
 // and indirect jump to the next handler (a GCC extension, labels as values),
 // so that the processor predicts each jump from the instruction before it,
-// and no handler tests anything the decoder already settled.
+// and no handler tests anything the decoder already settled. The handlers
+// are short, so what each instruction's fetch and dispatch cost (the count,
+// the PC step, the jump through the decoded word's handler address) decides
+// the pace as much as the handler's own work.
 template <bool FIRST>
-uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
+uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch, const void* const** handlers)
 {
     uint32_t pc = m_pc;
     uint32_t t = m_t;
     unsigned indices = StackIndices::pack(m_dataIndex, m_returnIndex);
-    uint32_t lastAlu = m_lastAluResult;
-    const Decoded* const code = m_dispatch.data();
+    // N, the data stack's entry at its index, also kept here: the stack in
+    // memory is written as before, but the instructions read N from this
+    // copy, so that a value pushed and popped again (dup, swap, a literal
+    // and the operation that takes it) needs no store-to-load round trip.
+    uint32_t n = m_dataStack[StackIndices::data(indices)];
+    // The last ALU result stays in the object, stored by every ALU
+    // instruction: only two rarely used operations read it, and a register
+    // of its own would push N or the dispatch table's address out of them.
+    uint32_t& lastAlu = m_lastAluResult;
     const Decoded* d;
     Decoded fetched;
-    uint64_t remaining = count; // instructions still to start
+    // Instructions still to start, counted down before each one starts: a
+    // signed count, so that one subtraction both counts and tells when the
+    // count ran out (below 0).
+    int64_t remaining = static_cast<int64_t>(count);
 
     // The handlers in kind order: the shapes of each ALU operation, then
     // the other classes. Store classes 6 and 7 are never decoded; their
@@ -449,14 +475,17 @@ uint64_t Coprocessor::interpret(uint64_t count, bool& endBatch)
     };
 #undef COPRO_ALU_LABELS
 #undef COPRO_ALU_LABELS_OF
+    if (handlers) {
+        *handlers = kHandlers;
+        return 0;
+    }
 
 #define COPRO_NEXT()                                                                                                   \
     do {                                                                                                               \
-        if (__builtin_expect(remaining == 0, 0))                                                                       \
-            goto finish;                                                                                               \
-        --remaining;                                                                                                   \
-        d = &code[pc];                                                                                                 \
-        goto* kHandlers[d->kind];                                                                                      \
+        if (__builtin_expect(--remaining < 0, 0))                                                                      \
+            goto exhausted;                                                                                            \
+        d = &m_dispatch[pc];                                                                                           \
+        goto * d->handler;                                                                                             \
     } while (0)
 
     COPRO_NEXT();
@@ -474,27 +503,31 @@ call:
 literal:
     indices = StackIndices::step(indices, StackIndices::pack(1, 0));
     m_dataStack[StackIndices::data(indices)] = t;
+    n = t;
     t = d->operand;
-    pc = (pc + 1) & 0xFFFF;
+    pc = pc + 1;
     COPRO_NEXT();
 
 jumpIfZero : {
     const uint32_t v = t;
-    t = m_dataStack[StackIndices::data(indices)];
+    t = n;
     indices = StackIndices::step(indices, StackIndices::pack(kStackMask, 0));
-    pc = v == 0 ? d->operand : (pc + 1) & 0xFFFF;
+    n = m_dataStack[StackIndices::data(indices)];
+    pc = v == 0 ? d->operand : pc + 1;
     COPRO_NEXT();
 }
 
 outsideDecoded:
     // The instruction started above; it comes from the patch window or
-    // wraps into program memory.
+    // wraps into program memory (and the PC itself wraps past its last
+    // value).
+    pc &= kPcWrap - 1;
     d = fetchOutsideDecoded<FIRST>(pc, fetched);
-    goto* kHandlers[d->kind];
+    goto * d->handler;
 
 #define COPRO_ALU_HANDLER_OF(OP, S, STILL, SHAPE)                                                                      \
     alu_##OP##_##S##SHAPE                                                                                              \
-        : if (aluStep<FIRST, OP, (STILL) | SHAPE>(*d, pc, t, indices, lastAlu, endBatch)) goto finish;                 \
+        : if (aluStep<FIRST, OP, (STILL) | SHAPE>(*d, pc, t, n, indices, lastAlu, endBatch)) goto finish;              \
     COPRO_NEXT();
 #define COPRO_ALU_HANDLERS_OF(OP, S, STILL)                                                                            \
     COPRO_ALU_HANDLER_OF(OP, S, STILL, 0)                                                                              \
@@ -548,13 +581,14 @@ outsideDecoded:
 #undef COPRO_ALU_HANDLER_OF
 #undef COPRO_NEXT
 
+exhausted:
+    remaining = 0;
 finish:
-    m_pc = pc;
+    m_pc = pc & (kPcWrap - 1);
     m_t = t;
     m_dataIndex = StackIndices::data(indices);
     m_returnIndex = StackIndices::ret(indices);
-    m_lastAluResult = lastAlu;
-    return count - remaining;
+    return count - static_cast<uint64_t>(remaining);
 }
 
 // One ALU instruction of a given operation and shape: (1) next PC, from R
@@ -564,12 +598,11 @@ finish:
 // REG_COPRO_RESET (endBatch is set) or started the flash sequencer.
 template <bool FIRST, unsigned OP, unsigned SHAPE>
 inline __attribute__((always_inline)) bool Coprocessor::aluStep(
-    const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& indices, uint32_t& lastAlu, bool& endBatch)
+    const Decoded& d, uint32_t& pc, uint32_t& t, uint32_t& n, unsigned& indices, uint32_t& lastAlu, bool& endBatch)
 {
     constexpr unsigned storeClass = SHAPE & 7;
     const uint32_t r = m_returnStack[StackIndices::ret(indices)];
-    const uint32_t nextPc = (SHAPE & SHAPE_RETURNS) ? (r >> 1) & 0xFFFF : (pc + 1) & 0xFFFF;
-    const uint32_t n = m_dataStack[StackIndices::data(indices)];
+    const uint32_t nextPc = (SHAPE & SHAPE_RETURNS) ? (r >> 1) & 0xFFFF : pc + 1;
     const uint32_t result = aluOperation<FIRST, OP>(t, n, r, lastAlu);
     if (!(SHAPE & SHAPE_STILL))
         indices = StackIndices::step(indices, d.moves);
@@ -593,6 +626,12 @@ inline __attribute__((always_inline)) bool Coprocessor::aluStep(
         endBatch = store<FIRST>(d.store, t, n);
         stop = endBatch || m_sequencerActive;
     }
+    // The new N: old T when it was stored there, else the entry at the new
+    // index (the same N when the data stack stays).
+    if (storeClass == STORE_T_TO_N)
+        n = t;
+    else if (!(SHAPE & SHAPE_STILL))
+        n = m_dataStack[StackIndices::data(indices)];
     lastAlu = result;
     t = result;
     pc = nextPc;

@@ -27,6 +27,9 @@ class System;
 // The emulator's coprocessor thread calls run() once and stop() from another
 // thread to end it. Tests and tools drive the processor directly with step()
 // and runInstructions() instead, on one thread, without run().
+//
+// The object holds its dispatch table, about a megabyte: create it on the
+// heap.
 class Coprocessor
 {
 public:
@@ -103,12 +106,14 @@ public:
 
 private:
     // An instruction word decoded once, when it enters program memory, so
-    // that the interpreter dispatches on one number instead of taking the
-    // word apart on every fetch. Eight bytes: the decoded copy of program
-    // memory stays small enough for the caches.
+    // that the interpreter jumps straight to its handler instead of taking
+    // the word apart on every fetch. Sixteen bytes: the handler's address
+    // itself saves the fetch a table look-up, and the decoded copy of
+    // program memory still stays small enough for the caches.
     struct Decoded
     {
-        uint16_t kind; // the handler: an ALU operation with its shape, or another class (see the .cpp)
+        const void* handler; // the interpreter's handler of the kind
+        uint16_t kind; // an ALU operation with its shape, or another class (see the .cpp)
         uint16_t operand; // jump/call target, conditional jump target, or literal value
         uint16_t moves; // ALU: the stack index steps, modulo 32, as a StackIndices step
         uint8_t store; // ALU: the store field
@@ -128,16 +133,28 @@ private:
     template <bool FIRST>
     uint64_t executeBatchOf(uint64_t count);
     template <bool FIRST>
-    uint64_t interpret(uint64_t count, bool& endBatch);
+    // With handlers given, runs nothing and gives the handler addresses
+    // instead (labels inside it, known nowhere else).
+    uint64_t interpret(uint64_t count, bool& endBatch, const void* const** handlers = nullptr);
     template <bool FIRST>
     const Decoded* fetchOutsideDecoded(uint32_t pc, Decoded& scratch) const;
     template <bool FIRST, unsigned OP, unsigned SHAPE>
-    bool aluStep(const Decoded& d, uint32_t& pc, uint32_t& t, unsigned& indices, uint32_t& lastAlu, bool& endBatch);
+    bool aluStep(
+        const Decoded& d, uint32_t& pc, uint32_t& t, uint32_t& n, unsigned& indices, uint32_t& lastAlu, bool& endBatch);
     template <bool FIRST, unsigned OP>
     uint32_t aluOperation(uint32_t t, uint32_t n, uint32_t r, uint32_t lastAlu);
     template <bool FIRST>
     bool store(unsigned field, uint32_t t, uint32_t n);
 
+    // Every value of the 16-bit PC, and one past the last.
+    static constexpr size_t DISPATCH_ENTRIES = 0x10001;
+    // What the interpreter dispatches on, one entry for each PC value: the
+    // decoded program below the patch window (the first generation: all of
+    // it), elsewhere a mark that sends the fetch to fetchOutsideDecoded. So
+    // no fetch has to test the PC. The object's first member: an entry's
+    // address is the object's plus the PC's multiple, with no register of
+    // its own for the table in the interpreter.
+    std::array<Decoded, DISPATCH_ENTRIES> m_dispatch;
     System& m_system;
     Memory& m_memory;
     const ChipMap& m_map;
@@ -153,11 +170,9 @@ private:
     // so it is read and decoded on each fetch.
     std::vector<Decoded> m_decoded;
     uint32_t m_programMask;
-    // What the interpreter dispatches on, one entry for each PC value: the
-    // decoded program below the patch window (the first generation: all of
-    // it), elsewhere a mark that sends the fetch to fetchOutsideDecoded. So
-    // no fetch has to test the PC.
-    std::vector<Decoded> m_dispatch;
+    // The interpreter's handler addresses, by kind (for the generation),
+    // which decode() puts into each decoded word.
+    const void* const* m_handlers = nullptr;
 
     uint32_t m_pc = 0;
     uint32_t m_t = 0;

@@ -168,6 +168,39 @@ TEST(Coprocessor, CallsReturnsAndProgramCounterWrap)
     EXPECT_EQ(c.cop->pc(), 0u);
 }
 
+TEST(Coprocessor, RunningOnPastTheLastProgramCounterWrapsToZero)
+{
+    // Each instruction that moves PC on, at PC 0xFFFF (program memory's
+    // last word), and the run going on from PC 0 in the same batch.
+    struct Case
+    {
+        int mode;
+        const char* what;
+        uint16_t last; // 0: an ALU instruction (T stays)
+    };
+    const Case cases[] = {
+        {0x815, "literal", 0x8001},
+        {0x815, "ALU", 0},
+        {0x815, "untaken conditional jump", 0xE010},
+        {0x800, "literal", 0x8001},
+        {0x800, "ALU", 0},
+        {0x800, "untaken conditional jump", 0x2010},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.what) + (k.mode == 0x800 ? ", first generation" : ""));
+        TestCoprocessor c(k.mode);
+        const uint16_t zero = 0x8055; // a literal
+        const uint16_t last = k.last ? k.last : c.alu(op(0));
+        c.cop->loadProgram(&zero, 1, 0);
+        c.cop->loadProgram(&last, 1, static_cast<uint32_t>(c.cop->programSize() - 1));
+        c.cop->setTop(1);
+        c.cop->setPc(0xFFFF);
+        EXPECT_EQ(c.cop->runInstructions(2), 2u);
+        EXPECT_EQ(c.cop->pc(), 1u);
+        EXPECT_EQ(c.cop->top(), 0x55u);
+    }
+}
+
 TEST(Coprocessor, FetchBeyondProgramMemoryWraps)
 {
     // A return address of 0x8000 or more lands past the 16,384 words.
@@ -332,6 +365,32 @@ TEST(Coprocessor, CrcStepMatchesTheStandardCrc32)
     c.cop->execute(c.alu(op(16)));
     EXPECT_EQ(c.cop->top(), 0x104u);
     EXPECT_EQ(c.memory().load32(0x302178), Coprocessor::crc32NibbleStep(0xFFFFFFFF, 0x34333231));
+}
+
+TEST(Coprocessor, CrcStepInstructionMatchesABitSerialCrcOverEdgeWords)
+{
+    // The instruction as the interpreter runs it: REG_COPRO_CRC steps over
+    // the latch, the latch takes the word at T, T moves on by 4. Start
+    // values and words with single, all and no bits set in each byte.
+    const uint32_t edges[] = {0, 1, 0x80, 0xFF, 0x100, 0x8000, 0x10000, 0x800000, 0x1000000, 0x80000000, 0xFF000000,
+        0x00FF00FF, 0x7FFFFFFF, 0xFFFFFFFE, 0xFFFFFFFF, 0x12345678};
+    TestCoprocessor c;
+    for (uint32_t start : edges) {
+        for (uint32_t word : edges) {
+            SCOPED_TRACE(testing::Message() << std::hex << "start " << start << ", word " << word);
+            uint32_t reference = start;
+            for (int b = 0; b < 32; ++b)
+                reference = ((reference ^ (word >> b)) & 1) ? (reference >> 1) ^ 0xEDB88320u : reference >> 1;
+            c.memory().store32(0x302178, start);
+            c.memory().store32(0x1000, ~word);
+            c.cop->setLatch(word);
+            c.cop->setTop(0x1000);
+            c.cop->execute(c.alu(op(16, 7)));
+            EXPECT_EQ(c.memory().load32(0x302178), reference);
+            EXPECT_EQ(c.cop->latch(), ~word);
+            EXPECT_EQ(c.cop->top(), 0x1004u);
+        }
+    }
 }
 
 TEST(Coprocessor, CrcStepMatchesABitSerialCrcOverManyWords)
