@@ -21,12 +21,91 @@
 #include <WidgetObject.h>
 
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 QString const kTypeProperty = QStringLiteral("_type");
 QString const kOperatorProperty = QStringLiteral("operator");
+
+// The length of the stem of a name of the form the numbered search writes:
+// a stem, '_' and a number from 1 on without leading zeros; -1 for a name
+// of another form.
+int numberedStemLength(QStringView name)
+{
+    int digits = name.size();
+    while (digits > 0 && name.at(digits - 1).unicode() >= '0' && name.at(digits - 1).unicode() <= '9')
+        --digits;
+    int const count = name.size() - digits;
+    if (count == 0 || count > 10 || digits < 2 || name.at(digits - 1) != QLatin1Char('_')
+        || name.at(digits) == QLatin1Char('0'))
+        return -1;
+    return digits - 1;
+}
+
+// Where the last '[' of a type text is, or -1. Asked of the type of every
+// local a statement declares: type texts are short, and are looked through
+// eight characters at a time from the end, in place.
+int lastBracket(QString const& type)
+{
+    int const size = type.size();
+    ushort const* const c = reinterpret_cast<ushort const*>(type.constData());
+#ifdef __SSE2__
+    if (size >= 8) {
+        __m128i const bracket = _mm_set1_epi16('[');
+        // The last block read overlaps the one before it, where no '[' was.
+        for (int at = size - 8;; at = std::max(0, at - 8)) {
+            __m128i const units = _mm_loadu_si128(reinterpret_cast<__m128i const*>(c + at));
+            int const found = _mm_movemask_epi8(_mm_cmpeq_epi16(units, bracket));
+            if (found != 0)
+                return at + (31 - __builtin_clz(static_cast<unsigned>(found))) / 2;
+            if (at == 0)
+                return -1;
+        }
+    }
+#endif
+    for (int i = size - 1; i >= 0; --i) {
+        if (c[i] == '[')
+            return i;
+    }
+    return -1;
+}
+
+// The most digits of a number writeDecimal writes.
+constexpr int kMostDigits = 10;
+
+// Writes the decimal digits of a number that is not negative and returns
+// how many there are: the suffix of every numbered local, so written two
+// digits at a time, straight into place.
+int writeDecimal(int number, QChar* out)
+{
+    static char const pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
+    auto value = static_cast<unsigned>(number);
+    int length = 1;
+    for (unsigned bound = 10; length < kMostDigits && value >= bound; bound *= 10)
+        ++length;
+    QChar* at = out + length;
+    while (value >= 100) {
+        unsigned const pair = value % 100 * 2;
+        value /= 100;
+        *--at = QLatin1Char(pairs[pair + 1]);
+        *--at = QLatin1Char(pairs[pair]);
+    }
+    if (value >= 10) {
+        *--at = QLatin1Char(pairs[value * 2 + 1]);
+        *--at = QLatin1Char(pairs[value * 2]);
+    } else {
+        *--at = QLatin1Char(static_cast<char>('0' + value));
+    }
+    return length;
+}
 
 NodeRecord::TypeTag typeTagOf(QString const& typeName)
 {
@@ -224,11 +303,7 @@ void GenerationState::beginStatement(
         return;
     }
     if (declaredType.isEmpty()) {
-        // Type texts are short: looked through in place.
-        int bracket = type.size() - 1;
-        QChar const* const c = type.constData();
-        while (bracket >= 0 && c[bracket] != QLatin1Char('['))
-            --bracket;
+        int const bracket = lastBracket(type);
         if (bracket >= 0)
             m_Source << type.left(bracket) << " *";
         else
@@ -269,8 +344,11 @@ QStringView GenerationState::uniqueLocalName(QString const& base)
     TakenBase const* taken = m_TakenBases.find(base);
     if (!taken) {
         QString const name = CIdentifiers::sanitize(base);
-        if (!CIdentifiers::isReserved(name) && !isNumberedTaken(name) && m_UsedNames.tryInsert(name))
+        int const stemLength = numberedStemLength(name);
+        if (!CIdentifiers::isReserved(name) && !isNumberedTaken(name, stemLength) && m_UsedNames.tryInsert(name)) {
+            noteTaken(name, stemLength);
             return m_LocalNames.add(name.constData(), name.size());
+        }
         // The search for a free suffix goes on where the last one for this
         // name ended, whatever base the name was made from.
         int& next = m_NextSuffix[name];
@@ -289,21 +367,19 @@ QStringView GenerationState::uniqueLocalName(QString const& base)
     // out. The one found is not entered into the set: the numbers below `n`
     // stand for it (isNumberedTaken).
     bool const askReserved = CIdentifiers::reservesNumberedNames();
+    if (taken->namesSeen != m_NumberedFormNames) {
+        taken->clashes = m_NumberedFormStems.contains(name);
+        taken->namesSeen = m_NumberedFormNames;
+    }
+    bool const askUsed = taken->clashes;
     int const stem = name.size() + 1;
-    constexpr int kDigits = 11;
-    QChar* const text = m_LocalNames.room(stem + kDigits);
+    QChar* const text = m_LocalNames.room(stem + kMostDigits);
     std::copy(name.constData(), name.constData() + name.size(), text);
     text[stem - 1] = QLatin1Char('_');
     for (;;) {
-        char digits[kDigits];
-        int first = kDigits;
-        for (int number = n++; first == kDigits || number > 0; number /= 10)
-            digits[--first] = static_cast<char>('0' + number % 10);
-        int const length = stem + kDigits - first;
-        for (int i = first; i < kDigits; ++i)
-            text[stem + i - first] = QLatin1Char(digits[i]);
+        int const length = stem + writeDecimal(n++, text + stem);
         QStringView const view(text, length);
-        if (!m_UsedNames.contains(view) && !(askReserved && CIdentifiers::isReserved(view)))
+        if (!(askUsed && m_UsedNames.contains(view)) && !(askReserved && CIdentifiers::isReserved(view)))
             return m_LocalNames.keep(length);
     }
 }
@@ -313,35 +389,53 @@ QString GenerationState::uniqueName(QString const& base)
     // A base met before was found taken then; as names only ever become
     // taken, its identifier is taken still, and uniqueLocalName goes on
     // from where it was.
-    if (!CIdentifiers::isReserved(base) && !isNumberedTaken(base) && m_UsedNames.tryInsert(base))
+    int const stemLength = numberedStemLength(base);
+    if (!CIdentifiers::isReserved(base) && !isNumberedTaken(base, stemLength) && m_UsedNames.tryInsert(base)) {
+        noteTaken(base, stemLength);
         return base;
+    }
     return uniqueLocalName(base).toString();
 }
 
 bool GenerationState::isNumberedTaken(QStringView name) const
 {
-    // The form the numbered search writes: a stem, '_' and a number from 1
-    // on without leading zeros.
-    int digits = name.size();
-    while (digits > 0 && name.at(digits - 1).unicode() >= '0' && name.at(digits - 1).unicode() <= '9')
-        --digits;
-    int const count = name.size() - digits;
-    if (count == 0 || count > 10 || digits < 2 || name.at(digits - 1) != QLatin1Char('_')
-        || name.at(digits) == QLatin1Char('0'))
+    return isNumberedTaken(name, numberedStemLength(name));
+}
+
+bool GenerationState::isNumberedTaken(QStringView name, int stemLength) const
+{
+    if (stemLength < 0)
         return false;
-    QStringView const stem = name.left(digits - 1);
+    QStringView const stem = name.left(stemLength);
     if (!m_NumberedStems.contains(stem))
         return false;
     qint64 number = 0;
-    for (int i = digits; i < name.size(); ++i)
+    for (int i = stemLength + 1; i < name.size(); ++i)
         number = number * 10 + (name.at(i).unicode() - '0');
     auto next = m_NextSuffix.constFind(stem.toString());
     return next != m_NextSuffix.constEnd() && number < next.value();
 }
 
+void GenerationState::noteTaken(QStringView name, int stemLength)
+{
+    if (stemLength < 0)
+        return;
+    // Names of one stem mostly come one after another, such as those of a
+    // group of nodes.
+    QStringView const stem = name.left(stemLength);
+    QString const& last = m_LastNumberedFormStem;
+    if (last.size() != stem.size()
+        || std::memcmp(last.constData(), stem.data(), sizeof(QChar) * static_cast<size_t>(stem.size())) != 0) {
+        m_NumberedFormStems.tryInsert(stem);
+        m_LastNumberedFormStem = stem.toString();
+    }
+    ++m_NumberedFormNames;
+}
+
 void GenerationState::reserveName(QString const& name)
 {
-    m_UsedNames.insert(name);
+    if (m_UsedNames.tryInsert(name))
+        noteTaken(name, numberedStemLength(name));
 }
 
 void GenerationState::expectNames(int count)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CodeStream.h"
+#include "codesmith_export.h"
 #include "NameSet.h"
 #include "NodeRecord.h"
 #include "NodeRecordMap.h"
@@ -38,7 +39,7 @@ struct MetaType;
 // only through those operations. What one pass finds for later ones is
 // handed on by the run, not kept here; the emitters know each other through
 // their constructors.
-class GenerationState
+class CODESMITH_EXPORT GenerationState
 {
 public:
     using LogFunction = std::function<void(ErrorType, QString const&)>;
@@ -180,10 +181,13 @@ public:
     {
         return m_DefaultTexts.read(node, property);
     }
-    // The same for `count` properties (at most 16) at once.
-    void readPropertyTexts(BaseObject const& node, QString const* properties, int count, QString* texts) const
+    // The same for `count` properties (at most 16) at once: `texts` points
+    // at each text, which is in `stored` when the node stores it and lives
+    // as long as the generation otherwise.
+    void readPropertyTexts(
+        BaseObject const& node, QString const* properties, int count, QString* stored, QString const** texts) const
     {
-        m_DefaultTexts.read(node, properties, count, texts);
+        m_DefaultTexts.read(node, properties, count, stored, texts);
     }
     // Puts a text in place of a node's value of a property for the rest of
     // the generation (a checked replacement for a text that cannot be used).
@@ -281,6 +285,9 @@ private:
     // Whether the name is one the numbered search of uniqueLocalName handed
     // out: those are not in m_UsedNames.
     bool isNumberedTaken(QStringView name) const;
+    // The same, given the length of the name's stem if it has the numbered
+    // form (-1 if not).
+    bool isNumberedTaken(QStringView name, int stemLength) const;
 
     // Identifier to the first suffix number not yet known to be taken, so a
     // name used many times is not searched from 1 again: every number below
@@ -294,8 +301,23 @@ private:
     {
         QString name;
         int* nextSuffix;
+        // Whether a name of the form `name`, '_' and a number was taken as
+        // it is, worked out when m_NumberedFormNames was `namesSeen`: only
+        // then can a candidate of the numbered search be in m_UsedNames.
+        mutable int namesSeen = -1;
+        mutable bool clashes = true;
     };
     TextKeyedCache<TakenBase> m_TakenBases;
+    // The stems of the names taken as they are (in m_UsedNames) that have
+    // the form the numbered search writes, and how many such names were
+    // taken: most stems have none, and their candidates need not be looked
+    // up one by one.
+    NameSet m_NumberedFormStems;
+    int m_NumberedFormNames = 0;
+    QString m_LastNumberedFormStem;
+    // Notes a name just added to m_UsedNames, given the length of its stem
+    // if it has the numbered form (-1 if not).
+    void noteTaken(QStringView name, int stemLength);
     // Catalogue answers, asked once per type name.
     mutable TextKeyedCache<QString> m_StorageTypes;
     mutable TextKeyedCache<MetaType const*> m_MetaTypes;

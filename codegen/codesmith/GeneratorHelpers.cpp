@@ -44,14 +44,15 @@ void GeneratorHelpers::writeMemberAnnotation(
             defaultProperty.isEmpty() ? QStringLiteral("access") : defaultProperty, QStringLiteral("access")};
     bool const access = full && s.record(node).tag == NodeRecord::BlockVariable;
     int const count = !full ? EditRole : access ? kAnnotatedProperties : DefaultValue + 1;
-    QString texts[kAnnotatedProperties];
-    s.readPropertyTexts(*node, properties, count, texts);
+    QString stored[kAnnotatedProperties];
+    QString const* texts[kAnnotatedProperties];
+    s.readPropertyTexts(*node, properties, count, stored, texts);
 
     CodeStream& header = s.header();
-    writeComment(texts[Comment], QStringLiteral("\t"));
+    writeComment(*texts[Comment], QStringLiteral("\t"));
     header << '\t' << macro << '(' << s.nameOf(node);
     writeAnnotationKey(
-        node, QStringLiteral("DisplayName"), properties[DisplayName], texts[DisplayName], defaultProperty);
+        node, QStringLiteral("DisplayName"), properties[DisplayName], *texts[DisplayName], defaultProperty);
     // The type as declared; an array type reads as a pointer here.
     QString const& declaredType = s.propertyText(node, kTypeProperty);
     if (!declaredType.isEmpty()) {
@@ -60,16 +61,16 @@ void GeneratorHelpers::writeMemberAnnotation(
         header << ", Type = " << (CodeText::needsQuotes(type) ? AnnotationText::quoted(type) : type);
     }
     if (full) {
-        writeAnnotationKey(node, QStringLiteral("EditRole"), properties[EditRole], texts[EditRole], defaultProperty);
-        writeAnnotationKey(node, QStringLiteral("Min"), properties[Min], texts[Min], defaultProperty);
-        writeAnnotationKey(node, QStringLiteral("Max"), properties[Max], texts[Max], defaultProperty);
+        writeAnnotationKey(node, QStringLiteral("EditRole"), properties[EditRole], *texts[EditRole], defaultProperty);
+        writeAnnotationKey(node, QStringLiteral("Min"), properties[Min], *texts[Min], defaultProperty);
+        writeAnnotationKey(node, QStringLiteral("Max"), properties[Max], *texts[Max], defaultProperty);
         writeAnnotationKey(
-            node, QStringLiteral("SingleStep"), properties[SingleStep], texts[SingleStep], defaultProperty);
-        writeAnnotationKey(node, QStringLiteral("EnumType"), properties[EnumType], texts[EnumType], defaultProperty);
+            node, QStringLiteral("SingleStep"), properties[SingleStep], *texts[SingleStep], defaultProperty);
+        writeAnnotationKey(node, QStringLiteral("EnumType"), properties[EnumType], *texts[EnumType], defaultProperty);
         if (!defaultProperty.isEmpty())
-            writeAnnotationKey(node, QStringLiteral("Default"), defaultProperty, texts[DefaultValue], defaultProperty);
+            writeAnnotationKey(node, QStringLiteral("Default"), defaultProperty, *texts[DefaultValue], defaultProperty);
         if (access) {
-            QString const& text = texts[Access];
+            QString const& text = *texts[Access];
             QString const* known = m_Identifiers.find(text);
             QString access = known ? *known : m_Identifiers.insert(text, CodeText::identifier(text));
             if (access == QLatin1String("Public") && declaredType.contains(QLatin1Char('[')))

@@ -5,6 +5,7 @@
 #include <BaseObject.h>
 
 #include <algorithm>
+#include <type_traits>
 
 QString PropertyDefaultTexts::read(BaseObject const& node, QString const& property)
 {
@@ -14,16 +15,24 @@ QString PropertyDefaultTexts::read(BaseObject const& node, QString const& proper
     return defaultOf(node, property);
 }
 
-void PropertyDefaultTexts::read(BaseObject const& node, QString const* properties, int count, QString* texts)
+void PropertyDefaultTexts::read(
+    BaseObject const& node, QString const* properties, int count, QString* stored, QString const** texts)
 {
+    // Rows and types move as more are added; their texts must stay where
+    // they are, as they do when the vectors holding them are moved, not
+    // copied.
+    static_assert(std::is_nothrow_move_constructible<Row>::value && std::is_nothrow_move_constructible<Type>::value,
+        "the default texts stay where they are");
     constexpr int kMost = 16;
     Q_ASSERT(count <= kMost);
-    bool stored[kMost];
-    node.getStoredPropertyTexts(properties, count, texts, stored);
+    bool isStored[kMost];
+    node.getStoredPropertyTexts(properties, count, stored, isStored);
     Row& row = rowOf(node, properties, count);
     for (int i = 0; i < count; ++i) {
-        if (stored[i])
+        if (isStored[i]) {
+            texts[i] = &stored[i];
             continue;
+        }
         size_t const at = static_cast<size_t>(i);
         if (!row.known[at]) {
             // defaultOf finds the node's type where it is, and so leaves
@@ -31,7 +40,9 @@ void PropertyDefaultTexts::read(BaseObject const& node, QString const* propertie
             row.texts[at] = defaultOf(node, properties[i]);
             row.known[at] = true;
         }
-        texts[i] = row.texts[at];
+        // The rows of a type are only added to, and a row's texts are
+        // never resized: they stay where they are.
+        texts[i] = &row.texts[at];
     }
 }
 

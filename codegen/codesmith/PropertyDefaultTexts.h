@@ -17,8 +17,10 @@ class PropertyDefaultTexts
 {
 public:
     QString read(BaseObject const& node, QString const& property);
-    // The same for `count` properties at once.
-    void read(BaseObject const& node, QString const* properties, int count, QString* texts);
+    // The same for `count` properties at once, without a copy of each text:
+    // `texts` points at the texts, those the node stores put in `stored`,
+    // the defaults kept here (they live as long as this).
+    void read(BaseObject const& node, QString const* properties, int count, QString* stored, QString const** texts);
 
 private:
     // The defaults of a list of properties read together, such as the keys
