@@ -14,36 +14,32 @@ ConnectionOrder::ConnectionOrder(UuidLookup const* lookup)
     : m_Lookup(lookup)
 { }
 
-std::vector<Connection const*> ConnectionOrder::collect(QSharedPointer<BaseObject> const& container)
+void ConnectionOrder::walk(
+    QSharedPointer<BaseObject> const& container, void (*visit)(void*, Connection const*), void* function)
 {
-    std::vector<Connection const*> list;
     if (!container)
-        return list;
+        return;
     // The order is decided by sorting; the walk need not sort. Wires are
     // the container's own children; only what may hold more is walked.
     auto const* parent = dynamic_cast<ContainerObject const*>(container.data());
     if (!parent) {
         for (QSharedPointer<BaseObject> object : container->recursive(false, false)) {
             if (auto const* connection = dynamic_cast<Connection const*>(object.data()))
-                list.push_back(connection);
+                visit(function, connection);
         }
-        return list;
+        return;
     }
-    list.reserve(static_cast<size_t>(parent->getChildren().size()));
     for (QSharedPointer<BaseObject> const& child : parent->getChildren()) {
         // Wires are mostly plain connections, told by their class alone.
         BaseObject const* const object = child.data();
         auto const* connection = object && typeid(*object) == typeid(Connection)
             ? static_cast<Connection const*>(object)
             : dynamic_cast<Connection const*>(object);
-        if (connection) {
-            list.push_back(connection);
-        } else {
-            std::vector<Connection const*> const below = collect(child);
-            list.insert(list.end(), below.begin(), below.end());
-        }
+        if (connection)
+            visit(function, connection);
+        else
+            walk(child, visit, function);
     }
-    return list;
 }
 
 QPair<int, QString> const& ConnectionOrder::targetOf(QSharedPointer<BaseObject> const& node) const

@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <QVector>
 
+#include <type_traits>
 #include <vector>
 
 class BaseObject;
@@ -57,9 +58,19 @@ public:
 
     explicit ConnectionOrder(UuidLookup const* lookup);
 
-    // Every connection in the subtree of the container, the container
-    // itself excluded. The tree holds them.
-    static std::vector<Connection const*> collect(QSharedPointer<BaseObject> const& container);
+    // Hands `visit` every connection in the subtree of the container, the
+    // container itself excluded, one by one as the walk meets it: a reader
+    // of every wire reads each while it is at hand, where a list of them
+    // first would take each wire from memory twice in a large document.
+    // The tree holds them.
+    template <class Visit>
+    static void forEach(QSharedPointer<BaseObject> const& container, Visit&& visit)
+    {
+        using Function = std::remove_reference_t<Visit>;
+        walk(
+            container, [](void* function, Connection const* wire) { (*static_cast<Function*>(function))(wire); },
+            &visit);
+    }
 
     // The key of a wire whose target node is known already (null when it
     // is missing).
@@ -77,6 +88,8 @@ public:
     bool less(QSharedPointer<Connection> const& a, QSharedPointer<Connection> const& b) const;
 
 private:
+    static void walk(
+        QSharedPointer<BaseObject> const& container, void (*visit)(void*, Connection const*), void* function);
     Key keyOf(QSharedPointer<Connection> const& connection) const;
     // The position and name of a target node, read once.
     QPair<int, QString> const& targetOf(QSharedPointer<BaseObject> const& node) const;

@@ -48,11 +48,16 @@ QString const kWidgetContainer = QStringLiteral("_widgetContainer");
 
 void seedNames(GenerationState& s)
 {
-    static char const* const names[] = {"", "_", "NULL", "if", "while", "do", "throw", "define", "void", "const",
-        "Parent", "parent", "Owner", "owner", "Context", "context", "c", "Layout", "layout", "Widget", "widget",
-        "CLASSID", "ClassId", "classId", "classid"};
-    for (char const* name : names)
-        s.reserveName(QString::fromLatin1(name));
+    // Made once for the program, not converted again for every document.
+    static QString const names[]
+        = {QString(), QStringLiteral("_"), QStringLiteral("NULL"), QStringLiteral("if"), QStringLiteral("while"),
+            QStringLiteral("do"), QStringLiteral("throw"), QStringLiteral("define"), QStringLiteral("void"),
+            QStringLiteral("const"), QStringLiteral("Parent"), QStringLiteral("parent"), QStringLiteral("Owner"),
+            QStringLiteral("owner"), QStringLiteral("Context"), QStringLiteral("context"), QStringLiteral("c"),
+            QStringLiteral("Layout"), QStringLiteral("layout"), QStringLiteral("Widget"), QStringLiteral("widget"),
+            QStringLiteral("CLASSID"), QStringLiteral("ClassId"), QStringLiteral("classId"), QStringLiteral("classid")};
+    for (QString const& name : names)
+        s.reserveName(name);
     s.reserveName(s.typeName);
     s.reserveName(s.typeName + QStringLiteral("__Initializer"));
 }
@@ -232,32 +237,46 @@ public:
         if (!m_Lookup || m_Lookup->find(record.uuid) != node.data())
             return;
         size_t const mask = m_Slots.size() - 1;
-        size_t i = slotOf(record.uuid) & mask;
+        Bits const bits = bitsOf(record.uuid);
+        size_t i = slotOf(bits) & mask;
         while (m_Slots[i].record)
             i = (i + 1) & mask;
-        m_Slots[i] = Slot{record.uuid, &node, &record};
+        m_Slots[i] = Slot{bits, &node, &record};
     }
 
     // The node of a uuid, or nulls.
     std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> find(QUuid const& uuid) const
     {
         size_t const mask = m_Slots.size() - 1;
-        for (size_t i = slotOf(uuid) & mask; m_Slots[i].record; i = (i + 1) & mask) {
-            if (m_Slots[i].uuid == uuid)
+        Bits const bits = bitsOf(uuid);
+        for (size_t i = slotOf(bits) & mask; m_Slots[i].record; i = (i + 1) & mask) {
+            if (m_Slots[i].bits.high == bits.high && m_Slots[i].bits.low == bits.low)
                 return {m_Slots[i].node, m_Slots[i].record};
         }
         return {nullptr, nullptr};
     }
 
 private:
-    // Uuids are random bits mostly, but not always: all of them are mixed.
-    static size_t slotOf(QUuid const& uuid)
+    // A uuid's sixteen bytes as two numbers: compared as two numbers, not
+    // field by field and byte by byte as QUuid compares them (equal uuids
+    // are equal bytes).
+    struct Bits
     {
         quint64 high;
         quint64 low;
-        std::memcpy(&high, &uuid, sizeof high);
-        std::memcpy(&low, reinterpret_cast<char const*>(&uuid) + sizeof high, sizeof low);
-        quint64 mixed = high ^ (low >> 32 | low << 32);
+    };
+    static Bits bitsOf(QUuid const& uuid)
+    {
+        static_assert(sizeof(QUuid) == sizeof(Bits), "a uuid is sixteen bytes");
+        Bits bits;
+        std::memcpy(&bits, &uuid, sizeof bits);
+        return bits;
+    }
+
+    // Uuids are random bits mostly, but not always: all of them are mixed.
+    static size_t slotOf(Bits const& bits)
+    {
+        quint64 mixed = bits.high ^ (bits.low >> 32 | bits.low << 32);
         mixed = (mixed ^ (mixed >> 33)) * 0xff51afd7ed558ccdull;
         mixed = (mixed ^ (mixed >> 33)) * 0xc4ceb9fe1a85ec53ull;
         return static_cast<size_t>(mixed ^ (mixed >> 33));
@@ -265,7 +284,7 @@ private:
 
     struct Slot
     {
-        QUuid uuid;
+        Bits bits = {0, 0};
         QSharedPointer<BaseObject> const* node = nullptr;
         NodeRecord* record = nullptr;
     };
@@ -534,19 +553,21 @@ struct PositionKey
 OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nodes, UuidLookup* lookup,
     QSharedPointer<ContainerObject> const& container)
 {
-    std::vector<Connection const*> const collected = ConnectionOrder::collect(container);
     ConnectionOrder const order(lookup);
     OrderedWires ordered;
     std::vector<ResolvedConnection>& wires = ordered.wires;
-    wires.resize(collected.size());
     // The records of both ends of each wire (null when an end is no node
     // of the document), found once.
-    std::vector<std::pair<NodeRecord*, NodeRecord*>> ends(collected.size());
+    std::vector<std::pair<NodeRecord*, NodeRecord*>> ends;
     // Most wires are told apart by their targets' positions alone: the sort
     // moves small entries that carry them, and asks the whole order of the
     // keys only on a tie.
     std::vector<PositionKey> positions;
-    positions.reserve(collected.size());
+    // The wires are mostly the container's own children.
+    size_t const expected = container ? static_cast<size_t>(container->getChildren().size()) : 0;
+    wires.reserve(expected);
+    ends.reserve(expected);
+    positions.reserve(expected);
     // The whole key of a wire, made where the order needs it.
     auto keyOf = [&](size_t i) {
         ResolvedConnection const& resolved = wires[i];
@@ -576,16 +597,19 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
         ordered.others.push_back(lookup->get(uuid));
         return {&ordered.others.back(), nullptr};
     };
-    for (size_t i = 0; i < collected.size(); ++i) {
-        Connection const* connection = collected[i];
-        ResolvedConnection& resolved = wires[i];
+    // Each wire is read as the walk meets it, while it is at hand; nothing
+    // refers to a wire by address before all are read.
+    ConnectionOrder::forEach(container, [&](Connection const* connection) {
+        size_t const i = wires.size();
+        wires.emplace_back();
+        ResolvedConnection& resolved = wires.back();
         resolved.read(*connection, ordered.convertedNames);
         auto const target = endOf(resolved.targetUuid);
         auto const source = endOf(resolved.sourceUuid);
         resolved.target = target.first;
         resolved.source = source.first;
         NodeRecord* targetRecord = target.second;
-        ends[i] = {targetRecord, source.second};
+        ends.emplace_back(targetRecord, source.second);
         if (targetRecord) {
             if (!targetRecord->yKnown) {
                 targetRecord->y = resolved.targetNode()->getY();
@@ -596,7 +620,7 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
             ConnectionOrder::KeyView const key = keyOf(i);
             positions.push_back(PositionKey::of(key.missing, key.y, i));
         }
-    }
+    });
     PositionSort::sort(
         positions, [](PositionKey const& key) { return key.position; },
         [&keyOf](PositionKey const& a, PositionKey const& b) {

@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QVector>
 
+#include <vector>
+
 namespace {
 
 using Facts = TypeDependencyFacts;
@@ -56,7 +58,8 @@ private:
         QVector<ValueTypeUse> uses;
     };
 
-    NodeType& nodeType(QString const& typeName);
+    // The walk's entry for the type of `node`, whose type name is `typeName`.
+    NodeType& nodeType(BaseObject const& node, QString const& typeName);
 
     bool known(QString const& name) const { return m_HeaderNames.contains(name) || m_SourceNames.contains(name); }
     // A type and, for an enumeration, its value type.
@@ -71,15 +74,37 @@ private:
     // copy of the name is taken and given back at every change of type.
     QString const* m_LastTypeName = nullptr;
     NodeType* m_LastType = nullptr;
+    // The first types met, by their catalogue entries: a document's few
+    // types are told apart by the entry's address and one comparison of the
+    // name, not by hashing the name at every change of type. The names are
+    // the hash's keys; types the catalogue does not know are hashed.
+    struct EntryType
+    {
+        MetaObject const* entry;
+        QString const* name;
+        NodeType* type;
+    };
+    static constexpr size_t kMostEntryTypes = 32;
+    std::vector<EntryType> m_EntryTypes;
 };
 
-DependencyWalk::NodeType& DependencyWalk::nodeType(QString const& name)
+DependencyWalk::NodeType& DependencyWalk::nodeType(BaseObject const& node, QString const& name)
 {
     // Runs of nodes of one type are common: the type asked for last is
     // compared first.
     if (m_LastType && m_LastTypeName->size() == name.size()
         && (m_LastTypeName->isSharedWith(name) || NodeRecord::same(*m_LastTypeName, name)))
         return *m_LastType;
+    MetaObject const* const entry = node.getTypeEntry();
+    if (entry) {
+        for (EntryType const& known : m_EntryTypes) {
+            if (known.entry == entry && NodeRecord::same(*known.name, name)) {
+                m_LastTypeName = known.name;
+                m_LastType = known.type;
+                return *known.type;
+            }
+        }
+    }
     auto found = m_NodeTypes.find(name);
     if (found == m_NodeTypes.end()) {
         NodeType type;
@@ -88,6 +113,8 @@ DependencyWalk::NodeType& DependencyWalk::nodeType(QString const& name)
     }
     m_LastTypeName = &found.key();
     m_LastType = &found.value();
+    if (entry && m_EntryTypes.size() < kMostEntryTypes)
+        m_EntryTypes.push_back(EntryType{entry, m_LastTypeName, m_LastType});
     return found.value();
 }
 
@@ -102,7 +129,7 @@ void DependencyWalk::insertType(QSet<QString>& names, QString const& name)
 void DependencyWalk::visit(BaseObject& node, QString const* typeText)
 {
     QString const& nodeTypeName = node.getTypeName();
-    NodeType& walked = nodeType(nodeTypeName);
+    NodeType& walked = nodeType(node, nodeTypeName);
     Facts::NodeType const& type = *walked.facts;
     // Once a node of a type has been visited, the type's name is in a set,
     // so the sets need not be asked again.
