@@ -479,7 +479,7 @@ void DeclarationEmitter::writeHelperPrototypes()
         } else if (MetaFunction const* function = record.kind == NodeRecord::FunctionNode ? record.function : nullptr) {
             if (!functionTypes.contains(node->getTypeName()))
                 functionTypes.append(node->getTypeName());
-            QString const result = s.storageType(function->returnType);
+            QString const& result = s.storageType(function->returnType);
             MetaType const* resultType = s.metaType(result);
             bool const isVoid = resultType && resultType->nativeType == MetaVariable::NativeVoid;
             if (!isVoid && !function->buffered && m_Helpers.countConsumers(node, QStringLiteral("_return")) > 1) {

@@ -476,7 +476,7 @@ NodeRecord::Literal const& GenerationState::literalOf(
     return m_LiteralStore.back();
 }
 
-QString GenerationState::storageType(QString const& typeName) const
+QString const& GenerationState::storageType(QString const& typeName) const
 {
     if (QString const* cached = m_StorageTypes.find(typeName))
         return *cached;

@@ -162,8 +162,22 @@ public:
     // The same in place; it lives as long as the generation.
     NodeRecord::Literal const& literalOf(QSharedPointer<BaseObject> const& node, QString const& property) const;
 
-    // The C type that holds values of a catalogue type.
-    QString storageType(QString const& typeName) const;
+    // The C type that holds values of a catalogue type; it lives as long as
+    // the generation, so emitters pass it up their chains without copies.
+    QString const& storageType(QString const& typeName) const;
+    // The type an emitter reports when it wrote nothing.
+    static QString const& noType()
+    {
+        static QString const none;
+        return none;
+    }
+    // Keeps a type text made while emitting for as long as the generation,
+    // so it can be reported the way stored types are.
+    QString const& keepType(QString type) const
+    {
+        m_MadeTypes.push_back(std::move(type));
+        return m_MadeTypes.back();
+    }
     // storageType of the standardized `_type` text of a node.
     QString const& valueType(QSharedPointer<BaseObject> const& node) const
     {
@@ -327,6 +341,7 @@ private:
     // The literals the records refer to (NodeRecord::literals); they stay
     // where they are as more are added.
     mutable std::deque<NodeRecord::Literal> m_LiteralStore;
+    mutable std::deque<QString> m_MadeTypes;
     mutable PropertyDefaultTexts m_DefaultTexts;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;

@@ -136,12 +136,12 @@ void OperatorEmitter::checkOperator(QString& op, QString const& name)
     op = QStringLiteral("/* operator missing */");
 }
 
-QString OperatorEmitter::emitUnary(
+QString const& OperatorEmitter::emitUnary(
     QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
-        return QString();
+        return GenerationState::noType();
 
     QString const& type = s.valueType(node);
     if (isRejected(s, node, true)) {
@@ -149,21 +149,22 @@ QString OperatorEmitter::emitUnary(
         return type;
     }
     QStringView v = s.uniqueLocalName(QStringLiteral("value"));
-    QString const vt = m_Expressions.resolveInput(node, QStringLiteral("value"), v, QString(), false);
+    QString const& vt = m_Expressions.resolveInput(node, QStringLiteral("value"), v, QString(), false);
     QString op = s.propertyText(node, QStringLiteral("operator"));
     checkOperator(op, s.nameOf(node));
-    QString const result = op == QLatin1String("!") ? QStringLiteral("int") : type;
+    static QString const intType = QStringLiteral("int");
+    QString const& result = op == QLatin1String("!") ? intType : type;
     convertFixedInPlace(v, vt, type);
     s.writeStatement(result, target, declaredType, asReturn, op + v);
     return result;
 }
 
-QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStringView target,
+QString const& OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStringView target,
     QString const& declaredType, bool asReturn, QString const& name)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
-        return QString();
+        return GenerationState::noType();
 
     static QString const intType = QStringLiteral("int");
     QString const& type = s.valueType(node);
@@ -172,9 +173,9 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
         return type;
     }
     QStringView l = s.uniqueLocalName(QStringLiteral("left"));
-    QString const lt = m_Expressions.resolveInput(node, QStringLiteral("left"), l, QString(), false);
+    QString const& lt = m_Expressions.resolveInput(node, QStringLiteral("left"), l, QString(), false);
     QStringView r = s.uniqueLocalName(QStringLiteral("right"));
-    QString const rt = m_Expressions.resolveInput(node, QStringLiteral("right"), r, QString(), false);
+    QString const& rt = m_Expressions.resolveInput(node, QStringLiteral("right"), r, QString(), false);
     QString const* op = &s.propertyText(node, QStringLiteral("operator"));
     QString missing;
     if (op->isEmpty()) {
@@ -244,7 +245,7 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
     return result;
 }
 
-QString OperatorEmitter::emitColour(QString const& op, QStringView l, QStringView r, QString const& type,
+QString const& OperatorEmitter::emitColour(QString const& op, QStringView l, QStringView r, QString const& type,
     QStringView target, QString const& declaredType, bool asReturn)
 {
     QString const next = QLatin1Char('\n') + s.indentation() + QStringLiteral("\t| ");
@@ -310,14 +311,14 @@ void OperatorEmitter::declareBranchTarget(
         s.source() << s.indentation() << type << ' ' << target << ";\n";
 }
 
-QString OperatorEmitter::emitTernary(
+QString const& OperatorEmitter::emitTernary(
     QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
-        return QString();
+        return GenerationState::noType();
 
-    QString const type = s.valueType(node);
+    QString const& type = s.valueType(node);
     QStringView const condition = s.uniqueLocalName(QStringLiteral("if"));
     m_Expressions.resolveInput(node, QStringLiteral("if"), condition, QString(), false);
     declareBranchTarget(type, target, declaredType, asReturn);
@@ -334,14 +335,14 @@ QString OperatorEmitter::emitTernary(
     return type;
 }
 
-QString OperatorEmitter::emitSwitchSelect(
+QString const& OperatorEmitter::emitSwitchSelect(
     QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
-        return QString();
+        return GenerationState::noType();
 
-    QString const type = s.valueType(node);
+    QString const& type = s.valueType(node);
     QStringView const value = s.uniqueLocalName(QStringLiteral("value"));
     m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
     declareBranchTarget(type, target, declaredType, asReturn);

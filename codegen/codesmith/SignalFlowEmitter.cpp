@@ -93,8 +93,8 @@ void SignalFlowEmitter::emitVariableWriter(QSharedPointer<BaseObject> const& nod
         return;
     }
     QStringView value = s.uniqueLocalName(name.toLower());
-    QString const type = s.valueType(node);
-    QString const valueType = m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
+    QString const& type = s.valueType(node);
+    QString const& valueType = m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
     m_Operators.convertFixedInPlace(value, valueType, type);
     emitWriters(record, writer, value, type);
 }
