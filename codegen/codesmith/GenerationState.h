@@ -206,9 +206,11 @@ public:
     // Puts a text in place of a node's value of a property for the rest of
     // the generation (a checked replacement for a text that cannot be used).
     void replacePropertyText(QSharedPointer<BaseObject> const& node, QString const& property, QString const& text);
-    // The C types of a watcher node's `variables`, in order; a text that is
-    // no type (isTypeText) reads as "int".
-    QStringList watchedTypes(QSharedPointer<BaseObject> const& node) const;
+    // The texts of a watcher node's `variables`, in order, as written.
+    QStringList const& watchedTexts(QSharedPointer<BaseObject> const& node) const;
+    // The C type a watched text stands for: a text that is no type
+    // (isTypeText) reads as "int".
+    static QString const& watchedType(QString const& text);
     // MetaVariable::standardizeType, worked out once per text.
     QString const& standardized(QString const& type) const;
     // The catalogue's C type description of a type name, or null.

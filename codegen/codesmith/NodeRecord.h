@@ -8,6 +8,7 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QVarLengthArray>
 
@@ -169,6 +170,7 @@ struct NodeRecord
     mutable bool typeTextKnown = false;
     mutable bool operatorTextKnown = false;
     mutable bool valueTypeKnown = false;
+    mutable bool watchedKnown = false;
     // OperatorEmitter::isRejected as a binary (0) and as a unary operator
     // (1), once known (-1 until then).
     mutable qint8 operatorRejected[2] = {-1, -1};
@@ -222,4 +224,7 @@ struct NodeRecord
     mutable QString operatorText;
     // GenerationState::valueType, once known.
     mutable QString valueType;
+    // A watcher's `variables` texts (GenerationState::watchedTexts), once
+    // read: the checks, the declarations and two emitters walk them.
+    mutable QStringList watched;
 };

@@ -157,10 +157,10 @@ void SignalFlowEmitter::emitSequence(QSharedPointer<BaseObject> const& node)
 void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
 {
     NodeRecord const& record = s.record(node);
-    QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
+    int const count = s.watchedTexts(node).size();
     QStringView const watched = s.uniqueLocalName(QStringLiteral("watched"));
     QList<int> connected;
-    for (int i = 0; i < variables.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         QString const input = QStringLiteral("variables:") + decimalText(i);
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
@@ -192,14 +192,14 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
 void SignalFlowEmitter::emitWatcherReset(QSharedPointer<BaseObject> const& node)
 {
     NodeRecord const& record = s.record(node);
-    QStringList const variables = s.watchedTypes(node);
+    QStringList const& variables = s.watchedTexts(node);
     for (int i = 0; i < variables.size(); ++i) {
         QString const input = QStringLiteral("variables:") + decimalText(i);
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
         m_Expressions.resolveInput(node, input,
             QString(QStringLiteral("context->") + record.name + QStringLiteral("__") + decimalText(i)),
-            s.storageType(variables.at(i)), false);
+            s.storageType(GenerationState::watchedType(variables.at(i))), false);
     }
 }
 
