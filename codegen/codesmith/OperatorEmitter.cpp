@@ -65,6 +65,14 @@ bool isFixedNative(MetaType const* type)
     }
 }
 
+// The type of comparisons and of logical negation, kept for the
+// generation so emitters report it without making it anew.
+QString const& intType()
+{
+    static QString const type = QStringLiteral("int");
+    return type;
+}
+
 // A power of two of the given fraction bits; 64 bits wide, so scales of 31
 // bits and more do not overflow.
 QString scaleOf(int bits)
@@ -150,12 +158,17 @@ QString const& OperatorEmitter::emitUnary(
     }
     QStringView v = s.uniqueLocalName(QStringLiteral("value"));
     QString const& vt = m_Expressions.resolveInput(node, QStringLiteral("value"), v, QString(), false);
-    QString op = s.propertyText(node, QStringLiteral("operator"));
-    checkOperator(op, s.nameOf(node));
-    static QString const intType = QStringLiteral("int");
-    QString const& result = op == QLatin1String("!") ? intType : type;
+    QString const* op = &s.propertyText(node, QStringLiteral("operator"));
+    QString missing;
+    if (op->isEmpty()) {
+        checkOperator(missing, s.nameOf(node));
+        op = &missing;
+    }
+    QString const& result = isOperator(*op, '!') ? intType() : type;
     convertFixedInPlace(v, vt, type);
-    s.writeStatement(result, target, declaredType, asReturn, op + v);
+    s.beginStatement(result, target, declaredType, asReturn);
+    s.source() << *op << v;
+    s.endStatement();
     return result;
 }
 
@@ -166,7 +179,6 @@ QString const& OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& nod
     if (guard.stopped())
         return GenerationState::noType();
 
-    static QString const intType = QStringLiteral("int");
     QString const& type = s.valueType(node);
     if (isRejected(s, node, false)) {
         writeRejected(node, type, target, declaredType, asReturn);
@@ -182,7 +194,7 @@ QString const& OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& nod
         checkOperator(missing, name.isEmpty() ? s.nameOf(node) : name);
         op = &missing;
     }
-    QString const& result = isComparison(*op) ? intType : type;
+    QString const& result = isComparison(*op) ? intType() : type;
 
     MetaType const* mt = nullptr;
     MetaType const* ml = nullptr;
@@ -322,7 +334,7 @@ QString const& OperatorEmitter::emitTernary(
     QStringView const condition = s.uniqueLocalName(QStringLiteral("if"));
     m_Expressions.resolveInput(node, QStringLiteral("if"), condition, QString(), false);
     declareBranchTarget(type, target, declaredType, asReturn);
-    QString const branchType = target.isEmpty() ? QString() : type;
+    QString const& branchType = target.isEmpty() ? GenerationState::noType() : type;
 
     s.source() << s.indentation() << "if (" << condition << ")\n";
     s.openBlock();
@@ -346,7 +358,7 @@ QString const& OperatorEmitter::emitSwitchSelect(
     QStringView const value = s.uniqueLocalName(QStringLiteral("value"));
     m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
     declareBranchTarget(type, target, declaredType, asReturn);
-    QString const branchType = target.isEmpty() ? QString() : type;
+    QString const& branchType = target.isEmpty() ? GenerationState::noType() : type;
 
     s.source() << s.indentation() << "switch (" << value << ")\n";
     s.openBlock();
