@@ -490,9 +490,8 @@ QString const& GenerationState::storageType(QString const& typeName) const
 
 QString const& GenerationState::learnValueType(NodeRecord const& known, QSharedPointer<BaseObject> const& node) const
 {
-    known.valueType = storageType(standardized(propertyText(known, *node, kTypeProperty)));
-    known.valueTypeKnown = true;
-    return known.valueType;
+    known.valueType = &storageType(standardized(propertyText(known, *node, kTypeProperty)));
+    return *known.valueType;
 }
 
 QString const& GenerationState::propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const

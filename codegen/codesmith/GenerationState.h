@@ -182,7 +182,7 @@ public:
     QString const& valueType(QSharedPointer<BaseObject> const& node) const
     {
         NodeRecord const& known = record(node);
-        return known.valueTypeKnown ? known.valueType : learnValueType(known, node);
+        return known.valueType ? *known.valueType : learnValueType(known, node);
     }
     // A node's value of a property as text, read once per generation: for
     // properties several emitters read, such as `_type`.
