@@ -12,6 +12,8 @@
 #include <DecimalText.h>
 #include <MetaFunction.h>
 
+#include <QVarLengthArray>
+
 SignalFlowEmitter::SignalFlowEmitter(GenerationState& state, ExpressionEmitter& expressions, OperatorEmitter& operators,
     FunctionCallEmitter& calls, ChildAllocationEmitter& children)
     : s(state)
@@ -159,7 +161,8 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
     NodeRecord const& record = s.record(node);
     int const count = s.watchedTexts(node).size();
     QStringView const watched = s.uniqueLocalName(QStringLiteral("watched"));
-    QList<int> connected;
+    // Watchers watch a few variables: the indices stay on the stack.
+    QVarLengthArray<int, 8> connected;
     for (int i = 0; i < count; ++i) {
         QString const input = QStringLiteral("variables:") + decimalText(i);
         if (!record.hasWire(NodeRecord::InputWire, input))
