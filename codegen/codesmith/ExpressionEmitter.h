@@ -15,7 +15,9 @@ class OperatorEmitter;
 // one node, computed depth first into uniquely named locals, one statement
 // per intermediate value, and given to a target (a new local, an existing
 // lvalue, a return, or a statement of its own). Reports the C type of the
-// value, or an empty text when nothing could be written.
+// value, or an empty text when nothing could be written; the type lives at
+// least as long as the generation (the state keeps it), so every level of an
+// expression passes it on without a copy.
 class ExpressionEmitter
 {
 public:

@@ -20,6 +20,7 @@ class OperatorEmitter
 public:
     OperatorEmitter(GenerationState& state, ExpressionEmitter& expressions);
 
+    // Each reports the C type of the value the way ExpressionEmitter does.
     QString const& emitUnary(
         QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn);
     // `name` is the name used when the operator is missing; empty means the
