@@ -292,24 +292,6 @@ private:
     std::vector<Slot> m_Slots;
 };
 
-// The property whose literal the declarations render for every node of
-// the kind (an input's default, a variable's initial value, the value type a
-// writer's no-op takes), or null.
-QString const* declaredLiteral(NodeRecord::TypeTag tag)
-{
-    static QString const defaultValue = QStringLiteral("default");
-    static QString const value = QStringLiteral("value");
-    switch (tag) {
-    case NodeRecord::BlockInput:
-        return &defaultValue;
-    case NodeRecord::BlockVariable:
-    case NodeRecord::BlockWriter:
-        return &value;
-    default:
-        return nullptr;
-    }
-}
-
 // One record per node, in the order the nodes are first met. Returns what
 // the nodes need of the document as a whole. Each node is checked, its
 // literals that may read as words are reserved and it is entered into
@@ -373,12 +355,6 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
         QSharedPointer<BaseObject> const& held = records.keyOf(record);
         byUuid.add(held, record);
         checkAndReserve(held, record);
-        // The literals the declarations always ask of these nodes, rendered
-        // after the checks (which may mend the value type) while the node is
-        // at hand: the declarations meet a large document's nodes again
-        // long after they have left the cache.
-        if (QString const* property = declaredLiteral(record.tag))
-            s.literalOf(held, *property);
     }
     return summary;
 }
