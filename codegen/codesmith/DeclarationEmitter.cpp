@@ -385,7 +385,6 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
     NodeRecord const& record = s.record(node);
     QString const& N = record.name;
     QString const& T = s.typeName;
-    QString const& type = node->getTypeName();
     // Members and their initialization stand one level into the struct and
     // the initializer.
     GenerationState::IndentScope const member(s, 1);
@@ -425,6 +424,9 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             }
         }
     } else if (record.kind == NodeRecord::InstanceNode) {
+        // Read here alone: the members of most nodes need only their
+        // records, and a large document's nodes have left the cache.
+        QString const& type = node->getTypeName();
         if (record.dynamic) {
             s.header() << '\t' << type << " *" << N << ";\n";
             s.source() << "\tcontext->" << N << " = 0;\n";
