@@ -284,7 +284,7 @@ void BodyEmitter::writeOutputFunction(QSharedPointer<BaseObject> const& node)
     QString const& T = s.typeName;
     QString const& N = s.nameOf(node);
     QString const& declared = s.propertyText(node, QStringLiteral("_type"));
-    QString const result = s.storageType(s.standardized(declared));
+    QString const& result = s.storageType(s.standardized(declared));
     s.header() << "KRO_OUTPUT(" << N << ", Type = " << CodeText::value(declared) << ")\n";
     s.header() << result << ' ' << T << '_' << N << '(' << T << " *context);\n\n";
     s.source() << result << ' ' << T << '_' << N << '(' << T << " *context)\n";
@@ -342,7 +342,7 @@ void BodyEmitter::writeInstanceFunctions(QSharedPointer<BaseObject> const& node)
     for (auto it = logic->writerVariables.cbegin(); it != logic->writerVariables.cend(); ++it) {
         if (!record.hasWire(NodeRecord::WriterWire, it.key()))
             continue;
-        QString const type = s.storageType(it.value().type);
+        QString const& type = s.storageType(it.value().type);
         s.source() << "void " << prefix << it.key() << "__Writer(void *c, " << type << " value)\n";
         FunctionBody const body(s, true);
         m_Flow.emitWriters(record, it.key(), QStringLiteral("value"), type);
@@ -412,7 +412,7 @@ void BodyEmitter::writeSimulationBlock()
         QString const& declared = s.propertyText(node, QStringLiteral("_type"));
         if (declared.contains(QLatin1Char('[')))
             continue;
-        QString const type = s.valueType(node);
+        QString const& type = s.valueType(node);
         s.source() << "void " << T << "__Set_" << it.value().name << "__KRO(void *context, " << type << " value) { (("
                    << T << "__KRO *)context)->Instance." << it.value().name << " = value; }\n";
     }

@@ -414,11 +414,11 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
             s.header() << "\tvoid(* " << N << ")(void *context, " << s.valueType(node) << " value);\n";
             s.source() << "\tcontext->" << N << " = " << T << '_' << N << "__Noop;\n";
         } else if (record.tag == NodeRecord::Watcher) {
-            QStringList const variables = s.watchedTypes(node);
+            QStringList const& variables = s.watchedTexts(node);
             for (int i = 0; i < variables.size(); ++i) {
                 QString const member = N + QStringLiteral("__") + decimalText(i);
                 s.header() << '\t';
-                writeDeclaration(storedType(variables.at(i)), member);
+                writeDeclaration(storedType(GenerationState::watchedType(variables.at(i))), member);
                 s.header() << ";\n";
                 s.source() << "\tcontext->" << member << " = 0;\n";
             }
@@ -481,7 +481,7 @@ void DeclarationEmitter::writeHelperPrototypes()
         } else if (MetaFunction const* function = record.kind == NodeRecord::FunctionNode ? record.function : nullptr) {
             if (!functionTypes.contains(node->getTypeName()))
                 functionTypes.append(node->getTypeName());
-            QString const result = s.storageType(function->returnType);
+            QString const& result = s.storageType(function->returnType);
             MetaType const* resultType = s.metaType(result);
             bool const isVoid = resultType && resultType->nativeType == MetaVariable::NativeVoid;
             if (!isVoid && !function->buffered && m_Helpers.countConsumers(node, QStringLiteral("_return")) > 1) {

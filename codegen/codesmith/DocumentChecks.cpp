@@ -62,10 +62,7 @@ void DocumentChecks::checkValueType(QSharedPointer<BaseObject> const& node, Node
 
 void DocumentChecks::checkWatchedTypes(QSharedPointer<BaseObject> const& node)
 {
-    // Held const: walking a temporary list would copy its elements first.
-    QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
-    for (QVariant const& element : variables) {
-        QString const text = element.toString();
+    for (QString const& text : s.watchedTexts(node)) {
         if (!isTypeText(text))
             s.log(ErrorTypeError,
                 QStringLiteral("Watched type '") + text + QStringLiteral("' of '") + node->getName()

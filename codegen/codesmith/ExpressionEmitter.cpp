@@ -48,12 +48,12 @@ void ExpressionEmitter::setNodeEmitters(OperatorEmitter& operators, FunctionCall
     m_Calls = &calls;
 }
 
-QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector,
+QString const& ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector,
     QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
-        return QString();
+        return GenerationState::noType();
 
     ResolvedConnection const* input = m_Inputs.find(node.data(), connector);
     if (!input)
@@ -62,29 +62,26 @@ QString ExpressionEmitter::resolveInput(QSharedPointer<BaseObject> const& node, 
     QSharedPointer<BaseObject> const& source = input->sourceNode();
     if (!source) {
         s.source() << s.indentation() << "// ERROR: Connection links to non-existing object\n";
-        return QString();
+        return GenerationState::noType();
     }
 
     QString const& sourceConnector = input->sourceConnector();
     NodeRecord const& sourceRecord = s.record(source);
     switch (sourceRecord.kind) {
-    case NodeRecord::BuiltinNode: {
-        QString valueType;
-        emitBuiltinValue(
-            node, connector, target, declaredType, asReturn, sourceRecord.name, source, sourceConnector, valueType);
-        return valueType;
-    }
+    case NodeRecord::BuiltinNode:
+        return emitBuiltinValue(
+            node, connector, target, declaredType, asReturn, sourceRecord.name, source, sourceConnector);
     case NodeRecord::InstanceNode:
         return emitChildValue(source, sourceConnector, target, declaredType, asReturn);
     case NodeRecord::FunctionNode:
         return emitFunctionValue(source, target, declaredType, asReturn);
     default:
-        return QString();
+        return GenerationState::noType();
     }
 }
 
-QString ExpressionEmitter::emitChildValue(QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
-    QStringView target, QString const& declaredType, bool asReturn)
+QString const& ExpressionEmitter::emitChildValue(QSharedPointer<BaseObject> const& source,
+    QString const& sourceConnector, QStringView target, QString const& declaredType, bool asReturn)
 {
     NodeRecord const& record = s.record(source);
     MetaLogicObject const* meta = record.logic;
@@ -94,7 +91,7 @@ QString ExpressionEmitter::emitChildValue(QSharedPointer<BaseObject> const& sour
     if (meta->properties.contains(sourceConnector))
         return emitPropertyRead(source, sourceConnector, target, declaredType, asReturn);
     if (sourceConnector == QLatin1String("_context")) {
-        QString const type = source->getTypeName() + QStringLiteral(" *");
+        QString const& type = s.keepType(source->getTypeName() + QStringLiteral(" *"));
         s.writeStatement(type, target, declaredType, asReturn,
             (record.dynamic ? QString() : QStringLiteral("&")) + QStringLiteral("context->") + record.name);
         return type;
@@ -103,10 +100,10 @@ QString ExpressionEmitter::emitChildValue(QSharedPointer<BaseObject> const& sour
         + QStringLiteral("' type unknown on object '") + record.name + QLatin1Char('\'');
     s.source() << s.indentation() << "// " << CodeText::lineComment(message) << '\n';
     s.log(ErrorTypeError, message);
-    return QString();
+    return GenerationState::noType();
 }
 
-QString ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& source, QString const& property,
+QString const& ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& source, QString const& property,
     QStringView target, QString const& declaredType, bool asReturn)
 {
     NodeRecord const& record = s.record(source);
@@ -136,14 +133,14 @@ QString ExpressionEmitter::emitPropertyRead(QSharedPointer<BaseObject> const& so
     return type;
 }
 
-QString ExpressionEmitter::emitFunctionValue(
+QString const& ExpressionEmitter::emitFunctionValue(
     QSharedPointer<BaseObject> const& source, QStringView target, QString const& declaredType, bool asReturn)
 {
     NodeRecord const& record = s.record(source);
     MetaFunction const* function = record.function;
     QString const& name = record.name;
     QString const helper = s.typeName + QLatin1Char('_') + name + QStringLiteral("__return");
-    QString const type = s.storageType(function->returnType);
+    QString const& type = s.storageType(function->returnType);
     if (m_ReturnHelpers.contains(helper))
         s.writeStatement(type, target, declaredType, asReturn, helper + QStringLiteral("(context)"));
     else if (function->buffered)
@@ -153,7 +150,7 @@ QString ExpressionEmitter::emitFunctionValue(
     return type;
 }
 
-QString ExpressionEmitter::emitUnconnected(QSharedPointer<BaseObject> const& node, QString const& connector,
+QString const& ExpressionEmitter::emitUnconnected(QSharedPointer<BaseObject> const& node, QString const& connector,
     QStringView target, QString const& declaredType, bool asReturn)
 {
     NodeRecord::Literal const& literal = s.literalOf(node, connector);
@@ -164,79 +161,81 @@ QString ExpressionEmitter::emitUnconnected(QSharedPointer<BaseObject> const& nod
     return type;
 }
 
-void ExpressionEmitter::emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector,
+QString const& ExpressionEmitter::emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector,
     QStringView target, QString const& declaredType, bool asReturn, QString const& sourceName,
-    QSharedPointer<BaseObject> const& source, QString const& sourceConnector, QString& valueType)
+    QSharedPointer<BaseObject> const& source, QString const& sourceConnector)
 {
     Q_UNUSED(node)
     Q_UNUSED(connector)
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
-        return;
+        return GenerationState::noType();
 
     switch (s.record(source).tag) {
-    case NodeRecord::BlockInput:
-        valueType = s.valueType(source);
+    case NodeRecord::BlockInput: {
+        QString const& valueType = s.valueType(source);
         s.beginStatement(valueType, target, declaredType, asReturn);
         s.source() << "context->" << sourceName << "(owner)";
         s.endStatement();
-        break;
-    case NodeRecord::BlockVariable:
-        valueType = s.valueType(source);
+        return valueType;
+    }
+    case NodeRecord::BlockVariable: {
+        QString const& valueType = s.valueType(source);
         s.beginStatement(valueType, target, declaredType, asReturn);
         s.source() << "context->" << sourceName;
         s.endStatement();
-        break;
+        return valueType;
+    }
     case NodeRecord::OperatorUnary:
-        valueType = m_Operators->emitUnary(source, target, declaredType, asReturn);
-        break;
+        return m_Operators->emitUnary(source, target, declaredType, asReturn);
     case NodeRecord::OperatorBinary:
-        valueType = m_Operators->emitBinary(source, target, declaredType, asReturn);
-        break;
+        return m_Operators->emitBinary(source, target, declaredType, asReturn);
     case NodeRecord::OperatorTernary:
-        valueType = m_Operators->emitTernary(source, target, declaredType, asReturn);
-        break;
+        return m_Operators->emitTernary(source, target, declaredType, asReturn);
     case NodeRecord::SwitchSelect:
-        valueType = m_Operators->emitSwitchSelect(source, target, declaredType, asReturn);
-        break;
+        return m_Operators->emitSwitchSelect(source, target, declaredType, asReturn);
     case NodeRecord::WidgetInterface:
-        emitWidgetInterfaceValue(sourceConnector, target, declaredType, asReturn, valueType);
-        break;
+        return emitWidgetInterfaceValue(sourceConnector, target, declaredType, asReturn);
     default:
-        break;
+        return GenerationState::noType();
     }
 }
 
-void ExpressionEmitter::emitWidgetInterfaceValue(
-    QString const& connector, QStringView target, QString const& declaredType, bool asReturn, QString& valueType)
+QString const& ExpressionEmitter::emitWidgetInterfaceValue(
+    QString const& connector, QStringView target, QString const& declaredType, bool asReturn)
 {
+    static QString const rectType = QStringLiteral("Vx_Kro_Rect16");
+    static QString const activeType = QStringLiteral("int");
+    static QString const pointerType = QStringLiteral("Vx_Kro_Widget *");
+    static QString const fieldType = QStringLiteral("vx_int16_t");
+    QString const* valueType = &fieldType;
     QString expression;
     if (connector.endsWith(QLatin1String("Rect"))) {
-        valueType = QStringLiteral("Vx_Kro_Rect16");
+        valueType = &rectType;
         expression = QStringLiteral("context->Widget.") + s.tables.field(connector);
     } else if (connector == QLatin1String("_widgetActive")) {
-        valueType = QStringLiteral("int");
+        valueType = &activeType;
         expression = QStringLiteral("Vx_Kro_Widget_GetActive((Vx_Kro_Widget *)context)");
     } else if (connector == QLatin1String("_widgetPointer")) {
-        valueType = QStringLiteral("Vx_Kro_Widget *");
+        valueType = &pointerType;
         expression = QStringLiteral("(Vx_Kro_Widget *)context");
     } else {
-        valueType = QStringLiteral("vx_int16_t");
         expression = QStringLiteral("context->Widget.") + s.tables.field(connector);
     }
-    s.writeStatement(valueType, target, declaredType, asReturn, expression);
+    s.writeStatement(*valueType, target, declaredType, asReturn, expression);
+    return *valueType;
 }
 
-QString ExpressionEmitter::emitChildOutput(QSharedPointer<BaseObject> const& source, QString const& output,
+QString const& ExpressionEmitter::emitChildOutput(QSharedPointer<BaseObject> const& source, QString const& output,
     QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
-        return QString();
+        return GenerationState::noType();
 
     NodeRecord const& record = s.record(source);
     MetaLogicObject const* logic = record.logic;
-    QString const type = s.storageType(logic ? logic->outputVariables.value(output).type : QString());
+    QString const& type = s.storageType(logic ? logic->outputVariables.value(output).type : QString());
     if (record.dynamic && !record.instanced)
         m_Children.writeValidateCall(source);
 

@@ -15,7 +15,9 @@ class OperatorEmitter;
 // one node, computed depth first into uniquely named locals, one statement
 // per intermediate value, and given to a target (a new local, an existing
 // lvalue, a return, or a statement of its own). Reports the C type of the
-// value, or an empty text when nothing could be written.
+// value, or an empty text when nothing could be written; the type lives at
+// least as long as the generation (the state keeps it), so every level of an
+// expression passes it on without a copy.
 class ExpressionEmitter
 {
 public:
@@ -31,31 +33,30 @@ public:
     // call once, before anything is written.
     void setNodeEmitters(OperatorEmitter& operators, FunctionCallEmitter& calls);
 
-    QString resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector, QStringView target,
+    QString const& resolveInput(QSharedPointer<BaseObject> const& node, QString const& connector, QStringView target,
         QString const& declaredType, bool asReturn);
 
     // The value of an output of a built-in node (operators, interface
-    // nodes); valueType receives its C type and is left alone when nothing
-    // is written.
-    void emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector, QStringView target,
-        QString const& declaredType, bool asReturn, QString const& sourceName, QSharedPointer<BaseObject> const& source,
-        QString const& sourceConnector, QString& valueType);
+    // nodes).
+    QString const& emitBuiltinValue(QSharedPointer<BaseObject> const& node, QString const& connector,
+        QStringView target, QString const& declaredType, bool asReturn, QString const& sourceName,
+        QSharedPointer<BaseObject> const& source, QString const& sourceConnector);
 
     // The value of an output connector of a child object.
-    QString emitChildOutput(QSharedPointer<BaseObject> const& source, QString const& output, QStringView target,
+    QString const& emitChildOutput(QSharedPointer<BaseObject> const& source, QString const& output, QStringView target,
         QString const& declaredType, bool asReturn);
 
 private:
-    QString emitChildValue(QSharedPointer<BaseObject> const& source, QString const& sourceConnector, QStringView target,
-        QString const& declaredType, bool asReturn);
-    QString emitPropertyRead(QSharedPointer<BaseObject> const& source, QString const& property, QStringView target,
-        QString const& declaredType, bool asReturn);
-    QString emitFunctionValue(
+    QString const& emitChildValue(QSharedPointer<BaseObject> const& source, QString const& sourceConnector,
+        QStringView target, QString const& declaredType, bool asReturn);
+    QString const& emitPropertyRead(QSharedPointer<BaseObject> const& source, QString const& property,
+        QStringView target, QString const& declaredType, bool asReturn);
+    QString const& emitFunctionValue(
         QSharedPointer<BaseObject> const& source, QStringView target, QString const& declaredType, bool asReturn);
-    QString emitUnconnected(QSharedPointer<BaseObject> const& node, QString const& connector, QStringView target,
+    QString const& emitUnconnected(QSharedPointer<BaseObject> const& node, QString const& connector, QStringView target,
         QString const& declaredType, bool asReturn);
-    void emitWidgetInterfaceValue(
-        QString const& connector, QStringView target, QString const& declaredType, bool asReturn, QString& valueType);
+    QString const& emitWidgetInterfaceValue(
+        QString const& connector, QStringView target, QString const& declaredType, bool asReturn);
 
     GenerationState& s;
     ChildAllocationEmitter& m_Children;

@@ -30,8 +30,8 @@ void FunctionCallEmitter::emitCall(
     QStringList arguments;
     for (QString const& parameter : function->parameters) {
         QStringView local = s.uniqueLocalName(parameter);
-        QString const type = m_Expressions.resolveInput(node, parameter, local, QString(), false);
-        QString const parameterType = s.storageType(function->properties.value(parameter).type);
+        QString const& type = m_Expressions.resolveInput(node, parameter, local, QString(), false);
+        QString const& parameterType = s.storageType(function->properties.value(parameter).type);
         m_Operators.convertFixedInPlace(local, type, parameterType);
         arguments.append(local.toString());
     }

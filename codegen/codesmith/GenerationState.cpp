@@ -476,7 +476,7 @@ NodeRecord::Literal const& GenerationState::literalOf(
     return m_LiteralStore.back();
 }
 
-QString GenerationState::storageType(QString const& typeName) const
+QString const& GenerationState::storageType(QString const& typeName) const
 {
     if (QString const* cached = m_StorageTypes.find(typeName))
         return *cached;
@@ -490,9 +490,8 @@ QString GenerationState::storageType(QString const& typeName) const
 
 QString const& GenerationState::learnValueType(NodeRecord const& known, QSharedPointer<BaseObject> const& node) const
 {
-    known.valueType = storageType(standardized(propertyText(known, *node, kTypeProperty)));
-    known.valueTypeKnown = true;
-    return known.valueType;
+    known.valueType = &storageType(standardized(propertyText(known, *node, kTypeProperty)));
+    return *known.valueType;
 }
 
 QString const& GenerationState::propertyText(QSharedPointer<BaseObject> const& node, QString const& property) const
@@ -548,16 +547,23 @@ void GenerationState::replacePropertyText(
     known.propertyTexts.emplace_front(property, text);
 }
 
-QStringList GenerationState::watchedTypes(QSharedPointer<BaseObject> const& node) const
+QStringList const& GenerationState::watchedTexts(QSharedPointer<BaseObject> const& node) const
 {
-    QStringList types;
-    // Held const: walking a temporary list would copy its elements first.
-    QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
-    for (QVariant const& element : variables) {
-        QString const text = element.toString();
-        types.append(isTypeText(text) ? text : QStringLiteral("int"));
+    NodeRecord const& known = record(node);
+    if (!known.watchedKnown) {
+        // Held const: walking a temporary list would copy its elements first.
+        QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
+        for (QVariant const& element : variables)
+            known.watched.append(element.toString());
+        known.watchedKnown = true;
     }
-    return types;
+    return known.watched;
+}
+
+QString const& GenerationState::watchedType(QString const& text)
+{
+    static QString const fallback = QStringLiteral("int");
+    return isTypeText(text) ? text : fallback;
 }
 
 QString const& GenerationState::standardized(QString const& type) const

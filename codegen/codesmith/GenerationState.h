@@ -162,13 +162,27 @@ public:
     // The same in place; it lives as long as the generation.
     NodeRecord::Literal const& literalOf(QSharedPointer<BaseObject> const& node, QString const& property) const;
 
-    // The C type that holds values of a catalogue type.
-    QString storageType(QString const& typeName) const;
+    // The C type that holds values of a catalogue type; it lives as long as
+    // the generation, so emitters pass it up their chains without copies.
+    QString const& storageType(QString const& typeName) const;
+    // The type an emitter reports when it wrote nothing.
+    static QString const& noType()
+    {
+        static QString const none;
+        return none;
+    }
+    // Keeps a type text made while emitting for as long as the generation,
+    // so it can be reported the way stored types are.
+    QString const& keepType(QString type) const
+    {
+        m_MadeTypes.push_back(std::move(type));
+        return m_MadeTypes.back();
+    }
     // storageType of the standardized `_type` text of a node.
     QString const& valueType(QSharedPointer<BaseObject> const& node) const
     {
         NodeRecord const& known = record(node);
-        return known.valueTypeKnown ? known.valueType : learnValueType(known, node);
+        return known.valueType ? *known.valueType : learnValueType(known, node);
     }
     // A node's value of a property as text, read once per generation: for
     // properties several emitters read, such as `_type`.
@@ -192,9 +206,11 @@ public:
     // Puts a text in place of a node's value of a property for the rest of
     // the generation (a checked replacement for a text that cannot be used).
     void replacePropertyText(QSharedPointer<BaseObject> const& node, QString const& property, QString const& text);
-    // The C types of a watcher node's `variables`, in order; a text that is
-    // no type (isTypeText) reads as "int".
-    QStringList watchedTypes(QSharedPointer<BaseObject> const& node) const;
+    // The texts of a watcher node's `variables`, in order, as written.
+    QStringList const& watchedTexts(QSharedPointer<BaseObject> const& node) const;
+    // The C type a watched text stands for: a text that is no type
+    // (isTypeText) reads as "int".
+    static QString const& watchedType(QString const& text);
     // MetaVariable::standardizeType, worked out once per text.
     QString const& standardized(QString const& type) const;
     // The catalogue's C type description of a type name, or null.
@@ -327,6 +343,7 @@ private:
     // The literals the records refer to (NodeRecord::literals); they stay
     // where they are as more are added.
     mutable std::deque<NodeRecord::Literal> m_LiteralStore;
+    mutable std::deque<QString> m_MadeTypes;
     mutable PropertyDefaultTexts m_DefaultTexts;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;

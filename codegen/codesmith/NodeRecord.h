@@ -8,6 +8,7 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QVarLengthArray>
 
@@ -168,7 +169,7 @@ struct NodeRecord
     bool yKnown = false;
     mutable bool typeTextKnown = false;
     mutable bool operatorTextKnown = false;
-    mutable bool valueTypeKnown = false;
+    mutable bool watchedKnown = false;
     // OperatorEmitter::isRejected as a binary (0) and as a unary operator
     // (1), once known (-1 until then).
     mutable qint8 operatorRejected[2] = {-1, -1};
@@ -220,6 +221,10 @@ struct NodeRecord
     mutable std::forward_list<std::pair<QString, QString>> propertyTexts;
     mutable QString typeText;
     mutable QString operatorText;
-    // GenerationState::valueType, once known.
-    mutable QString valueType;
+    // GenerationState::valueType once known, where the state keeps it (a
+    // pointer: no count of the text's users to change per node).
+    mutable QString const* valueType = nullptr;
+    // A watcher's `variables` texts (GenerationState::watchedTexts), once
+    // read: the checks, the declarations and two emitters walk them.
+    mutable QStringList watched;
 };

@@ -65,6 +65,14 @@ bool isFixedNative(MetaType const* type)
     }
 }
 
+// The type of comparisons and of logical negation, kept for the
+// generation so emitters report it without making it anew.
+QString const& intType()
+{
+    static QString const type = QStringLiteral("int");
+    return type;
+}
+
 // A power of two of the given fraction bits; 64 bits wide, so scales of 31
 // bits and more do not overflow.
 QString scaleOf(int bits)
@@ -136,12 +144,12 @@ void OperatorEmitter::checkOperator(QString& op, QString const& name)
     op = QStringLiteral("/* operator missing */");
 }
 
-QString OperatorEmitter::emitUnary(
+QString const& OperatorEmitter::emitUnary(
     QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
-        return QString();
+        return GenerationState::noType();
 
     QString const& type = s.valueType(node);
     if (isRejected(s, node, true)) {
@@ -149,39 +157,44 @@ QString OperatorEmitter::emitUnary(
         return type;
     }
     QStringView v = s.uniqueLocalName(QStringLiteral("value"));
-    QString const vt = m_Expressions.resolveInput(node, QStringLiteral("value"), v, QString(), false);
-    QString op = s.propertyText(node, QStringLiteral("operator"));
-    checkOperator(op, s.nameOf(node));
-    QString const result = op == QLatin1String("!") ? QStringLiteral("int") : type;
+    QString const& vt = m_Expressions.resolveInput(node, QStringLiteral("value"), v, QString(), false);
+    QString const* op = &s.propertyText(node, QStringLiteral("operator"));
+    QString missing;
+    if (op->isEmpty()) {
+        checkOperator(missing, s.nameOf(node));
+        op = &missing;
+    }
+    QString const& result = isOperator(*op, '!') ? intType() : type;
     convertFixedInPlace(v, vt, type);
-    s.writeStatement(result, target, declaredType, asReturn, op + v);
+    s.beginStatement(result, target, declaredType, asReturn);
+    s.source() << *op << v;
+    s.endStatement();
     return result;
 }
 
-QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStringView target,
+QString const& OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStringView target,
     QString const& declaredType, bool asReturn, QString const& name)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
-        return QString();
+        return GenerationState::noType();
 
-    static QString const intType = QStringLiteral("int");
     QString const& type = s.valueType(node);
     if (isRejected(s, node, false)) {
         writeRejected(node, type, target, declaredType, asReturn);
         return type;
     }
     QStringView l = s.uniqueLocalName(QStringLiteral("left"));
-    QString const lt = m_Expressions.resolveInput(node, QStringLiteral("left"), l, QString(), false);
+    QString const& lt = m_Expressions.resolveInput(node, QStringLiteral("left"), l, QString(), false);
     QStringView r = s.uniqueLocalName(QStringLiteral("right"));
-    QString const rt = m_Expressions.resolveInput(node, QStringLiteral("right"), r, QString(), false);
+    QString const& rt = m_Expressions.resolveInput(node, QStringLiteral("right"), r, QString(), false);
     QString const* op = &s.propertyText(node, QStringLiteral("operator"));
     QString missing;
     if (op->isEmpty()) {
         checkOperator(missing, name.isEmpty() ? s.nameOf(node) : name);
         op = &missing;
     }
-    QString const& result = isComparison(*op) ? intType : type;
+    QString const& result = isComparison(*op) ? intType() : type;
 
     MetaType const* mt = nullptr;
     MetaType const* ml = nullptr;
@@ -244,7 +257,7 @@ QString OperatorEmitter::emitBinary(QSharedPointer<BaseObject> const& node, QStr
     return result;
 }
 
-QString OperatorEmitter::emitColour(QString const& op, QStringView l, QStringView r, QString const& type,
+QString const& OperatorEmitter::emitColour(QString const& op, QStringView l, QStringView r, QString const& type,
     QStringView target, QString const& declaredType, bool asReturn)
 {
     QString const next = QLatin1Char('\n') + s.indentation() + QStringLiteral("\t| ");
@@ -310,18 +323,18 @@ void OperatorEmitter::declareBranchTarget(
         s.source() << s.indentation() << type << ' ' << target << ";\n";
 }
 
-QString OperatorEmitter::emitTernary(
+QString const& OperatorEmitter::emitTernary(
     QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
-        return QString();
+        return GenerationState::noType();
 
-    QString const type = s.valueType(node);
+    QString const& type = s.valueType(node);
     QStringView const condition = s.uniqueLocalName(QStringLiteral("if"));
     m_Expressions.resolveInput(node, QStringLiteral("if"), condition, QString(), false);
     declareBranchTarget(type, target, declaredType, asReturn);
-    QString const branchType = target.isEmpty() ? QString() : type;
+    QString const& branchType = target.isEmpty() ? GenerationState::noType() : type;
 
     s.source() << s.indentation() << "if (" << condition << ")\n";
     s.openBlock();
@@ -334,18 +347,18 @@ QString OperatorEmitter::emitTernary(
     return type;
 }
 
-QString OperatorEmitter::emitSwitchSelect(
+QString const& OperatorEmitter::emitSwitchSelect(
     QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn)
 {
     GenerationState::DepthGuard guard(s);
     if (guard.stopped())
-        return QString();
+        return GenerationState::noType();
 
-    QString const type = s.valueType(node);
+    QString const& type = s.valueType(node);
     QStringView const value = s.uniqueLocalName(QStringLiteral("value"));
     m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
     declareBranchTarget(type, target, declaredType, asReturn);
-    QString const branchType = target.isEmpty() ? QString() : type;
+    QString const& branchType = target.isEmpty() ? GenerationState::noType() : type;
 
     s.source() << s.indentation() << "switch (" << value << ")\n";
     s.openBlock();

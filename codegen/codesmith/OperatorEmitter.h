@@ -20,15 +20,16 @@ class OperatorEmitter
 public:
     OperatorEmitter(GenerationState& state, ExpressionEmitter& expressions);
 
-    QString emitUnary(
+    // Each reports the C type of the value the way ExpressionEmitter does.
+    QString const& emitUnary(
         QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn);
     // `name` is the name used when the operator is missing; empty means the
     // node's own name.
-    QString emitBinary(QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType,
+    QString const& emitBinary(QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType,
         bool asReturn, QString const& name = QString());
-    QString emitTernary(
+    QString const& emitTernary(
         QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn);
-    QString emitSwitchSelect(
+    QString const& emitSwitchSelect(
         QSharedPointer<BaseObject> const& node, QStringView target, QString const& declaredType, bool asReturn);
 
     // Declares a local holding the value converted from one fixed-point
@@ -58,7 +59,7 @@ public:
 
 private:
     void checkOperator(QString& op, QString const& name);
-    QString emitColour(QString const& op, QStringView l, QStringView r, QString const& type, QStringView target,
+    QString const& emitColour(QString const& op, QStringView l, QStringView r, QString const& type, QStringView target,
         QString const& declaredType, bool asReturn);
     // Writes an expression of one fixed-point scale at another: shifted by
     // the difference, or as it is when the scales agree.

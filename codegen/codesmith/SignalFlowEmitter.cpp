@@ -12,6 +12,8 @@
 #include <DecimalText.h>
 #include <MetaFunction.h>
 
+#include <QVarLengthArray>
+
 SignalFlowEmitter::SignalFlowEmitter(GenerationState& state, ExpressionEmitter& expressions, OperatorEmitter& operators,
     FunctionCallEmitter& calls, ChildAllocationEmitter& children)
     : s(state)
@@ -93,8 +95,8 @@ void SignalFlowEmitter::emitVariableWriter(QSharedPointer<BaseObject> const& nod
         return;
     }
     QStringView value = s.uniqueLocalName(name.toLower());
-    QString const type = s.valueType(node);
-    QString const valueType = m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
+    QString const& type = s.valueType(node);
+    QString const& valueType = m_Expressions.resolveInput(node, QStringLiteral("value"), value, QString(), false);
     m_Operators.convertFixedInPlace(value, valueType, type);
     emitWriters(record, writer, value, type);
 }
@@ -157,10 +159,11 @@ void SignalFlowEmitter::emitSequence(QSharedPointer<BaseObject> const& node)
 void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
 {
     NodeRecord const& record = s.record(node);
-    QVariantList const variables = node->getProperty(QStringLiteral("variables")).toList();
+    int const count = s.watchedTexts(node).size();
     QStringView const watched = s.uniqueLocalName(QStringLiteral("watched"));
-    QList<int> connected;
-    for (int i = 0; i < variables.size(); ++i) {
+    // Watchers watch a few variables: the indices stay on the stack.
+    QVarLengthArray<int, 8> connected;
+    for (int i = 0; i < count; ++i) {
         QString const input = QStringLiteral("variables:") + decimalText(i);
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
@@ -192,14 +195,14 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
 void SignalFlowEmitter::emitWatcherReset(QSharedPointer<BaseObject> const& node)
 {
     NodeRecord const& record = s.record(node);
-    QStringList const variables = s.watchedTypes(node);
+    QStringList const& variables = s.watchedTexts(node);
     for (int i = 0; i < variables.size(); ++i) {
         QString const input = QStringLiteral("variables:") + decimalText(i);
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
         m_Expressions.resolveInput(node, input,
             QString(QStringLiteral("context->") + record.name + QStringLiteral("__") + decimalText(i)),
-            s.storageType(variables.at(i)), false);
+            s.storageType(GenerationState::watchedType(variables.at(i))), false);
     }
 }
 
