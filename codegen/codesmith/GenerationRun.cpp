@@ -728,12 +728,13 @@ bool attachConnections(std::vector<ResolvedConnection const*> const& wires,
 
 } // namespace
 
-GenerationRun::GenerationRun(
-    MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log, IncludeFunction includes)
+GenerationRun::GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
+    IncludeFunction includes, std::shared_ptr<LiteralCache> literals)
     : m_Library(library)
     , m_Tables(tables)
     , m_Log(std::move(log))
     , m_Includes(std::move(includes))
+    , m_Literals(literals ? std::move(literals) : std::make_shared<LiteralCache>())
 { }
 
 QString GenerationRun::typeNameFor(QString const& name)
@@ -755,7 +756,8 @@ GenerationRun::Output GenerationRun::run(
                 + QLatin1Char('\''));
     // Filled by the passes below; the emitters read them through the state.
     NodeRecordMap records;
-    GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records);
+    m_Literals->checkCatalogue(m_Library);
+    GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records, *m_Literals);
     // Each emitter is handed the emitters it writes through and what the
     // emitters before it found.
     ChildAllocationEmitter children(s);

@@ -13,6 +13,7 @@
 #include <memory>
 
 class BaseObject;
+class LiteralCache;
 class LogicDocument;
 class MetaLibrary;
 class WidgetPropertyTables;
@@ -50,8 +51,10 @@ public:
         QString typeName;
     };
 
-    GenerationRun(
-        MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log, IncludeFunction includes);
+    // `literals` keeps the literals rendered from one run to the next, such
+    // as the codesmith's for all its runs; without one the run keeps its own.
+    GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
+        IncludeFunction includes, std::shared_ptr<LiteralCache> literals = nullptr);
 
     Output run(QSharedPointer<LogicDocument> const& document, QString const& name, QString const& headerFileName);
 
@@ -68,4 +71,5 @@ private:
     WidgetPropertyTables const& m_Tables;
     LogFunction m_Log;
     IncludeFunction m_Includes;
+    std::shared_ptr<LiteralCache> m_Literals;
 };

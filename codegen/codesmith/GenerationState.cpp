@@ -164,7 +164,8 @@ GenerationState::IndentScope::~IndentScope()
 }
 
 GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records)
+    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records,
+    LiteralCache& literals)
     : library(library)
     , tables(tables)
     , document(std::move(document))
@@ -175,6 +176,7 @@ GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTable
     , isApplication(dynamic_cast<ApplicationDocument*>(this->document.data()) != nullptr)
     , m_Log(std::move(log))
     , m_Records(records)
+    , m_Literals(literals)
 { }
 
 GenerationState::~GenerationState() = default;

@@ -89,10 +89,12 @@ public:
     static constexpr int MaxSequenceCount = LogicNodeCatalogue::MaxListSize;
 
     // `typeName` is the C type name of the document, `headerFileName` the
-    // name its source includes the header by. `records` is the run's, which
-    // must outlive the state.
+    // name its source includes the header by. `records` is the run's and
+    // `literals` the literals rendered before (checked against the
+    // catalogue), both of which must outlive the state.
     GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-        QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records);
+        QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records,
+        LiteralCache& literals);
     ~GenerationState();
     GenerationState(GenerationState const&) = delete;
     GenerationState& operator=(GenerationState const&) = delete;
@@ -339,7 +341,7 @@ private:
     mutable TextKeyedCache<MetaType const*> m_MetaTypes;
     mutable TextKeyedCache<QString> m_Standardized;
     // Literals already rendered, by type and value.
-    mutable LiteralCache m_Literals;
+    LiteralCache& m_Literals;
     // The literals the records refer to (NodeRecord::literals); they stay
     // where they are as more are added.
     mutable std::deque<NodeRecord::Literal> m_LiteralStore;

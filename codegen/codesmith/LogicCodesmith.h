@@ -19,6 +19,7 @@
 #include <memory>
 
 class BaseObject;
+class LiteralCache;
 class LogicDocument;
 class MetaLibrary;
 class QTextStream;
@@ -115,6 +116,8 @@ private:
     // is unchanged; a walk adds to it, so one codesmith generates on one
     // thread at a time.
     std::unique_ptr<TypeDependencyFacts> m_DependencyFacts;
+    // The literals its generations rendered, kept in the same way.
+    std::shared_ptr<LiteralCache> m_Literals;
     // The built-in widget properties: the Vx_Kro_Widget field holding each
     // and the framework function that sets it.
     WidgetPropertyTables const widgetProperties;

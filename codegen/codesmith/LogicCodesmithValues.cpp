@@ -222,6 +222,19 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
         literal += QStringLiteral(" /* Invalid array index */");
 }
 
+void LiteralCache::checkCatalogue(MetaLibrary const* library)
+{
+    // Enough for the values of many documents; a set this large is rather
+    // the trace of a long session than what the next generation asks for.
+    constexpr int kMostKept = 4096;
+    quint64 const stamp = library ? library->stamp() : 0;
+    if (library == m_Catalogue && stamp == m_Stamp && m_Literals.size() <= kMostKept)
+        return;
+    *this = LiteralCache();
+    m_Catalogue = library;
+    m_Stamp = stamp;
+}
+
 QSharedPointer<MetaObject const> const& LiteralCache::entry(MetaLibrary const* library, QString const& type)
 {
     if (QSharedPointer<MetaObject const> const* known = m_Entries.find(type))

@@ -22,14 +22,22 @@ struct MetaProperty;
 // standardized (MetaVariable::standardizeType); possibly cached.
 using ValueTypeOf = std::function<QString(BaseObject const& object, QString const& typeProperty)>;
 
-// Literals already rendered, by C type and value, for the objects of one
-// generation: documents hold many nodes whose properties have the same
-// values. Only values of plain kinds (numbers, truth values, texts) that
-// rendered without a complaint are kept; the catalogue must not change
-// while the cache is used.
+// Literals already rendered, by C type and value: documents hold many nodes
+// whose properties have the same values, and a document is generated again
+// and again with mostly the same ones. Only values of plain kinds (numbers,
+// truth values, texts) that rendered without a complaint are kept. What is
+// kept holds while the catalogue answers every name as before, so the
+// cache is checked against it before each generation (checkCatalogue); the
+// catalogue must not change while a generation uses the cache.
 class LiteralCache
 {
 public:
+    // Forgets everything kept when the catalogue is another one or has
+    // changed since (its stamp differs), and when a great many renderings
+    // were kept, so that a long session does not collect them without end.
+    // Asked before a generation, never during one: its answers would go.
+    void checkCatalogue(MetaLibrary const* library);
+
     // The rendering of the value as the type, or null.
     QPair<QString, QString> const* find(QString const& type, QVariant const& value) const;
     void insert(QString const& type, QVariant const& value, QString const& literalType, QString const& literal);
@@ -87,6 +95,10 @@ private:
     QString m_LastName;
     std::vector<std::pair<QString, Declared>> const* m_LastNames = nullptr;
     size_t m_LastIndex = 0;
+
+    // The catalogue and its stamp what is kept was learnt under.
+    MetaLibrary const* m_Catalogue = nullptr;
+    quint64 m_Stamp = 0;
 };
 
 // LogicCodesmith::makeLiteral of an object's current value of a property,
