@@ -173,14 +173,29 @@ bool isAsciiDigit(QChar c)
 QString CIdentifiers::sanitize(QString const& text)
 {
     // Most texts are identifiers already and are handed back as they are.
-    QChar const* const c = text.constData();
+    // Every name a generation makes is sanitized: the characters after the
+    // first are looked up in a table of those that stay as they are.
+    static struct Kept
+    {
+        bool after[128] = {};
+        Kept()
+        {
+            for (int u = 0; u < 128; ++u)
+                after[u] = isAsciiLetter(QChar(u)) || isAsciiDigit(QChar(u)) || u == '_';
+        }
+    } const kept;
+    ushort const* const c = reinterpret_cast<ushort const*>(text.constData());
     int const size = text.size();
-    int i = 0;
-    // '_' becomes itself.
-    while (i < size && (isAsciiLetter(c[i]) || c[i] == QLatin1Char('_') || (i > 0 && isAsciiDigit(c[i]))))
-        ++i;
-    if (i == size)
+    if (size == 0)
         return text;
+    // '_' becomes itself.
+    int i = isAsciiLetter(QChar(c[0])) || c[0] == '_' ? 1 : 0;
+    if (i == 1) {
+        while (i < size && c[i] < 128 && kept.after[c[i]])
+            ++i;
+        if (i == size)
+            return text;
+    }
     QString result = text;
     QChar* const out = result.data();
     for (; i < size; ++i) {
