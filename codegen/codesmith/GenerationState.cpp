@@ -464,18 +464,20 @@ NodeRecord::Literal const& GenerationState::literalOf(
     NodeRecord const& known = record(node);
     if (NodeRecord::Literal const* cached = known.findLiteral(property))
         return *cached;
-    NodeRecord::Literal rendered;
+    // Rendered where it is kept; rendering reads no other literal.
+    m_LiteralStore.emplace_back();
+    NodeRecord::Literal& rendered = m_LiteralStore.back();
     rendered.property = property;
-    // The object asked about is always `node`.
-    auto valueTypeOf = [this, &node](BaseObject const&, QString const& typeProperty) {
+    // The object asked about is always `node`; the standardized texts live
+    // as long as the generation.
+    auto valueTypeOf = [this, &node](BaseObject const&, QString const& typeProperty, QString&) -> QString const& {
         return standardized(propertyText(node, typeProperty));
     };
     makePropertyLiteral(
         library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal, &m_Literals);
     rendered.next = known.literals;
-    m_LiteralStore.push_back(std::move(rendered));
-    known.literals = &m_LiteralStore.back();
-    return m_LiteralStore.back();
+    known.literals = &rendered;
+    return rendered;
 }
 
 QString const& GenerationState::storageType(QString const& typeName) const

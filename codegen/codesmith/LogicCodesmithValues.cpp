@@ -27,38 +27,45 @@ const QString kInvalidValue = QStringLiteral("0 /* invalid value */");
 // when unknown).
 struct PropertyRule
 {
+    PropertyRule() = default;
+    // Filled in place: `type` may point at `madeType`.
+    PropertyRule(PropertyRule const&) = delete;
+    PropertyRule& operator=(PropertyRule const&) = delete;
+
     bool array = false;
-    QString type;
+    // The catalogue's text, the value type reader's, or madeType: read in
+    // place, as a type is asked for every literal.
+    QString const* type = nullptr;
+    QString madeType;
     QSharedPointer<MetaObject const> entry;
 };
 
-QString readValueType(BaseObject const& object, QString const& typeProperty)
+QString const& readValueType(BaseObject const& object, QString const& typeProperty, QString& made)
 {
-    return MetaVariable::standardizeType(object.getPropertyText(typeProperty));
+    made = MetaVariable::standardizeType(object.getPropertyText(typeProperty));
+    return made;
 }
 
 // `meta` is the object's catalogue type (getSafeType), `property` its
 // description of the property (the default description for a name it does
 // not know). With a cache, the catalogue entry of the type is asked once per
 // type text.
-PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, MetaProperty const& property,
+void fillRule(PropertyRule& rule, MetaLibrary const* library, MetaObject const& meta, MetaProperty const& property,
     QSharedPointer<BaseObject> const& object, ValueTypeOf const& valueTypeOf, LiteralCache* cache = nullptr)
 {
-    PropertyRule rule;
     rule.array = property.array;
     if (QString const* typeProperty = valueTypeSource(meta, property))
-        rule.type = valueTypeOf(*object, *typeProperty);
+        rule.type = &valueTypeOf(*object, *typeProperty, rule.madeType);
     else
-        rule.type = property.type;
+        rule.type = &property.type;
     if (library)
-        rule.entry = cache ? cache->entry(library, rule.type) : library->get(rule.type);
-    return rule;
+        rule.entry = cache ? cache->entry(library, *rule.type) : library->get(*rule.type);
 }
 
-PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
-    QString const& name, ValueTypeOf const& valueTypeOf)
+void fillRule(PropertyRule& rule, MetaLibrary const* library, MetaObject const& meta,
+    QSharedPointer<BaseObject> const& object, QString const& name, ValueTypeOf const& valueTypeOf)
 {
-    return ruleOf(library, meta, meta.properties.value(name), object, valueTypeOf);
+    fillRule(rule, library, meta, meta.properties.value(name), object, valueTypeOf);
 }
 
 // Set while a value is rendered: whether it was complained about.
@@ -136,10 +143,10 @@ void renderValue(MetaLibrary const* library, QString& type, QString& literal, QS
     }
     if (auto const* enumeration = dynamic_cast<MetaEnum const*>(rule.entry.data())) {
         type = enumeration->type;
-        literal = enumLiteral(*enumeration, value, object, property, rule.type);
+        literal = enumLiteral(*enumeration, value, object, property, *rule.type);
         return;
     }
-    type = rule.type;
+    type = *rule.type;
     auto const* meta = dynamic_cast<MetaType const*>(rule.entry.data());
     if (!meta) {
         literal = QStringLiteral("0 /* Type missing */");
@@ -155,8 +162,9 @@ void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QStr
     QSharedPointer<BaseObject> const& object, QString const& property, bool element, QVariant const& value)
 {
     QSharedPointer<MetaObject const> const meta = object->getSafeType();
-    renderValue(library, type, literal, object, property, ruleOf(library, *meta, object, property, readValueType),
-        element, value);
+    PropertyRule rule;
+    fillRule(rule, library, *meta, object, property, readValueType);
+    renderValue(library, type, literal, object, property, rule, element, value);
 }
 
 void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QString& literal,
@@ -197,26 +205,26 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
     // does not know.
     bool entryKnown = true;
     if (declared) {
-        // The same rule as ruleOf's, with what the type says read once.
+        // The same rule as fillRule's, with what the type says read once.
         rule.array = declared->description->array;
-        rule.type
-            = declared->typeProperty ? valueTypeOf(*object, *declared->typeProperty) : declared->description->type;
+        rule.type = declared->typeProperty ? &valueTypeOf(*object, *declared->typeProperty, rule.madeType)
+                                           : &declared->description->type;
         entryKnown = false;
     } else {
-        rule = ruleOf(library, meta, meta.properties.value(*name), object, valueTypeOf, cache);
+        fillRule(rule, library, meta, meta.properties.value(*name), object, valueTypeOf, cache);
     }
     QPair<QString, QString> const* known
-        = cache && LiteralCache::keeps(value) ? cache->find(rule.type, value) : nullptr;
+        = cache && LiteralCache::keeps(value) ? cache->find(*rule.type, value) : nullptr;
     if (known) {
         type = known->first;
         literal = known->second;
     } else {
         if (!entryKnown && library)
-            rule.entry = cache->entry(library, rule.type);
+            rule.entry = cache->entry(library, *rule.type);
         t_Warned = false;
         renderValue(library, type, literal, object, *name, rule, true, value);
         if (cache && !t_Warned && LiteralCache::keeps(value))
-            cache->insert(rule.type, value, type, literal);
+            cache->insert(*rule.type, value, type, literal);
     }
     if (badIndex)
         literal += QStringLiteral(" /* Invalid array index */");
@@ -399,7 +407,8 @@ void LogicCodesmith::makeBinary(MetaLibrary const* library, int& kind, BinaryPro
     kind = 0;
     value.asUInt64 = 0;
     QSharedPointer<MetaObject const> const objectType = object->getSafeType();
-    PropertyRule const rule = ruleOf(library, *objectType, object, property, readValueType);
+    PropertyRule rule;
+    fillRule(rule, library, *objectType, object, property, readValueType);
     auto meta = rule.entry.dynamicCast<MetaType const>();
     if (!meta || meta->editType == MetaVariable::EditLibrary || meta->nativeType == MetaVariable::NativeStruct)
         return;

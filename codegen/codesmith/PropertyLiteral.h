@@ -19,8 +19,10 @@ struct MetaObject;
 struct MetaProperty;
 
 // The C type an object's value type property names: the property's text,
-// standardized (MetaVariable::standardizeType); possibly cached.
-using ValueTypeOf = std::function<QString(BaseObject const& object, QString const& typeProperty)>;
+// standardized (MetaVariable::standardizeType). A reader that keeps such
+// texts returns its own, which must live as long as the call that asked; one
+// that makes the text puts it in `made` and returns that.
+using ValueTypeOf = std::function<QString const&(BaseObject const& object, QString const& typeProperty, QString& made)>;
 
 // Literals already rendered, by C type and value: documents hold many nodes
 // whose properties have the same values, and a document is generated again
