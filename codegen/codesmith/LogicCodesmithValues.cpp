@@ -16,6 +16,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -236,7 +237,7 @@ void LiteralCache::checkCatalogue(MetaLibrary const* library)
     // the trace of a long session than what the next generation asks for.
     constexpr int kMostKept = 4096;
     quint64 const stamp = library ? library->stamp() : 0;
-    if (library == m_Catalogue && stamp == m_Stamp && m_Literals.size() <= kMostKept)
+    if (library == m_Catalogue && stamp == m_Stamp && m_Renderings.size() <= kMostKept)
         return;
     *this = LiteralCache();
     m_Catalogue = library;
@@ -288,29 +289,47 @@ QPair<QString, QString> const* LiteralCache::find(QString const& type, QVariant 
 {
     int const kind = value.userType();
     if (kind == QMetaType::QString) {
-        auto it = m_Literals.constFind(Key{type, value});
-        return it != m_Literals.constEnd() ? &it.value() : nullptr;
+        Rendering const* known = lookUp(type, value, hashOf(type, value));
+        return known ? &known->literal : nullptr;
     }
     quint64 const bits = bitsOf(value);
     Recent& recent = m_Recent[recentSlot(type, kind, bits)];
     if (recent.rendering && recent.kind == kind && recent.bits == bits && recent.type.constData() == type.constData()
         && recent.type.size() == type.size())
         return recent.rendering;
-    auto it = m_Literals.constFind(Key{type, value});
-    if (it == m_Literals.constEnd())
+    Rendering const* known = lookUp(type, value, hashOf(type, value));
+    if (!known)
         return nullptr;
-    recent = Recent{type, kind, bits, &it.value()};
-    return &it.value();
+    recent = Recent{type, kind, bits, &known->literal};
+    return &known->literal;
 }
 
 void LiteralCache::insert(
     QString const& type, QVariant const& value, QString const& literalType, QString const& literal)
 {
-    auto it = m_Literals.insert(Key{type, value}, qMakePair(literalType, literal));
+    uint const hash = hashOf(type, value);
+    if (2 * (m_Renderings.size() + 1) > m_Places.size()) {
+        // Twice as many slots, the places put in again.
+        std::vector<int> places(std::max<size_t>(64, 2 * m_Places.size()), -1);
+        size_t const mask = places.size() - 1;
+        for (size_t at = 0; at < m_Renderings.size(); ++at) {
+            size_t i = m_Renderings[at].hash & mask;
+            while (places[i] >= 0)
+                i = (i + 1) & mask;
+            places[i] = static_cast<int>(at);
+        }
+        m_Places.swap(places);
+    }
+    size_t const mask = m_Places.size() - 1;
+    size_t i = hash & mask;
+    while (m_Places[i] >= 0)
+        i = (i + 1) & mask;
+    m_Places[i] = static_cast<int>(m_Renderings.size());
+    m_Renderings.push_back(Rendering{type, value, hash, qMakePair(literalType, literal)});
     int const kind = value.userType();
     if (kind != QMetaType::QString) {
         quint64 const bits = bitsOf(value);
-        m_Recent[recentSlot(type, kind, bits)] = Recent{type, kind, bits, &it.value()};
+        m_Recent[recentSlot(type, kind, bits)] = Recent{type, kind, bits, &m_Renderings.back().literal};
     }
 }
 
@@ -368,24 +387,34 @@ quint64 bitsOf(QVariant const& value)
 
 } // namespace
 
-bool LiteralCache::Key::operator==(Key const& other) const
+LiteralCache::Rendering const* LiteralCache::lookUp(QString const& type, QVariant const& value, uint hash) const
 {
-    // The same kind and the same value exactly: QVariant equality converts
-    // between kinds, which render differently; doubles are compared by their
-    // bits, so that 0.0 and -0.0 stay apart.
-    if (value.userType() != other.value.userType() || type != other.type)
-        return false;
-    if (value.userType() == QMetaType::QString)
-        return *static_cast<QString const*>(value.constData()) == *static_cast<QString const*>(other.value.constData());
-    return bitsOf(value) == bitsOf(other.value);
+    if (m_Places.empty())
+        return nullptr;
+    int const kind = value.userType();
+    size_t const mask = m_Places.size() - 1;
+    for (size_t i = hash & mask; m_Places[i] >= 0; i = (i + 1) & mask) {
+        Rendering const& known = m_Renderings[static_cast<size_t>(m_Places[i])];
+        // The same kind and the same value exactly: QVariant equality
+        // converts between kinds, which render differently; doubles are
+        // compared by their bits, so that 0.0 and -0.0 stay apart.
+        if (known.hash != hash || known.value.userType() != kind || known.type != type)
+            continue;
+        bool const same = kind == QMetaType::QString
+            ? *static_cast<QString const*>(known.value.constData()) == *static_cast<QString const*>(value.constData())
+            : bitsOf(known.value) == bitsOf(value);
+        if (same)
+            return &known;
+    }
+    return nullptr;
 }
 
-uint qHash(LiteralCache::Key const& key, uint seed)
+uint LiteralCache::hashOf(QString const& type, QVariant const& value)
 {
-    uint const typeHash = qHash(key.type, seed) ^ static_cast<uint>(key.value.userType());
-    if (key.value.userType() == QMetaType::QString)
-        return typeHash ^ qHash(*static_cast<QString const*>(key.value.constData()), seed);
-    return typeHash ^ qHash(bitsOf(key.value), seed);
+    uint const typeHash = qHash(type) ^ static_cast<uint>(value.userType());
+    if (value.userType() == QMetaType::QString)
+        return typeHash ^ qHash(*static_cast<QString const*>(value.constData()));
+    return typeHash ^ qHash(bitsOf(value));
 }
 
 void LogicCodesmith::makeLiteralOverrideType(MetaLibrary const* library, QString const& type, QString& literal,

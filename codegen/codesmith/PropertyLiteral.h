@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -61,15 +62,24 @@ public:
     Declared const& declared(MetaObject const& meta, QString const& name);
 
 private:
-    struct Key
+    // A rendering kept, with its type and value and their hash.
+    struct Rendering
     {
         QString type;
         QVariant value;
-        bool operator==(Key const& other) const;
+        uint hash = 0;
+        QPair<QString, QString> literal;
     };
-    friend uint qHash(Key const& key, uint seed);
+    // The rendering of the value as the type, or null: found by reference,
+    // without a copy of either.
+    Rendering const* lookUp(QString const& type, QVariant const& value, uint hash) const;
+    static uint hashOf(QString const& type, QVariant const& value);
 
-    QHash<Key, QPair<QString, QString>> m_Literals;
+    // The renderings, which stay where they are as more are added, and an
+    // open-addressed table of their places by hash (-1 for a free slot),
+    // at most half full.
+    std::deque<Rendering> m_Renderings;
+    std::vector<int> m_Places;
     // Renderings of numbers and truth values found lately, by where the
     // type's text lies, the kind and the bits of the value: a document's
     // nodes ask for a few types over and over, with texts the generation
