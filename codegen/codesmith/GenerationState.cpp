@@ -298,21 +298,35 @@ QString const& GenerationState::makeIndentation(int level) const
 void GenerationState::beginStatement(
     QString const& type, QStringView target, QString const& declaredType, bool asReturn)
 {
-    m_Source << indentation();
     if (target.isEmpty()) {
+        m_Source << indentation();
         if (asReturn)
             m_Source << "return ";
         return;
     }
-    if (declaredType.isEmpty()) {
-        int const bracket = lastBracket(type);
-        if (bracket >= 0)
-            m_Source << type.left(bracket) << " *";
-        else
-            m_Source << type;
-        m_Source << ' ';
+    // The indentation, the declaration's type if any, the target and " = ",
+    // written in place in one step: a generation begins hundreds of these.
+    int const level = std::max(m_IndentLevel, 0);
+    bool const declares = declaredType.isEmpty();
+    int const bracket = declares ? lastBracket(type) : -1;
+    // An array type is declared as a pointer.
+    int const typeLength = !declares ? 0 : bracket >= 0 ? bracket : type.size();
+    int const head = !declares ? 0 : typeLength + (bracket >= 0 ? 2 : 0) + 1;
+    int const length = level + head + static_cast<int>(target.size()) + 3;
+    ushort* out = std::fill_n(m_Source.room(length), level, ushort('\t'));
+    if (declares) {
+        out = std::copy_n(type.utf16(), typeLength, out);
+        if (bracket >= 0) {
+            *out++ = ' ';
+            *out++ = '*';
+        }
+        *out++ = ' ';
     }
-    m_Source << target << " = ";
+    out = std::copy_n(reinterpret_cast<ushort const*>(target.data()), target.size(), out);
+    *out++ = ' ';
+    *out++ = '=';
+    *out++ = ' ';
+    m_Source.wrote(length);
 }
 
 void GenerationState::endStatement()
