@@ -382,7 +382,7 @@ QStringView GenerationState::uniqueLocalName(QString const& base)
     // was reserved in that form, as numbers from `n` on were never handed
     // out. The one found is not entered into the set: the numbers below `n`
     // stand for it (isNumberedTaken).
-    bool const askReserved = CIdentifiers::reservesNumberedNames();
+    static bool const askReserved = CIdentifiers::reservesNumberedNames();
     if (taken->namesSeen != m_NumberedFormNames) {
         taken->clashes = m_NumberedFormStems.contains(name);
         taken->namesSeen = m_NumberedFormNames;
