@@ -293,15 +293,23 @@ QPair<QString, QString> const* LiteralCache::find(QString const& type, QVariant 
         return known ? &known->literal : nullptr;
     }
     quint64 const bits = bitsOf(value);
-    Recent& recent = m_Recent[recentSlot(type, kind, bits)];
-    if (recent.rendering && recent.kind == kind && recent.bits == bits && recent.type.constData() == type.constData()
-        && recent.type.size() == type.size())
+    QString const& kept = keptType(type);
+    Recent& recent = m_Recent[recentSlot(kept, kind, bits)];
+    if (recent.rendering && recent.kind == kind && recent.bits == bits && recent.type.constData() == kept.constData()
+        && recent.type.size() == kept.size())
         return recent.rendering;
     Rendering const* known = lookUp(type, value, hashOf(type, value));
     if (!known)
         return nullptr;
-    recent = Recent{type, kind, bits, &known->literal};
+    recent = Recent{kept, kind, bits, &known->literal};
     return &known->literal;
+}
+
+QString const& LiteralCache::keptType(QString const& type) const
+{
+    if (QString const* known = m_KeptTypes.find(type))
+        return *known;
+    return m_KeptTypes.insert(type, type);
 }
 
 void LiteralCache::insert(
@@ -329,7 +337,8 @@ void LiteralCache::insert(
     int const kind = value.userType();
     if (kind != QMetaType::QString) {
         quint64 const bits = bitsOf(value);
-        m_Recent[recentSlot(type, kind, bits)] = Recent{type, kind, bits, &m_Renderings.back().literal};
+        QString const& kept = keptType(type);
+        m_Recent[recentSlot(kept, kind, bits)] = Recent{kept, kind, bits, &m_Renderings.back().literal};
     }
 }
 

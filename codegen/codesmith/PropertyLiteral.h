@@ -81,12 +81,12 @@ private:
     std::deque<Rendering> m_Renderings;
     std::vector<int> m_Places;
     // Renderings of numbers and truth values found lately, by where the
-    // type's text lies, the kind and the bits of the value: a document's
-    // nodes ask for a few types over and over, with texts the generation
-    // shares, so most questions are answered without hashing the type's
-    // text and copying the key. Each entry holds a copy of its type's text,
-    // so the characters stay where they are while it refers to them; the
-    // renderings stay where the table put them.
+    // kept text of the type lies (keptType), the kind and the bits of the
+    // value: a document's nodes ask for a few types over and over, so most
+    // questions are answered without hashing the type's text and copying
+    // the key. Each entry holds a copy of its type's text, so the characters
+    // stay where they are while it refers to them; the renderings stay
+    // where the table put them.
     struct Recent
     {
         QString type;
@@ -97,6 +97,12 @@ private:
     static constexpr size_t kRecent = 64;
     mutable std::array<Recent, kRecent> m_Recent;
     static size_t recentSlot(QString const& type, int kind, quint64 bits);
+    // The text of a type as the cache first met it. A generation shares its
+    // texts of a type, but each generation has texts of its own: the kept
+    // one stands for them all, so that renderings found in one generation
+    // are found quickly in the next.
+    QString const& keptType(QString const& type) const;
+    mutable TextKeyedCache<QString> m_KeptTypes;
     TextKeyedCache<QSharedPointer<MetaObject const>> m_Entries;
     // Per type, its names asked about; a type is asked about a few.
     QHash<MetaObject const*, std::vector<std::pair<QString, Declared>>> m_Declared;
