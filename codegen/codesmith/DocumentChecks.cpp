@@ -2,7 +2,6 @@
 
 #include "GenerationState.h"
 #include "OperatorEmitter.h"
-#include "TypeText.h"
 
 #include <BaseObject.h>
 
@@ -47,12 +46,9 @@ void DocumentChecks::checkValueType(QSharedPointer<BaseObject> const& node, Node
     // a node mostly has the text of the node before.
     if (m_LastText && m_LastIsType && NodeRecord::same(*m_LastText, text))
         return;
-    bool const* known = m_TypeTexts.find(text);
-    if (!known)
-        known = &m_TypeTexts.insert(text, isTypeText(text));
     m_LastText = &text;
-    m_LastIsType = *known;
-    if (*known)
+    m_LastIsType = s.nodeTypes().isTypeText(text);
+    if (m_LastIsType)
         return;
     s.log(ErrorTypeError,
         QStringLiteral("Type '") + text + QStringLiteral("' of '") + node->getName()
@@ -63,7 +59,7 @@ void DocumentChecks::checkValueType(QSharedPointer<BaseObject> const& node, Node
 void DocumentChecks::checkWatchedTypes(QSharedPointer<BaseObject> const& node)
 {
     for (QString const& text : s.watchedTexts(node)) {
-        if (!isTypeText(text))
+        if (!s.nodeTypes().isTypeText(text))
             s.log(ErrorTypeError,
                 QStringLiteral("Watched type '") + text + QStringLiteral("' of '") + node->getName()
                     + QStringLiteral("' is not a C type; 'int' is used"));

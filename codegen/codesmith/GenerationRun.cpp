@@ -23,11 +23,9 @@
 #include <ApplicationDocument.h>
 #include <ContainerObject.h>
 #include <LogicDocument.h>
-#include <MetaEnum.h>
 #include <MetaFunction.h>
 #include <MetaLogicObject.h>
 #include <MetaLibrary.h>
-#include <MetaType.h>
 #include <MetaVariable.h>
 #include <UuidLookup.h>
 #include <WidgetDocument.h>
@@ -62,14 +60,6 @@ void seedNames(GenerationState& s)
     s.reserveName(s.typeName + QStringLiteral("__Initializer"));
 }
 
-bool startsLikeIdentifier(QString const& text)
-{
-    if (text.isEmpty())
-        return false;
-    QChar const c = text.at(0);
-    return c == QLatin1Char('_') || (c.unicode() < 128 && c.isLetter());
-}
-
 // Every property value that renders as a bare word (an enumeration
 // constant, a function name) is kept free, so no node or local shadows it.
 // Only enumeration values and library function references render as
@@ -79,14 +69,15 @@ class LiteralReservation
 public:
     explicit LiteralReservation(GenerationState& state)
         : s(state)
+        , m_Types(state.nodeTypes())
     { }
 
-    void reserve(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
+    void reserve(QSharedPointer<BaseObject> const& node, NodeRecord const& record, NodeTypeFacts::Type& type)
     {
         // The candidates of a node mostly follow one value type property.
         QString const* typeProperty = nullptr;
         bool typeIsWord = false;
-        for (Candidate const& candidate : candidatesOf(*record.meta)) {
+        for (NodeTypeFacts::Candidate const& candidate : m_Types.candidatesOf(type)) {
             if (candidate.typeProperty && candidate.typeProperty != typeProperty) {
                 typeProperty = candidate.typeProperty;
                 typeIsWord = isWordTypeText(s.propertyText(record, *node, *typeProperty));
@@ -95,21 +86,12 @@ public:
             if (!word)
                 continue;
             QString const& literal = s.literalOf(node, candidate.name).literal;
-            if (startsLikeIdentifier(literal))
+            if (NodeTypeFacts::startsLikeIdentifier(literal))
                 s.reserveName(literal);
         }
     }
 
 private:
-    // A property of a type that may render as a word: one whose type
-    // follows the node's value type, or one whose declared type may.
-    struct Candidate
-    {
-        QString name;
-        QString const* typeProperty = nullptr;
-        bool word = false;
-    };
-
     // isWordType of a value type text as the user wrote it; the text of
     // the node before is mostly the same.
     bool isWordTypeText(QString const& text)
@@ -117,63 +99,13 @@ private:
         if (m_LastTextKnown && NodeRecord::same(m_LastText, text))
             return m_LastTextIsWord;
         m_LastText = text;
-        m_LastTextIsWord = isWordType(s.standardized(text));
+        m_LastTextIsWord = m_Types.isWordType(s.standardized(text));
         m_LastTextKnown = true;
         return m_LastTextIsWord;
     }
 
-    QVector<Candidate> const& candidatesOf(MetaObject const& meta)
-    {
-        if (&meta == m_LastMeta)
-            return *m_LastCandidates;
-        m_LastMeta = &meta;
-        m_LastCandidates = &findCandidates(meta);
-        return *m_LastCandidates;
-    }
-
-    QVector<Candidate> const& findCandidates(MetaObject const& meta)
-    {
-        auto known = m_Candidates.constFind(&meta);
-        if (known != m_Candidates.constEnd())
-            return known.value();
-        QVector<Candidate> candidates;
-        for (auto it = meta.properties.cbegin(); it != meta.properties.cend(); ++it) {
-            if (it.key().startsWith(QLatin1Char('_')))
-                continue;
-            Candidate candidate;
-            candidate.name = it.key();
-            candidate.typeProperty = valueTypeSource(meta, it.value());
-            candidate.word = !candidate.typeProperty && isWordType(it.value().type);
-            if (candidate.typeProperty || candidate.word)
-                candidates.append(candidate);
-        }
-        return m_Candidates.insert(&meta, candidates).value();
-    }
-
-    bool isWordType(QString const& type)
-    {
-        if (bool const* known = m_WordTypes.find(type))
-            return *known;
-        bool word = false;
-        QSharedPointer<MetaObject const> const entry = s.library->get(type);
-        if (auto const* enumeration = dynamic_cast<MetaEnum const*>(entry.data())) {
-            // Values such as the operators "+" or "==" are never words.
-            for (QString const& value : enumeration->values)
-                word = word || startsLikeIdentifier(value);
-        } else if (auto const* metaType = dynamic_cast<MetaType const*>(entry.data())) {
-            word = metaType->editType == MetaVariable::EditLibrary;
-        }
-        m_WordTypes.insert(type, word);
-        return word;
-    }
-
     GenerationState& s;
-    QHash<MetaObject const*, QVector<Candidate>> m_Candidates;
-    TextKeyedCache<bool> m_WordTypes;
-    // The type asked about last and its candidates (hash values stay
-    // where they are while entries are only added).
-    MetaObject const* m_LastMeta = nullptr;
-    QVector<Candidate> const* m_LastCandidates = nullptr;
+    NodeTypeFacts& m_Types;
     // The value type text asked about last, and its answer.
     QString m_LastText;
     bool m_LastTextKnown = false;
@@ -306,9 +238,10 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
     LiteralReservation reservation(s);
     // Before any text of a node is rendered: a bad type is replaced. The
     // node is handed on where the records refer to it.
-    auto checkAndReserve = [&checks, &reservation](QSharedPointer<BaseObject> const& held, NodeRecord const& record) {
+    auto checkAndReserve = [&checks, &reservation](QSharedPointer<BaseObject> const& held, NodeRecord const& record,
+                               NodeTypeFacts::Type& type) {
         checks.check(held, record);
-        reservation.reserve(held, record);
+        reservation.reserve(held, record, type);
     };
     for (size_t i = 0; i < nodes.nodes.size(); ++i) {
         QSharedPointer<BaseObject> const& node = *nodes.nodes[i];
@@ -316,11 +249,13 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
             if (includes)
                 includes->visit(*node, nullptr);
             auto const recorded = records.locate(node.data());
-            checkAndReserve(*recorded.first, *recorded.second);
+            NodeRecord const& record = *recorded.second;
+            NodeTypeFacts::Type* type = s.nodeTypes().find(record.meta.data());
+            checkAndReserve(*recorded.first, record, type ? *type : s.nodeTypes().typeOf(*node));
             continue;
         }
         NodeRecord& record = records[node];
-        s.learnType(record, node);
+        NodeTypeFacts::Type& type = s.learnType(record, node);
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
         // What the later passes read of every node, read while the node is
         // at hand: in a large document each pass that goes back to the
@@ -354,7 +289,7 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
         }
         QSharedPointer<BaseObject> const& held = records.keyOf(record);
         byUuid.add(held, record);
-        checkAndReserve(held, record);
+        checkAndReserve(held, record, type);
     }
     return summary;
 }
@@ -728,12 +663,13 @@ bool attachConnections(std::vector<ResolvedConnection const*> const& wires,
 
 } // namespace
 
-GenerationRun::GenerationRun(
-    MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log, IncludeFunction includes)
+GenerationRun::GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
+    IncludeFunction includes, NodeTypeFacts* nodeTypes)
     : m_Library(library)
     , m_Tables(tables)
     , m_Log(std::move(log))
     , m_Includes(std::move(includes))
+    , m_NodeTypes(nodeTypes)
 { }
 
 QString GenerationRun::typeNameFor(QString const& name)
@@ -755,7 +691,9 @@ GenerationRun::Output GenerationRun::run(
                 + QLatin1Char('\''));
     // Filled by the passes below; the emitters read them through the state.
     NodeRecordMap records;
-    GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records);
+    if (m_NodeTypes)
+        m_NodeTypes->startGeneration();
+    GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records, m_NodeTypes);
     // Each emitter is handed the emitters it writes through and what the
     // emitters before it found.
     ChildAllocationEmitter children(s);

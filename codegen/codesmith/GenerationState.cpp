@@ -7,16 +7,9 @@
 
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
-#include <MetaActorObject.h>
 #include <MetaEnum.h>
-#include <MetaFunction.h>
 #include <MetaLibrary.h>
-#include <MetaLogicBuiltin.h>
-#include <MetaLogicObject.h>
-#include <MetaRenderFunction.h>
 #include <MetaType.h>
-#include <MetaUpdateFunction.h>
-#include <MetaVariable.h>
 #include <WidgetDocument.h>
 #include <WidgetObject.h>
 
@@ -164,7 +157,8 @@ GenerationState::IndentScope::~IndentScope()
 }
 
 GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records)
+    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records,
+    NodeTypeFacts* nodeTypes)
     : library(library)
     , tables(tables)
     , document(std::move(document))
@@ -175,6 +169,8 @@ GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTable
     , isApplication(dynamic_cast<ApplicationDocument*>(this->document.data()) != nullptr)
     , m_Log(std::move(log))
     , m_Records(records)
+    , m_OwnNodeTypes(nodeTypes ? nullptr : std::make_unique<NodeTypeFacts>(library))
+    , m_NodeTypes(nodeTypes ? *nodeTypes : *m_OwnNodeTypes)
 { }
 
 GenerationState::~GenerationState() = default;
@@ -220,57 +216,30 @@ NodeRecord const& GenerationState::findOrMakeRecord(QSharedPointer<BaseObject> c
     return *recorded;
 }
 
-void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
+NodeTypeFacts::Type& GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
 {
-    // The type is looked up without taking a reference to it; only a type
-    // met for the first time is taken, to be kept with its facts.
-    MetaObject const* entry = node->getTypeEntry();
-    auto known = entry ? m_TypeFacts.find(entry) : m_TypeFacts.end();
-    QSharedPointer<MetaObject const> type;
-    if (known == m_TypeFacts.end()) {
-        type = node->getSafeType();
-        known = m_TypeFacts.find(type.data());
-    }
-    if (known == m_TypeFacts.end()) {
-        MetaObject const* meta = type.data();
-        TypeFacts facts;
-        facts.meta = type;
-        // Built-in nodes and actors are logic types, update and render
-        // functions are functions, and no type is both: each cast is asked
-        // only where its answer can be yes.
-        if ((facts.logic = dynamic_cast<MetaLogicObject const*>(meta))) {
-            facts.kind = dynamic_cast<MetaLogicBuiltin const*>(facts.logic) ? NodeRecord::BuiltinNode
-                                                                            : NodeRecord::InstanceNode;
-            facts.actorType = dynamic_cast<MetaActorObject const*>(facts.logic) != nullptr;
-        } else if ((facts.function = dynamic_cast<MetaFunction const*>(meta))) {
-            facts.kind = NodeRecord::FunctionNode;
-            facts.updateFunction = dynamic_cast<MetaUpdateFunction const*>(facts.function) != nullptr;
-            facts.renderFunction = dynamic_cast<MetaRenderFunction const*>(facts.function) != nullptr;
-        }
-        facts.hasValueType = meta->properties.contains(kTypeProperty);
-        known = m_TypeFacts.insert(meta, facts);
-    }
-    // The hash keeps each value where it is as it grows.
-    record.meta.refer(known->meta);
-    record.kind = known->kind;
-    record.logic = known->logic;
-    record.function = known->function;
-    record.actorType = known->actorType;
-    record.updateFunction = known->updateFunction;
-    record.renderFunction = known->renderFunction;
-    record.hasValueType = known->hasValueType;
+    NodeTypeFacts::Type& facts = m_NodeTypes.typeOf(*node);
+    // The type's facts stay where they are for the generation.
+    record.meta.refer(facts.meta);
+    record.kind = facts.kind;
+    record.logic = facts.logic;
+    record.function = facts.function;
+    record.actorType = facts.actorType;
+    record.updateFunction = facts.updateFunction;
+    record.renderFunction = facts.renderFunction;
+    record.hasValueType = facts.hasValueType;
     record.widget = isWidgetObject(*node);
 
     // Nodes of one catalogue type mostly carry its own name: the tag worked
     // out last for the type is taken when the name is the same.
     QString const& typeName = node->getTypeName();
-    TypeFacts& facts = known.value();
     if (!facts.tagKnown || !NodeRecord::same(facts.tagTypeName, typeName)) {
         facts.tagTypeName = typeName;
         facts.tag = typeTagOf(typeName);
         facts.tagKnown = true;
     }
     record.tag = facts.tag;
+    return facts;
 }
 
 bool GenerationState::isWidgetObject(BaseObject const& node) const
@@ -568,9 +537,7 @@ QString const& GenerationState::watchedType(QString const& text)
 
 QString const& GenerationState::standardized(QString const& type) const
 {
-    if (QString const* cached = m_Standardized.find(type))
-        return *cached;
-    return m_Standardized.insert(type, MetaVariable::standardizeType(type));
+    return m_NodeTypes.standardized(type);
 }
 
 MetaType const* GenerationState::learnMetaType(QString const& typeName) const

@@ -8,6 +8,7 @@
 
 #include <ContainerObject.h>
 #include <LogicDocument.h>
+#include <MetaEnum.h>
 #include <UuidLookup.h>
 
 #include <QRegularExpression>
@@ -92,6 +93,26 @@ TEST_F(GeneratorRulesTest, NumberedLocalsPassOverNodesNamedThatWay)
     EXPECT_TRUE(locals.contains(QStringLiteral("left_2")));
     EXPECT_TRUE(locals.contains(QStringLiteral("left_4")));
     EXPECT_TRUE(locals.contains(QStringLiteral("right_2")));
+}
+
+// What the generator keeps from one generation to the next is asked again
+// once the catalogue has changed: a value type that has become an
+// enumeration since keeps its constants free, as a new generator would.
+TEST_F(GeneratorRulesTest, AGenerationAfterTheCatalogueChangedSeesItsNewEntries)
+{
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    addNode(d, "_LogicBlockInput", "Mode", 0, {{"_type", "Probe_Mode"}, {"default", "MODE_ON"}});
+    addNode(d, "_LogicBlockVariable", "MODE_ON", 1, {{"_type", "int"}});
+    QString const unchanged = QStringLiteral("\tint MODE_ON;\n");
+    EXPECT_TRUE(generate(d, QStringLiteral("Before")).header.contains(unchanged));
+
+    auto mode = QSharedPointer<MetaEnum>::create();
+    mode->type = QStringLiteral("vx_uint8_t");
+    mode->values = QStringList{QStringLiteral("MODE_OFF"), QStringLiteral("MODE_ON")};
+    library->add(QStringLiteral("Probe.h"), QStringLiteral("Probe_Mode"), mode);
+    QString const header = generate(d, QStringLiteral("After")).header;
+    EXPECT_FALSE(header.contains(unchanged));
+    EXPECT_TRUE(header.contains(QStringLiteral("\tint MODE_ON_1;\n")));
 }
 
 // Literals rendered once are taken again for equal values of one type: a

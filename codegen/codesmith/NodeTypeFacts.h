@@ -1,0 +1,103 @@
+#pragma once
+
+#include "NodeRecord.h"
+#include "TextKeyedCache.h"
+
+#include <QHash>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+
+class BaseObject;
+class MetaLibrary;
+struct MetaFunction;
+struct MetaLogicObject;
+struct MetaObject;
+
+// What generations learn of the catalogue's node types and of the type texts
+// nodes carry: what kind of node a type makes, its built-in tag, which of
+// its properties may render as words, whether a text is a type text and how
+// it reads standardized. Generating a document asks the same of the same few
+// types as the generation before, so the answers are kept while the
+// catalogue answers every name as before (its stamp is the same). The
+// codesmith owns one and lends it to every generation it runs; a generation
+// without one makes its own. One generation uses it at a time.
+class NodeTypeFacts
+{
+public:
+    // A property of a type that may render as a word (an enumeration value,
+    // a library function name).
+    struct Candidate
+    {
+        QString name;
+        // The node property whose text is the property's type, or null
+        // where the declared type holds.
+        QString const* typeProperty = nullptr;
+        // Whether the declared type may render as a word.
+        bool word = false;
+    };
+
+    // What a node type is.
+    struct Type
+    {
+        // The type, kept here for the records that refer to it.
+        QSharedPointer<MetaObject const> meta;
+        NodeRecord::Kind kind = NodeRecord::OtherNode;
+        MetaLogicObject const* logic = nullptr;
+        MetaFunction const* function = nullptr;
+        bool actorType = false;
+        bool updateFunction = false;
+        bool renderFunction = false;
+        bool hasValueType = false;
+        // The built-in tag of the type name last seen with this type.
+        bool tagKnown = false;
+        QString tagTypeName;
+        NodeRecord::TypeTag tag = NodeRecord::OtherType;
+        // candidatesOf, once worked out.
+        bool candidatesKnown = false;
+        QVector<Candidate> candidates;
+    };
+
+    // `catalogue` may be null: no type is a word type then.
+    explicit NodeTypeFacts(MetaLibrary const* catalogue);
+
+    // Readies the facts for a generation: what was learnt of the catalogue
+    // goes if it changed since, and so do the types of the generation
+    // before that are no catalogue entries (the stand-in types of nodes
+    // whose type the catalogue does not know, made anew for each). Asked
+    // before a generation, never during one: its records refer to the types.
+    void startGeneration();
+
+    // The type of a node, learnt when first asked; it stays where it is at
+    // least until the next generation starts.
+    Type& typeOf(BaseObject const& node);
+    // The type learnt for a catalogue type, or null.
+    Type* find(MetaObject const* meta);
+    // The properties of a type that may render as words.
+    QVector<Candidate> const& candidatesOf(Type& type);
+    // Whether values of a (standardized) type may render as words:
+    // enumerations with a value that reads like an identifier, and types
+    // edited as library function references.
+    bool isWordType(QString const& type);
+    // isTypeText, worked out once per text.
+    bool isTypeText(QString const& text);
+    // MetaVariable::standardizeType, worked out once per text.
+    QString const& standardized(QString const& type);
+    // Whether a text begins as an identifier does: with a letter or '_'.
+    static bool startsLikeIdentifier(QString const& text);
+
+private:
+    Type learn(QSharedPointer<MetaObject const> const& meta) const;
+
+    MetaLibrary const* m_Catalogue;
+    quint64 m_Stamp = 0;
+    // The catalogue's entries, kept while its stamp is the same; the hash
+    // keeps each value where it is as it grows.
+    QHash<MetaObject const*, Type> m_Types;
+    // The other types of the current generation.
+    QHash<MetaObject const*, Type> m_StandIns;
+    TextKeyedCache<bool> m_WordTypes;
+    // Neither asks the catalogue: kept through its changes.
+    TextKeyedCache<bool> m_TypeTexts;
+    TextKeyedCache<QString> m_Standardized;
+};
