@@ -100,6 +100,27 @@ int writeDecimal(int number, QChar* out)
     return length;
 }
 
+// The slow paths of GenerationState::propertyText: a text read from the
+// node and kept in `text`, or in `texts` with the others.
+Q_NEVER_INLINE QString const& readPropertyOnce(
+    PropertyDefaultTexts& reader, BaseObject const& node, QString const& property, QString& text, bool& known)
+{
+    text = reader.read(node, property);
+    known = true;
+    return text;
+}
+
+Q_NEVER_INLINE QString const& findOrReadProperty(PropertyDefaultTexts& reader, BaseObject const& node,
+    QString const& property, std::forward_list<std::pair<QString, QString>>& texts)
+{
+    for (auto const& text : texts) {
+        if (NodeRecord::same(text.first, property))
+            return text.second;
+    }
+    texts.emplace_front(property, reader.read(node, property));
+    return texts.front().second;
+}
+
 NodeRecord::TypeTag typeTagOf(QString const& typeName)
 {
     static struct
@@ -471,26 +492,18 @@ QString const& GenerationState::propertyText(QSharedPointer<BaseObject> const& n
 QString const& GenerationState::propertyText(
     NodeRecord const& known, BaseObject const& node, QString const& property) const
 {
-    if (NodeRecord::same(property, kTypeProperty)) {
-        if (!known.typeTextKnown) {
-            known.typeText = m_DefaultTexts.read(node, property);
-            known.typeTextKnown = true;
-        }
-        return known.typeText;
-    }
-    if (NodeRecord::same(property, kOperatorProperty)) {
-        if (!known.operatorTextKnown) {
-            known.operatorText = m_DefaultTexts.read(node, property);
-            known.operatorTextKnown = true;
-        }
-        return known.operatorText;
-    }
-    for (auto const& text : known.propertyTexts) {
-        if (NodeRecord::same(text.first, property))
-            return text.second;
-    }
-    known.propertyTexts.emplace_front(property, m_DefaultTexts.read(node, property));
-    return known.propertyTexts.front().second;
+    // Asked hundreds of times per document, nearly always of a text known
+    // already: the reads are made apart, so that this path needs little
+    // setting up.
+    if (NodeRecord::same(property, kTypeProperty))
+        return known.typeTextKnown
+            ? known.typeText
+            : readPropertyOnce(m_DefaultTexts, node, property, known.typeText, known.typeTextKnown);
+    if (NodeRecord::same(property, kOperatorProperty))
+        return known.operatorTextKnown
+            ? known.operatorText
+            : readPropertyOnce(m_DefaultTexts, node, property, known.operatorText, known.operatorTextKnown);
+    return findOrReadProperty(m_DefaultTexts, node, property, known.propertyTexts);
 }
 
 void GenerationState::replacePropertyText(

@@ -28,6 +28,7 @@ NodeTypeFacts::NodeTypeFacts(MetaLibrary const* catalogue)
 void NodeTypeFacts::startGeneration()
 {
     m_StandIns.clear();
+    m_RecentTypes = {};
     quint64 const stamp = m_Catalogue ? m_Catalogue->stamp() : 0;
     if (stamp == m_Stamp)
         return;
@@ -42,9 +43,14 @@ NodeTypeFacts::Type& NodeTypeFacts::typeOf(BaseObject const& node)
     // met for the first time is taken, to be kept with its facts.
     MetaObject const* entry = node.getTypeEntry();
     if (entry) {
+        RecentType& recent = m_RecentTypes[placeOf(entry)];
+        if (recent.entry == entry)
+            return *recent.type;
         auto known = m_Types.find(entry);
-        if (known != m_Types.end())
+        if (known != m_Types.end()) {
+            recent = RecentType{entry, &known.value()};
             return known.value();
+        }
     }
     QSharedPointer<MetaObject const> const type = node.getSafeType();
     // The catalogue's own entry stays while the stamp is the same; a type
@@ -54,6 +60,12 @@ NodeTypeFacts::Type& NodeTypeFacts::typeOf(BaseObject const& node)
     if (known == types.end())
         known = types.insert(type.data(), learn(type));
     return known.value();
+}
+
+size_t NodeTypeFacts::placeOf(MetaObject const* entry)
+{
+    auto const address = reinterpret_cast<quintptr>(entry);
+    return (address >> 4 ^ address >> 9) % std::tuple_size<decltype(m_RecentTypes)>::value;
 }
 
 NodeTypeFacts::Type* NodeTypeFacts::find(MetaObject const* meta)
@@ -123,16 +135,24 @@ bool NodeTypeFacts::isWordType(QString const& type)
 
 bool NodeTypeFacts::isTypeText(QString const& text)
 {
-    if (bool const* known = m_TypeTexts.find(text))
-        return *known;
-    return m_TypeTexts.insert(text, ::isTypeText(text));
+    if (bool const* recent = m_RecentTypeTexts.find(text))
+        return *recent;
+    bool const* known = m_TypeTexts.find(text);
+    if (!known)
+        known = &m_TypeTexts.insert(text, ::isTypeText(text));
+    m_RecentTypeTexts.remember(text, *known);
+    return *known;
 }
 
 QString const& NodeTypeFacts::standardized(QString const& type)
 {
-    if (QString const* cached = m_Standardized.find(type))
-        return *cached;
-    return m_Standardized.insert(type, MetaVariable::standardizeType(type));
+    if (QString const* recent = m_RecentStandardized.find(type))
+        return *recent;
+    QString const* known = m_Standardized.find(type);
+    if (!known)
+        known = &m_Standardized.insert(type, MetaVariable::standardizeType(type));
+    m_RecentStandardized.remember(type, *known);
+    return *known;
 }
 
 bool NodeTypeFacts::startsLikeIdentifier(QString const& text)

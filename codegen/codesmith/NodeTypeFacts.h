@@ -1,12 +1,15 @@
 #pragma once
 
 #include "NodeRecord.h"
+#include "RecentTexts.h"
 #include "TextKeyedCache.h"
 
 #include <QHash>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
+
+#include <array>
 
 class BaseObject;
 class MetaLibrary;
@@ -96,8 +99,20 @@ private:
     QHash<MetaObject const*, Type> m_Types;
     // The other types of the current generation.
     QHash<MetaObject const*, Type> m_StandIns;
+    // The catalogue entries asked about lately, by where they lie: a table
+    // of a few places in front of the hash, most nodes being of a few types.
+    struct RecentType
+    {
+        MetaObject const* entry = nullptr;
+        Type* type = nullptr;
+    };
+    std::array<RecentType, 16> m_RecentTypes;
+    static size_t placeOf(MetaObject const* entry);
     TextKeyedCache<bool> m_WordTypes;
     // Neither asks the catalogue: kept through its changes.
     TextKeyedCache<bool> m_TypeTexts;
     TextKeyedCache<QString> m_Standardized;
+    // The texts asked about lately, in front of the caches above.
+    RecentTexts<bool> m_RecentTypeTexts;
+    RecentTexts<QString> m_RecentStandardized;
 };
