@@ -249,7 +249,12 @@ NodeTypeFacts::Type& GenerationState::learnType(NodeRecord& record, QSharedPoint
     record.updateFunction = facts.updateFunction;
     record.renderFunction = facts.renderFunction;
     record.hasValueType = facts.hasValueType;
-    record.widget = isWidgetObject(*node);
+    std::type_info const* const nodeClass = &typeid(*node);
+    if (facts.nodeClass != nodeClass) {
+        facts.nodeClass = nodeClass;
+        facts.widget = isWidgetObject(*node);
+    }
+    record.widget = facts.widget;
 
     // Nodes of one catalogue type mostly carry its own name: the tag worked
     // out last for the type is taken when the name is the same.

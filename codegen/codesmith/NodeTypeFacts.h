@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <array>
+#include <typeinfo>
 
 class BaseObject;
 class MetaLibrary;
@@ -56,6 +57,10 @@ public:
         bool tagKnown = false;
         QString tagTypeName;
         NodeRecord::TypeTag tag = NodeRecord::OtherType;
+        // Whether nodes of the class last seen with this type are widgets
+        // (GenerationState works it out): a type's nodes are of one class.
+        std::type_info const* nodeClass = nullptr;
+        bool widget = false;
         // candidatesOf, once worked out.
         bool candidatesKnown = false;
         QVector<Candidate> candidates;
