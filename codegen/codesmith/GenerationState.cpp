@@ -100,6 +100,27 @@ int writeDecimal(int number, QChar* out)
     return length;
 }
 
+// Whether a text is a property name of four to eight characters, such as
+// `_type`: compared in place in two overlapping steps of eight bytes. The
+// path of propertyText taken nearly always makes no call then, and so needs
+// no frame of its own.
+inline bool isShortName(QString const& text, QString const& name)
+{
+    int const size = name.size();
+    Q_ASSERT(size >= 4 && size <= 8);
+    if (text.size() != size)
+        return false;
+    char const* const x = reinterpret_cast<char const*>(text.constData());
+    char const* const y = reinterpret_cast<char const*>(name.constData());
+    size_t const bytes = sizeof(QChar) * static_cast<size_t>(size);
+    quint64 x0, y0, x1, y1;
+    std::memcpy(&x0, x, 8);
+    std::memcpy(&y0, y, 8);
+    std::memcpy(&x1, x + bytes - 8, 8);
+    std::memcpy(&y1, y + bytes - 8, 8);
+    return x0 == y0 && x1 == y1;
+}
+
 // The slow paths of GenerationState::propertyText: a text read from the
 // node and kept in `text`, or in `texts` with the others.
 Q_NEVER_INLINE QString const& readPropertyOnce(
@@ -500,11 +521,11 @@ QString const& GenerationState::propertyText(
     // Asked hundreds of times per document, nearly always of a text known
     // already: the reads are made apart, so that this path needs little
     // setting up.
-    if (NodeRecord::same(property, kTypeProperty))
+    if (isShortName(property, kTypeProperty))
         return known.typeTextKnown
             ? known.typeText
             : readPropertyOnce(m_DefaultTexts, node, property, known.typeText, known.typeTextKnown);
-    if (NodeRecord::same(property, kOperatorProperty))
+    if (isShortName(property, kOperatorProperty))
         return known.operatorTextKnown
             ? known.operatorText
             : readPropertyOnce(m_DefaultTexts, node, property, known.operatorText, known.operatorTextKnown);
