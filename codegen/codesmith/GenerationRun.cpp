@@ -482,6 +482,24 @@ struct PositionKey
     }
 };
 
+// The object of a uuid that the table of the document's nodes does not
+// answer (see resolveConnections): the uuid lookup's answer, through its
+// record where it has one, else held in `others` from here on; nulls when
+// there is none. Kept apart from the path nearly every wire end takes, which
+// then needs little setting up.
+Q_NEVER_INLINE std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> otherEndOf(
+    QUuid const& uuid, NodeRecordMap& records, UuidLookup const* lookup, std::deque<QSharedPointer<BaseObject>>& others)
+{
+    BaseObject const* object = lookup ? lookup->find(uuid) : nullptr;
+    if (!object)
+        return {nullptr, nullptr};
+    auto const found = records.locate(object);
+    if (found.first)
+        return found;
+    others.push_back(lookup->get(uuid));
+    return {&others.back(), nullptr};
+}
+
 // The first phase of the connection pass: every wire is read and its ends
 // looked up once, then put in order. It needs the records only to find the
 // ends and to learn the targets' positions.
@@ -517,20 +535,10 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
         return key;
     };
     // The object of a uuid: a node of the document is found through its
-    // record, which refers to where it is kept; any other object is held
-    // from here on.
+    // record, which refers to where it is kept, mostly in the small table.
     auto endOf = [&](QUuid const& uuid) -> std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> {
         auto const node = nodes.find(uuid);
-        if (node.first)
-            return node;
-        BaseObject const* object = lookup ? lookup->find(uuid) : nullptr;
-        if (!object)
-            return {nullptr, nullptr};
-        auto const found = records.locate(object);
-        if (found.first)
-            return found;
-        ordered.others.push_back(lookup->get(uuid));
-        return {&ordered.others.back(), nullptr};
+        return node.first ? node : otherEndOf(uuid, records, lookup, ordered.others);
     };
     // Each wire is read as the walk meets it, while it is at hand; nothing
     // refers to a wire by address before all are read.
