@@ -80,7 +80,7 @@ public:
         for (NodeTypeFacts::Candidate const& candidate : m_Types.candidatesOf(type)) {
             if (candidate.typeProperty && candidate.typeProperty != typeProperty) {
                 typeProperty = candidate.typeProperty;
-                typeIsWord = isWordTypeText(s.propertyText(record, *node, *typeProperty));
+                typeIsWord = m_Types.isWordTypeText(s.propertyText(record, *node, *typeProperty));
             }
             bool const word = candidate.typeProperty ? typeIsWord : candidate.word;
             if (!word)
@@ -92,24 +92,8 @@ public:
     }
 
 private:
-    // isWordType of a value type text as the user wrote it; the text of
-    // the node before is mostly the same.
-    bool isWordTypeText(QString const& text)
-    {
-        if (m_LastTextKnown && NodeRecord::same(m_LastText, text))
-            return m_LastTextIsWord;
-        m_LastText = text;
-        m_LastTextIsWord = m_Types.isWordType(s.standardized(text));
-        m_LastTextKnown = true;
-        return m_LastTextIsWord;
-    }
-
     GenerationState& s;
     NodeTypeFacts& m_Types;
-    // The value type text asked about last, and its answer.
-    QString m_LastText;
-    bool m_LastTextKnown = false;
-    bool m_LastTextIsWord = false;
 };
 
 // The nodes of a document in walk order, referred to where the document

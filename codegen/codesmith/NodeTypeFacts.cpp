@@ -34,6 +34,7 @@ void NodeTypeFacts::startGeneration()
         return;
     m_Types.clear();
     m_WordTypes = TextKeyedCache<bool>();
+    m_RecentWordTypeTexts.clear();
     m_Stamp = stamp;
 }
 
@@ -98,10 +99,8 @@ NodeTypeFacts::Type NodeTypeFacts::learn(QSharedPointer<MetaObject const> const&
     return facts;
 }
 
-QVector<NodeTypeFacts::Candidate> const& NodeTypeFacts::candidatesOf(Type& type)
+QVector<NodeTypeFacts::Candidate> const& NodeTypeFacts::learnCandidates(Type& type)
 {
-    if (type.candidatesKnown)
-        return type.candidates;
     MetaObject const& meta = *type.meta;
     for (auto it = meta.properties.cbegin(); it != meta.properties.cend(); ++it) {
         if (it.key().startsWith(QLatin1Char('_')))
@@ -119,6 +118,11 @@ QVector<NodeTypeFacts::Candidate> const& NodeTypeFacts::candidatesOf(Type& type)
 
 bool NodeTypeFacts::isWordType(QString const& type)
 {
+    return wordTypeAnswer(type);
+}
+
+bool const& NodeTypeFacts::wordTypeAnswer(QString const& type)
+{
     if (bool const* known = m_WordTypes.find(type))
         return *known;
     bool word = false;
@@ -131,6 +135,17 @@ bool NodeTypeFacts::isWordType(QString const& type)
         word = metaType->editType == MetaVariable::EditLibrary;
     }
     return m_WordTypes.insert(type, word);
+}
+
+bool NodeTypeFacts::isWordTypeText(QString const& text)
+{
+    if (bool const* recent = m_RecentWordTypeTexts.find(text))
+        return *recent;
+    // The answer stays where the word types keep it until they are
+    // emptied, and the recent texts with them.
+    bool const& word = wordTypeAnswer(standardized(text));
+    m_RecentWordTypeTexts.remember(text, word);
+    return word;
 }
 
 bool NodeTypeFacts::isTypeText(QString const& text)

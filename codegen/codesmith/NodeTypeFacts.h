@@ -82,11 +82,16 @@ public:
     // The type learnt for a catalogue type, or null.
     Type* find(MetaObject const* meta);
     // The properties of a type that may render as words.
-    QVector<Candidate> const& candidatesOf(Type& type);
+    QVector<Candidate> const& candidatesOf(Type& type)
+    {
+        return type.candidatesKnown ? type.candidates : learnCandidates(type);
+    }
     // Whether values of a (standardized) type may render as words:
     // enumerations with a value that reads like an identifier, and types
     // edited as library function references.
     bool isWordType(QString const& type);
+    // The same for a value type text as a node holds it (standardized first).
+    bool isWordTypeText(QString const& text);
     // isTypeText, worked out once per text.
     bool isTypeText(QString const& text);
     // MetaVariable::standardizeType, worked out once per text.
@@ -96,6 +101,9 @@ public:
 
 private:
     Type learn(QSharedPointer<MetaObject const> const& meta) const;
+    QVector<Candidate> const& learnCandidates(Type& type);
+    // isWordType, where the answer is kept.
+    bool const& wordTypeAnswer(QString const& type);
 
     MetaLibrary const* m_Catalogue;
     quint64 m_Stamp = 0;
@@ -119,5 +127,6 @@ private:
     TextKeyedCache<QString> m_Standardized;
     // The texts asked about lately, in front of the caches above.
     RecentTexts<bool> m_RecentTypeTexts;
+    RecentTexts<bool> m_RecentWordTypeTexts;
     RecentTexts<QString> m_RecentStandardized;
 };
