@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NodeRecord.h"
+#include "PropertyLiteral.h"
 #include "RecentTexts.h"
 #include "TextKeyedCache.h"
 
@@ -96,6 +97,9 @@ public:
     bool isTypeText(QString const& text);
     // MetaVariable::standardizeType, worked out once per text.
     QString const& standardized(QString const& type);
+    // The literals rendered of property values (GenerationState::literalOf),
+    // by type and value: these too are asked again of every document.
+    LiteralCache& literals() { return m_Literals; }
     // Whether a text begins as an identifier does: with a letter or '_'.
     static bool startsLikeIdentifier(QString const& text);
 
@@ -125,6 +129,9 @@ private:
     // Neither asks the catalogue: kept through its changes.
     TextKeyedCache<bool> m_TypeTexts;
     TextKeyedCache<QString> m_Standardized;
+    // Emptied when the catalogue changed, or when it holds more renderings
+    // than documents usually ask for (values taken from many documents).
+    LiteralCache m_Literals;
     // The texts asked about lately, in front of the caches above.
     RecentTexts<bool> m_RecentTypeTexts;
     RecentTexts<bool> m_RecentWordTypeTexts;
