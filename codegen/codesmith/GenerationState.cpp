@@ -213,6 +213,7 @@ GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTable
     , m_Records(records)
     , m_OwnNodeTypes(nodeTypes ? nullptr : std::make_unique<NodeTypeFacts>(library))
     , m_NodeTypes(nodeTypes ? *nodeTypes : *m_OwnNodeTypes)
+    , m_DefaultTexts(m_NodeTypes.defaultTexts())
 { }
 
 GenerationState::~GenerationState() = default;

@@ -333,7 +333,8 @@ private:
     // where they are as more are added.
     mutable std::deque<NodeRecord::Literal> m_LiteralStore;
     mutable std::deque<QString> m_MadeTypes;
-    mutable PropertyDefaultTexts m_DefaultTexts;
+    // What properties nodes do not store read as, kept with m_NodeTypes.
+    PropertyDefaultTexts& m_DefaultTexts;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
     // The texts of the names uniqueLocalName handed out.

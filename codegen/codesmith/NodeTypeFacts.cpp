@@ -38,6 +38,7 @@ void NodeTypeFacts::startGeneration()
     if (stamp == m_Stamp)
         return;
     m_Literals = LiteralCache();
+    m_DefaultTexts = PropertyDefaultTexts();
     m_Types.clear();
     m_WordTypes = TextKeyedCache<bool>();
     m_RecentWordTypeTexts.clear();

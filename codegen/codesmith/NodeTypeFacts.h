@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NodeRecord.h"
+#include "PropertyDefaultTexts.h"
 #include "PropertyLiteral.h"
 #include "RecentTexts.h"
 #include "TextKeyedCache.h"
@@ -100,6 +101,8 @@ public:
     // The literals rendered of property values (GenerationState::literalOf),
     // by type and value: these too are asked again of every document.
     LiteralCache& literals() { return m_Literals; }
+    // What node properties read as where nodes do not store them.
+    PropertyDefaultTexts& defaultTexts() { return m_DefaultTexts; }
     // Whether a text begins as an identifier does: with a letter or '_'.
     static bool startsLikeIdentifier(QString const& text);
 
@@ -132,6 +135,8 @@ private:
     // Emptied when the catalogue changed, or when it holds more renderings
     // than documents usually ask for (values taken from many documents).
     LiteralCache m_Literals;
+    // Emptied when the catalogue changed.
+    PropertyDefaultTexts m_DefaultTexts;
     // The texts asked about lately, in front of the caches above.
     RecentTexts<bool> m_RecentTypeTexts;
     RecentTexts<bool> m_RecentWordTypeTexts;
