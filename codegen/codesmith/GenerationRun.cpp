@@ -229,16 +229,15 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
     };
     for (size_t i = 0; i < nodes.nodes.size(); ++i) {
         QSharedPointer<BaseObject> const& node = *nodes.nodes[i];
-        if (records.contains(node)) {
+        auto const added = records.add(node);
+        NodeRecord& record = *added.first;
+        if (!added.second) {
             if (includes)
                 includes->visit(*node, nullptr);
-            auto const recorded = records.locate(node.data());
-            NodeRecord const& record = *recorded.second;
             NodeTypeFacts::Type* type = s.nodeTypes().find(record.meta.data());
-            checkAndReserve(*recorded.first, record, type ? *type : s.nodeTypes().typeOf(*node));
+            checkAndReserve(records.keyOf(record), record, type ? *type : s.nodeTypes().typeOf(*node));
             continue;
         }
-        NodeRecord& record = records[node];
         NodeTypeFacts::Type& type = s.learnType(record, node);
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
         // What the later passes read of every node, read while the node is
