@@ -486,7 +486,7 @@ NodeRecord::Literal const& GenerationState::literalOf(
         return standardized(propertyText(node, typeProperty));
     };
     makePropertyLiteral(
-        library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal, &m_NodeTypes.literals());
+        library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal, &m_Literals);
     rendered.next = known.literals;
     m_LiteralStore.push_back(std::move(rendered));
     known.literals = &m_LiteralStore.back();

@@ -329,6 +329,8 @@ private:
     // Catalogue answers, asked once per type name.
     mutable TextKeyedCache<QString> m_StorageTypes;
     mutable TextKeyedCache<MetaType const*> m_MetaTypes;
+    // Literals already rendered, by type and value.
+    mutable LiteralCache m_Literals;
     // The literals the records refer to (NodeRecord::literals); they stay
     // where they are as more are added.
     mutable std::deque<NodeRecord::Literal> m_LiteralStore;

@@ -257,15 +257,6 @@ LiteralCache::Declared const& LiteralCache::declared(MetaObject const& meta, QSt
     return names[index].second;
 }
 
-void LiteralCache::forgetTypes()
-{
-    m_Declared.clear();
-    m_LastMeta = nullptr;
-    m_LastName = QString();
-    m_LastNames = nullptr;
-    m_LastIndex = 0;
-}
-
 namespace {
 
 quint64 bitsOf(QVariant const& value);

@@ -29,15 +29,9 @@ void NodeTypeFacts::startGeneration()
 {
     m_StandIns.clear();
     m_RecentTypes = {};
-    m_Literals.forgetTypes();
-    // Far more than the values of a large document.
-    constexpr int kMostLiterals = 1 << 16;
-    if (m_Literals.size() > kMostLiterals)
-        m_Literals = LiteralCache();
     quint64 const stamp = m_Catalogue ? m_Catalogue->stamp() : 0;
     if (stamp == m_Stamp)
         return;
-    m_Literals = LiteralCache();
     m_DefaultTexts = PropertyDefaultTexts();
     m_Types.clear();
     m_WordTypes = TextKeyedCache<bool>();

@@ -2,7 +2,6 @@
 
 #include "NodeRecord.h"
 #include "PropertyDefaultTexts.h"
-#include "PropertyLiteral.h"
 #include "RecentTexts.h"
 #include "TextKeyedCache.h"
 
@@ -98,9 +97,6 @@ public:
     bool isTypeText(QString const& text);
     // MetaVariable::standardizeType, worked out once per text.
     QString const& standardized(QString const& type);
-    // The literals rendered of property values (GenerationState::literalOf),
-    // by type and value: these too are asked again of every document.
-    LiteralCache& literals() { return m_Literals; }
     // What node properties read as where nodes do not store them.
     PropertyDefaultTexts& defaultTexts() { return m_DefaultTexts; }
     // Whether a text begins as an identifier does: with a letter or '_'.
@@ -132,9 +128,6 @@ private:
     // Neither asks the catalogue: kept through its changes.
     TextKeyedCache<bool> m_TypeTexts;
     TextKeyedCache<QString> m_Standardized;
-    // Emptied when the catalogue changed, or when it holds more renderings
-    // than documents usually ask for (values taken from many documents).
-    LiteralCache m_Literals;
     // Emptied when the catalogue changed.
     PropertyDefaultTexts m_DefaultTexts;
     // The texts asked about lately, in front of the caches above.

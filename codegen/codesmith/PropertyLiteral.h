@@ -22,12 +22,11 @@ struct MetaProperty;
 // standardized (MetaVariable::standardizeType); possibly cached.
 using ValueTypeOf = std::function<QString(BaseObject const& object, QString const& typeProperty)>;
 
-// Literals already rendered, by C type and value, for the objects of a
-// generation and of the generations after it: documents hold many nodes
-// whose properties have the same values, and are generated again and again.
-// Only values of plain kinds (numbers, truth values, texts) that rendered
-// without a complaint are kept; the catalogue must not change while the
-// cache is used (its owner empties it when it did).
+// Literals already rendered, by C type and value, for the objects of one
+// generation: documents hold many nodes whose properties have the same
+// values. Only values of plain kinds (numbers, truth values, texts) that
+// rendered without a complaint are kept; the catalogue must not change
+// while the cache is used.
 class LiteralCache
 {
 public:
@@ -50,14 +49,6 @@ public:
         QString const* typeProperty = nullptr;
     };
     Declared const& declared(MetaObject const& meta, QString const& name);
-
-    // For a cache kept from one generation to the next: forgets what it
-    // learnt of types by where they lie (declared), as a type made for one
-    // generation alone (a stand-in for a type the catalogue does not know)
-    // goes with it, and another may take its place.
-    void forgetTypes();
-    // The number of renderings kept.
-    int size() const { return m_Literals.size(); }
 
 private:
     struct Key
