@@ -281,16 +281,44 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
 // stay free are taken.
 bool isBuiltinSlotName(QString const& name)
 {
-    static QLatin1String const names[]
-        = {QLatin1String("Initialize"), QLatin1String("Start"), QLatin1String("Enable"), QLatin1String("Update"),
-            QLatin1String("Render"), QLatin1String("Idle"), QLatin1String("Disable"), QLatin1String("End")};
-    for (QLatin1String const slot : names) {
-        // Most names differ in length or first letter; the characters are
-        // compared only then.
-        if (name.size() == slot.size() && name.at(0) == slot.at(0) && name == slot)
-            return true;
+    // The names of the built-in slots differ in length but for three, which
+    // differ in their first letter: one comparison at most per node name.
+    QLatin1String slot;
+    switch (name.size()) {
+    case 3:
+        slot = QLatin1String("End");
+        break;
+    case 4:
+        slot = QLatin1String("Idle");
+        break;
+    case 5:
+        slot = QLatin1String("Start");
+        break;
+    case 6:
+        switch (name.at(0).unicode()) {
+        case 'E':
+            slot = QLatin1String("Enable");
+            break;
+        case 'U':
+            slot = QLatin1String("Update");
+            break;
+        case 'R':
+            slot = QLatin1String("Render");
+            break;
+        default:
+            return false;
+        }
+        break;
+    case 7:
+        slot = QLatin1String("Disable");
+        break;
+    case 10:
+        slot = QLatin1String("Initialize");
+        break;
+    default:
+        return false;
     }
-    return false;
+    return name.at(0) == slot.at(0) && name == slot;
 }
 
 // Returns the nodes named like a built-in slot, by that name.
