@@ -101,24 +101,16 @@ int writeDecimal(int number, QChar* out)
 }
 
 // Whether a text is a property name of four to eight characters, such as
-// `_type`: compared in place in two overlapping steps of eight bytes. The
-// path of propertyText taken nearly always makes no call then, and so needs
-// no frame of its own.
+// `_type`, compared in place (NodeRecord::same without its call for other
+// lengths): the path of propertyText taken nearly always makes no call
+// then, and so needs no frame of its own.
 inline bool isShortName(QString const& text, QString const& name)
 {
     int const size = name.size();
     Q_ASSERT(size >= 4 && size <= 8);
-    if (text.size() != size)
-        return false;
-    char const* const x = reinterpret_cast<char const*>(text.constData());
-    char const* const y = reinterpret_cast<char const*>(name.constData());
-    size_t const bytes = sizeof(QChar) * static_cast<size_t>(size);
-    quint64 x0, y0, x1, y1;
-    std::memcpy(&x0, x, 8);
-    std::memcpy(&y0, y, 8);
-    std::memcpy(&x1, x + bytes - 8, 8);
-    std::memcpy(&y1, y + bytes - 8, 8);
-    return x0 == y0 && x1 == y1;
+    return text.size() == size
+        && NodeRecord::sameShortBytes(reinterpret_cast<char const*>(text.constData()),
+            reinterpret_cast<char const*>(name.constData()), sizeof(QChar) * static_cast<size_t>(size));
 }
 
 // The slow paths of GenerationState::propertyText: a text read from the
