@@ -109,17 +109,12 @@ QVector<NodeTypeFacts::Candidate> const& NodeTypeFacts::learnCandidates(Type& ty
         Candidate candidate;
         candidate.name = it.key();
         candidate.typeProperty = valueTypeSource(meta, it.value());
-        candidate.word = !candidate.typeProperty && isWordType(it.value().type);
+        candidate.word = !candidate.typeProperty && wordTypeAnswer(it.value().type);
         if (candidate.typeProperty || candidate.word)
             type.candidates.append(candidate);
     }
     type.candidatesKnown = true;
     return type.candidates;
-}
-
-bool NodeTypeFacts::isWordType(QString const& type)
-{
-    return wordTypeAnswer(type);
 }
 
 bool const& NodeTypeFacts::wordTypeAnswer(QString const& type)

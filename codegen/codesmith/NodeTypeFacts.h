@@ -21,8 +21,9 @@ struct MetaObject;
 
 // What generations learn of the catalogue's node types and of the type texts
 // nodes carry: what kind of node a type makes, its built-in tag, which of
-// its properties may render as words, whether a text is a type text and how
-// it reads standardized. Generating a document asks the same of the same few
+// its properties may render as words, what the properties its nodes do not
+// store read as, whether a text is a type text and how it reads
+// standardized. Generating a document asks the same of the same few
 // types as the generation before, so the answers are kept while the
 // catalogue answers every name as before (its stamp is the same). The
 // codesmith owns one and lends it to every generation it runs; a generation
@@ -80,18 +81,17 @@ public:
     // The type of a node, learnt when first asked; it stays where it is at
     // least until the next generation starts.
     Type& typeOf(BaseObject const& node);
-    // The type learnt for a catalogue type, or null.
+    // The type learnt for a type a record refers to, or null.
     Type* find(MetaObject const* meta);
     // The properties of a type that may render as words.
     QVector<Candidate> const& candidatesOf(Type& type)
     {
         return type.candidatesKnown ? type.candidates : learnCandidates(type);
     }
-    // Whether values of a (standardized) type may render as words:
-    // enumerations with a value that reads like an identifier, and types
-    // edited as library function references.
-    bool isWordType(QString const& type);
-    // The same for a value type text as a node holds it (standardized first).
+    // Whether values of a value type text as a node holds it may render as
+    // words: the text standardized names an enumeration with a value that
+    // reads like an identifier, or a type edited as a library function
+    // reference.
     bool isWordTypeText(QString const& text);
     // isTypeText, worked out once per text.
     bool isTypeText(QString const& text);
@@ -105,7 +105,8 @@ public:
 private:
     Type learn(QSharedPointer<MetaObject const> const& meta) const;
     QVector<Candidate> const& learnCandidates(Type& type);
-    // isWordType, where the answer is kept.
+    // Whether values of a standardized type may render as words, where the
+    // answer is kept.
     bool const& wordTypeAnswer(QString const& type);
 
     MetaLibrary const* m_Catalogue;
