@@ -10,6 +10,17 @@ namespace {
 const QString kType = QStringLiteral("_type");
 const QString kInt = QStringLiteral("int");
 
+// Reports a value type that is no type text and replaces it: apart from
+// the check, which every node with a value type passes through and which
+// then needs little setting up.
+Q_NEVER_INLINE void replaceValueType(GenerationState& s, QSharedPointer<BaseObject> const& node, QString const& text)
+{
+    s.log(ErrorTypeError,
+        QStringLiteral("Type '") + text + QStringLiteral("' of '") + node->getName()
+            + QStringLiteral("' is not a C type; 'int' is used"));
+    s.replacePropertyText(node, kType, kInt);
+}
+
 } // namespace
 
 DocumentChecks::DocumentChecks(GenerationState& state)
@@ -48,12 +59,8 @@ void DocumentChecks::checkValueType(QSharedPointer<BaseObject> const& node, Node
         return;
     m_LastText = &text;
     m_LastIsType = s.nodeTypes().isTypeText(text);
-    if (m_LastIsType)
-        return;
-    s.log(ErrorTypeError,
-        QStringLiteral("Type '") + text + QStringLiteral("' of '") + node->getName()
-            + QStringLiteral("' is not a C type; 'int' is used"));
-    s.replacePropertyText(node, kType, kInt);
+    if (!m_LastIsType)
+        replaceValueType(s, node, text);
 }
 
 void DocumentChecks::checkWatchedTypes(QSharedPointer<BaseObject> const& node)

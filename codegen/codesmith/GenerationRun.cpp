@@ -104,22 +104,24 @@ struct WalkedNodes
 {
     std::vector<QSharedPointer<BaseObject> const*> nodes;
     // Each node's position (`_y`) where the walk read it to order the nodes
-    // (`yRead` tells where it did).
-    std::vector<int> y;
-    std::vector<bool> yRead;
+    // (`read` tells where it did).
+    struct Position
+    {
+        int y;
+        bool read;
+    };
+    std::vector<Position> positions;
     std::deque<QSharedPointer<BaseObject>> held;
 
     void reserve(size_t count)
     {
         nodes.reserve(count);
-        y.reserve(count);
-        yRead.reserve(count);
+        positions.reserve(count);
     }
     void add(QSharedPointer<BaseObject> const* node, bool read, int position)
     {
         nodes.push_back(node);
-        y.push_back(position);
-        yRead.push_back(read);
+        positions.push_back(Position{position, read});
     }
     void hold(QSharedPointer<BaseObject> node)
     {
@@ -248,7 +250,7 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
         // while the node is at hand.
         record.name = CIdentifiers::annotatedName(node->getName());
         record.uuid = node->getUuid();
-        record.y = nodes.yRead[i] ? nodes.y[i] : node->getY();
+        record.y = nodes.positions[i].read ? nodes.positions[i].y : node->getY();
         record.yKnown = true;
         QString const* typeText = record.hasValueType ? &s.propertyText(record, *node, kType) : nullptr;
         // The include walk reads the node while it is at hand: one pass
