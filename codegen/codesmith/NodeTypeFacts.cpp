@@ -29,6 +29,18 @@ void NodeTypeFacts::startGeneration()
 {
     m_StandIns.clear();
     m_RecentTypes = {};
+    // Far more texts than documents carry: rather the trace of a long
+    // session than what the next generation asks for.
+    constexpr int kMostTextsKept = 4096;
+    if (m_TextsKept > kMostTextsKept) {
+        m_TypeTexts = TextKeyedCache<bool>();
+        m_Standardized = TextKeyedCache<QString>();
+        m_WordTypes = TextKeyedCache<bool>();
+        m_RecentTypeTexts.clear();
+        m_RecentStandardized.clear();
+        m_RecentWordTypeTexts.clear();
+        m_TextsKept = 0;
+    }
     quint64 const stamp = m_Catalogue ? m_Catalogue->stamp() : 0;
     if (stamp == m_Stamp)
         return;
@@ -130,6 +142,7 @@ bool const& NodeTypeFacts::wordTypeAnswer(QString const& type)
     } else if (auto const* metaType = dynamic_cast<MetaType const*>(entry.data())) {
         word = metaType->editType == MetaVariable::EditLibrary;
     }
+    ++m_TextsKept;
     return m_WordTypes.insert(type, word);
 }
 
@@ -149,8 +162,10 @@ bool NodeTypeFacts::isTypeText(QString const& text)
     if (bool const* recent = m_RecentTypeTexts.find(text))
         return *recent;
     bool const* known = m_TypeTexts.find(text);
-    if (!known)
+    if (!known) {
         known = &m_TypeTexts.insert(text, ::isTypeText(text));
+        ++m_TextsKept;
+    }
     m_RecentTypeTexts.remember(text, *known);
     return *known;
 }
@@ -160,8 +175,10 @@ QString const& NodeTypeFacts::standardized(QString const& type)
     if (QString const* recent = m_RecentStandardized.find(type))
         return *recent;
     QString const* known = m_Standardized.find(type);
-    if (!known)
+    if (!known) {
         known = &m_Standardized.insert(type, MetaVariable::standardizeType(type));
+        ++m_TextsKept;
+    }
     m_RecentStandardized.remember(type, *known);
     return *known;
 }

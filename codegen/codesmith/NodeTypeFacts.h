@@ -126,9 +126,12 @@ private:
     std::array<RecentType, 16> m_RecentTypes;
     static size_t placeOf(MetaObject const* entry);
     TextKeyedCache<bool> m_WordTypes;
-    // Neither asks the catalogue: kept through its changes.
+    // Neither asks the catalogue: kept through its changes. None of the
+    // three text caches is kept without end (`m_TextsKept` counts their
+    // texts).
     TextKeyedCache<bool> m_TypeTexts;
     TextKeyedCache<QString> m_Standardized;
+    int m_TextsKept = 0;
     // Emptied when the catalogue changed.
     PropertyDefaultTexts m_DefaultTexts;
     // The texts asked about lately, in front of the caches above.
