@@ -16,6 +16,7 @@ class BaseObject;
 class LiteralCache;
 class LogicDocument;
 class MetaLibrary;
+class NodeTypeFacts;
 class WidgetPropertyTables;
 
 // One generation of one document: collects the nodes and wires, names every
@@ -51,10 +52,11 @@ public:
         QString typeName;
     };
 
-    // `literals` keeps the literals rendered from one run to the next, such
-    // as the codesmith's for all its runs; without one the run keeps its own.
+    // `nodeTypes`, when given, is what earlier generations learnt of node
+    // types, and `literals` the literals they rendered, kept by the caller
+    // for the next; they must be of `library`.
     GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-        IncludeFunction includes, std::shared_ptr<LiteralCache> literals = nullptr);
+        IncludeFunction includes, NodeTypeFacts* nodeTypes = nullptr, LiteralCache* literals = nullptr);
 
     Output run(QSharedPointer<LogicDocument> const& document, QString const& name, QString const& headerFileName);
 
@@ -71,5 +73,6 @@ private:
     WidgetPropertyTables const& m_Tables;
     LogFunction m_Log;
     IncludeFunction m_Includes;
-    std::shared_ptr<LiteralCache> m_Literals;
+    NodeTypeFacts* m_NodeTypes;
+    LiteralCache* m_Literals;
 };

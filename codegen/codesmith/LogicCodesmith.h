@@ -22,6 +22,7 @@ class BaseObject;
 class LiteralCache;
 class LogicDocument;
 class MetaLibrary;
+class NodeTypeFacts;
 class QTextStream;
 class TypeDependencyFacts;
 struct MetaObject;
@@ -116,8 +117,11 @@ private:
     // is unchanged; a walk adds to it, so one codesmith generates on one
     // thread at a time.
     std::unique_ptr<TypeDependencyFacts> m_DependencyFacts;
+    // What the generations learnt of node types, kept for the next one in
+    // the same way.
+    std::unique_ptr<NodeTypeFacts> m_NodeTypes;
     // The literals its generations rendered, kept in the same way.
-    std::shared_ptr<LiteralCache> m_Literals;
+    std::unique_ptr<LiteralCache> m_Literals;
     // The built-in widget properties: the Vx_Kro_Widget field holding each
     // and the framework function that sets it.
     WidgetPropertyTables const widgetProperties;

@@ -18,9 +18,7 @@ TEST(GenerationStateTest, NumberedLocalsPassOverNamesTakenMeanwhile)
 {
     WidgetPropertyTables const tables;
     NodeRecordMap const records;
-    LiteralCache literals;
-    GenerationState state(
-        nullptr, tables, {}, {}, QStringLiteral("Names"), QStringLiteral("Names.h"), records, literals);
+    GenerationState state(nullptr, tables, {}, {}, QStringLiteral("Names"), QStringLiteral("Names.h"), records);
     // A local asked for, or a name taken as it is (reserveName) or as a
     // node's (uniqueName); what each local must come out as.
     enum Step {
@@ -101,9 +99,7 @@ TEST(GenerationStateTest, StatementsDeclareArraysAsPointers)
     };
     WidgetPropertyTables const tables;
     NodeRecordMap const records;
-    LiteralCache literals;
-    GenerationState state(
-        nullptr, tables, {}, {}, QStringLiteral("Names"), QStringLiteral("Names.h"), records, literals);
+    GenerationState state(nullptr, tables, {}, {}, QStringLiteral("Names"), QStringLiteral("Names.h"), records);
     QString expected;
     for (Case const& c : cases) {
         state.writeStatement(QString::fromLatin1(c.type), QStringLiteral("x"), QString(), false, QStringLiteral("0"));
