@@ -396,12 +396,14 @@ void BodyEmitter::writeSimulationBlock()
     s.source() << "#ifdef KRO_SIMULATION\n";
     s.source() << "#include <stdlib.h>\n\n";
 
-    LogicCodesmith::FieldMap fields;
+    // The inputs, by their names, which the name pass made distinct; the
+    // literals live as long as the generation.
+    std::vector<SimulationField> fields;
     for (auto it = s.records().cbegin(); it != s.records().cend(); ++it) {
         if (it.value().tag != NodeRecord::BlockInput)
             continue;
         NodeRecord::Literal const& rendered = s.literalOf(it.key(), QStringLiteral("default"));
-        fields[it.value().name] = qMakePair(rendered.type, rendered.literal);
+        fields.push_back(SimulationField{&it.value().name, &rendered.type, &rendered.literal});
     }
     writeSimulationStruct(T, fields, s.source(), true);
 

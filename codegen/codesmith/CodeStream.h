@@ -32,6 +32,17 @@ public:
             grow(length);
     }
 
+    // Room for `length` units, which the caller writes in place and then
+    // keeps with wrote(length): for a few pieces written together, such as
+    // the head of a statement, in one step rather than one call each.
+    ushort* room(int length)
+    {
+        if (length > m_Capacity - m_Size)
+            grow(length);
+        return m_Data + m_Size;
+    }
+    void wrote(int length) { m_Size += length; }
+
     // The text written so far; the stream is empty afterwards.
     QString take()
     {

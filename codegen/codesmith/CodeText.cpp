@@ -4,6 +4,8 @@
 
 #include <MetaVariable.h>
 
+#include <algorithm>
+
 QString CodeText::blockComment(QString const& text)
 {
     QString result = text;
@@ -63,4 +65,24 @@ QString CodeText::value(QString const& text)
 QString CodeText::identifier(QString const& text)
 {
     return MetaVariable::standardizeSymbol(text.trimmed());
+}
+
+QString CodeText::numbered(QStringView stem, QLatin1String separator, int number)
+{
+    Q_ASSERT(number >= 0);
+    char digits[16];
+    char* const end = digits + sizeof digits;
+    char* first = end;
+    auto magnitude = static_cast<unsigned>(number);
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    QString text(static_cast<int>(stem.size()) + separator.size() + static_cast<int>(end - first), Qt::Uninitialized);
+    QChar* out = std::copy(stem.begin(), stem.end(), text.data());
+    for (char const c : separator)
+        *out++ = QLatin1Char(c);
+    for (char const* c = first; c != end; ++c)
+        *out++ = QLatin1Char(*c);
+    return text;
 }

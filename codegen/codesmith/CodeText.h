@@ -2,7 +2,9 @@
 
 #include "codesmith_export.h"
 
+#include <QLatin1String>
 #include <QString>
+#include <QStringView>
 
 // Makes user text safe to stand in generated C: inside comments, and as the
 // values of the annotations that the header parser reads back.
@@ -25,4 +27,9 @@ public:
     // A plain identifier made from the text (blanks and other characters
     // become '_'), for keys the parser reads as words.
     static QString identifier(QString const& text);
+    // The stem, the separator and the decimal digits of a number that is not
+    // negative, made at their length in one piece: the names of list
+    // elements ("variables:0") and of the members and locals made for them.
+    static QString numbered(QStringView stem, QLatin1String separator, int number);
+    static QString numbered(QLatin1String prefix, int number) { return numbered(QStringView(), prefix, number); }
 };

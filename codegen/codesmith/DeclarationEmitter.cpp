@@ -9,7 +9,6 @@
 #include "NodeSummary.h"
 #include "ResolvedConnection.h"
 
-#include <DecimalText.h>
 #include <LogicDocument.h>
 #include <MetaEnum.h>
 #include <MetaFunction.h>
@@ -416,7 +415,7 @@ void DeclarationEmitter::writeMember(QSharedPointer<BaseObject> const& node)
         } else if (record.tag == NodeRecord::Watcher) {
             QStringList const& variables = s.watchedTexts(node);
             for (int i = 0; i < variables.size(); ++i) {
-                QString const member = N + QStringLiteral("__") + decimalText(i);
+                QString const member = CodeText::numbered(N, QLatin1String("__"), i);
                 s.header() << '\t';
                 writeDeclaration(storedType(GenerationState::watchedType(variables.at(i))), member);
                 s.header() << ";\n";

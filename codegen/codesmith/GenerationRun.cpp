@@ -685,12 +685,13 @@ bool attachConnections(std::vector<ResolvedConnection const*> const& wires,
 } // namespace
 
 GenerationRun::GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-    IncludeFunction includes, NodeTypeFacts* nodeTypes)
+    IncludeFunction includes, NodeTypeFacts* nodeTypes, LiteralCache* literals)
     : m_Library(library)
     , m_Tables(tables)
     , m_Log(std::move(log))
     , m_Includes(std::move(includes))
     , m_NodeTypes(nodeTypes)
+    , m_Literals(literals)
 { }
 
 QString GenerationRun::typeNameFor(QString const& name)
@@ -714,7 +715,9 @@ GenerationRun::Output GenerationRun::run(
     NodeRecordMap records;
     if (m_NodeTypes)
         m_NodeTypes->startGeneration();
-    GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records, m_NodeTypes);
+    if (m_Literals)
+        m_Literals->checkCatalogue(m_Library);
+    GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records, m_NodeTypes, m_Literals);
     // Each emitter is handed the emitters it writes through and what the
     // emitters before it found.
     ChildAllocationEmitter children(s);

@@ -13,6 +13,7 @@
 #include <memory>
 
 class BaseObject;
+class LiteralCache;
 class LogicDocument;
 class MetaLibrary;
 class NodeTypeFacts;
@@ -52,9 +53,10 @@ public:
     };
 
     // `nodeTypes`, when given, is what earlier generations learnt of node
-    // types, kept by the caller for the next; it must be of `library`.
+    // types, and `literals` the literals they rendered, kept by the caller
+    // for the next; they must be of `library`.
     GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-        IncludeFunction includes, NodeTypeFacts* nodeTypes = nullptr);
+        IncludeFunction includes, NodeTypeFacts* nodeTypes = nullptr, LiteralCache* literals = nullptr);
 
     Output run(QSharedPointer<LogicDocument> const& document, QString const& name, QString const& headerFileName);
 
@@ -72,4 +74,5 @@ private:
     LogFunction m_Log;
     IncludeFunction m_Includes;
     NodeTypeFacts* m_NodeTypes;
+    LiteralCache* m_Literals;
 };

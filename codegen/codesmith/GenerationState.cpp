@@ -192,7 +192,7 @@ GenerationState::IndentScope::~IndentScope()
 
 GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
     QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records,
-    NodeTypeFacts* nodeTypes)
+    NodeTypeFacts* nodeTypes, LiteralCache* literals)
     : library(library)
     , tables(tables)
     , document(std::move(document))
@@ -205,6 +205,8 @@ GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTable
     , m_Records(records)
     , m_OwnNodeTypes(nodeTypes ? nullptr : std::make_unique<NodeTypeFacts>(library))
     , m_NodeTypes(nodeTypes ? *nodeTypes : *m_OwnNodeTypes)
+    , m_OwnLiterals(literals ? nullptr : std::make_unique<LiteralCache>())
+    , m_Literals(literals ? *literals : *m_OwnLiterals)
     , m_DefaultTexts(m_NodeTypes.defaultTexts())
 { }
 
@@ -305,21 +307,35 @@ QString const& GenerationState::makeIndentation(int level) const
 void GenerationState::beginStatement(
     QString const& type, QStringView target, QString const& declaredType, bool asReturn)
 {
-    m_Source << indentation();
     if (target.isEmpty()) {
+        m_Source << indentation();
         if (asReturn)
             m_Source << "return ";
         return;
     }
-    if (declaredType.isEmpty()) {
-        int const bracket = lastBracket(type);
-        if (bracket >= 0)
-            m_Source << type.left(bracket) << " *";
-        else
-            m_Source << type;
-        m_Source << ' ';
+    // The indentation, the declaration's type if any, the target and " = ",
+    // written in place in one step: a generation begins hundreds of these.
+    int const level = std::max(m_IndentLevel, 0);
+    bool const declares = declaredType.isEmpty();
+    int const bracket = declares ? lastBracket(type) : -1;
+    // An array type is declared as a pointer.
+    int const typeLength = !declares ? 0 : bracket >= 0 ? bracket : type.size();
+    int const head = !declares ? 0 : typeLength + (bracket >= 0 ? 2 : 0) + 1;
+    int const length = level + head + static_cast<int>(target.size()) + 3;
+    ushort* out = std::fill_n(m_Source.room(length), level, ushort('\t'));
+    if (declares) {
+        out = std::copy_n(type.utf16(), typeLength, out);
+        if (bracket >= 0) {
+            *out++ = ' ';
+            *out++ = '*';
+        }
+        *out++ = ' ';
     }
-    m_Source << target << " = ";
+    out = std::copy_n(reinterpret_cast<ushort const*>(target.data()), target.size(), out);
+    *out++ = ' ';
+    *out++ = '=';
+    *out++ = ' ';
+    m_Source.wrote(length);
 }
 
 void GenerationState::endStatement()
@@ -375,7 +391,7 @@ QStringView GenerationState::uniqueLocalName(QString const& base)
     // was reserved in that form, as numbers from `n` on were never handed
     // out. The one found is not entered into the set: the numbers below `n`
     // stand for it (isNumberedTaken).
-    bool const askReserved = CIdentifiers::reservesNumberedNames();
+    static bool const askReserved = CIdentifiers::reservesNumberedNames();
     if (taken->namesSeen != m_NumberedFormNames) {
         taken->clashes = m_NumberedFormStems.contains(name);
         taken->namesSeen = m_NumberedFormNames;
@@ -471,18 +487,20 @@ NodeRecord::Literal const& GenerationState::literalOf(
     NodeRecord const& known = record(node);
     if (NodeRecord::Literal const* cached = known.findLiteral(property))
         return *cached;
-    NodeRecord::Literal rendered;
+    // Rendered where it is kept; rendering reads no other literal.
+    m_LiteralStore.emplace_back();
+    NodeRecord::Literal& rendered = m_LiteralStore.back();
     rendered.property = property;
-    // The object asked about is always `node`.
-    auto valueTypeOf = [this, &node](BaseObject const&, QString const& typeProperty) {
+    // The object asked about is always `node`; the standardized texts live
+    // as long as the generation.
+    auto valueTypeOf = [this, &node](BaseObject const&, QString const& typeProperty, QString&) -> QString const& {
         return standardized(propertyText(node, typeProperty));
     };
     makePropertyLiteral(
         library, *known.meta, node, property, valueTypeOf, rendered.type, rendered.literal, &m_Literals);
     rendered.next = known.literals;
-    m_LiteralStore.push_back(std::move(rendered));
-    known.literals = &m_LiteralStore.back();
-    return m_LiteralStore.back();
+    known.literals = &rendered;
+    return rendered;
 }
 
 QString const& GenerationState::storageType(QString const& typeName) const

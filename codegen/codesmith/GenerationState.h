@@ -94,10 +94,12 @@ public:
     // name its source includes the header by. `records` is the run's, which
     // must outlive the state. `nodeTypes`, when given, is what earlier
     // generations learnt of the same catalogue, readied for this one
-    // (NodeTypeFacts::startGeneration); the state makes its own otherwise.
+    // (NodeTypeFacts::startGeneration), and `literals` the literals they
+    // rendered, checked against the catalogue (LiteralCache::checkCatalogue);
+    // the state makes its own of either otherwise.
     GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
         QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records,
-        NodeTypeFacts* nodeTypes = nullptr);
+        NodeTypeFacts* nodeTypes = nullptr, LiteralCache* literals = nullptr);
     ~GenerationState();
     GenerationState(GenerationState const&) = delete;
     GenerationState& operator=(GenerationState const&) = delete;
@@ -330,7 +332,8 @@ private:
     mutable TextKeyedCache<QString> m_StorageTypes;
     mutable TextKeyedCache<MetaType const*> m_MetaTypes;
     // Literals already rendered, by type and value.
-    mutable LiteralCache m_Literals;
+    std::unique_ptr<LiteralCache> m_OwnLiterals;
+    LiteralCache& m_Literals;
     // The literals the records refer to (NodeRecord::literals); they stay
     // where they are as more are added.
     mutable std::deque<NodeRecord::Literal> m_LiteralStore;

@@ -57,8 +57,14 @@ void GeneratorHelpers::writeMemberAnnotation(
     QString const& declaredType = s.propertyText(node, kTypeProperty);
     if (!declaredType.isEmpty()) {
         int const bracket = declaredType.lastIndexOf(QLatin1Char('['));
-        QString const type = bracket >= 0 ? declaredType.left(bracket) + QStringLiteral(" *") : declaredType;
-        header << ", Type = " << (CodeText::needsQuotes(type) ? AnnotationText::quoted(type) : type);
+        // Written as it is, not copied, where it can be.
+        QString const pointer = bracket >= 0 ? declaredType.left(bracket) + QStringLiteral(" *") : QString();
+        QString const& type = bracket >= 0 ? pointer : declaredType;
+        header << ", Type = ";
+        if (CodeText::needsQuotes(type))
+            header << AnnotationText::quoted(type);
+        else
+            header << type;
     }
     if (full) {
         writeAnnotationKey(node, QStringLiteral("EditRole"), properties[EditRole], *texts[EditRole], defaultProperty);
@@ -71,12 +77,14 @@ void GeneratorHelpers::writeMemberAnnotation(
             writeAnnotationKey(node, QStringLiteral("Default"), defaultProperty, *texts[DefaultValue], defaultProperty);
         if (access) {
             QString const& text = *texts[Access];
-            QString const* known = m_Identifiers.find(text);
-            QString access = known ? *known : m_Identifiers.insert(text, CodeText::identifier(text));
-            if (access == QLatin1String("Public") && declaredType.contains(QLatin1Char('[')))
-                access = QStringLiteral("ReadOnly");
-            if (!access.isEmpty())
-                header << ", " << access;
+            QString const* access = m_Identifiers.find(text);
+            if (!access)
+                access = &m_Identifiers.insert(text, CodeText::identifier(text));
+            static QString const readOnly = QStringLiteral("ReadOnly");
+            if (*access == QLatin1String("Public") && declaredType.contains(QLatin1Char('[')))
+                access = &readOnly;
+            if (!access->isEmpty())
+                header << ", " << *access;
         }
     }
     header << ")\n";
@@ -93,7 +101,11 @@ void GeneratorHelpers::writeAnnotationKey(QSharedPointer<BaseObject> const& node
         QString const& literal = s.literalOf(node, property).literal;
         quote = literal.startsWith(QLatin1Char('"')) || literal.startsWith(QLatin1Char('\''));
     }
-    s.header() << ", " << key << " = " << (quote ? AnnotationText::quoted(text) : text);
+    s.header() << ", " << key << " = ";
+    if (quote)
+        s.header() << AnnotationText::quoted(text);
+    else
+        s.header() << text;
 }
 
 void GeneratorHelpers::writeComment(QString const& text, QString const& prefix)

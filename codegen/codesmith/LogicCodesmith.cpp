@@ -3,6 +3,7 @@
 #include "GeneratedFileWriter.h"
 #include "GenerationRun.h"
 #include "NodeTypeFacts.h"
+#include "PropertyLiteral.h"
 #include "TypeDependencyFacts.h"
 
 #include <LogicDocument.h>
@@ -14,6 +15,7 @@ LogicCodesmith::LogicCodesmith(MetaLibrary* library, QObject* parent)
     , library(library)
     , m_DependencyFacts(std::make_unique<TypeDependencyFacts>(library))
     , m_NodeTypes(std::make_unique<NodeTypeFacts>(library))
+    , m_Literals(std::make_unique<LiteralCache>())
 { }
 
 LogicCodesmith::~LogicCodesmith() = default;
@@ -28,8 +30,9 @@ void LogicCodesmith::generate(
         return;
     }
     auto includes = [this] { return makeIncludeWalk(); };
-    GenerationRun::Output const output = GenerationRun(library, widgetProperties, report, includes, m_NodeTypes.get())
-                                             .run(document, name, QFileInfo(headerPath).fileName());
+    GenerationRun::Output const output
+        = GenerationRun(library, widgetProperties, report, includes, m_NodeTypes.get(), m_Literals.get())
+              .run(document, name, QFileInfo(headerPath).fileName());
 
     for (auto const& file : {qMakePair(headerPath, output.header), qMakePair(sourcePath, output.source)}) {
         QString error;

@@ -19,6 +19,7 @@
 #include <memory>
 
 class BaseObject;
+class LiteralCache;
 class LogicDocument;
 class MetaLibrary;
 class NodeTypeFacts;
@@ -119,6 +120,8 @@ private:
     // What the generations learnt of node types, kept for the next one in
     // the same way.
     std::unique_ptr<NodeTypeFacts> m_NodeTypes;
+    // The literals its generations rendered, kept in the same way.
+    std::unique_ptr<LiteralCache> m_Literals;
     // The built-in widget properties: the Vx_Kro_Widget field holding each
     // and the framework function that sets it.
     WidgetPropertyTables const widgetProperties;

@@ -18,7 +18,11 @@
 void LogicCodesmith::generateSimulationStruct(
     QString const& name, FieldMap const& fields, QTextStream& out, bool withInstance)
 {
-    writeSimulationStruct(name, fields, out, withInstance);
+    std::vector<SimulationField> listed;
+    listed.reserve(static_cast<size_t>(fields.size()));
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        listed.push_back(SimulationField{&it.key(), &it->first, &it->second});
+    writeSimulationStruct(name, listed, out, withInstance);
 }
 
 void LogicCodesmith::generateSimulation(

@@ -16,6 +16,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -27,38 +28,45 @@ const QString kInvalidValue = QStringLiteral("0 /* invalid value */");
 // when unknown).
 struct PropertyRule
 {
+    PropertyRule() = default;
+    // Filled in place: `type` may point at `madeType`.
+    PropertyRule(PropertyRule const&) = delete;
+    PropertyRule& operator=(PropertyRule const&) = delete;
+
     bool array = false;
-    QString type;
+    // The catalogue's text, the value type reader's, or madeType: read in
+    // place, as a type is asked for every literal.
+    QString const* type = nullptr;
+    QString madeType;
     QSharedPointer<MetaObject const> entry;
 };
 
-QString readValueType(BaseObject const& object, QString const& typeProperty)
+QString const& readValueType(BaseObject const& object, QString const& typeProperty, QString& made)
 {
-    return MetaVariable::standardizeType(object.getPropertyText(typeProperty));
+    made = MetaVariable::standardizeType(object.getPropertyText(typeProperty));
+    return made;
 }
 
 // `meta` is the object's catalogue type (getSafeType), `property` its
 // description of the property (the default description for a name it does
 // not know). With a cache, the catalogue entry of the type is asked once per
 // type text.
-PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, MetaProperty const& property,
+void fillRule(PropertyRule& rule, MetaLibrary const* library, MetaObject const& meta, MetaProperty const& property,
     QSharedPointer<BaseObject> const& object, ValueTypeOf const& valueTypeOf, LiteralCache* cache = nullptr)
 {
-    PropertyRule rule;
     rule.array = property.array;
     if (QString const* typeProperty = valueTypeSource(meta, property))
-        rule.type = valueTypeOf(*object, *typeProperty);
+        rule.type = &valueTypeOf(*object, *typeProperty, rule.madeType);
     else
-        rule.type = property.type;
+        rule.type = &property.type;
     if (library)
-        rule.entry = cache ? cache->entry(library, rule.type) : library->get(rule.type);
-    return rule;
+        rule.entry = cache ? cache->entry(library, *rule.type) : library->get(*rule.type);
 }
 
-PropertyRule ruleOf(MetaLibrary const* library, MetaObject const& meta, QSharedPointer<BaseObject> const& object,
-    QString const& name, ValueTypeOf const& valueTypeOf)
+void fillRule(PropertyRule& rule, MetaLibrary const* library, MetaObject const& meta,
+    QSharedPointer<BaseObject> const& object, QString const& name, ValueTypeOf const& valueTypeOf)
 {
-    return ruleOf(library, meta, meta.properties.value(name), object, valueTypeOf);
+    fillRule(rule, library, meta, meta.properties.value(name), object, valueTypeOf);
 }
 
 // Set while a value is rendered: whether it was complained about.
@@ -136,10 +144,10 @@ void renderValue(MetaLibrary const* library, QString& type, QString& literal, QS
     }
     if (auto const* enumeration = dynamic_cast<MetaEnum const*>(rule.entry.data())) {
         type = enumeration->type;
-        literal = enumLiteral(*enumeration, value, object, property, rule.type);
+        literal = enumLiteral(*enumeration, value, object, property, *rule.type);
         return;
     }
-    type = rule.type;
+    type = *rule.type;
     auto const* meta = dynamic_cast<MetaType const*>(rule.entry.data());
     if (!meta) {
         literal = QStringLiteral("0 /* Type missing */");
@@ -155,8 +163,9 @@ void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QStr
     QSharedPointer<BaseObject> const& object, QString const& property, bool element, QVariant const& value)
 {
     QSharedPointer<MetaObject const> const meta = object->getSafeType();
-    renderValue(library, type, literal, object, property, ruleOf(library, *meta, object, property, readValueType),
-        element, value);
+    PropertyRule rule;
+    fillRule(rule, library, *meta, object, property, readValueType);
+    renderValue(library, type, literal, object, property, rule, element, value);
 }
 
 void LogicCodesmith::makeLiteral(MetaLibrary const* library, QString& type, QString& literal,
@@ -197,29 +206,42 @@ void makePropertyLiteral(MetaLibrary const* library, MetaObject const& meta, QSh
     // does not know.
     bool entryKnown = true;
     if (declared) {
-        // The same rule as ruleOf's, with what the type says read once.
+        // The same rule as fillRule's, with what the type says read once.
         rule.array = declared->description->array;
-        rule.type
-            = declared->typeProperty ? valueTypeOf(*object, *declared->typeProperty) : declared->description->type;
+        rule.type = declared->typeProperty ? &valueTypeOf(*object, *declared->typeProperty, rule.madeType)
+                                           : &declared->description->type;
         entryKnown = false;
     } else {
-        rule = ruleOf(library, meta, meta.properties.value(*name), object, valueTypeOf, cache);
+        fillRule(rule, library, meta, meta.properties.value(*name), object, valueTypeOf, cache);
     }
     QPair<QString, QString> const* known
-        = cache && LiteralCache::keeps(value) ? cache->find(rule.type, value) : nullptr;
+        = cache && LiteralCache::keeps(value) ? cache->find(*rule.type, value) : nullptr;
     if (known) {
         type = known->first;
         literal = known->second;
     } else {
         if (!entryKnown && library)
-            rule.entry = cache->entry(library, rule.type);
+            rule.entry = cache->entry(library, *rule.type);
         t_Warned = false;
         renderValue(library, type, literal, object, *name, rule, true, value);
         if (cache && !t_Warned && LiteralCache::keeps(value))
-            cache->insert(rule.type, value, type, literal);
+            cache->insert(*rule.type, value, type, literal);
     }
     if (badIndex)
         literal += QStringLiteral(" /* Invalid array index */");
+}
+
+void LiteralCache::checkCatalogue(MetaLibrary const* library)
+{
+    // Enough for the values of many documents; a set this large is rather
+    // the trace of a long session than what the next generation asks for.
+    constexpr int kMostKept = 4096;
+    quint64 const stamp = library ? library->stamp() : 0;
+    if (library == m_Catalogue && stamp == m_Stamp && m_Renderings.size() <= kMostKept)
+        return;
+    *this = LiteralCache();
+    m_Catalogue = library;
+    m_Stamp = stamp;
 }
 
 QSharedPointer<MetaObject const> const& LiteralCache::entry(MetaLibrary const* library, QString const& type)
@@ -267,29 +289,56 @@ QPair<QString, QString> const* LiteralCache::find(QString const& type, QVariant 
 {
     int const kind = value.userType();
     if (kind == QMetaType::QString) {
-        auto it = m_Literals.constFind(Key{type, value});
-        return it != m_Literals.constEnd() ? &it.value() : nullptr;
+        Rendering const* known = lookUp(type, value, hashOf(type, value));
+        return known ? &known->literal : nullptr;
     }
     quint64 const bits = bitsOf(value);
-    Recent& recent = m_Recent[recentSlot(type, kind, bits)];
-    if (recent.rendering && recent.kind == kind && recent.bits == bits && recent.type.constData() == type.constData()
-        && recent.type.size() == type.size())
+    QString const& kept = keptType(type);
+    Recent& recent = m_Recent[recentSlot(kept, kind, bits)];
+    if (recent.rendering && recent.kind == kind && recent.bits == bits && recent.type.constData() == kept.constData()
+        && recent.type.size() == kept.size())
         return recent.rendering;
-    auto it = m_Literals.constFind(Key{type, value});
-    if (it == m_Literals.constEnd())
+    Rendering const* known = lookUp(type, value, hashOf(type, value));
+    if (!known)
         return nullptr;
-    recent = Recent{type, kind, bits, &it.value()};
-    return &it.value();
+    recent = Recent{kept, kind, bits, &known->literal};
+    return &known->literal;
+}
+
+QString const& LiteralCache::keptType(QString const& type) const
+{
+    if (QString const* known = m_KeptTypes.find(type))
+        return *known;
+    return m_KeptTypes.insert(type, type);
 }
 
 void LiteralCache::insert(
     QString const& type, QVariant const& value, QString const& literalType, QString const& literal)
 {
-    auto it = m_Literals.insert(Key{type, value}, qMakePair(literalType, literal));
+    uint const hash = hashOf(type, value);
+    if (2 * (m_Renderings.size() + 1) > m_Places.size()) {
+        // Twice as many slots, the places put in again.
+        std::vector<int> places(std::max<size_t>(64, 2 * m_Places.size()), -1);
+        size_t const mask = places.size() - 1;
+        for (size_t at = 0; at < m_Renderings.size(); ++at) {
+            size_t i = m_Renderings[at].hash & mask;
+            while (places[i] >= 0)
+                i = (i + 1) & mask;
+            places[i] = static_cast<int>(at);
+        }
+        m_Places.swap(places);
+    }
+    size_t const mask = m_Places.size() - 1;
+    size_t i = hash & mask;
+    while (m_Places[i] >= 0)
+        i = (i + 1) & mask;
+    m_Places[i] = static_cast<int>(m_Renderings.size());
+    m_Renderings.push_back(Rendering{type, value, hash, qMakePair(literalType, literal)});
     int const kind = value.userType();
     if (kind != QMetaType::QString) {
         quint64 const bits = bitsOf(value);
-        m_Recent[recentSlot(type, kind, bits)] = Recent{type, kind, bits, &it.value()};
+        QString const& kept = keptType(type);
+        m_Recent[recentSlot(kept, kind, bits)] = Recent{kept, kind, bits, &m_Renderings.back().literal};
     }
 }
 
@@ -347,24 +396,34 @@ quint64 bitsOf(QVariant const& value)
 
 } // namespace
 
-bool LiteralCache::Key::operator==(Key const& other) const
+LiteralCache::Rendering const* LiteralCache::lookUp(QString const& type, QVariant const& value, uint hash) const
 {
-    // The same kind and the same value exactly: QVariant equality converts
-    // between kinds, which render differently; doubles are compared by their
-    // bits, so that 0.0 and -0.0 stay apart.
-    if (value.userType() != other.value.userType() || type != other.type)
-        return false;
-    if (value.userType() == QMetaType::QString)
-        return *static_cast<QString const*>(value.constData()) == *static_cast<QString const*>(other.value.constData());
-    return bitsOf(value) == bitsOf(other.value);
+    if (m_Places.empty())
+        return nullptr;
+    int const kind = value.userType();
+    size_t const mask = m_Places.size() - 1;
+    for (size_t i = hash & mask; m_Places[i] >= 0; i = (i + 1) & mask) {
+        Rendering const& known = m_Renderings[static_cast<size_t>(m_Places[i])];
+        // The same kind and the same value exactly: QVariant equality
+        // converts between kinds, which render differently; doubles are
+        // compared by their bits, so that 0.0 and -0.0 stay apart.
+        if (known.hash != hash || known.value.userType() != kind || known.type != type)
+            continue;
+        bool const same = kind == QMetaType::QString
+            ? *static_cast<QString const*>(known.value.constData()) == *static_cast<QString const*>(value.constData())
+            : bitsOf(known.value) == bitsOf(value);
+        if (same)
+            return &known;
+    }
+    return nullptr;
 }
 
-uint qHash(LiteralCache::Key const& key, uint seed)
+uint LiteralCache::hashOf(QString const& type, QVariant const& value)
 {
-    uint const typeHash = qHash(key.type, seed) ^ static_cast<uint>(key.value.userType());
-    if (key.value.userType() == QMetaType::QString)
-        return typeHash ^ qHash(*static_cast<QString const*>(key.value.constData()), seed);
-    return typeHash ^ qHash(bitsOf(key.value), seed);
+    uint const typeHash = qHash(type) ^ static_cast<uint>(value.userType());
+    if (value.userType() == QMetaType::QString)
+        return typeHash ^ qHash(*static_cast<QString const*>(value.constData()));
+    return typeHash ^ qHash(bitsOf(value));
 }
 
 void LogicCodesmith::makeLiteralOverrideType(MetaLibrary const* library, QString const& type, QString& literal,
@@ -386,7 +445,8 @@ void LogicCodesmith::makeBinary(MetaLibrary const* library, int& kind, BinaryPro
     kind = 0;
     value.asUInt64 = 0;
     QSharedPointer<MetaObject const> const objectType = object->getSafeType();
-    PropertyRule const rule = ruleOf(library, *objectType, object, property, readValueType);
+    PropertyRule rule;
+    fillRule(rule, library, *objectType, object, property, readValueType);
     auto meta = rule.entry.dynamicCast<MetaType const>();
     if (!meta || meta->editType == MetaVariable::EditLibrary || meta->nativeType == MetaVariable::NativeStruct)
         return;

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // The set of names a generation has taken. Names are only ever added and
@@ -24,7 +26,9 @@ public:
             rehash(capacity);
         // Identifiers are short: a dozen characters each is plenty, and two
         // for the length.
-        m_Characters.reserve(14 * static_cast<size_t>(count));
+        size_t const room = 14 * static_cast<size_t>(count);
+        if (room > m_Room)
+            growCharacters(room - m_Used);
     }
 
     bool contains(QString const& name) const { return contains(QStringView(name)); }
@@ -54,13 +58,17 @@ public:
             Slot& slot = m_Slots[i];
             if (slot.offset < 0) {
                 slot.hash = hash;
-                slot.offset = static_cast<int>(m_Characters.size());
+                slot.offset = static_cast<int>(m_Used);
                 // The length first, in two units, then the characters.
-                int const size = static_cast<int>(name.size());
-                ushort const* const units = reinterpret_cast<ushort const*>(name.data());
-                m_Characters.push_back(static_cast<ushort>(size & 0xffff));
-                m_Characters.push_back(static_cast<ushort>(size >> 16));
-                m_Characters.insert(m_Characters.end(), units, units + size);
+                size_t const size = static_cast<size_t>(name.size());
+                if (m_Room - m_Used < size + 2)
+                    growCharacters(size + 2);
+                ushort* const out = m_Characters.get() + m_Used;
+                out[0] = static_cast<ushort>(size & 0xffff);
+                out[1] = static_cast<ushort>(size >> 16);
+                if (size > 0)
+                    std::memcpy(out + 2, name.data(), sizeof(ushort) * size);
+                m_Used += size + 2;
                 ++m_Count;
                 return true;
             }
@@ -94,7 +102,7 @@ private:
 
     bool holds(Slot const& slot, QStringView name) const
     {
-        ushort const* stored = m_Characters.data() + slot.offset;
+        ushort const* stored = m_Characters.get() + slot.offset;
         int const size = stored[0] | stored[1] << 16;
         return size == name.size()
             && std::memcmp(stored + 2, name.data(), sizeof(ushort) * static_cast<size_t>(size)) == 0;
@@ -116,9 +124,25 @@ private:
         }
     }
 
-    // Plain vectors: a lookup asks them nothing about sharing.
+    // Room for `length` more units at least, and as many again as there are.
+    void growCharacters(size_t length)
+    {
+        size_t const room = std::max(2 * m_Room, m_Used + std::max(length, kLeastRoom));
+        std::unique_ptr<ushort[]> grown(new ushort[room]);
+        if (m_Used > 0)
+            std::memcpy(grown.get(), m_Characters.get(), sizeof(ushort) * m_Used);
+        m_Characters = std::move(grown);
+        m_Room = room;
+    }
+
+    static constexpr size_t kLeastRoom = 256;
+
+    // A plain vector: a lookup asks it nothing about sharing.
     std::vector<Slot> m_Slots;
-    // The UTF-16 units of every name, one name after another.
-    std::vector<ushort> m_Characters;
+    // The UTF-16 units of every name, one name after another: `m_Used` of
+    // `m_Room`, written in place, as names are added one at a time.
+    std::unique_ptr<ushort[]> m_Characters;
+    size_t m_Used = 0;
+    size_t m_Room = 0;
     int m_Count = 0;
 };

@@ -1,5 +1,6 @@
 #include "OperatorEmitter.h"
 
+#include "CodeText.h"
 #include "ExpressionEmitter.h"
 #include "GenerationState.h"
 #include "LogicCodesmith.h"
@@ -371,7 +372,8 @@ QString const& OperatorEmitter::emitSwitchSelect(
         LogicCodesmith::makeLiteral(s.library, caseType, literal, node, QStringLiteral("cases"), true, cases.at(i));
         s.source() << s.indentation() << "case " << literal << ":\n";
         s.openBlock();
-        m_Expressions.resolveInput(node, QStringLiteral("results:") + decimalText(i), target, branchType, asReturn);
+        m_Expressions.resolveInput(
+            node, CodeText::numbered(QLatin1String("results:"), i), target, branchType, asReturn);
         if (!asReturn)
             s.source() << s.indentation() << "break;\n";
         s.closeBlock();

@@ -136,7 +136,7 @@ void SignalFlowEmitter::emitSwitch(QSharedPointer<BaseObject> const& node)
         LogicCodesmith::makeLiteral(s.library, type, literal, node, QStringLiteral("cases"), true, cases.at(i));
         s.source() << s.indentation() << "case " << literal << ":\n";
         s.openBlock();
-        emitSignal(node, QStringLiteral("cases:") + decimalText(i));
+        emitSignal(node, CodeText::numbered(QLatin1String("cases:"), i));
         s.source() << s.indentation() << "break;\n";
         s.closeBlock();
     }
@@ -153,7 +153,7 @@ void SignalFlowEmitter::emitSequence(QSharedPointer<BaseObject> const& node)
     // Counts above the limit were reported when the document was checked.
     int const count = qMin(node->getProperty(QStringLiteral("count")).toInt(), GenerationState::MaxSequenceCount);
     for (int i = 0; i < count; ++i)
-        emitSignal(node, QStringLiteral("then:") + decimalText(i));
+        emitSignal(node, CodeText::numbered(QLatin1String("then:"), i));
 }
 
 void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
@@ -164,10 +164,10 @@ void SignalFlowEmitter::emitWatcherCheck(QSharedPointer<BaseObject> const& node)
     // Watchers watch a few variables: the indices stay on the stack.
     QVarLengthArray<int, 8> connected;
     for (int i = 0; i < count; ++i) {
-        QString const input = QStringLiteral("variables:") + decimalText(i);
+        QString const input = CodeText::numbered(QLatin1String("variables:"), i);
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
-        QString const local = watched + QStringLiteral("__") + decimalText(i);
+        QString const local = CodeText::numbered(watched, QLatin1String("__"), i);
         s.reserveName(local);
         m_Expressions.resolveInput(node, input, local, QString(), false);
         connected.append(i);
@@ -197,7 +197,7 @@ void SignalFlowEmitter::emitWatcherReset(QSharedPointer<BaseObject> const& node)
     NodeRecord const& record = s.record(node);
     QStringList const& variables = s.watchedTexts(node);
     for (int i = 0; i < variables.size(); ++i) {
-        QString const input = QStringLiteral("variables:") + decimalText(i);
+        QString const input = CodeText::numbered(QLatin1String("variables:"), i);
         if (!record.hasWire(NodeRecord::InputWire, input))
             continue;
         m_Expressions.resolveInput(node, input,

@@ -4,11 +4,25 @@
 
 #include <QString>
 
+#include <vector>
+
+// One field of a simulation wrapper: its name, its C type and the C literal
+// of its initial value, which live while the wrapper is written.
+struct SimulationField
+{
+    QString const* name;
+    QString const* type;
+    QString const* literal;
+};
+
 // The text of a simulation wrapper struct (LogicCodesmith::
 // generateSimulationStruct), for any stream that takes texts and character
-// strings: a QTextStream, or the generator's own CodeStream.
+// strings: a QTextStream, or the generator's own CodeStream. The fields are
+// listed in place, so that a generation need not copy its literals into a
+// map first; their names are distinct.
 template <typename Stream>
-void writeSimulationStruct(QString const& name, LogicCodesmith::FieldMap const& fields, Stream& out, bool withInstance)
+void writeSimulationStruct(
+    QString const& name, std::vector<SimulationField> const& fields, Stream& out, bool withInstance)
 {
     QString const wrapper = name + QStringLiteral("__KRO");
 
@@ -16,14 +30,14 @@ void writeSimulationStruct(QString const& name, LogicCodesmith::FieldMap const& 
         << "{\n";
     if (withInstance)
         out << "\t" << name << " Instance;\n";
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        out << "\t" << it->first << " " << it.key() << ";\n";
+    for (SimulationField const& field : fields)
+        out << "\t" << *field.type << " " << *field.name << ";\n";
     out << "} " << wrapper << ";\n"
         << "\n";
 
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        QString const& field = it.key();
-        QString const& type = it->first;
+    for (SimulationField const& each : fields) {
+        QString const& field = *each.name;
+        QString const& type = *each.type;
         if (withInstance) {
             out << type << " " << name << "__Get_" << field << "__KRO"
                 << "(void *context) { return ((" << wrapper << " *)context)->" << field << "; }\n";
@@ -46,10 +60,10 @@ void writeSimulationStruct(QString const& name, LogicCodesmith::FieldMap const& 
         out << "\t" << name << "__Initializer(&context->Instance);\n"
             << "\tcontext->Instance.Owner = context;\n";
     }
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        out << "\tcontext->" << it.key() << " = " << it->second << ";\n";
+    for (SimulationField const& field : fields) {
+        out << "\tcontext->" << *field.name << " = " << *field.literal << ";\n";
         if (withInstance)
-            out << "\tcontext->Instance." << it.key() << " = " << name << "__Get_" << it.key() << "__KRO;\n";
+            out << "\tcontext->Instance." << *field.name << " = " << name << "__Get_" << *field.name << "__KRO;\n";
     }
     out << "\treturn context;\n"
         << "}\n"

@@ -12,6 +12,7 @@
 #include <MetaEnum.h>
 #include <UuidLookup.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -492,6 +493,36 @@ TEST_F(GeneratorRulesTest, SequenceCountIsCappedWithAnError)
         EXPECT_TRUE(files.source.contains(QStringLiteral("context->Last(owner);")));
         EXPECT_FALSE(files.source.contains(QStringLiteral("context->Beyond(owner);")));
     }
+}
+
+// The codesmith keeps the literals it rendered from one generation to the
+// next, but only while the catalogue is unchanged: once an enumeration's
+// storage type changes, the same value renders as the new entry says.
+TEST_F(GeneratorRulesTest, LiteralsRenderedBeforeFollowAChangedCatalogue)
+{
+    QString const header = path(QStringLiteral("Levels.h"));
+    auto writeLevels = [&](char const* storage) {
+        QFile file(header);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("#include \"Vx_Kro_Types.h\"\nKRO_ENUM(Level, Type = ") + storage
+            + ")\nenum Level_e\n{\n\tLEVEL_LOW = 1,\n\tLEVEL_HIGH = 2,\n};\nKRO_END()\n");
+    };
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    addNode(d, "_LogicBlockInput", "Limit", 0, {{"_type", "Level"}, {"default", "LEVEL_HIGH"}});
+    QString const before
+        = QStringLiteral("static vx_uint8_t Levelled_Limit__Default(void *context) { return LEVEL_HIGH; }");
+    QString const after
+        = QStringLiteral("static vx_int16_t Levelled_Limit__Default(void *context) { return LEVEL_HIGH; }");
+
+    writeLevels("vx_uint8_t");
+    ASSERT_TRUE(parseHeader(header)) << parserMessages.join('\n').toStdString();
+    EXPECT_TRUE(generate(d, QStringLiteral("Levelled")).source.contains(before));
+
+    writeLevels("vx_int16_t");
+    ASSERT_TRUE(parseHeader(header)) << parserMessages.join('\n').toStdString();
+    QString const source = generate(d, QStringLiteral("Levelled")).source;
+    EXPECT_TRUE(source.contains(after)) << source.toStdString();
+    EXPECT_FALSE(source.contains(before));
 }
 
 } // namespace
