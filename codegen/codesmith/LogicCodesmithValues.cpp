@@ -237,8 +237,17 @@ void LiteralCache::checkCatalogue(MetaLibrary const* library)
     // the trace of a long session than what the next generation asks for.
     constexpr int kMostKept = 4096;
     quint64 const stamp = library ? library->stamp() : 0;
-    if (library == m_Catalogue && stamp == m_Stamp && m_Renderings.size() <= kMostKept)
+    if (library == m_Catalogue && stamp == m_Stamp && m_Renderings.size() <= kMostKept) {
+        // What types declare is kept by the type's address, and a type the
+        // catalogue does not know is made for the generation that meets it
+        // and freed after it: a later one may be made at the same address.
+        // So those answers last one generation.
+        m_Declared.clear();
+        m_LastMeta = nullptr;
+        m_LastNames = nullptr;
+        m_LastName.clear();
         return;
+    }
     *this = LiteralCache();
     m_Catalogue = library;
     m_Stamp = stamp;

@@ -104,7 +104,8 @@ private:
     QString const& keptType(QString const& type) const;
     mutable TextKeyedCache<QString> m_KeptTypes;
     TextKeyedCache<QSharedPointer<MetaObject const>> m_Entries;
-    // Per type, its names asked about; a type is asked about a few.
+    // Per type, its names asked about; a type is asked about a few. Kept
+    // for one generation only (see checkCatalogue).
     QHash<MetaObject const*, std::vector<std::pair<QString, Declared>>> m_Declared;
     // The answer given last: a type's nodes are asked about one property
     // after another. The name is held, so that its characters stay where
