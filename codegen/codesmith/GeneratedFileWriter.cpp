@@ -4,7 +4,13 @@
 #include <QSaveFile>
 #include <QStringView>
 
+#include <cerrno>
 #include <cstring>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,20 +18,70 @@
 
 namespace {
 
-// Reads up to `length` bytes, as many as the file has left.
-qint64 readFully(QFile& file, char* buffer, qint64 length)
+// The file that may already hold the text, read straight from the system:
+// comparing an unchanged file, the usual outcome, takes an open, a stat,
+// one read per piece and a close, where a buffered file asks the size twice
+// and reads past the end twice.
+class ExistingFile
 {
-    qint64 done = 0;
-    while (done < length) {
-        qint64 const read = file.read(buffer + done, length - done);
-        if (read < 0)
-            return -1;
-        if (read == 0)
-            break;
-        done += read;
+public:
+    explicit ExistingFile(QString const& path)
+        : m_Descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        struct stat status;
+        if (m_Descriptor >= 0 && ::fstat(m_Descriptor, &status) == 0 && S_ISREG(status.st_mode))
+            m_Size = status.st_size;
     }
-    return done;
-}
+    ~ExistingFile()
+    {
+        if (m_Descriptor >= 0)
+            ::close(m_Descriptor);
+    }
+    ExistingFile(ExistingFile const&) = delete;
+    ExistingFile& operator=(ExistingFile const&) = delete;
+
+    bool isOpen() const { return m_Descriptor >= 0; }
+    // The size of a regular file as it was when opened. Of anything else
+    // (a device, a pipe) the size says nothing of what reads give: it is
+    // read to its end.
+    qint64 size() const { return m_Size; }
+
+    // Reads up to `length` bytes, as many as the file has left. A read
+    // that returns less than asked at or past the size the file had when
+    // opened is taken as its end, without a read more that shows nothing;
+    // one that stops short of that size asks again, so a file that changed
+    // while read is still read to its end.
+    qint64 read(char* buffer, qint64 length)
+    {
+        qint64 done = 0;
+        while (done < length) {
+            ssize_t const read = ::read(m_Descriptor, buffer + done, static_cast<size_t>(length - done));
+            if (read < 0) {
+                if (errno == EINTR)
+                    continue;
+                return -1;
+            }
+            if (read == 0)
+                break;
+            done += read;
+            m_Position += read;
+            if (done < length && m_Position >= m_Size)
+                break;
+        }
+        return done;
+    }
+
+    bool rewind()
+    {
+        m_Position = 0;
+        return ::lseek(m_Descriptor, 0, SEEK_SET) == 0;
+    }
+
+private:
+    int m_Descriptor;
+    qint64 m_Size = std::numeric_limits<qint64>::max();
+    qint64 m_Position = 0;
+};
 
 // The length of the start of `text` that is plain ASCII and equal to the
 // bytes, character for byte.
@@ -57,7 +113,7 @@ int asciiPrefix(QChar const* text, char const* bytes, int length)
 // by piece and each piece compared with as many bytes of the file: a large
 // text takes no copy of its whole length, one more large block taken from
 // the system and given back, page by page, every generation.
-bool holdsConverted(QFile& file, QString const& text)
+bool holdsConverted(ExistingFile& file, QString const& text)
 {
     // Characters per piece; a piece of UTF-8 has at most three bytes for
     // each.
@@ -71,13 +127,13 @@ bool holdsConverted(QFile& file, QString const& text)
         if (offset + length < size && text.at(offset + length - 1).isHighSurrogate())
             --length;
         QByteArray const piece = QStringView(text).mid(offset, length).toUtf8();
-        if (readFully(file, buffer, piece.size()) != piece.size()
+        if (file.read(buffer, piece.size()) != piece.size()
             || std::memcmp(buffer, piece.constData(), static_cast<size_t>(piece.size())) != 0)
             return false;
         offset += length;
         if (offset == size) {
             char more;
-            return readFully(file, &more, 1) == 0;
+            return file.read(&more, 1) == 0;
         }
     }
 }
@@ -87,9 +143,12 @@ bool holdsConverted(QFile& file, QString const& text)
 // in large pieces (the last with a byte more, to see whether it holds more)
 // and compared with the characters where they are, without a conversion.
 // Anything else is compared converted.
-bool holds(QFile& file, QString const& text)
+bool holds(QString const& path, QString const& text)
 {
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    ExistingFile file(path);
+    // Each character takes at least a byte: a shorter file cannot hold the
+    // text, and need not be read.
+    if (!file.isOpen() || file.size() < text.size())
         return false;
     constexpr int kPiece = 32768;
     char buffer[kPiece];
@@ -98,7 +157,7 @@ bool holds(QFile& file, QString const& text)
     int offset = 0;
     for (;;) {
         int const wanted = qMin(kPiece, size - offset + 1);
-        qint64 const read = readFully(file, buffer, wanted);
+        qint64 const read = file.read(buffer, wanted);
         if (read < 0)
             return false;
         int const compared = static_cast<int>(qMin(read, qint64(size - offset)));
@@ -108,7 +167,7 @@ bool holds(QFile& file, QString const& text)
             // text cannot be what the file holds.
             if (characters[offset + same].unicode() < 0x80 && static_cast<unsigned char>(buffer[same]) < 0x80)
                 return false;
-            return file.seek(0) && holdsConverted(file, text);
+            return file.rewind() && holdsConverted(file, text);
         }
         offset += compared;
         if (offset == size)
@@ -123,11 +182,8 @@ bool holds(QFile& file, QString const& text)
 
 GeneratedFileWriter::Result GeneratedFileWriter::write(QString const& path, QString const& text, QString* error)
 {
-    {
-        QFile existing(path);
-        if (holds(existing, text))
-            return Result::Unchanged;
-    }
+    if (holds(path, text))
+        return Result::Unchanged;
     QByteArray const bytes = text.toUtf8();
 
     QSaveFile file(path);

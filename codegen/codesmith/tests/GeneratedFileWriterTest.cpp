@@ -7,6 +7,7 @@
 #include <LogicDocument.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -79,6 +80,53 @@ TEST_F(GeneratedFileWriterTest, LongTextIsComparedToItsLastCharacter)
         written.close();
         EXPECT_EQ(GeneratedFileWriter::write(file, next), GeneratedFileWriter::Result::Unchanged);
     }
+}
+
+TEST_F(GeneratedFileWriterTest, FileOfOtherBytesIsWrittenOver)
+{
+    // What the file held before, against the text "int a;\n": shorter,
+    // longer, the same length with one byte other, and bytes the text's
+    // UTF-8 only starts with.
+    QByteArray const before[] = {"int a;", "int a;\n\n", "int a;\r", QByteArray("int a;\n\0", 8), "", "\xC3"};
+    QString const text = QStringLiteral("int a;\n");
+    QString const file = path(QStringLiteral("Other.c"));
+    for (QByteArray const& bytes : before) {
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(old.write(bytes), bytes.size());
+        }
+        EXPECT_EQ(GeneratedFileWriter::write(file, text), GeneratedFileWriter::Result::Written) << bytes.toHex().data();
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), text.toUtf8());
+    }
+}
+
+TEST_F(GeneratedFileWriterTest, FileThatCannotBeReadIsWrittenOver)
+{
+    // Replaced whole, as any file of other text: whether it held the text
+    // cannot be known.
+    QString const file = path(QStringLiteral("Locked.c"));
+    EXPECT_EQ(GeneratedFileWriter::write(file, QStringLiteral("int a;\n")), GeneratedFileWriter::Result::Written);
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    QFile probe(file);
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the file can be read without permission (a privileged user)";
+    EXPECT_EQ(GeneratedFileWriter::write(file, QStringLiteral("int a;\n")), GeneratedFileWriter::Result::Written);
+    // The new file keeps the old one's permissions.
+    EXPECT_EQ(QFile::permissions(file) & QFileDevice::ReadOwner, 0);
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(readText(file), QStringLiteral("int a;\n"));
+}
+
+TEST_F(GeneratedFileWriterTest, DirectoryInThePlaceOfTheFileIsReported)
+{
+    QString const file = path(QStringLiteral("Folder.c"));
+    ASSERT_TRUE(QDir().mkpath(file));
+    QString error;
+    EXPECT_EQ(GeneratedFileWriter::write(file, QString(), &error), GeneratedFileWriter::Result::Failed);
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(GeneratedFileWriterTest, FileThatCannotBeWrittenIsReported)
