@@ -89,17 +89,25 @@ int asciiPrefix(QChar const* text, char const* bytes, int length)
 {
     int done = 0;
 #if defined(__SSE2__)
-    // Sixteen characters at a time: all below 0x80, then packed to bytes
-    // and compared with the file's.
-    __m128i const nonAscii = _mm_set1_epi16(static_cast<short>(0xff80));
-    __m128i const zero = _mm_setzero_si128();
+    // Sixteen characters packed to sixteen bytes twice, saturated as
+    // unsigned and as signed numbers: the two packs agree only where a
+    // character is plain ASCII, and are then its byte. Where both equal the
+    // file's bytes, so do the characters.
+    auto sameBytes = [text, bytes](int at) {
+        __m128i const low = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text + at));
+        __m128i const high = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text + at + 8));
+        __m128i const file = _mm_loadu_si128(reinterpret_cast<__m128i const*>(bytes + at));
+        return _mm_and_si128(
+            _mm_cmpeq_epi8(_mm_packus_epi16(low, high), file), _mm_cmpeq_epi8(_mm_packs_epi16(low, high), file));
+    };
+    // Thirty-two at a time through the length of a file, then sixteen to
+    // find where they differ.
+    for (; done + 32 <= length; done += 32) {
+        if (_mm_movemask_epi8(_mm_and_si128(sameBytes(done), sameBytes(done + 16))) != 0xffff)
+            break;
+    }
     for (; done + 16 <= length; done += 16) {
-        __m128i const low = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text + done));
-        __m128i const high = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text + done + 8));
-        __m128i const ascii = _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(low, high), nonAscii), zero);
-        __m128i const file = _mm_loadu_si128(reinterpret_cast<__m128i const*>(bytes + done));
-        __m128i const same = _mm_cmpeq_epi8(_mm_packus_epi16(low, high), file);
-        if ((_mm_movemask_epi8(ascii) & _mm_movemask_epi8(same)) != 0xffff)
+        if (_mm_movemask_epi8(sameBytes(done)) != 0xffff)
             break;
     }
 #endif

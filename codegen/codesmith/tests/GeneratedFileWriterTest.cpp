@@ -84,23 +84,57 @@ TEST_F(GeneratedFileWriterTest, LongTextIsComparedToItsLastCharacter)
 
 TEST_F(GeneratedFileWriterTest, FileOfOtherBytesIsWrittenOver)
 {
-    // What the file held before, against the text "int a;\n": shorter,
-    // longer, the same length with one byte other, and bytes the text's
-    // UTF-8 only starts with.
-    QByteArray const before[] = {"int a;", "int a;\n\n", "int a;\r", QByteArray("int a;\n\0", 8), "", "\xC3"};
-    QString const text = QStringLiteral("int a;\n");
+    // Forty characters: the comparison takes several at a time there.
+    QString const row = QString(39, QLatin1Char('x')) + QLatin1Char('\n');
+    auto rowWith = [&row](QChar character) {
+        QString text = row;
+        text[5] = character;
+        return text;
+    };
+    auto bytesWith = [&row](char byte) {
+        QByteArray bytes = row.toLatin1();
+        bytes[5] = byte;
+        return bytes;
+    };
+    struct Case
+    {
+        QByteArray before;
+        QString text;
+    };
+    Case const cases[] = {
+        // Shorter, longer, the same length with one byte other, a NUL more,
+        // empty, and bytes the text's UTF-8 only starts with.
+        {"int a;", "int a;\n"},
+        {"int a;\n\n", "int a;\n"},
+        {"int a;\r", "int a;\n"},
+        {QByteArray("int a;\n\0", 8), "int a;\n"},
+        {"", "int a;\n"},
+        {"\xC3", "int a;\n"},
+        {row.toLatin1().left(39), row},
+        {row.toLatin1() + 'x', row},
+        // A character beyond ASCII where the file holds a byte that a
+        // character's low byte, or its byte clamped, would equal.
+        {bytesWith('\xE4'), rowWith(QChar(0xE4))},
+        {bytesWith('\x7F'), rowWith(QChar(0x100))},
+        {bytesWith('\0'), rowWith(QChar(0x8000))},
+        {bytesWith('\xFF'), rowWith(QChar(0xFFFF))},
+    };
     QString const file = path(QStringLiteral("Other.c"));
-    for (QByteArray const& bytes : before) {
+    for (Case const& c : cases) {
         {
             QFile old(file);
             ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(old.write(bytes), bytes.size());
+            ASSERT_EQ(old.write(c.before), c.before.size());
         }
-        EXPECT_EQ(GeneratedFileWriter::write(file, text), GeneratedFileWriter::Result::Written) << bytes.toHex().data();
+        EXPECT_EQ(GeneratedFileWriter::write(file, c.text), GeneratedFileWriter::Result::Written)
+            << c.before.toHex().data();
         QFile written(file);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_EQ(written.readAll(), text.toUtf8());
+        EXPECT_EQ(written.readAll(), c.text.toUtf8());
     }
+    // The highest ASCII character is its own byte.
+    EXPECT_EQ(GeneratedFileWriter::write(file, rowWith(QChar(0x7F))), GeneratedFileWriter::Result::Written);
+    EXPECT_EQ(GeneratedFileWriter::write(file, rowWith(QChar(0x7F))), GeneratedFileWriter::Result::Unchanged);
 }
 
 TEST_F(GeneratedFileWriterTest, FileThatCannotBeReadIsWrittenOver)
