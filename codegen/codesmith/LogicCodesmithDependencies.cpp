@@ -19,8 +19,6 @@ namespace {
 
 using Facts = TypeDependencyFacts;
 
-QString const kTypeProperty = QStringLiteral("_type");
-
 // The sets a walk adds to, given by the caller: they may hold names
 // already, and may be one set.
 class GivenSets
@@ -162,7 +160,7 @@ void DependencyWalk<Sets>::visit(BaseObject& node, QString const* typeText)
     QString read;
     QString const* given = &read;
     if (type.valueTypeProperty) {
-        if (typeText && NodeRecord::same(*type.valueTypeProperty, kTypeProperty))
+        if (typeText && type.valueTypeIsTypeProperty)
             given = typeText;
         else
             read = node.getPropertyText(*type.valueTypeProperty);

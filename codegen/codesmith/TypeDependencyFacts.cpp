@@ -55,6 +55,7 @@ TypeDependencyFacts::NodeType TypeDependencyFacts::makeNodeType(QString const& n
             type.returnType = function->returnType;
         }
         type.valueTypeProperty = type.meta->findEditRole(MetaProperty::RoleType);
+        type.valueTypeIsTypeProperty = type.valueTypeProperty && *type.valueTypeProperty == QLatin1String("_type");
         for (auto it = type.meta->properties.cbegin(); it != type.meta->properties.cend(); ++it) {
             Property property;
             property.name = it.key();
@@ -98,7 +99,7 @@ TypeDependencyFacts::Use& TypeDependencyFacts::findUse(NodeKind& kind, QString c
         QString const& propertyType = property.followsValueType ? standardized(valueType) : property.type;
         addTypeSteps(made->typeSteps, propertyType, true);
         if (property.followsValueType ? typeName(propertyType).libraryReference : property.libraryReference)
-            made->references.append(i);
+            made->references.push_back(i);
     }
     made->typeSteps.push_back(Step{kind.name, nullptr});
     kind.uses.push_back(std::move(made));

@@ -50,6 +50,8 @@ public:
         QString returnType;
         // The node property holding the value type, or null.
         QString const* valueTypeProperty = nullptr;
+        // That property is `_type`, whose text the run may have read.
+        bool valueTypeIsTypeProperty = false;
         QVector<Property> properties;
         // Keeps the entry, and so valueTypeProperty, alive.
         QSharedPointer<MetaObject const> meta;
@@ -97,7 +99,7 @@ public:
         // type taking this one) and its name.
         std::vector<Step> typeSteps;
         // The properties (indices) that may name library functions.
-        QVector<int> references;
+        std::vector<int> references;
         // The walk that last met nodes of the type with this value type.
         quint64 walk = 0;
     };
