@@ -15,6 +15,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LOOMWRIGHT_WIDE_COMPARE 1
+#endif
 
 namespace {
 
@@ -83,11 +87,52 @@ private:
     qint64 m_Position = 0;
 };
 
+#if defined(LOOMWRIGHT_WIDE_COMPARE)
+// Where thirty-two characters are plain ASCII and equal to the bytes, as
+// in asciiPrefix below with registers twice as wide.
+__attribute__((target("avx2"))) inline __m256i wideSameBytes(QChar const* text, char const* bytes)
+{
+    __m256i const low = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(text));
+    __m256i const high = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(text + 16));
+    // Packing works within each half of the registers: it gives the
+    // characters' eight-byte quarters in the order 0, 2, 1, 3, and the
+    // file's bytes are put in that order too.
+    __m256i const file = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(bytes)), 0xd8);
+    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_packus_epi16(low, high), file),
+        _mm256_cmpeq_epi8(_mm256_packs_epi16(low, high), file));
+}
+
+// Sixty-four characters at a time where the processor has the wide
+// registers; stops at the block where they differ, for asciiPrefix to find
+// the place.
+__attribute__((target("avx2"))) int wideAsciiPrefix(QChar const* text, char const* bytes, int length)
+{
+    int done = 0;
+    for (; done + 64 <= length; done += 64) {
+        __m256i const same = _mm256_and_si256(
+            wideSameBytes(text + done, bytes + done), wideSameBytes(text + done + 32, bytes + done + 32));
+        if (_mm256_movemask_epi8(same) != -1)
+            break;
+    }
+    return done;
+}
+
+bool hasWideRegisters()
+{
+    static bool const has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // The length of the start of `text` that is plain ASCII and equal to the
 // bytes, character for byte.
 int asciiPrefix(QChar const* text, char const* bytes, int length)
 {
     int done = 0;
+#if defined(LOOMWRIGHT_WIDE_COMPARE)
+    if (hasWideRegisters())
+        done = wideAsciiPrefix(text, bytes, length);
+#endif
 #if defined(__SSE2__)
     // Sixteen characters packed to sixteen bytes twice, saturated as
     // unsigned and as signed numbers: the two packs agree only where a
