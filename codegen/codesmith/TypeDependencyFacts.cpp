@@ -39,9 +39,12 @@ TypeDependencyFacts::NodeKind& TypeDependencyFacts::nodeKind(QString const& name
 
 void TypeDependencyFacts::addEntryKind(MetaObject const* entry, NodeKind& kind)
 {
+    // Full, the list starts again with the types met now: the documents
+    // generated lately decide which types it holds.
     constexpr size_t kMostEntryKinds = 32;
-    if (m_EntryKinds.size() < kMostEntryKinds)
-        m_EntryKinds.push_back(EntryKind{entry, &kind});
+    if (m_EntryKinds.size() == kMostEntryKinds)
+        m_EntryKinds.clear();
+    m_EntryKinds.push_back(EntryKind{entry, &kind});
 }
 
 TypeDependencyFacts::NodeType TypeDependencyFacts::makeNodeType(QString const& name)

@@ -142,11 +142,10 @@ public:
     QString const& standardized(QString const& type);
     QString const& include(Name& name);
 
-    // The node types first met, by their catalogue entries: a document's
+    // The node types met lately, by their catalogue entries: a document's
     // few types are told apart by the entry's address and one comparison
     // of the name, not by hashing the name at every change of type. Types
-    // the catalogue does not know, and those beyond the first few, are
-    // hashed.
+    // the catalogue does not know are hashed.
     struct EntryKind
     {
         MetaObject const* entry;
