@@ -8,8 +8,9 @@
 //
 // Generate is one whole generation through the generator's entry point,
 // both files included (unchanged after the first round, so they are
-// compared and left alone). The other two split the time: the emitters
-// without the type-dependency walk, and that walk alone.
+// compared and left alone). The next two split the time: the emitters
+// without the type-dependency walk, and that walk alone. ReadDocumentOnce is
+// the yardstick for the growth with size: one bare reading of the document.
 #include "BenchApplication.h"
 #include "GenerationRun.h"
 #include "LogicCodesmith.h"
@@ -231,5 +232,34 @@ void TypeDependencies(benchmark::State& state)
     report(state, nodes);
 }
 BENCHMARK(TypeDependencies)->Apply(sizes);
+
+// The yardstick for the growth with size: the least any generator must read,
+// each node's name, uuid, place, type and value type and each wire's ends,
+// once, in the document's own order. Its time per node grows with the size
+// only as far as the memory makes a first reading of a larger document
+// slower; the generator's time per node beside it shows how much more of the
+// growth is the generator's own.
+void ReadDocumentOnce(benchmark::State& state)
+{
+    int const nodes = int(state.range(0));
+    QSharedPointer<LogicDocument> const document = ::document(nodes);
+    QString const typeProperty = QStringLiteral("_type");
+    for (auto _ : state) {
+        qint64 sum = 0;
+        document->iterateNodes([&sum, &typeProperty](QSharedPointer<BaseObject> const& node) {
+            sum += node->getName().size() + node->getY() + node->getTypeName().size()
+                + node->getPropertyText(typeProperty).size() + qint64(node->getUuid().data1);
+        });
+        for (QSharedPointer<BaseObject> const& child : document->getConnectionContainer()->getChildren()) {
+            Connection::EndsInPlace const ends = static_cast<Connection const&>(*child).getEndsInPlace();
+            sum += ends.type + qint64(ends.sourceObject.data1) + qint64(ends.targetObject.data1)
+                + (ends.sourceConnector ? ends.sourceConnector->size() : 0)
+                + (ends.targetConnector ? ends.targetConnector->size() : 0);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    report(state, nodes);
+}
+BENCHMARK(ReadDocumentOnce)->Apply(sizes);
 
 } // namespace
