@@ -23,9 +23,9 @@ struct MetaObject;
 // time.
 //
 // Beyond the answers, it keeps what the first node of a type with a value
-// type adds to the sets of names, ready to be added again: a walk only runs
-// down that list, where it asked the catalogue's answers and hashed every
-// name into the sets at each generation.
+// type adds to the sets of names, ready to be added again: each generation
+// runs down that list instead of asking for the answers again and hashing
+// every name into its sets.
 class TypeDependencyFacts
 {
 public:
