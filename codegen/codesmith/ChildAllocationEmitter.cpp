@@ -26,9 +26,11 @@ ChildAllocationEmitter::ChildAllocationEmitter(GenerationState& state)
 
 QString ChildAllocationEmitter::readAllocation(BaseObject const& node, NodeRecord& record)
 {
-    QString allocation;
-    if (record.widget)
-        allocation = node.getPropertyText(QStringLiteral("_allocation"));
+    // Only widgets are allocated; the record's flags stay false for every
+    // other node.
+    if (!record.widget)
+        return QString();
+    QString const allocation = node.getPropertyText(QStringLiteral("_allocation"));
     record.instanced = allocation == QLatin1String("Instanced");
     record.persistent = allocation == QLatin1String("Lazy Persistent");
     record.dynamic = allocation == QLatin1String("Lazy") || record.persistent || record.instanced;

@@ -2,7 +2,6 @@
 
 #include "GenerationState.h"
 #include "OperatorEmitter.h"
-#include "TypeText.h"
 
 #include <BaseObject.h>
 
@@ -10,6 +9,17 @@ namespace {
 
 const QString kType = QStringLiteral("_type");
 const QString kInt = QStringLiteral("int");
+
+// Reports a value type that is no type text and replaces it: apart from
+// the check, which every node with a value type passes through and which
+// then needs little setting up.
+Q_NEVER_INLINE void replaceValueType(GenerationState& s, QSharedPointer<BaseObject> const& node, QString const& text)
+{
+    s.log(ErrorTypeError,
+        QStringLiteral("Type '") + text + QStringLiteral("' of '") + node->getName()
+            + QStringLiteral("' is not a C type; 'int' is used"));
+    s.replacePropertyText(node, kType, kInt);
+}
 
 } // namespace
 
@@ -47,23 +57,16 @@ void DocumentChecks::checkValueType(QSharedPointer<BaseObject> const& node, Node
     // a node mostly has the text of the node before.
     if (m_LastText && m_LastIsType && NodeRecord::same(*m_LastText, text))
         return;
-    bool const* known = m_TypeTexts.find(text);
-    if (!known)
-        known = &m_TypeTexts.insert(text, isTypeText(text));
     m_LastText = &text;
-    m_LastIsType = *known;
-    if (*known)
-        return;
-    s.log(ErrorTypeError,
-        QStringLiteral("Type '") + text + QStringLiteral("' of '") + node->getName()
-            + QStringLiteral("' is not a C type; 'int' is used"));
-    s.replacePropertyText(node, kType, kInt);
+    m_LastIsType = s.nodeTypes().isTypeText(text);
+    if (!m_LastIsType)
+        replaceValueType(s, node, text);
 }
 
 void DocumentChecks::checkWatchedTypes(QSharedPointer<BaseObject> const& node)
 {
     for (QString const& text : s.watchedTexts(node)) {
-        if (!isTypeText(text))
+        if (!s.nodeTypes().isTypeText(text))
             s.log(ErrorTypeError,
                 QStringLiteral("Watched type '") + text + QStringLiteral("' of '") + node->getName()
                     + QStringLiteral("' is not a C type; 'int' is used"));

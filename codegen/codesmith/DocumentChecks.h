@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TextKeyedCache.h"
-
 #include <QSharedPointer>
 #include <QVector>
 
@@ -32,8 +30,6 @@ private:
     void checkSequence(QSharedPointer<BaseObject> const& node);
 
     GenerationState& s;
-    // Whether a text is a type text (isTypeText), by text.
-    TextKeyedCache<bool> m_TypeTexts;
     // The text checked last, where the record that holds it keeps it (the
     // records stay while the checks run), and its answer.
     QString const* m_LastText = nullptr;

@@ -23,11 +23,9 @@
 #include <ApplicationDocument.h>
 #include <ContainerObject.h>
 #include <LogicDocument.h>
-#include <MetaEnum.h>
 #include <MetaFunction.h>
 #include <MetaLogicObject.h>
 #include <MetaLibrary.h>
-#include <MetaType.h>
 #include <MetaVariable.h>
 #include <UuidLookup.h>
 #include <WidgetDocument.h>
@@ -62,14 +60,6 @@ void seedNames(GenerationState& s)
     s.reserveName(s.typeName + QStringLiteral("__Initializer"));
 }
 
-bool startsLikeIdentifier(QString const& text)
-{
-    if (text.isEmpty())
-        return false;
-    QChar const c = text.at(0);
-    return c == QLatin1Char('_') || (c.unicode() < 128 && c.isLetter());
-}
-
 // Every property value that renders as a bare word (an enumeration
 // constant, a function name) is kept free, so no node or local shadows it.
 // Only enumeration values and library function references render as
@@ -79,105 +69,31 @@ class LiteralReservation
 public:
     explicit LiteralReservation(GenerationState& state)
         : s(state)
+        , m_Types(state.nodeTypes())
     { }
 
-    void reserve(QSharedPointer<BaseObject> const& node, NodeRecord const& record)
+    void reserve(QSharedPointer<BaseObject> const& node, NodeRecord const& record, NodeTypeFacts::Type& type)
     {
         // The candidates of a node mostly follow one value type property.
         QString const* typeProperty = nullptr;
         bool typeIsWord = false;
-        for (Candidate const& candidate : candidatesOf(*record.meta)) {
+        for (NodeTypeFacts::Candidate const& candidate : m_Types.candidatesOf(type)) {
             if (candidate.typeProperty && candidate.typeProperty != typeProperty) {
                 typeProperty = candidate.typeProperty;
-                typeIsWord = isWordTypeText(s.propertyText(record, *node, *typeProperty));
+                typeIsWord = m_Types.isWordTypeText(s.propertyText(record, *node, *typeProperty));
             }
             bool const word = candidate.typeProperty ? typeIsWord : candidate.word;
             if (!word)
                 continue;
             QString const& literal = s.literalOf(node, candidate.name).literal;
-            if (startsLikeIdentifier(literal))
+            if (NodeTypeFacts::startsLikeIdentifier(literal))
                 s.reserveName(literal);
         }
     }
 
 private:
-    // A property of a type that may render as a word: one whose type
-    // follows the node's value type, or one whose declared type may.
-    struct Candidate
-    {
-        QString name;
-        QString const* typeProperty = nullptr;
-        bool word = false;
-    };
-
-    // isWordType of a value type text as the user wrote it; the text of
-    // the node before is mostly the same.
-    bool isWordTypeText(QString const& text)
-    {
-        if (m_LastTextKnown && NodeRecord::same(m_LastText, text))
-            return m_LastTextIsWord;
-        m_LastText = text;
-        m_LastTextIsWord = isWordType(s.standardized(text));
-        m_LastTextKnown = true;
-        return m_LastTextIsWord;
-    }
-
-    QVector<Candidate> const& candidatesOf(MetaObject const& meta)
-    {
-        if (&meta == m_LastMeta)
-            return *m_LastCandidates;
-        m_LastMeta = &meta;
-        m_LastCandidates = &findCandidates(meta);
-        return *m_LastCandidates;
-    }
-
-    QVector<Candidate> const& findCandidates(MetaObject const& meta)
-    {
-        auto known = m_Candidates.constFind(&meta);
-        if (known != m_Candidates.constEnd())
-            return known.value();
-        QVector<Candidate> candidates;
-        for (auto it = meta.properties.cbegin(); it != meta.properties.cend(); ++it) {
-            if (it.key().startsWith(QLatin1Char('_')))
-                continue;
-            Candidate candidate;
-            candidate.name = it.key();
-            candidate.typeProperty = valueTypeSource(meta, it.value());
-            candidate.word = !candidate.typeProperty && isWordType(it.value().type);
-            if (candidate.typeProperty || candidate.word)
-                candidates.append(candidate);
-        }
-        return m_Candidates.insert(&meta, candidates).value();
-    }
-
-    bool isWordType(QString const& type)
-    {
-        if (bool const* known = m_WordTypes.find(type))
-            return *known;
-        bool word = false;
-        QSharedPointer<MetaObject const> const entry = s.library->get(type);
-        if (auto const* enumeration = dynamic_cast<MetaEnum const*>(entry.data())) {
-            // Values such as the operators "+" or "==" are never words.
-            for (QString const& value : enumeration->values)
-                word = word || startsLikeIdentifier(value);
-        } else if (auto const* metaType = dynamic_cast<MetaType const*>(entry.data())) {
-            word = metaType->editType == MetaVariable::EditLibrary;
-        }
-        m_WordTypes.insert(type, word);
-        return word;
-    }
-
     GenerationState& s;
-    QHash<MetaObject const*, QVector<Candidate>> m_Candidates;
-    TextKeyedCache<bool> m_WordTypes;
-    // The type asked about last and its candidates (hash values stay
-    // where they are while entries are only added).
-    MetaObject const* m_LastMeta = nullptr;
-    QVector<Candidate> const* m_LastCandidates = nullptr;
-    // The value type text asked about last, and its answer.
-    QString m_LastText;
-    bool m_LastTextKnown = false;
-    bool m_LastTextIsWord = false;
+    NodeTypeFacts& m_Types;
 };
 
 // The nodes of a document in walk order, referred to where the document
@@ -188,22 +104,24 @@ struct WalkedNodes
 {
     std::vector<QSharedPointer<BaseObject> const*> nodes;
     // Each node's position (`_y`) where the walk read it to order the nodes
-    // (`yRead` tells where it did).
-    std::vector<int> y;
-    std::vector<bool> yRead;
+    // (`read` tells where it did).
+    struct Position
+    {
+        int y;
+        bool read;
+    };
+    std::vector<Position> positions;
     std::deque<QSharedPointer<BaseObject>> held;
 
     void reserve(size_t count)
     {
         nodes.reserve(count);
-        y.reserve(count);
-        yRead.reserve(count);
+        positions.reserve(count);
     }
     void add(QSharedPointer<BaseObject> const* node, bool read, int position)
     {
         nodes.push_back(node);
-        y.push_back(position);
-        yRead.push_back(read);
+        positions.push_back(Position{position, read});
     }
     void hold(QSharedPointer<BaseObject> node)
     {
@@ -306,21 +224,23 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
     LiteralReservation reservation(s);
     // Before any text of a node is rendered: a bad type is replaced. The
     // node is handed on where the records refer to it.
-    auto checkAndReserve = [&checks, &reservation](QSharedPointer<BaseObject> const& held, NodeRecord const& record) {
+    auto checkAndReserve = [&checks, &reservation](QSharedPointer<BaseObject> const& held, NodeRecord const& record,
+                               NodeTypeFacts::Type& type) {
         checks.check(held, record);
-        reservation.reserve(held, record);
+        reservation.reserve(held, record, type);
     };
     for (size_t i = 0; i < nodes.nodes.size(); ++i) {
         QSharedPointer<BaseObject> const& node = *nodes.nodes[i];
-        if (records.contains(node)) {
+        auto const added = records.add(node);
+        NodeRecord& record = *added.first;
+        if (!added.second) {
             if (includes)
                 includes->visit(*node, nullptr);
-            auto const recorded = records.locate(node.data());
-            checkAndReserve(*recorded.first, *recorded.second);
+            NodeTypeFacts::Type* type = s.nodeTypes().find(record.meta.data());
+            checkAndReserve(records.keyOf(record), record, type ? *type : s.nodeTypes().typeOf(*node));
             continue;
         }
-        NodeRecord& record = records[node];
-        s.learnType(record, node);
+        NodeTypeFacts::Type& type = s.learnType(record, node);
         QString const allocation = ChildAllocationEmitter::readAllocation(*node, record);
         // What the later passes read of every node, read while the node is
         // at hand: in a large document each pass that goes back to the
@@ -330,7 +250,7 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
         // while the node is at hand.
         record.name = CIdentifiers::annotatedName(node->getName());
         record.uuid = node->getUuid();
-        record.y = nodes.yRead[i] ? nodes.y[i] : node->getY();
+        record.y = nodes.positions[i].read ? nodes.positions[i].y : node->getY();
         record.yKnown = true;
         QString const* typeText = record.hasValueType ? &s.propertyText(record, *node, kType) : nullptr;
         // The include walk reads the node while it is at hand: one pass
@@ -354,7 +274,7 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
         }
         QSharedPointer<BaseObject> const& held = records.keyOf(record);
         byUuid.add(held, record);
-        checkAndReserve(held, record);
+        checkAndReserve(held, record, type);
     }
     return summary;
 }
@@ -363,16 +283,44 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
 // stay free are taken.
 bool isBuiltinSlotName(QString const& name)
 {
-    static QLatin1String const names[]
-        = {QLatin1String("Initialize"), QLatin1String("Start"), QLatin1String("Enable"), QLatin1String("Update"),
-            QLatin1String("Render"), QLatin1String("Idle"), QLatin1String("Disable"), QLatin1String("End")};
-    for (QLatin1String const slot : names) {
-        // Most names differ in length or first letter; the characters are
-        // compared only then.
-        if (name.size() == slot.size() && name.at(0) == slot.at(0) && name == slot)
-            return true;
+    // The names of the built-in slots differ in length but for three, which
+    // differ in their first letter: one comparison at most per node name.
+    QLatin1String slot;
+    switch (name.size()) {
+    case 3:
+        slot = QLatin1String("End");
+        break;
+    case 4:
+        slot = QLatin1String("Idle");
+        break;
+    case 5:
+        slot = QLatin1String("Start");
+        break;
+    case 6:
+        switch (name.at(0).unicode()) {
+        case 'E':
+            slot = QLatin1String("Enable");
+            break;
+        case 'U':
+            slot = QLatin1String("Update");
+            break;
+        case 'R':
+            slot = QLatin1String("Render");
+            break;
+        default:
+            return false;
+        }
+        break;
+    case 7:
+        slot = QLatin1String("Disable");
+        break;
+    case 10:
+        slot = QLatin1String("Initialize");
+        break;
+    default:
+        return false;
     }
-    return false;
+    return name.at(0) == slot.at(0) && name == slot;
 }
 
 // Returns the nodes named like a built-in slot, by that name.
@@ -547,6 +495,24 @@ struct PositionKey
     }
 };
 
+// The object of a uuid that the table of the document's nodes does not
+// answer (see resolveConnections): the uuid lookup's answer, through its
+// record where it has one, else held in `others` from here on; nulls when
+// there is none. Kept apart from the path nearly every wire end takes, which
+// then needs little setting up.
+Q_NEVER_INLINE std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> otherEndOf(
+    QUuid const& uuid, NodeRecordMap& records, UuidLookup const* lookup, std::deque<QSharedPointer<BaseObject>>& others)
+{
+    BaseObject const* object = lookup ? lookup->find(uuid) : nullptr;
+    if (!object)
+        return {nullptr, nullptr};
+    auto const found = records.locate(object);
+    if (found.first)
+        return found;
+    others.push_back(lookup->get(uuid));
+    return {&others.back(), nullptr};
+}
+
 // The first phase of the connection pass: every wire is read and its ends
 // looked up once, then put in order. It needs the records only to find the
 // ends and to learn the targets' positions.
@@ -582,20 +548,10 @@ OrderedWires resolveConnections(NodeRecordMap& records, RecordsByUuid const& nod
         return key;
     };
     // The object of a uuid: a node of the document is found through its
-    // record, which refers to where it is kept; any other object is held
-    // from here on.
+    // record, which refers to where it is kept, mostly in the small table.
     auto endOf = [&](QUuid const& uuid) -> std::pair<QSharedPointer<BaseObject> const*, NodeRecord*> {
         auto const node = nodes.find(uuid);
-        if (node.first)
-            return node;
-        BaseObject const* object = lookup ? lookup->find(uuid) : nullptr;
-        if (!object)
-            return {nullptr, nullptr};
-        auto const found = records.locate(object);
-        if (found.first)
-            return found;
-        ordered.others.push_back(lookup->get(uuid));
-        return {&ordered.others.back(), nullptr};
+        return node.first ? node : otherEndOf(uuid, records, lookup, ordered.others);
     };
     // Each wire is read as the walk meets it, while it is at hand; nothing
     // refers to a wire by address before all are read.
@@ -728,12 +684,13 @@ bool attachConnections(std::vector<ResolvedConnection const*> const& wires,
 
 } // namespace
 
-GenerationRun::GenerationRun(
-    MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log, IncludeFunction includes)
+GenerationRun::GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
+    IncludeFunction includes, NodeTypeFacts* nodeTypes)
     : m_Library(library)
     , m_Tables(tables)
     , m_Log(std::move(log))
     , m_Includes(std::move(includes))
+    , m_NodeTypes(nodeTypes)
 { }
 
 QString GenerationRun::typeNameFor(QString const& name)
@@ -755,7 +712,9 @@ GenerationRun::Output GenerationRun::run(
                 + QLatin1Char('\''));
     // Filled by the passes below; the emitters read them through the state.
     NodeRecordMap records;
-    GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records);
+    if (m_NodeTypes)
+        m_NodeTypes->startGeneration();
+    GenerationState s(m_Library, m_Tables, m_Log, document, typeName, headerFileName, records, m_NodeTypes);
     // Each emitter is handed the emitters it writes through and what the
     // emitters before it found.
     ChildAllocationEmitter children(s);

@@ -15,6 +15,7 @@
 class BaseObject;
 class LogicDocument;
 class MetaLibrary;
+class NodeTypeFacts;
 class WidgetPropertyTables;
 
 // One generation of one document: collects the nodes and wires, names every
@@ -50,8 +51,10 @@ public:
         QString typeName;
     };
 
-    GenerationRun(
-        MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log, IncludeFunction includes);
+    // `nodeTypes`, when given, is what earlier generations learnt of node
+    // types, kept by the caller for the next; it must be of `library`.
+    GenerationRun(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
+        IncludeFunction includes, NodeTypeFacts* nodeTypes = nullptr);
 
     Output run(QSharedPointer<LogicDocument> const& document, QString const& name, QString const& headerFileName);
 
@@ -68,4 +71,5 @@ private:
     WidgetPropertyTables const& m_Tables;
     LogFunction m_Log;
     IncludeFunction m_Includes;
+    NodeTypeFacts* m_NodeTypes;
 };

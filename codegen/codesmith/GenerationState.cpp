@@ -7,16 +7,9 @@
 
 #include <ActorDocument.h>
 #include <ApplicationDocument.h>
-#include <MetaActorObject.h>
 #include <MetaEnum.h>
-#include <MetaFunction.h>
 #include <MetaLibrary.h>
-#include <MetaLogicBuiltin.h>
-#include <MetaLogicObject.h>
-#include <MetaRenderFunction.h>
 #include <MetaType.h>
-#include <MetaUpdateFunction.h>
-#include <MetaVariable.h>
 #include <WidgetDocument.h>
 #include <WidgetObject.h>
 
@@ -107,6 +100,40 @@ int writeDecimal(int number, QChar* out)
     return length;
 }
 
+// Whether a text is a property name of four to eight characters, such as
+// `_type`, compared in place (NodeRecord::same without its call for other
+// lengths): the path of propertyText taken nearly always makes no call
+// then, and so needs no frame of its own.
+inline bool isShortName(QString const& text, QString const& name)
+{
+    int const size = name.size();
+    Q_ASSERT(size >= 4 && size <= 8);
+    return text.size() == size
+        && NodeRecord::sameShortBytes(reinterpret_cast<char const*>(text.constData()),
+            reinterpret_cast<char const*>(name.constData()), sizeof(QChar) * static_cast<size_t>(size));
+}
+
+// The slow paths of GenerationState::propertyText: a text read from the
+// node and kept in `text`, or in `texts` with the others.
+Q_NEVER_INLINE QString const& readPropertyOnce(
+    PropertyDefaultTexts& reader, BaseObject const& node, QString const& property, QString& text, bool& known)
+{
+    text = reader.read(node, property);
+    known = true;
+    return text;
+}
+
+Q_NEVER_INLINE QString const& findOrReadProperty(PropertyDefaultTexts& reader, BaseObject const& node,
+    QString const& property, std::forward_list<std::pair<QString, QString>>& texts)
+{
+    for (auto const& text : texts) {
+        if (NodeRecord::same(text.first, property))
+            return text.second;
+    }
+    texts.emplace_front(property, reader.read(node, property));
+    return texts.front().second;
+}
+
 NodeRecord::TypeTag typeTagOf(QString const& typeName)
 {
     static struct
@@ -164,7 +191,8 @@ GenerationState::IndentScope::~IndentScope()
 }
 
 GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records)
+    QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records,
+    NodeTypeFacts* nodeTypes)
     : library(library)
     , tables(tables)
     , document(std::move(document))
@@ -175,6 +203,9 @@ GenerationState::GenerationState(MetaLibrary const* library, WidgetPropertyTable
     , isApplication(dynamic_cast<ApplicationDocument*>(this->document.data()) != nullptr)
     , m_Log(std::move(log))
     , m_Records(records)
+    , m_OwnNodeTypes(nodeTypes ? nullptr : std::make_unique<NodeTypeFacts>(library))
+    , m_NodeTypes(nodeTypes ? *nodeTypes : *m_OwnNodeTypes)
+    , m_DefaultTexts(m_NodeTypes.defaultTexts())
 { }
 
 GenerationState::~GenerationState() = default;
@@ -220,57 +251,35 @@ NodeRecord const& GenerationState::findOrMakeRecord(QSharedPointer<BaseObject> c
     return *recorded;
 }
 
-void GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
+NodeTypeFacts::Type& GenerationState::learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const
 {
-    // The type is looked up without taking a reference to it; only a type
-    // met for the first time is taken, to be kept with its facts.
-    MetaObject const* entry = node->getTypeEntry();
-    auto known = entry ? m_TypeFacts.find(entry) : m_TypeFacts.end();
-    QSharedPointer<MetaObject const> type;
-    if (known == m_TypeFacts.end()) {
-        type = node->getSafeType();
-        known = m_TypeFacts.find(type.data());
+    NodeTypeFacts::Type& facts = m_NodeTypes.typeOf(*node);
+    // The type's facts stay where they are for the generation.
+    record.meta.refer(facts.meta);
+    record.kind = facts.kind;
+    record.logic = facts.logic;
+    record.function = facts.function;
+    record.actorType = facts.actorType;
+    record.updateFunction = facts.updateFunction;
+    record.renderFunction = facts.renderFunction;
+    record.hasValueType = facts.hasValueType;
+    std::type_info const* const nodeClass = &typeid(*node);
+    if (facts.nodeClass != nodeClass) {
+        facts.nodeClass = nodeClass;
+        facts.widget = isWidgetObject(*node);
     }
-    if (known == m_TypeFacts.end()) {
-        MetaObject const* meta = type.data();
-        TypeFacts facts;
-        facts.meta = type;
-        // Built-in nodes and actors are logic types, update and render
-        // functions are functions, and no type is both: each cast is asked
-        // only where its answer can be yes.
-        if ((facts.logic = dynamic_cast<MetaLogicObject const*>(meta))) {
-            facts.kind = dynamic_cast<MetaLogicBuiltin const*>(facts.logic) ? NodeRecord::BuiltinNode
-                                                                            : NodeRecord::InstanceNode;
-            facts.actorType = dynamic_cast<MetaActorObject const*>(facts.logic) != nullptr;
-        } else if ((facts.function = dynamic_cast<MetaFunction const*>(meta))) {
-            facts.kind = NodeRecord::FunctionNode;
-            facts.updateFunction = dynamic_cast<MetaUpdateFunction const*>(facts.function) != nullptr;
-            facts.renderFunction = dynamic_cast<MetaRenderFunction const*>(facts.function) != nullptr;
-        }
-        facts.hasValueType = meta->properties.contains(kTypeProperty);
-        known = m_TypeFacts.insert(meta, facts);
-    }
-    // The hash keeps each value where it is as it grows.
-    record.meta.refer(known->meta);
-    record.kind = known->kind;
-    record.logic = known->logic;
-    record.function = known->function;
-    record.actorType = known->actorType;
-    record.updateFunction = known->updateFunction;
-    record.renderFunction = known->renderFunction;
-    record.hasValueType = known->hasValueType;
-    record.widget = isWidgetObject(*node);
+    record.widget = facts.widget;
 
     // Nodes of one catalogue type mostly carry its own name: the tag worked
     // out last for the type is taken when the name is the same.
     QString const& typeName = node->getTypeName();
-    TypeFacts& facts = known.value();
     if (!facts.tagKnown || !NodeRecord::same(facts.tagTypeName, typeName)) {
         facts.tagTypeName = typeName;
         facts.tag = typeTagOf(typeName);
         facts.tagKnown = true;
     }
     record.tag = facts.tag;
+    return facts;
 }
 
 bool GenerationState::isWidgetObject(BaseObject const& node) const
@@ -502,26 +511,18 @@ QString const& GenerationState::propertyText(QSharedPointer<BaseObject> const& n
 QString const& GenerationState::propertyText(
     NodeRecord const& known, BaseObject const& node, QString const& property) const
 {
-    if (NodeRecord::same(property, kTypeProperty)) {
-        if (!known.typeTextKnown) {
-            known.typeText = m_DefaultTexts.read(node, property);
-            known.typeTextKnown = true;
-        }
-        return known.typeText;
-    }
-    if (NodeRecord::same(property, kOperatorProperty)) {
-        if (!known.operatorTextKnown) {
-            known.operatorText = m_DefaultTexts.read(node, property);
-            known.operatorTextKnown = true;
-        }
-        return known.operatorText;
-    }
-    for (auto const& text : known.propertyTexts) {
-        if (NodeRecord::same(text.first, property))
-            return text.second;
-    }
-    known.propertyTexts.emplace_front(property, m_DefaultTexts.read(node, property));
-    return known.propertyTexts.front().second;
+    // Asked hundreds of times per document, nearly always of a text known
+    // already: the reads are made apart, so that this path needs little
+    // setting up.
+    if (isShortName(property, kTypeProperty))
+        return known.typeTextKnown
+            ? known.typeText
+            : readPropertyOnce(m_DefaultTexts, node, property, known.typeText, known.typeTextKnown);
+    if (isShortName(property, kOperatorProperty))
+        return known.operatorTextKnown
+            ? known.operatorText
+            : readPropertyOnce(m_DefaultTexts, node, property, known.operatorText, known.operatorTextKnown);
+    return findOrReadProperty(m_DefaultTexts, node, property, known.propertyTexts);
 }
 
 void GenerationState::replacePropertyText(
@@ -568,9 +569,7 @@ QString const& GenerationState::watchedType(QString const& text)
 
 QString const& GenerationState::standardized(QString const& type) const
 {
-    if (QString const* cached = m_Standardized.find(type))
-        return *cached;
-    return m_Standardized.insert(type, MetaVariable::standardizeType(type));
+    return m_NodeTypes.standardized(type);
 }
 
 MetaType const* GenerationState::learnMetaType(QString const& typeName) const

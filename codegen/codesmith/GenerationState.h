@@ -5,6 +5,7 @@
 #include "NameSet.h"
 #include "NodeRecord.h"
 #include "NodeRecordMap.h"
+#include "NodeTypeFacts.h"
 #include "PropertyDefaultTexts.h"
 #include "PropertyLiteral.h"
 #include "TextArena.h"
@@ -21,6 +22,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -90,9 +92,12 @@ public:
 
     // `typeName` is the C type name of the document, `headerFileName` the
     // name its source includes the header by. `records` is the run's, which
-    // must outlive the state.
+    // must outlive the state. `nodeTypes`, when given, is what earlier
+    // generations learnt of the same catalogue, readied for this one
+    // (NodeTypeFacts::startGeneration); the state makes its own otherwise.
     GenerationState(MetaLibrary const* library, WidgetPropertyTables const& tables, LogFunction log,
-        QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records);
+        QSharedPointer<LogicDocument> document, QString typeName, QString headerFileName, NodeRecordMap const& records,
+        NodeTypeFacts* nodeTypes = nullptr);
     ~GenerationState();
     GenerationState(GenerationState const&) = delete;
     GenerationState& operator=(GenerationState const&) = delete;
@@ -115,8 +120,11 @@ public:
     }
     // The record of a node of `records`, or null.
     NodeRecord const* findRecord(QSharedPointer<BaseObject> const& node) const;
-    // Fills what a record knows of the node's type and kind of object.
-    void learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const;
+    // Fills what a record knows of the node's type and kind of object, and
+    // returns the type.
+    NodeTypeFacts::Type& learnType(NodeRecord& record, QSharedPointer<BaseObject> const& node) const;
+    // What this generation knows of node types and type texts.
+    NodeTypeFacts& nodeTypes() const { return m_NodeTypes; }
     NodeRecord::Kind kindOf(QSharedPointer<BaseObject> const& node) const { return record(node).kind; }
     QString const& nameOf(QSharedPointer<BaseObject> const& node) const { return record(node).name; }
 
@@ -252,24 +260,6 @@ public:
     Texts takeTexts();
 
 private:
-    // What a catalogue type is, learnt once per type.
-    struct TypeFacts
-    {
-        // The type, kept here for the records that refer to it.
-        QSharedPointer<MetaObject const> meta;
-        NodeRecord::Kind kind = NodeRecord::OtherNode;
-        MetaLogicObject const* logic = nullptr;
-        MetaFunction const* function = nullptr;
-        bool actorType = false;
-        bool updateFunction = false;
-        bool renderFunction = false;
-        bool hasValueType = false;
-        // The built-in tag of the type name last seen with this type.
-        bool tagKnown = false;
-        QString tagTypeName;
-        NodeRecord::TypeTag tag = NodeRecord::OtherType;
-    };
-
     LogFunction m_Log;
     NameSet m_UsedNames;
     CodeStream m_Header;
@@ -280,7 +270,9 @@ private:
     // The nesting of emitter calls, kept by DepthGuard.
     int m_CallDepth = 0;
     bool m_DepthExceeded = false;
-    mutable QHash<MetaObject const*, TypeFacts> m_TypeFacts;
+    // What is known of node types, the generation's own when none was lent.
+    std::unique_ptr<NodeTypeFacts> m_OwnNodeTypes;
+    NodeTypeFacts& m_NodeTypes;
     // Records of nodes without one of their own, made when first asked.
     mutable QHash<BaseObject const*, NodeRecord> m_Unrecorded;
 
@@ -337,14 +329,14 @@ private:
     // Catalogue answers, asked once per type name.
     mutable TextKeyedCache<QString> m_StorageTypes;
     mutable TextKeyedCache<MetaType const*> m_MetaTypes;
-    mutable TextKeyedCache<QString> m_Standardized;
     // Literals already rendered, by type and value.
     mutable LiteralCache m_Literals;
     // The literals the records refer to (NodeRecord::literals); they stay
     // where they are as more are added.
     mutable std::deque<NodeRecord::Literal> m_LiteralStore;
     mutable std::deque<QString> m_MadeTypes;
-    mutable PropertyDefaultTexts m_DefaultTexts;
+    // What properties nodes do not store read as, kept with m_NodeTypes.
+    PropertyDefaultTexts& m_DefaultTexts;
     // Indentation texts by level, made when first needed.
     mutable QVector<QString> m_Indentations;
     // The texts of the names uniqueLocalName handed out.

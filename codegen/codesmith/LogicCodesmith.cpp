@@ -2,6 +2,7 @@
 
 #include "GeneratedFileWriter.h"
 #include "GenerationRun.h"
+#include "NodeTypeFacts.h"
 #include "TypeDependencyFacts.h"
 
 #include <LogicDocument.h>
@@ -12,6 +13,7 @@ LogicCodesmith::LogicCodesmith(MetaLibrary* library, QObject* parent)
     : QObject(parent)
     , library(library)
     , m_DependencyFacts(std::make_unique<TypeDependencyFacts>(library))
+    , m_NodeTypes(std::make_unique<NodeTypeFacts>(library))
 { }
 
 LogicCodesmith::~LogicCodesmith() = default;
@@ -26,7 +28,7 @@ void LogicCodesmith::generate(
         return;
     }
     auto includes = [this] { return makeIncludeWalk(); };
-    GenerationRun::Output const output = GenerationRun(library, widgetProperties, report, includes)
+    GenerationRun::Output const output = GenerationRun(library, widgetProperties, report, includes, m_NodeTypes.get())
                                              .run(document, name, QFileInfo(headerPath).fileName());
 
     for (auto const& file : {qMakePair(headerPath, output.header), qMakePair(sourcePath, output.source)}) {

@@ -21,6 +21,7 @@
 class BaseObject;
 class LogicDocument;
 class MetaLibrary;
+class NodeTypeFacts;
 class QTextStream;
 class TypeDependencyFacts;
 struct MetaObject;
@@ -115,6 +116,9 @@ private:
     // is unchanged; a walk adds to it, so one codesmith generates on one
     // thread at a time.
     std::unique_ptr<TypeDependencyFacts> m_DependencyFacts;
+    // What the generations learnt of node types, kept for the next one in
+    // the same way.
+    std::unique_ptr<NodeTypeFacts> m_NodeTypes;
     // The built-in widget properties: the Vx_Kro_Widget field holding each
     // and the framework function that sets it.
     WidgetPropertyTables const widgetProperties;

@@ -69,6 +69,12 @@ struct NodeRecord
         size_t const bytes = sizeof(QChar) * static_cast<size_t>(a.size());
         if (bytes < 8 || bytes > 16)
             return std::memcmp(x, y, bytes) == 0;
+        return sameShortBytes(x, y, bytes);
+    }
+    // The characters of two texts of four to eight characters, `bytes`
+    // long, compared in two overlapping steps of eight bytes in place.
+    static bool sameShortBytes(char const* x, char const* y, size_t bytes)
+    {
         quint64 x0, y0, x1, y1;
         std::memcpy(&x0, x, 8);
         std::memcpy(&y0, y, 8);

@@ -158,7 +158,10 @@ public:
     // The record of a node, added empty when missing; the map refers to the
     // node where `node` keeps it from then on. Adding beyond the reserved
     // room is a programming error: records would move.
-    NodeRecord& operator[](QSharedPointer<BaseObject> const& node)
+    NodeRecord& operator[](QSharedPointer<BaseObject> const& node) { return *add(node).first; }
+    // The same, and whether the record was added now: one search where
+    // contains and operator[] make two.
+    std::pair<NodeRecord*, bool> add(QSharedPointer<BaseObject> const& node)
     {
         if (m_Slots.empty())
             reserve(0);
@@ -174,10 +177,10 @@ public:
                 m_Entries.back().held = &node;
                 if (2 * m_Entries.size() > m_Slots.size())
                     grow();
-                return m_Entries.back().value;
+                return {&m_Entries.back().value, true};
             }
             if (m_Entries[static_cast<size_t>(index)].object == node.data())
-                return m_Entries[static_cast<size_t>(index)].value;
+                return {&m_Entries[static_cast<size_t>(index)].value, false};
         }
     }
 

@@ -11,8 +11,9 @@ struct MetaObject;
 // What node properties read as (BaseObject::getPropertyText), with the texts
 // of properties a node does not store kept per catalogue entry and name:
 // nodes of one type share their defaults, so the catalogue is asked once per
-// type and name rather than once per node. One generation owns one; the
-// catalogue does not change while it runs.
+// type and name rather than once per node. The catalogue must not change
+// while one is used (it is kept from one generation to the next while the
+// catalogue is the same).
 class PropertyDefaultTexts
 {
 public:

@@ -4,10 +4,12 @@
 #include "CodeText.h"
 #include "ConnectionOrder.h"
 #include "GeneratorFixture.h"
+#include "LogicCodesmith.h"
 #include "TypeText.h"
 
 #include <ContainerObject.h>
 #include <LogicDocument.h>
+#include <MetaEnum.h>
 #include <UuidLookup.h>
 
 #include <QRegularExpression>
@@ -92,6 +94,32 @@ TEST_F(GeneratorRulesTest, NumberedLocalsPassOverNodesNamedThatWay)
     EXPECT_TRUE(locals.contains(QStringLiteral("left_2")));
     EXPECT_TRUE(locals.contains(QStringLiteral("left_4")));
     EXPECT_TRUE(locals.contains(QStringLiteral("right_2")));
+}
+
+// What the generator keeps from one generation to the next is asked again
+// once the catalogue has changed: a value type that has become an
+// enumeration since keeps its constants free, and the files are those a new
+// generator writes.
+TEST_F(GeneratorRulesTest, AGenerationAfterTheCatalogueChangedSeesItsNewEntries)
+{
+    auto d = newDocument(QStringLiteral("_LogicDocument"));
+    addNode(d, "_LogicBlockInput", "Mode", 0, {{"_type", "Probe_Mode"}, {"default", "MODE_ON"}});
+    addNode(d, "_LogicBlockVariable", "MODE_ON", 1, {{"_type", "int"}});
+    QString const unchanged = QStringLiteral("\tint MODE_ON;\n");
+    EXPECT_TRUE(generate(d, QStringLiteral("Mode")).header.contains(unchanged));
+
+    auto mode = QSharedPointer<MetaEnum>::create();
+    mode->type = QStringLiteral("vx_uint8_t");
+    mode->values = QStringList{QStringLiteral("MODE_OFF"), QStringLiteral("MODE_ON")};
+    library->add(QStringLiteral("Probe.h"), QStringLiteral("Probe_Mode"), mode);
+    GeneratedFiles const after = generate(d, QStringLiteral("Mode"));
+    EXPECT_FALSE(after.header.contains(unchanged));
+    EXPECT_TRUE(after.header.contains(QStringLiteral("\tint MODE_ON_1;\n")));
+
+    codesmith = std::make_unique<LogicCodesmith>(library.get());
+    GeneratedFiles const afresh = generate(d, QStringLiteral("Mode"));
+    EXPECT_EQ(after.header.toStdString(), afresh.header.toStdString());
+    EXPECT_EQ(after.source.toStdString(), afresh.source.toStdString());
 }
 
 // Literals rendered once are taken again for equal values of one type: a
