@@ -19,194 +19,174 @@ namespace {
 
 using Facts = TypeDependencyFacts;
 
-QString const kTypeProperty = QStringLiteral("_type");
+// The sets a walk adds to, given by the caller: they may hold names
+// already, and may be one set.
+class GivenSets
+{
+public:
+    GivenSets(QSet<QString>& header, QSet<QString>& source)
+        : m_Header(header)
+        , m_Source(source)
+    { }
 
-// The walk over one document's nodes. What it asks the catalogue comes from
-// the facts, asked once per name; what the walk keeps itself is what the two
-// sets hold already.
+    void begin(quint64) { }
+    bool contains(bool source, Facts::Name const& name) const { return set(source).contains(name.text); }
+    bool known(Facts::Name const& name) const { return m_Header.contains(name.text) || m_Source.contains(name.text); }
+    void insert(bool source, Facts::Name& name) { set(source).insert(name.text); }
+    void insertText(Facts&, bool source, QString const& text) { set(source).insert(text); }
+
+private:
+    QSet<QString>& set(bool source) const { return source ? m_Source : m_Header; }
+
+    QSet<QString>& m_Header;
+    QSet<QString>& m_Source;
+};
+
+// Sets that start empty and are the walk's own: a name is in one when it
+// is marked with the walk's number, and is listed once when added.
+class MarkedSets
+{
+public:
+    void begin(quint64 walk) { m_Walk = walk; }
+    bool contains(bool source, Facts::Name const& name) const
+    {
+        return (source ? name.inSource : name.inHeader) == m_Walk;
+    }
+    bool known(Facts::Name const& name) const { return name.inHeader == m_Walk || name.inSource == m_Walk; }
+    void insert(bool source, Facts::Name& name)
+    {
+        quint64& mark = source ? name.inSource : name.inHeader;
+        if (mark != m_Walk) {
+            mark = m_Walk;
+            (source ? m_Source : m_Header).push_back(&name);
+        }
+    }
+    void insertText(Facts& facts, bool source, QString const& text) { insert(source, facts.name(text)); }
+
+    std::vector<Facts::Name*> const& names(bool source) const { return source ? m_Source : m_Header; }
+
+private:
+    quint64 m_Walk = 0;
+    std::vector<Facts::Name*> m_Header;
+    std::vector<Facts::Name*> m_Source;
+};
+
+// The walk over one document's nodes. What it asks the catalogue, and what
+// the first node of a type with a value type adds to the sets, come from
+// the facts, made once; what the walk keeps itself is what the sets hold
+// already.
+template <class Sets>
 class DependencyWalk
 {
 public:
-    DependencyWalk(Facts& facts, QSet<QString>& headerNames, QSet<QString>& sourceNames)
+    DependencyWalk(Facts& facts, Sets& sets)
         : m_Facts(facts)
-        , m_HeaderNames(headerNames)
-        , m_SourceNames(sourceNames)
+        , m_Sets(sets)
+        , m_Walk(facts.beginWalk())
     {
-        m_Facts.checkCatalogue();
+        m_Sets.begin(m_Walk);
     }
 
     // `typeText`, when given, is the node's text of `_type`, read already.
     void visit(BaseObject& node, QString const* typeText = nullptr);
 
 private:
-    // What nodes of one type with one value type need beyond their type:
-    // their value type was entered, and these of the type's properties
-    // (indices) may name library functions.
-    struct ValueTypeUse
-    {
-        QString valueType;
-        QVector<int> references;
-    };
-
-    // The nodes of one type this walk visited.
-    struct NodeType
-    {
-        Facts::NodeType const* facts = nullptr;
-        // A node of this type was visited: its type name is in a set since.
-        bool visited = false;
-        // The value types nodes of this type were met with so far.
-        QVector<ValueTypeUse> uses;
-    };
-
-    // The walk's entry for the type of `node`, whose type name is `typeName`.
-    NodeType& nodeType(BaseObject const& node, QString const& typeName);
-
-    bool known(QString const& name) const { return m_HeaderNames.contains(name) || m_SourceNames.contains(name); }
-    // A type and, for an enumeration, its value type.
-    void insertType(QSet<QString>& names, QString const& name);
+    // The facts' entry for the type of `node`, whose type name is
+    // `typeName`.
+    Facts::NodeKind& nodeKind(BaseObject const& node, QString const& typeName);
+    void add(std::vector<Facts::Step> const& steps, bool source);
 
     Facts& m_Facts;
-    QSet<QString>& m_HeaderNames;
-    QSet<QString>& m_SourceNames;
-    QHash<QString, NodeType> m_NodeTypes;
-    // The type asked for last, its name as the hash keeps it (hash keys
-    // and values stay where they are while entries are only added): no
-    // copy of the name is taken and given back at every change of type.
-    QString const* m_LastTypeName = nullptr;
-    NodeType* m_LastType = nullptr;
-    // The first types met, by their catalogue entries: a document's few
-    // types are told apart by the entry's address and one comparison of the
-    // name, not by hashing the name at every change of type. The names are
-    // the hash's keys; types the catalogue does not know are hashed.
-    struct EntryType
-    {
-        MetaObject const* entry;
-        QString const* name;
-        NodeType* type;
-    };
-    static constexpr size_t kMostEntryTypes = 32;
-    std::vector<EntryType> m_EntryTypes;
+    Sets& m_Sets;
+    quint64 const m_Walk;
+    // The type asked for last.
+    Facts::NodeKind* m_Last = nullptr;
 };
 
-DependencyWalk::NodeType& DependencyWalk::nodeType(BaseObject const& node, QString const& name)
+template <class Sets>
+Facts::NodeKind& DependencyWalk<Sets>::nodeKind(BaseObject const& node, QString const& name)
 {
     // Runs of nodes of one type are common: the type asked for last is
     // compared first.
-    if (m_LastType && m_LastTypeName->size() == name.size()
-        && (m_LastTypeName->isSharedWith(name) || NodeRecord::same(*m_LastTypeName, name)))
-        return *m_LastType;
+    if (m_Last) {
+        QString const& last = m_Last->name->text;
+        if (last.size() == name.size() && (last.isSharedWith(name) || NodeRecord::same(last, name)))
+            return *m_Last;
+    }
     MetaObject const* const entry = node.getTypeEntry();
     if (entry) {
-        for (EntryType const& known : m_EntryTypes) {
-            if (known.entry == entry && NodeRecord::same(*known.name, name)) {
-                m_LastTypeName = known.name;
-                m_LastType = known.type;
-                return *known.type;
+        for (Facts::EntryKind const& known : m_Facts.entryKinds()) {
+            if (known.entry == entry && NodeRecord::same(known.kind->name->text, name)) {
+                m_Last = known.kind;
+                return *known.kind;
             }
         }
     }
-    auto found = m_NodeTypes.find(name);
-    if (found == m_NodeTypes.end()) {
-        NodeType type;
-        type.facts = &m_Facts.nodeType(name);
-        found = m_NodeTypes.insert(name, type);
+    m_Last = &m_Facts.nodeKind(name);
+    if (entry)
+        m_Facts.addEntryKind(entry, *m_Last);
+    return *m_Last;
+}
+
+template <class Sets>
+void DependencyWalk<Sets>::add(std::vector<Facts::Step> const& steps, bool source)
+{
+    for (Facts::Step const& step : steps) {
+        if (!step.unlessPresent || !m_Sets.contains(source, *step.unlessPresent))
+            m_Sets.insert(source, *step.name);
     }
-    m_LastTypeName = &found.key();
-    m_LastType = &found.value();
-    if (entry && m_EntryTypes.size() < kMostEntryTypes)
-        m_EntryTypes.push_back(EntryType{entry, m_LastTypeName, m_LastType});
-    return found.value();
 }
 
-void DependencyWalk::insertType(QSet<QString>& names, QString const& name)
+template <class Sets>
+void DependencyWalk<Sets>::visit(BaseObject& node, QString const* typeText)
 {
-    Facts::TypeName const& info = m_Facts.typeName(name);
-    if (info.enumeration)
-        names.insert(info.enumerationType);
-    names.insert(name);
-}
-
-void DependencyWalk::visit(BaseObject& node, QString const* typeText)
-{
-    QString const& nodeTypeName = node.getTypeName();
-    NodeType& walked = nodeType(node, nodeTypeName);
-    Facts::NodeType const& type = *walked.facts;
+    Facts::NodeKind& kind = nodeKind(node, node.getTypeName());
+    Facts::NodeType const& type = kind.type;
     // Once a node of a type has been visited, the type's name is in a set,
     // so the sets need not be asked again.
-    bool const wasVisited = walked.visited;
-    walked.visited = true;
+    bool const wasVisited = kind.walk == m_Walk;
+    kind.walk = m_Walk;
     if (!type.known) {
-        if (!wasVisited && !known(nodeTypeName)) {
-            m_HeaderNames.insert(nodeTypeName);
-            m_SourceNames.insert(nodeTypeName);
+        if (!wasVisited && !m_Sets.known(*kind.name)) {
+            m_Sets.insert(false, *kind.name);
+            m_Sets.insert(true, *kind.name);
         }
         return;
     }
-    QSet<QString>& names = type.function ? m_SourceNames : m_HeaderNames;
+    bool const source = type.function;
 
     // The value type a node was given: the run's text where it read it
     // already, referred to, not copied.
     QString read;
     QString const* given = &read;
     if (type.valueTypeProperty) {
-        if (typeText && NodeRecord::same(*type.valueTypeProperty, kTypeProperty))
+        if (typeText && type.valueTypeIsTypeProperty)
             given = typeText;
         else
             read = node.getPropertyText(*type.valueTypeProperty);
     }
-    QString const& valueType = *given;
-    auto typeOf = [&](Facts::Property const& property) -> QString const& {
-        return property.followsValueType ? m_Facts.standardized(valueType) : property.type;
-    };
 
     // The sets only grow: what a node of this type with this value type
     // adds beyond its library references, an earlier one added already.
-    ValueTypeUse const* use = nullptr;
-    for (ValueTypeUse const& seen : qAsConst(walked.uses)) {
-        if (NodeRecord::same(seen.valueType, valueType)) {
-            use = &seen;
-            break;
-        }
-    }
-    if (!use) {
-        if (!valueType.isEmpty())
-            insertType(names, valueType);
-
+    Facts::Use& use = m_Facts.use(kind, *given);
+    if (use.walk != m_Walk) {
+        use.walk = m_Walk;
+        add(use.valueTypeSteps, source);
         // Everything the type itself needs, once per type.
-        if (!wasVisited && !known(nodeTypeName)) {
-            if (type.function)
-                insertType(names, type.returnType);
-            for (Facts::Property const& property : qAsConst(type.properties)) {
-                QString const& propertyType = typeOf(property);
-                if (!names.contains(propertyType))
-                    insertType(names, propertyType);
-            }
-            names.insert(nodeTypeName);
-        }
-
-        ValueTypeUse added;
-        added.valueType = valueType;
-        for (int i = 0; i < type.properties.size(); ++i) {
-            Facts::Property const& property = type.properties.at(i);
-            bool const reference = property.followsValueType ? m_Facts.typeName(typeOf(property)).libraryReference
-                                                             : property.libraryReference;
-            if (reference)
-                added.references.append(i);
-        }
-        walked.uses.append(added);
-        use = &walked.uses.constLast();
+        if (!wasVisited && !m_Sets.known(*kind.name))
+            add(use.typeSteps, source);
     }
 
     // The library functions this node's properties refer to. A text that
     // is no C identifier never reaches the code as a call, so it is no
     // dependency either; whether the catalogue knows the function does not
     // matter here, so it is not asked.
-    for (int i : use->references) {
+    for (int i : use.references) {
         QString name;
         if (LiteralChecks::libraryFunction(nullptr, node.getProperty(type.properties.at(i).name), name)
                 != LiteralChecks::Empty
             && LiteralChecks::isCIdentifier(name))
-            names.insert(name);
+            m_Sets.insertText(m_Facts, source, name);
     }
 }
 
@@ -215,7 +195,8 @@ void DependencyWalk::visit(BaseObject& node, QString const* typeText)
 void LogicCodesmith::listTypeDependencies(
     QSharedPointer<LogicDocument> document, QSet<QString>& headerNames, QSet<QString>& sourceNames) const
 {
-    DependencyWalk walk(*m_DependencyFacts, headerNames, sourceNames);
+    GivenSets sets(headerNames, sourceNames);
+    DependencyWalk<GivenSets> walk(*m_DependencyFacts, sets);
     document->iterateNodes([&walk](QSharedPointer<BaseObject> node) { walk.visit(*node); });
 }
 
@@ -223,23 +204,31 @@ class LogicCodesmith::IncludeWalk : public GenerationRun::IncludeCollector
 {
 public:
     explicit IncludeWalk(LogicCodesmith const& codesmith)
-        : m_Codesmith(codesmith)
-        , m_Walk(*codesmith.m_DependencyFacts, m_HeaderNames, m_SourceNames)
+        : m_Facts(*codesmith.m_DependencyFacts)
+        , m_Walk(m_Facts, m_Names)
     { }
 
     void visit(BaseObject& node, QString const* typeText) override { m_Walk.visit(node, typeText); }
 
     void finish(QSet<QString>& headerFiles, QSet<QString>& sourceFiles) override
     {
-        m_Codesmith.includeFiles(m_HeaderNames, headerFiles);
-        m_Codesmith.includeFiles(m_SourceNames, sourceFiles);
+        filesOf(m_Names.names(false), headerFiles);
+        filesOf(m_Names.names(true), sourceFiles);
     }
 
 private:
-    LogicCodesmith const& m_Codesmith;
-    QSet<QString> m_HeaderNames;
-    QSet<QString> m_SourceNames;
-    DependencyWalk m_Walk;
+    void filesOf(std::vector<TypeDependencyFacts::Name*> const& names, QSet<QString>& files)
+    {
+        for (TypeDependencyFacts::Name* name : names) {
+            QString const& include = m_Facts.include(*name);
+            if (!include.isEmpty())
+                files.insert(include);
+        }
+    }
+
+    TypeDependencyFacts& m_Facts;
+    MarkedSets m_Names;
+    DependencyWalk<MarkedSets> m_Walk;
 };
 
 std::unique_ptr<GenerationRun::IncludeCollector> LogicCodesmith::makeIncludeWalk() const
@@ -251,7 +240,7 @@ void LogicCodesmith::includeFiles(QSet<QString> const& names, QSet<QString>& fil
 {
     m_DependencyFacts->checkCatalogue();
     for (QString const& name : names) {
-        QString const& include = m_DependencyFacts->include(name);
+        QString const& include = m_DependencyFacts->include(m_DependencyFacts->name(name));
         if (!include.isEmpty())
             files.insert(include);
     }

@@ -7,6 +7,7 @@
 #include <LogicDocument.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -79,6 +80,87 @@ TEST_F(GeneratedFileWriterTest, LongTextIsComparedToItsLastCharacter)
         written.close();
         EXPECT_EQ(GeneratedFileWriter::write(file, next), GeneratedFileWriter::Result::Unchanged);
     }
+}
+
+TEST_F(GeneratedFileWriterTest, FileOfOtherBytesIsWrittenOver)
+{
+    // Forty characters: the comparison takes several at a time there.
+    QString const row = QString(39, QLatin1Char('x')) + QLatin1Char('\n');
+    auto rowWith = [&row](QChar character) {
+        QString text = row;
+        text[5] = character;
+        return text;
+    };
+    auto bytesWith = [&row](char byte) {
+        QByteArray bytes = row.toLatin1();
+        bytes[5] = byte;
+        return bytes;
+    };
+    struct Case
+    {
+        QByteArray before;
+        QString text;
+    };
+    Case const cases[] = {
+        // Shorter, longer, the same length with one byte other, a NUL more,
+        // empty, and bytes the text's UTF-8 only starts with.
+        {"int a;", "int a;\n"},
+        {"int a;\n\n", "int a;\n"},
+        {"int a;\r", "int a;\n"},
+        {QByteArray("int a;\n\0", 8), "int a;\n"},
+        {"", "int a;\n"},
+        {"\xC3", "int a;\n"},
+        {row.toLatin1().left(39), row},
+        {row.toLatin1() + 'x', row},
+        // A character beyond ASCII where the file holds a byte that a
+        // character's low byte, or its byte clamped, would equal.
+        {bytesWith('\xE4'), rowWith(QChar(0xE4))},
+        {bytesWith('\x7F'), rowWith(QChar(0x100))},
+        {bytesWith('\0'), rowWith(QChar(0x8000))},
+        {bytesWith('\xFF'), rowWith(QChar(0xFFFF))},
+    };
+    QString const file = path(QStringLiteral("Other.c"));
+    for (Case const& c : cases) {
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(old.write(c.before), c.before.size());
+        }
+        EXPECT_EQ(GeneratedFileWriter::write(file, c.text), GeneratedFileWriter::Result::Written)
+            << c.before.toHex().data();
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), c.text.toUtf8());
+    }
+    // The highest ASCII character is its own byte.
+    EXPECT_EQ(GeneratedFileWriter::write(file, rowWith(QChar(0x7F))), GeneratedFileWriter::Result::Written);
+    EXPECT_EQ(GeneratedFileWriter::write(file, rowWith(QChar(0x7F))), GeneratedFileWriter::Result::Unchanged);
+}
+
+TEST_F(GeneratedFileWriterTest, FileThatCannotBeReadIsWrittenOver)
+{
+    // Replaced whole, as any file of other text: whether it held the text
+    // cannot be known.
+    QString const file = path(QStringLiteral("Locked.c"));
+    EXPECT_EQ(GeneratedFileWriter::write(file, QStringLiteral("int a;\n")), GeneratedFileWriter::Result::Written);
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    QFile probe(file);
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the file can be read without permission (a privileged user)";
+    EXPECT_EQ(GeneratedFileWriter::write(file, QStringLiteral("int a;\n")), GeneratedFileWriter::Result::Written);
+    // The new file keeps the old one's permissions.
+    EXPECT_EQ(QFile::permissions(file) & QFileDevice::ReadOwner, 0);
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(readText(file), QStringLiteral("int a;\n"));
+}
+
+TEST_F(GeneratedFileWriterTest, DirectoryInThePlaceOfTheFileIsReported)
+{
+    QString const file = path(QStringLiteral("Folder.c"));
+    ASSERT_TRUE(QDir().mkpath(file));
+    QString error;
+    EXPECT_EQ(GeneratedFileWriter::write(file, QString(), &error), GeneratedFileWriter::Result::Failed);
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(GeneratedFileWriterTest, FileThatCannotBeWrittenIsReported)

@@ -6,7 +6,11 @@
 #include <LogicDocument.h>
 #include <WidgetDocument.h>
 
+#include <MetaParser.h>
+
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -108,6 +112,41 @@ TEST_F(TypeDependenciesTest, AWalkAfterTheCatalogueChangedAsksItAgain)
     EXPECT_FALSE(headerAfter.contains("Gauge_Style"));
     // Not even the names found before.
     EXPECT_FALSE(includesOf(header).contains("Gauge.h"));
+}
+
+TEST_F(TypeDependenciesTest, AGenerationAfterTheCatalogueChangedIncludesItsNewEntries)
+{
+    auto document = library->createObject("_LogicDocument").dynamicCast<LogicDocument>();
+    ASSERT_TRUE(document);
+    addNode(document->getNodeContainer(), "Gauge_Probe")->setProperty("font", "Gauge_Font_Large");
+    addNode(document->getNodeContainer(), "Gauge_Draw");
+    // The include lines of both files, as one generation wrote them.
+    auto includes = [&] {
+        QString const header = dir.filePath("Doc.h");
+        QString const source = dir.filePath("Doc.c");
+        codesmith->generate(document, "Doc", source, header);
+        QString text;
+        for (QString const& path : {header, source}) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            text += QString::fromUtf8(file.readAll());
+        }
+        return text.split('\n').filter(QRegularExpression("^#include \"(Gauge|Dial)\\.h")).join('|').toStdString();
+    };
+    std::string const before = "#include \"Gauge.h\"";
+    EXPECT_EQ(includes(), before);
+    EXPECT_EQ(includes(), before);
+
+    // The same entries, declared by another header now.
+    QString const gauge = QDir(fixturesDir()).filePath("Gauge.h");
+    QFile original(gauge);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QString const dial = writeFile("Dial.h", QString::fromUtf8(original.readAll()));
+    library->remove(gauge);
+    MetaParser(library.get()).parseFile(dial);
+    std::string const after = "#include \"Dial.h\"";
+    EXPECT_EQ(includes(), after);
+    EXPECT_EQ(includes(), after);
 }
 
 } // namespace
