@@ -154,7 +154,10 @@ private:
             std::memcpy(last, in + bytes - 16, 16);
             std::memcpy(out, first, 16);
             std::memcpy(out + bytes - 16, last, 16);
-        } else {
+        } else if (bytes != 0) {
+            // Nothing is copied for an empty text: an empty stream and an
+            // empty text may both be without storage, and memcpy takes no
+            // null pointers even for no bytes.
             std::memcpy(out, in, bytes);
         }
         m_Size += length;
