@@ -1,5 +1,7 @@
 #include "CIdentifiers.h"
 
+#include "NameSet.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -123,38 +125,14 @@ char const* const kReservedNames[] = {
     "Instance",
 };
 
-QSet<QString> makeReservedNames()
+template <typename Set>
+Set makeReservedNames()
 {
-    QSet<QString> set;
+    Set set;
     for (char const* name : kReservedNames)
         set.insert(QString::fromLatin1(name));
     return set;
 }
-
-// The reserved names in an open-addressed table, found by a hash of the
-// length and three units.
-struct ReservedTable
-{
-    static constexpr uint kSlots = 256;
-    struct Slot
-    {
-        char const* name = nullptr;
-        int length = 0;
-    };
-    Slot slots[kSlots];
-    // Whether some name begins with the ASCII character: most names asked
-    // about are told apart by it alone.
-    bool first[128] = {};
-    int longest = 0;
-
-    static uint slotOf(ushort const* units, int length)
-    {
-        uint const mixed
-            = ((uint(units[0]) * 31 + units[length - 1]) * 31 + uint(units[length / 2]) * 7 + static_cast<uint>(length))
-            * 0x9e3779b1u;
-        return mixed >> 24;
-    }
-};
 
 bool isAsciiLetter(QChar c)
 {
@@ -221,48 +199,35 @@ bool CIdentifiers::isReserved(QString const& name)
 
 bool CIdentifiers::isReserved(QStringView name)
 {
-    // Asked for every name a generation makes, so the names are kept in an
-    // open-addressed table of their own, found by a hash of the length and
-    // three units: most names are told apart by their first character, or
-    // by the length in their slot, without reading the rest.
-    static_assert(sizeof kReservedNames / sizeof kReservedNames[0] < ReservedTable::kSlots / 2,
-        "the table keeps free slots to end its searches");
-    static ReservedTable const reserved = [] {
-        ReservedTable made;
+    // Asked for every name a generation makes, so kept in the faster set,
+    // and most names are told apart by their first character or their
+    // length alone.
+    struct Reserved
+    {
+        NameSet names;
+        bool first[128] = {};
+        int longest = 0;
+    };
+    static Reserved const reserved = [] {
+        Reserved made;
+        made.names = makeReservedNames<NameSet>();
         for (char const* name : kReservedNames) {
-            int const length = static_cast<int>(std::strlen(name));
-            ushort units[32];
-            Q_ASSERT(length < 32);
-            std::copy(name, name + length, units);
-            uint at = ReservedTable::slotOf(units, length);
-            while (made.slots[at].name)
-                at = (at + 1) % ReservedTable::kSlots;
-            made.slots[at] = {name, length};
             made.first[static_cast<uchar>(name[0]) & 0x7f] = true;
-            made.longest = std::max(made.longest, length);
+            made.longest = std::max(made.longest, static_cast<int>(std::strlen(name)));
         }
         return made;
     }();
-    int const size = static_cast<int>(name.size());
-    if (size == 0 || size > reserved.longest)
+    if (name.isEmpty() || name.size() > reserved.longest)
         return false;
-    ushort const* const units = reinterpret_cast<ushort const*>(name.data());
-    if (units[0] < 128 && !reserved.first[units[0]])
+    ushort const first = name.at(0).unicode();
+    if (first < 128 && !reserved.first[first])
         return false;
-    for (uint at = ReservedTable::slotOf(units, size);; at = (at + 1) % ReservedTable::kSlots) {
-        ReservedTable::Slot const& slot = reserved.slots[at];
-        if (!slot.name)
-            return false;
-        if (slot.length == size && std::equal(units, units + size, slot.name, [](ushort unit, char c) {
-                return unit == static_cast<uchar>(c);
-            }))
-            return true;
-    }
+    return reserved.names.contains(name);
 }
 
 QSet<QString> const& CIdentifiers::reservedNames()
 {
-    static QSet<QString> const names = makeReservedNames();
+    static QSet<QString> const names = makeReservedNames<QSet<QString>>();
     return names;
 }
 

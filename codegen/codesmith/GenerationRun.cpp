@@ -279,8 +279,7 @@ NodeSummary recordPass(GenerationState& s, NodeRecordMap& records, WalkedNodes c
     return summary;
 }
 
-// Every node's C identifier, in record order, after the names that must
-// stay free are taken.
+// Whether a node's name is that of a built-in slot.
 bool isBuiltinSlotName(QString const& name)
 {
     // The names of the built-in slots differ in length but for three, which
@@ -323,7 +322,9 @@ bool isBuiltinSlotName(QString const& name)
     return name.at(0) == slot.at(0) && name == slot;
 }
 
-// Returns the nodes named like a built-in slot, by that name.
+// Every node's C identifier, in record order, after the names that must
+// stay free are taken. Returns the nodes named like a built-in slot, by
+// that name.
 QHash<QString, QSharedPointer<BaseObject>> namePass(GenerationState& s, NodeRecordMap& records)
 {
     QHash<QString, QSharedPointer<BaseObject>> slotNamed;
